@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# make-template.sh ISQL GBAK OUT.gdb OUT.gbk schema.sql...
+# Creates a fresh UTF8 dialect-3 data file from the schema scripts, backs it up
+# with gbak and keeps the data file for the tests. Fails on the first SQL error.
+set -euo pipefail
+isql=$1 gbak=$2 gdb=$3 gbk=$4
+shift 4
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+work="$tmp/new.gdb"
+{
+  echo "SET SQL DIALECT 3;"
+  echo "SET NAMES UTF8;"
+  echo "SET BAIL ON;"
+  echo "CREATE DATABASE '$work' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
+  for f in "$@"; do
+    echo "-- from $f"
+    # Commit after every statement: a table that received rows can then be
+    # referenced by a later foreign key in the same file.
+    sed -E '/^[[:space:]]*--/!s/;[[:space:]]*$/;\nCOMMIT;/' "$f"
+    echo
+    echo "COMMIT;"
+  done
+} > "$tmp/all.sql"
+"$isql" -q -b -m -i "$tmp/all.sql" > "$tmp/isql.log" 2>&1 || { cat "$tmp/isql.log" >&2; echo "make-template: schema failed" >&2; exit 1; }
+if grep -q -E 'Statement failed|SQLSTATE|error' "$tmp/isql.log"; then
+  cat "$tmp/isql.log" >&2; echo "make-template: schema failed" >&2; exit 1
+fi
+rm -f "$gbk.tmp" "$gdb"
+# Embedded gbak on the file itself: the embedded service manager of
+# Firebird 3.0.11 crashes now and then at exit.
+"$gbak" -b "$work" "$gbk.tmp"
+mv "$gbk.tmp" "$gbk"
+cp "$work" "$gdb"

@@ -1,0 +1,273 @@
+// quillon-cli: the headless tool. Commands work on a data file without the
+// desktop program: create a company, show what a data file holds.
+
+#include "core/DataFileCommands.h"
+#include "core/Exceptions.h"
+#include "core/PasswordHash.h"
+#include "core/dmApp.h"
+#include "core/db/DbError.h"
+#include "core/db/Row.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+int usage() {
+    out << "Usage: quillon-cli COMMAND [options]\n\n"
+           "Commands:\n"
+           "  new FILE    create a company data file from the template New.gbk\n"
+           "  info FILE   show the layout version, the company and the row counts\n\n"
+           "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
+    out.flush();
+    return 2;
+}
+
+int newHelp() {
+    out << "Usage: quillon-cli new FILE --admin-user USERID [--admin-password-file F]\n"
+           "                            [--company NAME]\n\n"
+           "Creates FILE (\".gdb\" is added unless the name contains it) from the template\n"
+           "New.gbk beside this program and creates its first super user. The password is\n"
+           "read from the first line of F, or asked for when F is not given. An existing\n"
+           "file is never overwritten.\n";
+    out.flush();
+    return 0;
+}
+
+int infoHelp() {
+    out << "Usage: quillon-cli info FILE\n\n"
+           "Prints the data file's layout version, the company name and how many rows each\n"
+           "table holds.\n";
+    out.flush();
+    return 0;
+}
+
+QString readPasswordFromTerminal(const QString& prompt) {
+    err << prompt;
+    err.flush();
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        err << "\n";
+        err.flush();
+    }
+    return line;
+}
+
+struct Options {
+    QStringList positional;
+    QMap<QString, QString> values;
+    bool help = false;
+    QString error;
+};
+
+Options parse(const QStringList& args, const QStringList& valued) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            QString name = a.mid(2), value;
+            const qsizetype eq = name.indexOf(u'=');
+            if (eq >= 0) {
+                value = name.mid(eq + 1);
+                name = name.left(eq);
+            } else if (valued.contains(name) && i + 1 < args.size()) {
+                value = args[++i];
+            }
+            if (!valued.contains(name)) {
+                o.error = QStringLiteral("unknown option --%1").arg(name);
+                return o;
+            }
+            o.values[name] = value;
+        } else {
+            o.positional << a;
+        }
+    }
+    return o;
+}
+
+int cmdNew(const QStringList& args) {
+    const Options o = parse(args, {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
+                                   QStringLiteral("company")});
+    if (o.help)
+        return newHelp();
+    if (!o.error.isEmpty() || o.positional.size() != 1) {
+        err << (o.error.isEmpty() ? QStringLiteral("new takes one data file name") : o.error) << "\n";
+        return 2;
+    }
+    const QString userId = o.values.value(QStringLiteral("admin-user")).trimmed();
+    if (userId.isEmpty() || userId.size() > 15) {
+        err << "--admin-user USERID is required (at most 15 characters)\n";
+        return 2;
+    }
+    QString password;
+    if (o.values.contains(QStringLiteral("admin-password-file"))) {
+        QFile f(o.values.value(QStringLiteral("admin-password-file")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            err << "Cannot read the password file: " << f.errorString() << "\n";
+            return 1;
+        }
+        password = QString::fromUtf8(f.readLine()).remove(u'\n').remove(u'\r');
+    } else {
+        password = readPasswordFromTerminal(QStringLiteral("Password for %1: ").arg(userId));
+        const QString again = readPasswordFromTerminal(QStringLiteral("Verify password: "));
+        if (again != password) {
+            err << "Password and Verify not equal!\n";
+            return 1;
+        }
+    }
+    if (password.isEmpty() || password.size() > 15) {
+        err << "The password must have 1 to 15 characters\n";
+        return 1;
+    }
+
+    const QString target = DataFileCommands::newDataFileName(o.positional.first());
+    const QString templ = dmApp->ProgramDir() + QStringLiteral("New.gbk");
+    if (!QFileInfo::exists(templ)) {
+        err << "Required file - New.gbk not found!\n";
+        return 1;
+    }
+    const QString gbak = DataFileCommands::findGbak(dmApp->ServerDirectory());
+    if (gbak.isEmpty()) {
+        err << "Utility - gbak not found! Install the Firebird utilities.\n";
+        return 1;
+    }
+    if (QFileInfo::exists(target)) {
+        err << target << " already exists!\n";
+        return 1;
+    }
+    const auto r = DataFileCommands::restore(gbak, templ, target);
+    if (!r.ok) {
+        err << "Create new data failed!\n" << r.output.trimmed() << "\n";
+        QFile::remove(target);
+        return 1;
+    }
+
+    try {
+        dmApp->OpenDataFile(target);
+        dmApp->StartTrans();
+        try {
+            const int id = dmApp->GetNextId(QStringLiteral("User_"));
+            db::exec(dmApp->Db(), dmApp->Tr(),
+                     QStringLiteral("insert into User_ (Id, Version, UserId, Name, Password_, "
+                                    "IsSuper, IsActive) values (:Id, 1, :UserId, :Name, "
+                                    ":Password_, 'T', 'T')"),
+                     {{QStringLiteral("Id"), id},
+                      {QStringLiteral("UserId"), userId},
+                      {QStringLiteral("Name"), userId},
+                      {QStringLiteral("Password_"), PasswordHash::hash(password)}});
+            if (o.values.contains(QStringLiteral("company")))
+                db::exec(dmApp->Db(), dmApp->Tr(),
+                         QStringLiteral("update Company set Name = :Name, Version = Version + 1 "
+                                        "where Id = 1"),
+                         {{QStringLiteral("Name"), o.values.value(QStringLiteral("company"))}});
+            dmApp->CommitTrans();
+        } catch (...) {
+            dmApp->RollbackTrans();
+            throw;
+        }
+        dmApp->CloseDataFile();
+    } catch (const std::exception& e) {
+        dmApp->CloseDataFile();
+        QFile::remove(target); // a half-made company is of no use
+        err << "Create new data failed!\n" << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    out << "Created " << QFileInfo(target).absoluteFilePath() << " with super user " << userId
+        << "\n";
+    return 0;
+}
+
+int cmdInfo(const QStringList& args) {
+    const Options o = parse(args, {});
+    if (o.help)
+        return infoHelp();
+    if (!o.error.isEmpty() || o.positional.size() != 1) {
+        err << (o.error.isEmpty() ? QStringLiteral("info takes one data file name") : o.error) << "\n";
+        return 2;
+    }
+    const QString file = o.positional.first();
+    if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
+        err << "Data file not found: " << file << "\n";
+        return 1;
+    }
+    dmApp->OpenDataFile(file);
+    db::Transaction& tr = dmApp->Tr();
+    const auto ver = db::selectRows(dmApp->Db(), tr, QStringLiteral("select * from verinfo"));
+    out << "Data file: " << dmApp->Db().path() << "\n";
+    out << "Layout:    " << ver.first().value(u"MAJOR").toInt() << "."
+        << ver.first().value(u"MINOR").toInt() << "\n";
+    out << "Company:   " << dmApp->Company().value(u"Name").toString() << "\n";
+    out << "Rows:\n";
+    const auto tables = db::selectRows(
+        dmApp->Db(), tr,
+        QStringLiteral("select trim(rdb$relation_name) as name from rdb$relations "
+                       "where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null "
+                       "order by rdb$relation_name"));
+    for (const db::Row& t : tables) {
+        // Table names come from the data file's own catalogue and are quoted.
+        const QString name = t.value(u"NAME").toString();
+        const auto n = db::selectRows(
+            dmApp->Db(), tr,
+            QStringLiteral("select count(*) from \"%1\"").arg(QString(name).replace(u'"', QLatin1String("\"\""))));
+        out << QStringLiteral("  %1 %2\n").arg(name, -24).arg(n.first().value(u"COUNT").toLongLong());
+    }
+    dmApp->CloseDataFile();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        usage();
+        return 0;
+    }
+    TdmApp appData;
+    dmApp = &appData;
+    int rc = 0;
+    try {
+        if (command == QLatin1String("new"))
+            rc = cmdNew(args);
+        else if (command == QLatin1String("info"))
+            rc = cmdInfo(args);
+        else
+            rc = usage();
+    } catch (const Exception& e) {
+        err << e.message() << "\n";
+        rc = 1;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << "\n";
+        rc = 1;
+    }
+    out.flush();
+    err.flush();
+    dmApp = nullptr;
+    return rc;
+}

@@ -1,0 +1,57 @@
+#include "core/Settings.h"
+
+#include <QSettings>
+
+namespace Settings {
+
+namespace {
+QSettings store() { return QSettings(QStringLiteral("Velmora"), QStringLiteral("Quillon")); }
+} // namespace
+
+QString groupForKey(const QString& key) {
+    QString k = key;
+    k.replace(u'\\', u'/');
+    while (k.startsWith(u'/'))
+        k.remove(0, 1);
+    static const QString prefix = QStringLiteral("Software/Velmora/Quillon/");
+    if (k.startsWith(prefix, Qt::CaseInsensitive))
+        k = k.mid(prefix.size());
+    return k;
+}
+
+QString readString(const QString& key, const QString& name, const QString& fallback) {
+    QSettings s = store();
+    s.beginGroup(groupForKey(key));
+    return s.value(name, fallback).toString();
+}
+
+void writeString(const QString& key, const QString& name, const QString& value) {
+    QSettings s = store();
+    s.beginGroup(groupForKey(key));
+    s.setValue(name, value);
+    s.endGroup();
+    s.sync();
+}
+
+QString databaseUser() {
+    const QByteArray env = qgetenv("QUILLON_DB_USER");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return readString(kAppKey, QStringLiteral("Database User"), QStringLiteral("SYSDBA"));
+}
+
+QString databasePassword() {
+    const QByteArray env = qgetenv("QUILLON_DB_PASSWORD");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return readString(kAppKey, QStringLiteral("Database Password"), QStringLiteral("pondercat"));
+}
+
+int lockAttempts() {
+    bool ok = false;
+    const int n =
+        readString(kAppKey, QStringLiteral("Lock Attempts"), QStringLiteral("15001")).toInt(&ok);
+    return ok && n > 0 ? n : 15001;
+}
+
+} // namespace Settings

@@ -1,0 +1,152 @@
+#include "core/db/Database.h"
+
+#include "core/db/DbError.h"
+#include "core/db/FbApi.h"
+
+#include <QRegularExpression>
+
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+IXpbBuilder* makeDpb(fb::Status& st, const QString& user, const QString& password, bool create) {
+    IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    if (!user.isEmpty())
+        dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    if (create) {
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+    }
+    return dpb;
+}
+
+} // namespace
+
+Database::~Database() {
+    try {
+        detach();
+    } catch (...) {
+    }
+}
+
+bool Database::isRemotePath(const QString& path) {
+    // "host:/path" or "host/3050:/path"; a drive letter "C:\..." is local.
+    static const QRegularExpression re(QStringLiteral("^[^:/\\\\]{2,}(/[0-9]+)?:"));
+    return re.match(path).hasMatch() || path.startsWith(QLatin1String("inet://"));
+}
+
+void Database::attach(const QString& path, const QString& user, const QString& password) {
+    detach();
+    fb::Status st;
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = makeDpb(st, user, password, false);
+        att_ = fb::provider()->attachDatabase(&st, path.toUtf8().constData(),
+                                              dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        att_ = nullptr;
+        fb::rethrow(e);
+    }
+    path_ = path;
+}
+
+void Database::create(const QString& path, const QString& user, const QString& password) {
+    detach();
+    fb::Status st;
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = makeDpb(st, user, password, true);
+        att_ = fb::provider()->createDatabase(&st, path.toUtf8().constData(),
+                                              dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        att_ = nullptr;
+        fb::rethrow(e);
+    }
+    path_ = path;
+}
+
+void Database::detach() {
+    if (!att_)
+        return;
+    IAttachment* a = att_;
+    att_ = nullptr;
+    fb::Status st;
+    try {
+        a->detach(&st);
+    } catch (const FbException& e) {
+        a->release();
+        fb::rethrow(e);
+    }
+}
+
+Transaction::~Transaction() {
+    try {
+        rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::start(Mode mode) {
+    if (tra_)
+        throw DbError(QStringLiteral("A transaction is already active"));
+    if (!db_.isAttached())
+        throw DbError(QStringLiteral("No data file is open"));
+    fb::Status st;
+    IXpbBuilder* tpb = nullptr;
+    try {
+        tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&st, mode == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, isc_tpb_nowait);
+        tra_ = db_.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        tpb->dispose();
+    } catch (const FbException& e) {
+        if (tpb)
+            tpb->dispose();
+        tra_ = nullptr;
+        fb::rethrow(e);
+    }
+}
+
+void Transaction::commit() {
+    if (!tra_)
+        throw DbError(QStringLiteral("No transaction is active"));
+    fb::Status st;
+    try {
+        tra_->commit(&st); // releases the interface on success
+        tra_ = nullptr;
+    } catch (const FbException& e) {
+        fb::rethrow(e); // still active: the caller rolls back
+    }
+}
+
+void Transaction::rollback() {
+    if (!tra_)
+        return;
+    ITransaction* t = tra_;
+    tra_ = nullptr;
+    fb::Status st;
+    try {
+        t->rollback(&st);
+    } catch (const FbException& e) {
+        t->release();
+        fb::rethrow(e);
+    }
+}
+
+} // namespace db

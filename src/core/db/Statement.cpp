@@ -1,0 +1,519 @@
+#include "core/db/Statement.h"
+
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/FbApi.h"
+#include "util/Money.h"
+
+#include <QDateTime>
+
+#include <ibase.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace Firebird;
+
+namespace db {
+
+struct Statement::Column {
+    QString name;
+    unsigned type = 0; // SQL_* without the nullable bit
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+namespace {
+
+const QDate kFbEpoch(1858, 11, 17); // day 0 of ISC_DATE
+
+ISC_DATE encodeDate(const QDate& d) { return static_cast<ISC_DATE>(kFbEpoch.daysTo(d)); }
+QDate decodeDate(ISC_DATE d) { return kFbEpoch.addDays(d); }
+ISC_TIME encodeTime(const QTime& t) {
+    return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10u;
+}
+QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10u)); }
+
+qint64 pow10(int n) {
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+// Rescales an exact decimal count from one scale to another, rounding half
+// away from zero when digits are dropped.
+qint64 rescale(qint64 v, int fromScale, int toScale, bool* ok) {
+    *ok = true;
+    if (fromScale == toScale)
+        return v;
+    if (toScale < fromScale) { // more decimals: multiply
+        const qint64 f = pow10(fromScale - toScale);
+        qint64 r;
+        if (__builtin_mul_overflow(v, f, &r)) {
+            *ok = false;
+            return 0;
+        }
+        return r;
+    }
+    const qint64 f = pow10(toScale - fromScale);
+    const qint64 q = v / f, rem = v % f;
+    if (2 * std::llabs(rem) >= f)
+        return v < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+bool isMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }
+
+QString describe(const QVariant& v) {
+    if (isMoney(v))
+        return v.value<Money>().toString(4);
+    return v.toString();
+}
+
+} // namespace
+
+Statement::Statement(Database& db, QString sql) : db_(db) { setSql(sql); }
+
+Statement::~Statement() {
+    close();
+    if (stmt_) {
+        stmt_->release();
+        stmt_ = nullptr;
+    }
+    if (inMeta_)
+        inMeta_->release();
+    if (outMeta_)
+        outMeta_->release();
+}
+
+void Statement::setSql(const QString& sql) {
+    close();
+    if (stmt_) {
+        stmt_->release();
+        stmt_ = nullptr;
+    }
+    sql_ = sql;
+    parsed_ = parseNamedParams(sql);
+    params_ = QVector<QVariant>(parsed_.names.size());
+}
+
+bool Statement::hasParam(QStringView name) const {
+    for (const QString& n : parsed_.names)
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void Statement::setParam(QStringView name, const QVariant& value) {
+    bool found = false;
+    for (qsizetype i = 0; i < parsed_.names.size(); ++i) {
+        if (name.compare(parsed_.names[i], Qt::CaseInsensitive) == 0) {
+            params_[i] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw DbError(QStringLiteral("Parameter %1 not found in: %2").arg(name, sql_));
+}
+
+void Statement::clearParams() { params_.fill(QVariant()); }
+
+void Statement::prepare(Transaction& tr) {
+    if (stmt_)
+        return;
+    if (!tr.isActive())
+        throw DbError(QStringLiteral("No transaction is active"));
+    fb::Status st;
+    try {
+        const QByteArray text = parsed_.sql.toUtf8();
+        stmt_ = db_.handle()->prepare(&st, tr.handle(), text.size(), text.constData(), 3,
+                                      IStatement::PREPARE_PREFETCH_METADATA);
+        type_ = stmt_->getType(&st);
+        if (inMeta_)
+            inMeta_->release();
+        if (outMeta_)
+            outMeta_->release();
+        inMeta_ = stmt_->getInputMetadata(&st);
+        outMeta_ = stmt_->getOutputMetadata(&st);
+        inBuf_.assign(inMeta_->getMessageLength(&st), 0);
+        outBuf_.assign(outMeta_->getMessageLength(&st), 0);
+        const unsigned n = outMeta_->getCount(&st);
+        columns_.clear();
+        columns_.reserve(n);
+        for (unsigned i = 0; i < n; ++i) {
+            Column c;
+            c.name = QString::fromUtf8(outMeta_->getAlias(&st, i));
+            c.type = outMeta_->getType(&st, i) & ~1u;
+            c.subType = outMeta_->getSubType(&st, i);
+            c.scale = outMeta_->getScale(&st, i);
+            c.length = outMeta_->getLength(&st, i);
+            c.offset = outMeta_->getOffset(&st, i);
+            c.nullOffset = outMeta_->getNullOffset(&st, i);
+            columns_.push_back(c);
+        }
+    } catch (const FbException& e) {
+        if (stmt_) {
+            stmt_->release();
+            stmt_ = nullptr;
+        }
+        fb::rethrow(e, QStringLiteral("Preparing \"%1\"").arg(sql_.simplified()));
+    }
+    if (inMeta_->getCount(&st) != static_cast<unsigned>(parsed_.names.size()))
+        throw DbError(QStringLiteral("Parameter count mismatch in: %1").arg(sql_));
+}
+
+void Statement::bindInput(Transaction& tr) {
+    fb::Status st;
+    std::fill(inBuf_.begin(), inBuf_.end(), 0);
+    const unsigned n = inMeta_->getCount(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        const QVariant& v = params_[i];
+        const unsigned type = inMeta_->getType(&st, i) & ~1u;
+        const int scale = inMeta_->getScale(&st, i);
+        const unsigned len = inMeta_->getLength(&st, i);
+        unsigned char* p = inBuf_.data() + inMeta_->getOffset(&st, i);
+        auto* isNull = reinterpret_cast<short*>(inBuf_.data() + inMeta_->getNullOffset(&st, i));
+        const QString& name = parsed_.names[i];
+        auto fail = [&](const QString& why) -> DbError {
+            return DbError(QStringLiteral("Parameter %1: %2 (value \"%3\")").arg(name, why, describe(v)));
+        };
+        if (v.isNull() || !v.isValid()) {
+            *isNull = -1;
+            continue;
+        }
+        *isNull = 0;
+        switch (type) {
+        case SQL_VARYING:
+        case SQL_TEXT: {
+            QString s;
+            if (isMoney(v))
+                s = v.value<Money>().toString(4);
+            else if (v.metaType().id() == QMetaType::Bool)
+                s = v.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+            else if (v.metaType().id() == QMetaType::QDate)
+                s = v.toDate().toString(Qt::ISODate);
+            else
+                s = v.toString();
+            const QByteArray b = s.toUtf8();
+            if (static_cast<unsigned>(b.size()) > len)
+                throw fail(QStringLiteral("text longer than the column allows"));
+            if (type == SQL_VARYING) {
+                const auto l = static_cast<unsigned short>(b.size());
+                std::memcpy(p, &l, sizeof l);
+                std::memcpy(p + sizeof l, b.constData(), b.size());
+            } else {
+                std::memset(p, ' ', len);
+                std::memcpy(p, b.constData(), b.size());
+            }
+            break;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            qint64 x = 0;
+            bool ok = true;
+            if (isMoney(v)) {
+                x = rescale(v.value<Money>().raw(), -4, scale, &ok);
+            } else if (v.metaType().id() == QMetaType::Double ||
+                       v.metaType().id() == QMetaType::Float) {
+                const double d = v.toDouble() * std::pow(10.0, -scale);
+                ok = std::isfinite(d) && std::fabs(d) < 9.2e18;
+                x = ok ? std::llround(d) : 0;
+            } else if (v.metaType().id() == QMetaType::QString) {
+                if (scale == 0) {
+                    x = v.toString().trimmed().toLongLong(&ok);
+                } else {
+                    const auto m = Money::parse(v.toString());
+                    ok = m.has_value();
+                    if (ok)
+                        x = rescale(m->raw(), -4, scale, &ok);
+                }
+            } else {
+                x = v.toLongLong(&ok);
+                if (ok)
+                    x = rescale(x, 0, scale, &ok);
+            }
+            if (!ok)
+                throw fail(QStringLiteral("not a number"));
+            if (type == SQL_SHORT) {
+                if (x < std::numeric_limits<short>::min() || x > std::numeric_limits<short>::max())
+                    throw fail(QStringLiteral("number out of range"));
+                const auto s = static_cast<short>(x);
+                std::memcpy(p, &s, sizeof s);
+            } else if (type == SQL_LONG) {
+                if (x < std::numeric_limits<ISC_LONG>::min() ||
+                    x > std::numeric_limits<ISC_LONG>::max())
+                    throw fail(QStringLiteral("number out of range"));
+                const auto l = static_cast<ISC_LONG>(x);
+                std::memcpy(p, &l, sizeof l);
+            } else {
+                std::memcpy(p, &x, sizeof x);
+            }
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_FLOAT:
+        case SQL_D_FLOAT: {
+            bool ok = true;
+            const double d = isMoney(v) ? v.value<Money>().toDouble() : v.toDouble(&ok);
+            if (!ok)
+                throw fail(QStringLiteral("not a number"));
+            if (type == SQL_FLOAT) {
+                const auto f = static_cast<float>(d);
+                std::memcpy(p, &f, sizeof f);
+            } else {
+                std::memcpy(p, &d, sizeof d);
+            }
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            QDateTime dt = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay()
+                                                                 : v.toDateTime();
+            if (!dt.isValid())
+                throw fail(QStringLiteral("not a date"));
+            ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+            std::memcpy(p, &ts, sizeof ts);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const QDate d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date()
+                                                                      : v.toDate();
+            if (!d.isValid())
+                throw fail(QStringLiteral("not a date"));
+            const ISC_DATE x = encodeDate(d);
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time()
+                                                                      : v.toTime();
+            const ISC_TIME x = encodeTime(t);
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_BOOLEAN: {
+            const FB_BOOLEAN b = v.toBool() ? FB_TRUE : FB_FALSE;
+            std::memcpy(p, &b, sizeof b);
+            break;
+        }
+        case SQL_BLOB: {
+            const QByteArray b = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray()
+                                                                            : v.toString().toUtf8();
+            ISC_QUAD id{};
+            try {
+                IBlob* blob = db_.handle()->createBlob(&st, tr.handle(), &id, 0, nullptr);
+                for (qsizetype off = 0; off < b.size(); off += 32768) {
+                    const auto chunk = static_cast<unsigned>(std::min<qsizetype>(32768, b.size() - off));
+                    blob->putSegment(&st, chunk, b.constData() + off);
+                }
+                blob->close(&st);
+            } catch (const FbException& e) {
+                fb::rethrow(e, QStringLiteral("Writing parameter %1").arg(name));
+            }
+            std::memcpy(p, &id, sizeof id);
+            break;
+        }
+        default:
+            throw fail(QStringLiteral("unsupported column type %1").arg(type));
+        }
+    }
+}
+
+qint64 Statement::execute(Transaction& tr) {
+    prepare(tr);
+    close();
+    bindInput(tr);
+    fb::Status st;
+    try {
+        const bool returnsRow = outMeta_->getCount(&st) > 0;
+        stmt_->execute(&st, tr.handle(), inMeta_, inBuf_.data(), returnsRow ? outMeta_ : nullptr,
+                       returnsRow ? outBuf_.data() : nullptr);
+        hasRow_ = returnsRow;
+        cursorTr_ = &tr;
+        return static_cast<qint64>(stmt_->getAffectedRecords(&st));
+    } catch (const FbException& e) {
+        hasRow_ = false;
+        fb::rethrow(e);
+    }
+}
+
+void Statement::open(Transaction& tr) {
+    prepare(tr);
+    close();
+    bindInput(tr);
+    fb::Status st;
+    try {
+        cursor_ = stmt_->openCursor(&st, tr.handle(), inMeta_, inBuf_.data(), outMeta_, 0);
+        cursorTr_ = &tr;
+    } catch (const FbException& e) {
+        cursor_ = nullptr;
+        fb::rethrow(e);
+    }
+}
+
+bool Statement::fetch() {
+    if (!cursor_)
+        return false;
+    fb::Status st;
+    try {
+        hasRow_ = cursor_->fetchNext(&st, outBuf_.data()) == IStatus::RESULT_OK;
+    } catch (const FbException& e) {
+        hasRow_ = false;
+        fb::rethrow(e);
+    }
+    return hasRow_;
+}
+
+void Statement::close() {
+    hasRow_ = false;
+    if (!cursor_)
+        return;
+    IResultSet* c = cursor_;
+    cursor_ = nullptr;
+    fb::Status st;
+    try {
+        c->close(&st);
+    } catch (const FbException&) {
+        c->release(); // the transaction may already be gone; nothing to report
+    }
+}
+
+int Statement::columnCount() const { return static_cast<int>(columns_.size()); }
+
+QString Statement::columnName(int i) const { return columns_.at(i).name; }
+
+int Statement::columnIndex(QStringView name) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (name.compare(columns_[i].name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QVariant Statement::value(QStringView name) const {
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return value(i);
+}
+
+QVariant Statement::value(int i) const {
+    if (!hasRow_)
+        throw DbError(QStringLiteral("No current row"));
+    return readColumn(i, cursorTr_);
+}
+
+QVariant Statement::readColumn(int i, Transaction* tr) const {
+    const Column& c = columns_.at(i);
+    const unsigned char* p = outBuf_.data() + c.offset;
+    short isNull = 0;
+    std::memcpy(&isNull, outBuf_.data() + c.nullOffset, sizeof isNull);
+    if (isNull)
+        return QVariant();
+    auto scaled = [&](qint64 x) -> QVariant {
+        if (c.scale == 0)
+            return c.type == SQL_INT64 ? QVariant(qlonglong(x)) : QVariant(int(x));
+        bool ok = true;
+        const qint64 raw = rescale(x, c.scale, -4, &ok);
+        if (!ok)
+            return QVariant(double(x) * std::pow(10.0, c.scale));
+        return QVariant::fromValue(Money::fromRaw(raw));
+    };
+    switch (c.type) {
+    case SQL_VARYING: {
+        unsigned short l = 0;
+        std::memcpy(&l, p, sizeof l);
+        return QString::fromUtf8(reinterpret_cast<const char*>(p + sizeof l), l);
+    }
+    case SQL_TEXT: {
+        QByteArray b(reinterpret_cast<const char*>(p), c.length);
+        while (!b.isEmpty() && b.back() == ' ')
+            b.chop(1);
+        return QString::fromUtf8(b);
+    }
+    case SQL_SHORT: {
+        short s;
+        std::memcpy(&s, p, sizeof s);
+        return scaled(s);
+    }
+    case SQL_LONG: {
+        ISC_LONG l;
+        std::memcpy(&l, p, sizeof l);
+        return scaled(l);
+    }
+    case SQL_INT64: {
+        qint64 x;
+        std::memcpy(&x, p, sizeof x);
+        return scaled(x);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        return d;
+    }
+    case SQL_FLOAT: {
+        float f;
+        std::memcpy(&f, p, sizeof f);
+        return double(f);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        return decodeDate(d);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        return decodeTime(t);
+    }
+    case SQL_BOOLEAN:
+        return *p != 0;
+    case SQL_BLOB: {
+        if (!tr || !tr->isActive())
+            throw DbError(QStringLiteral("Blob read outside its transaction"));
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        QByteArray out;
+        fb::Status st;
+        try {
+            IBlob* blob = db_.handle()->openBlob(&st, tr->handle(), &id, 0, nullptr);
+            char buf[32768];
+            for (;;) {
+                unsigned got = 0;
+                const int r = blob->getSegment(&st, sizeof buf, buf, &got);
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                    out.append(buf, got);
+                else
+                    break;
+            }
+            blob->close(&st);
+        } catch (const FbException& e) {
+            fb::rethrow(e);
+        }
+        if (c.subType == 1)
+            return QString::fromUtf8(out);
+        return out;
+    }
+    default:
+        throw DbError(QStringLiteral("Unsupported column type %1").arg(c.type));
+    }
+}
+
+qint64 exec(Database& db, Transaction& tr, const QString& sql, const QVariantMap& params) {
+    Statement s(db, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParam(it.key(), it.value());
+    return s.execute(tr);
+}
+
+} // namespace db

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/db/NamedParams.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+namespace Firebird {
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+namespace db {
+
+class Database;
+class Transaction;
+
+// A prepared SQL statement with named parameters (":Name", ":OLD_Name").
+// It is prepared once, at its first use, and reused for every execution.
+// Values travel as QVariant: a null QVariant is SQL NULL; NUMERIC(18,4) reads
+// and writes as Money, exactly; TIMESTAMP as QDateTime; DATE as QDate;
+// CHAR columns come back without their trailing blanks.
+class Statement {
+public:
+    Statement(Database& db, QString sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const QString& sql() const { return sql_; }
+    // Replaces the text; the statement is prepared again at its next use.
+    void setSql(const QString& sql);
+
+    void prepare(Transaction& tr);
+    bool isPrepared() const { return stmt_ != nullptr; }
+
+    const QStringList& paramNames() const { return parsed_.names; }
+    bool hasParam(QStringView name) const;
+    // Sets every occurrence of the parameter; an unknown name throws.
+    void setParam(QStringView name, const QVariant& value);
+    void clearParams();
+
+    // Runs a statement that returns no cursor; returns the rows it affected
+    // (matched rows for UPDATE and DELETE). With RETURNING its row is readable.
+    qint64 execute(Transaction& tr);
+
+    // Opens the result of a SELECT; fetch() moves to the next row.
+    void open(Transaction& tr);
+    bool fetch();
+    void close();
+    bool isOpen() const { return cursor_ != nullptr; }
+
+    int columnCount() const;
+    QString columnName(int i) const; // the alias, as the engine reports it (upper case)
+    int columnIndex(QStringView name) const; // case-insensitive; -1 when absent
+    QVariant value(int i) const;
+    QVariant value(QStringView name) const; // throws for an unknown column
+
+private:
+    struct Column;
+    void bindInput(Transaction& tr);
+    QVariant readColumn(int i, Transaction* tr) const;
+
+    Database& db_;
+    QString sql_;
+    ParsedSql parsed_;
+    QVector<QVariant> params_; // one per marker
+    Firebird::IStatement* stmt_ = nullptr;
+    Firebird::IResultSet* cursor_ = nullptr;
+    Firebird::IMessageMetadata* inMeta_ = nullptr;
+    Firebird::IMessageMetadata* outMeta_ = nullptr;
+    std::vector<unsigned char> inBuf_;
+    std::vector<unsigned char> outBuf_;
+    std::vector<Column> columns_;
+    Transaction* cursorTr_ = nullptr; // for reading blobs of the current row
+    bool hasRow_ = false;
+    unsigned type_ = 0;
+};
+
+// Convenience for one-off statements: runs SQL with the given parameters and
+// returns the affected rows.
+qint64 exec(Database& db, Transaction& tr, const QString& sql,
+            const QVariantMap& params = {});
+
+} // namespace db

@@ -1,0 +1,351 @@
+#include "core/dmApp.h"
+
+#include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/UserPrompt.h"
+#include "core/dmCommon.h"
+#include "core/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QNetworkInterface>
+#include <QStandardPaths>
+
+#include <cmath>
+
+TdmApp* dmApp = nullptr;
+
+namespace {
+
+// Trimming removes blanks (code 32) only, at both ends.
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+void emptyFolder(const QString& dir) {
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
+        QFile::remove(f);
+    }
+}
+
+QString lastIPv4Address() {
+    QString found;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            found = a.toString();
+    return found;
+}
+
+// Formats a number with a picture of the kind "00000" or "#,##0": '0' is a
+// digit always shown, '#' a digit shown when significant, ',' asks for
+// thousands separators; other characters are copied.
+QString formatPicture(qint64 value, const QString& picture) {
+    if (picture.isEmpty())
+        return QString::number(value);
+    int zeros = 0;
+    bool grouping = false;
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < picture.size(); ++i) {
+        const QChar c = picture[i];
+        if (c == u'0' || c == u'#' || c == u',') {
+            if (first < 0)
+                first = i;
+            last = i;
+            zeros += c == u'0';
+            grouping |= c == u',';
+        }
+    }
+    if (first < 0)
+        return picture;
+    QString digits = QString::number(std::llabs(value));
+    if (digits.size() < zeros)
+        digits = QString(zeros - digits.size(), u'0') + digits;
+    if (grouping)
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+            digits.insert(i, u',');
+    if (value < 0)
+        digits.prepend(u'-');
+    return picture.left(first) + digits + picture.mid(last + 1);
+}
+
+} // namespace
+
+struct TdmApp::Numbering {
+    explicit Numbering(db::Database& db)
+        : lastIdUpdate(db, QStringLiteral("Update LastId Set LastId = LastId + 1 Where Name = :Name")),
+          lastIdSelect(db, QStringLiteral("Select LastId From LastId Where Name = :Name")),
+          docRefUpdate(db, QStringLiteral("Update DocRef Set LastId = LastId + 1, Version = "
+                                          "Version + 1 Where Doc = :Doc")),
+          docRefSelect(db, QStringLiteral(
+                               "Select Prefix, LastId, FormatStr, Suffix From DocRef Where Doc = :Doc")) {}
+    db::Statement lastIdUpdate, lastIdSelect, docRefUpdate, docRefSelect;
+};
+
+TdmApp::TdmApp(const QString& programDir) : LockAttempts(Settings::lockAttempts()) {
+    programDir_ = programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;
+    if (!programDir_.endsWith(u'/'))
+        programDir_ += u'/';
+    // A program folder is not writable for users here: the temp and filter
+    // folders live in the user's data folder.
+    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty())
+        data = programDir_;
+    tempDir_ = QDir(data).filePath(QStringLiteral("Temp")) + u'/';
+    filtersDir_ = QDir(data).filePath(QStringLiteral("Filters")) + u'/';
+    QDir().mkpath(tempDir_);
+    QDir().mkpath(filtersDir_);
+    emptyFolder(tempDir_);
+    localAddress_ = lastIPv4Address();
+    serverDirectory_ = ReadRegistryString(
+        QStringLiteral("\\Software\\Borland\\Interbase\\CurrentVersion"), QStringLiteral("ServerDirectory"));
+}
+
+TdmApp::~TdmApp() {
+    try {
+        CloseDataFile();
+        if (!dataFileName_.isEmpty())
+            WriteRegistryString(Settings::kAppKey, QStringLiteral("Database Name"), dataFileName_);
+    } catch (...) {
+    }
+    if (dmApp == this)
+        dmApp = nullptr;
+}
+
+db::Transaction& TdmApp::Tr() {
+    if (InTransaction())
+        return *writeTr_;
+    if (!isOpen_ && !db_.isAttached())
+        throw Exception(Msg::NoDataFileOpen);
+    if (!readTr_)
+        readTr_ = std::make_unique<db::Transaction>(db_);
+    if (!readTr_->isActive())
+        readTr_->start(db::Transaction::Mode::ReadOnly);
+    return *readTr_;
+}
+
+void TdmApp::OpenDataFile(const QString& fileName) {
+    const QString name = trimBlanks(fileName);
+    if (name.isEmpty())
+        throw Exception(Msg::DatabaseNotDefined);
+    const QString target = db::Database::isRemotePath(name) ? name : QFileInfo(name).absoluteFilePath();
+    if (isOpen_) {
+        // File names are case-sensitive on this system: A.gdb and a.gdb differ.
+        if (target == db_.path())
+            return;
+        CloseDataFile();
+    }
+    db_.detach();
+    try {
+        db_.attach(target, Settings::databaseUser(), Settings::databasePassword());
+    } catch (const db::DbError& e) {
+        if (e.isFileInUse())
+            throw Exception(Msg::FileInUse);
+        throw;
+    }
+    int major = 0, minor = 0;
+    readLayoutVersion(major, minor);
+    if (major != kLayoutMajor || minor != kLayoutMinor) {
+        CloseDataFile();
+        throw Exception(QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
+    }
+    try {
+        numbering_ = std::make_unique<Numbering>(db_);
+        RefreshSharedTables();
+    } catch (...) {
+        CloseDataFile();
+        throw;
+    }
+    isOpen_ = true;
+    dataFileName_ = fileName;
+}
+
+void TdmApp::readLayoutVersion(int& major, int& minor) {
+    major = minor = 0;
+    try {
+        const auto rows = db::selectRows(db_, Tr(), QStringLiteral("select * from verinfo"));
+        if (!rows.isEmpty()) {
+            major = rows.first().value(u"MAJOR").toInt();
+            minor = rows.first().value(u"MINOR").toInt();
+        }
+    } catch (const db::DbError&) {
+        major = minor = 0; // no verinfo: not one of our data files
+    }
+}
+
+void TdmApp::RefreshSharedTables() {
+    db::Transaction& tr = Tr();
+    auto first = [&](const QString& sql) {
+        const auto rows = db::selectRows(db_, tr, sql);
+        return rows.isEmpty() ? db::Row() : rows.first();
+    };
+    company_ = first(QStringLiteral("select * from Company where Id = 1"));
+    preference_ = first(QStringLiteral("select * from Preference where Id = 1"));
+    protect_ = first(QStringLiteral("select * from Protect where Id = 1"));
+    defaultReports_ = db::selectRows(db_, tr, QStringLiteral("select * from DefaultReport"));
+    whereDefExt_ = db::selectRows(db_, tr, QStringLiteral("select * from WhereDefExt"));
+}
+
+void TdmApp::CloseDataFile() {
+    endTransactionEvents_.clear();
+    try {
+        numbering_.reset();
+        if (writeTr_)
+            writeTr_->rollback();
+        if (readTr_)
+            readTr_->rollback();
+        writeTr_.reset();
+        readTr_.reset();
+        db_.detach();
+    } catch (const std::exception& e) {
+        userPrompt().error(QString::fromUtf8(e.what()));
+    }
+    company_ = preference_ = protect_ = db::Row();
+    defaultReports_.clear();
+    whereDefExt_.clear();
+    isOpen_ = false;
+}
+
+void TdmApp::StartTrans() {
+    endTransactionEvents_.clear();
+    if (!isOpen_)
+        throw Exception(Msg::NoDataFileOpen);
+    if (!writeTr_)
+        writeTr_ = std::make_unique<db::Transaction>(db_);
+    writeTr_->start();
+}
+
+void TdmApp::CommitTrans() {
+    writeTr_->commit();
+    endTransaction(true);
+}
+
+void TdmApp::RollbackTrans() {
+    try {
+        if (writeTr_)
+            writeTr_->rollback();
+    } catch (...) {
+        endTransaction(false);
+        throw;
+    }
+    endTransaction(false);
+}
+
+void TdmApp::endTransaction(bool committed) {
+    auto events = std::move(endTransactionEvents_);
+    endTransactionEvents_.clear();
+    for (auto& e : events)
+        e->TransactionEnded(committed);
+}
+
+void TdmApp::AddEndTransactionEvent(std::unique_ptr<TEndTransactionEvent> event) {
+    endTransactionEvents_.push_back(std::move(event));
+}
+
+QString TdmApp::NewTempTableName() {
+    if (tempTableCounter_ + 1 > 99999)
+        throw Exception(Msg::MaxTempTables);
+    ++tempTableCounter_;
+    return QStringLiteral("Tmp%1").arg(tempTableCounter_);
+}
+
+int TdmApp::GetNextId(const QString& name) {
+    if (!InTransaction())
+        throw Exception(QStringLiteral("GetNextId needs an open transaction"));
+    const QString notFound = name + QStringLiteral(" not found in DocRef!");
+    db::Transaction& tr = *writeTr_;
+    numbering_->lastIdUpdate.setParam(u"Name", name);
+    // Another workstation drawing from the same counter holds its row until
+    // its transaction ends: wait for it rather than fail the save.
+    RetryWhileLocked(
+        [&] {
+            if (numbering_->lastIdUpdate.execute(tr) != 1)
+                throw Exception(notFound);
+        },
+        LockAttempts);
+    db::Statement& sel = numbering_->lastIdSelect;
+    sel.setParam(u"Name", name);
+    sel.open(tr);
+    if (!sel.fetch())
+        throw Exception(notFound);
+    const int id = sel.value(0).toInt();
+    const bool more = sel.fetch();
+    sel.close();
+    if (more)
+        throw Exception(notFound);
+    return id;
+}
+
+QString TdmApp::GetNextDocRef(const QString& doc) {
+    if (!InTransaction())
+        throw Exception(QStringLiteral("GetNextDocRef needs an open transaction"));
+    const QString notFound = doc + QStringLiteral(" not found in DocRef!");
+    db::Transaction& tr = *writeTr_;
+    numbering_->docRefUpdate.setParam(u"Doc", doc);
+    RetryWhileLocked(
+        [&] {
+            if (numbering_->docRefUpdate.execute(tr) != 1)
+                throw Exception(notFound);
+        },
+        LockAttempts);
+    db::Statement& sel = numbering_->docRefSelect;
+    sel.setParam(u"Doc", doc);
+    sel.open(tr);
+    if (!sel.fetch())
+        throw Exception(notFound);
+    const db::Row row(sel);
+    const bool more = sel.fetch();
+    sel.close();
+    if (more)
+        throw Exception(notFound);
+    return row.value(u"Prefix").toString() +
+           formatPicture(row.value(u"LastId").toLongLong(), row.value(u"FormatStr").toString()) +
+           row.value(u"Suffix").toString();
+}
+
+bool TdmApp::HasRight(const QString& item, int right) const {
+    return rights_ ? rights_(item, right) : true;
+}
+
+QDateTime TdmApp::GetFreezeDate() const { return protect_.value(u"FreezeDate").toDateTime(); }
+
+QDateTime TdmApp::GetProtectionDate(const QString& itemName) const {
+    switch (protect_.value(itemName).toInt()) {
+    case 1:
+        return protect_.value(u"ProtectionA").toDateTime();
+    case 2:
+        return protect_.value(u"ProtectionB").toDateTime();
+    case 3:
+        return protect_.value(u"ProtectionC").toDateTime();
+    default:
+        return {};
+    }
+}
+
+QString TdmApp::GetFilterExtension(const QString& queryType) const {
+    // An exact match wins; else the first type that begins with the text.
+    for (const db::Row& r : whereDefExt_)
+        if (r.value(u"QueryType").toString().compare(queryType, Qt::CaseInsensitive) == 0)
+            return r.value(u"Extension").toString();
+    for (const db::Row& r : whereDefExt_)
+        if (r.value(u"QueryType").toString().startsWith(queryType, Qt::CaseInsensitive))
+            return r.value(u"Extension").toString();
+    return QStringLiteral("???");
+}
+
+QString TdmApp::ReadRegistryString(const QString& key, const QString& name) const {
+    return Settings::readString(key, name);
+}
+
+void TdmApp::WriteRegistryString(const QString& key, const QString& name, const QString& text) {
+    Settings::writeString(key, name, text);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/EndTransactionEvent.h"
+#include "core/db/Database.h"
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The application data module: the connection to the open data file, the one
+// database transaction with its end-of-transaction events, record ids and
+// document numbers, the shared open tables (company, preferences, protection
+// dates, default reports, filter extensions) and the program's folders.
+class TdmApp {
+public:
+    // programDir defaults to the folder of the running program.
+    explicit TdmApp(const QString& programDir = {});
+    ~TdmApp();
+    TdmApp(const TdmApp&) = delete;
+    TdmApp& operator=(const TdmApp&) = delete;
+
+    void OpenDataFile(const QString& fileName);
+    void CloseDataFile();
+    bool IsOpen() const { return isOpen_; }
+    QString DataFileName() const { return dataFileName_; }
+
+    // The data file ("_DB") and the transaction statements run in: the save
+    // transaction while one is open, else a read-only read-committed one.
+    db::Database& Db() { return db_; }
+    db::Transaction& Tr();
+    bool InTransaction() const { return writeTr_ && writeTr_->isActive(); }
+
+    void StartTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    void AddEndTransactionEvent(std::unique_ptr<TEndTransactionEvent> event);
+
+    QString NewTempTableName();
+    // Ids and document numbers wait for a counter row held by another
+    // workstation's save, retrying every millisecond this many times.
+    int LockAttempts;
+    int GetNextId(const QString& name);
+    QString GetNextDocRef(const QString& doc);
+
+    // Until users exist the answer comes from a pluggable function; without
+    // one every right is granted.
+    using RightsFunction = std::function<bool(const QString& item, int right)>;
+    void SetRightsFunction(RightsFunction f) { rights_ = std::move(f); }
+    bool HasRight(const QString& item, int right) const;
+
+    QDateTime GetFreezeDate() const;
+    QDateTime GetProtectionDate(const QString& itemName) const;
+    QString GetFilterExtension(const QString& queryType) const;
+
+    QString ReadRegistryString(const QString& key, const QString& name) const;
+    void WriteRegistryString(const QString& key, const QString& name, const QString& text);
+
+    // The shared open tables, re-read after their records are saved.
+    const db::Row& Company() const { return company_; }
+    const db::Row& Preference() const { return preference_; }
+    const db::Row& Protect() const { return protect_; }
+    const QVector<db::Row>& DefaultReports() const { return defaultReports_; }
+    void RefreshSharedTables();
+
+    QString ProgramDir() const { return programDir_; }
+    QString TempDir() const { return tempDir_; }
+    QString FiltersDir() const { return filtersDir_; }
+    QString LocalAddress() const { return localAddress_; }
+    QString ServerDirectory() const { return serverDirectory_; }
+
+    // The layout version this program works with.
+    static constexpr int kLayoutMajor = 4;
+    static constexpr int kLayoutMinor = 0;
+
+private:
+    void endTransaction(bool committed);
+    void readLayoutVersion(int& major, int& minor);
+
+    db::Database db_;
+    std::unique_ptr<db::Transaction> writeTr_;
+    std::unique_ptr<db::Transaction> readTr_;
+    struct Numbering; // prepared LastId/DocRef statements of the open file
+    std::unique_ptr<Numbering> numbering_;
+    std::vector<std::unique_ptr<TEndTransactionEvent>> endTransactionEvents_;
+    RightsFunction rights_;
+
+    bool isOpen_ = false;
+    QString dataFileName_;
+    int tempTableCounter_ = 0;
+    db::Row company_, preference_, protect_;
+    QVector<db::Row> defaultReports_, whereDefExt_;
+
+    QString programDir_, tempDir_, filtersDir_, localAddress_, serverDirectory_;
+};
+
+extern TdmApp* dmApp;

@@ -1,0 +1,112 @@
+#include "core/dmCommon.h"
+
+#include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/dmApp.h"
+#include "core/db/DbError.h"
+#include "core/db/Statement.h"
+
+#include <chrono>
+#include <thread>
+
+void RetryWhileLocked(const std::function<void()>& write, int attempts) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            write();
+            return;
+        } catch (const db::DbError& e) {
+            if (!e.isLockConflict())
+                throw;
+            if (attempt >= attempts)
+                throw Exception(Msg::RecordLocked);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+TdmCommon::TdmCommon(QString tableName)
+    : MaxAttempts(Settings::lockAttempts()), table_(std::move(tableName)) {}
+
+TdmCommon::~TdmCommon() = default;
+
+db::Statement& TdmCommon::statement(const QString& sql) {
+    // Statements are prepared once per data file and reused.
+    if (attachment_ != dmApp->Db().handle()) {
+        statements_.clear();
+        attachment_ = dmApp->Db().handle();
+    }
+    auto& s = statements_[sql];
+    if (!s)
+        s = std::make_shared<db::Statement>(dmApp->Db(), sql);
+    return *s;
+}
+
+void TdmCommon::readRow() {
+    db::Statement& sel = statement(QStringLiteral("select * from %1 where Id = :Id").arg(table_));
+    sel.setParam(u"Id", id_);
+    sel.open(dmApp->Tr());
+    if (!sel.fetch()) {
+        sel.close();
+        throw ERecordNotFound();
+    }
+    row_ = db::Row(sel);
+    const bool more = sel.fetch();
+    sel.close();
+    if (more)
+        throw ERecordNotFound();
+}
+
+void TdmCommon::LockRecord(int id, bool bumpVersion) {
+    ReleaseRecord();
+    id_ = id;
+    readRow();
+    db::Statement& lock = statement(
+        bumpVersion ? QStringLiteral("update %1 set Version = Version + 1 where Id = :Id").arg(table_)
+                    : QStringLiteral("update %1 set Version = Version where Id = :Id").arg(table_));
+    lock.setParam(u"Id", id);
+    RetryWhileLocked(
+        [&] {
+            if (lock.execute(dmApp->Tr()) != 1)
+                throw ERecordNotFound(); // deleted since it was read
+        },
+        MaxAttempts);
+    readRow(); // the committed values as of the lock, with our own version bump
+    locked_ = true;
+    changed_.clear();
+}
+
+void TdmCommon::ReleaseRecord() {
+    locked_ = false;
+    row_ = db::Row();
+    changed_.clear();
+}
+
+void TdmCommon::SetValue(QStringView field, const QVariant& value) {
+    if (!locked_)
+        throw Exception(QStringLiteral("No record is locked in %1").arg(table_));
+    if (!row_.contains(field))
+        throw Exception(QStringLiteral("Field '%1' not found").arg(field));
+    row_.setValue(field, value);
+    for (const QString& c : changed_)
+        if (field.compare(c, Qt::CaseInsensitive) == 0)
+            return;
+    changed_ << field.toString().toUpper();
+}
+
+void TdmCommon::Post() {
+    if (!locked_)
+        throw Exception(QStringLiteral("No record is locked in %1").arg(table_));
+    if (changed_.isEmpty())
+        return;
+    QStringList sets;
+    for (const QString& c : changed_)
+        sets << QStringLiteral("%1 = :%1").arg(c);
+    db::Statement& upd =
+        statement(QStringLiteral("update %1 set %2 where Id = :Id").arg(table_, sets.join(u", ")));
+    for (const QString& c : changed_)
+        upd.setParam(c, row_.value(c));
+    upd.setParam(u"Id", id_);
+    if (upd.execute(dmApp->Tr()) != 1)
+        throw Exception(Msg::ChangedByAnother);
+    changed_.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/db/Row.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+#include <functional>
+
+namespace db {
+class Statement;
+}
+
+// Runs a write that may meet a row held by another transaction, retrying it
+// every millisecond up to `attempts` times; then "Record is locked by another
+// user!". Other errors propagate at once.
+void RetryWhileLocked(const std::function<void()>& write, int attempts);
+
+// The locked-record updater: holds one row of its table, locked inside the
+// caller's transaction, for the caller to change and post. Posting documents
+// use it for balances and other rows they must update under concurrency.
+class TdmCommon {
+public:
+    explicit TdmCommon(QString tableName);
+    virtual ~TdmCommon();
+    TdmCommon(const TdmCommon&) = delete;
+    TdmCommon& operator=(const TdmCommon&) = delete;
+
+    // Reads the row (not exactly one: ERecordNotFound), then locks it by
+    // writing it (with BumpVersion: Version + 1), retrying a row held by
+    // another transaction every millisecond up to MaxAttempts times; then
+    // "Record is locked by another user!". The row is re-read after the lock.
+    virtual void LockRecord(int id, bool bumpVersion);
+    virtual void ReleaseRecord();
+    bool IsLocked() const { return locked_; }
+
+    QVariant Value(QStringView field) const { return row_.value(field); }
+    void SetValue(QStringView field, const QVariant& value);
+    // Writes the changed fields of the locked row.
+    void Post();
+
+    const QString& TableName() const { return table_; }
+    int Id() const { return id_; }
+    int MaxAttempts; // from the settings; tests lower it
+
+private:
+    db::Statement& statement(const QString& sql);
+    void readRow();
+
+    QString table_;
+    int id_ = 0;
+    bool locked_ = false;
+    db::Row row_;
+    QStringList changed_;
+    QHash<QString, std::shared_ptr<db::Statement>> statements_;
+    void* attachment_ = nullptr; // the statements belong to this attachment
+};

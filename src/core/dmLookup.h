@@ -1,0 +1,38 @@
+#pragma once
+
+#include "util/Money.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace db {
+class Statement;
+}
+
+// Shared lookups. For now: the customer price of an item.
+class TdmLookup {
+public:
+    TdmLookup();
+    ~TdmLookup();
+
+    // The item's price for the customer's price group at the quantity: the
+    // row of the current price table with the largest MinQty not above Qty;
+    // without a price group or a row, the item's own SalesPrice.
+    Money GetItemPrice(int itemId, const QVariant& custAcctId, double qty);
+
+    // Points the price query at "SalesPrice" + Preference.SalesPriceId. Called
+    // when a data file opens and after the preference record is saved.
+    void RetargetPriceTable();
+    QString PriceTableName() const;
+
+private:
+    int priceTableId_ = 1;
+    std::unique_ptr<db::Statement> qrySalesPrice_;
+    std::unique_ptr<db::Statement> qryCustomer_;
+    std::unique_ptr<db::Statement> qryItem_;
+    void* attachment_ = nullptr;
+    void prepareFor();
+};
+
+extern TdmLookup* dmLookup;
