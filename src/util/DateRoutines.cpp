@@ -151,7 +151,7 @@ QDate ParseDateMacro(const QString& text, QDate today) {
     if (macro == u"EMONTH")
         return LastDayOfMonth(today);
     if (macro == u"BPMONTH")
-        return FirstDayOfMonth(today.addDays(-30));
+        return FirstDayOfMonth(FirstDayOfMonth(today).addDays(-1));
     if (macro == u"EPMONTH")
         return FirstDayOfMonth(today).addDays(-1);
     if (macro == u"BYEAR")
