@@ -1,0 +1,35 @@
+#include "core/db/NamedParams.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* sql;
+    const char* rewritten;
+    QStringList names;
+};
+
+TEST(NamedParams, RewritesMarkersAndLeavesQuotedTextAlone) {
+    const Case cases[] = {
+        {"update T set A = :A where Id = :OLD_Id and Version = :OLD_Version",
+         "update T set A = ? where Id = ? and Version = ?",
+         {"A", "OLD_Id", "OLD_Version"}},
+        {"select * from T where A = :X or B = :X", "select * from T where A = ? or B = ?", {"X", "X"}},
+        {"select ':Not' || \"Q:uoted\" from T where A = 'it''s :no' and B=:Yes",
+         "select ':Not' || \"Q:uoted\" from T where A = 'it''s :no' and B=?",
+         {"Yes"}},
+        {"select 1 -- :comment\nfrom T /* :also */ where A = :A",
+         "select 1 -- :comment\nfrom T /* :also */ where A = ?",
+         {"A"}},
+        {"select cast(A as time) from T where B = :B_1", "select cast(A as time) from T where B = ?",
+         {"B_1"}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = db::parseNamedParams(QString::fromUtf8(c.sql));
+        EXPECT_EQ(parsed.sql, QString::fromUtf8(c.rewritten)) << c.sql;
+        EXPECT_EQ(parsed.names, c.names) << c.sql;
+    }
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The adapter against a real data file: exact money, typed values, exact row
+// counts and engine errors that keep their codes.
+#include "DataFileFixture.h"
+
+#include "core/db/DbError.h"
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+#include "util/Money.h"
+
+#include <QDateTime>
+
+namespace {
+
+class StatementTest : public testsupport::DataFileTest {
+protected:
+    void SetUp() override {
+        DataFileTest::SetUp();
+        execSql("create table Probe (Id integer not null primary key, Amount numeric(18,4), "
+                "Qty double precision, Flag char(1), Name varchar(10), Date_ timestamp, "
+                "Memo blob sub_type text)");
+    }
+};
+
+TEST_F(StatementTest, MoneyRoundTripsExactlyAtTheLimits) {
+    const qint64 raws[] = {0, 1, -1, 123456789, -5000, 9223372036854775807LL,
+                           -9223372036854775807LL - 1};
+    int id = 0;
+    for (qint64 raw : raws) {
+        ++id;
+        execSql("insert into Probe (Id, Amount) values (:Id, :Amount)",
+                {{"Id", id}, {"Amount", QVariant::fromValue(Money::fromRaw(raw))}});
+        const QVariant back = scalar("select Amount from Probe where Id = :Id", {{"Id", id}});
+        ASSERT_EQ(back.metaType(), QMetaType::fromType<Money>()) << raw;
+        EXPECT_EQ(back.value<Money>().raw(), raw);
+    }
+    // Sums stay exact money as well.
+    execSql("delete from Probe");
+    execSql("insert into Probe (Id, Amount) values (1, 0.1)");
+    execSql("insert into Probe (Id, Amount) values (2, 0.2)");
+    EXPECT_EQ(scalar("select sum(Amount) from Probe").value<Money>().raw(), 3000);
+}
+
+TEST_F(StatementTest, TypedValuesNullsAndTrimmedChars) {
+    const QDateTime when(QDate(2026, 2, 28), QTime(13, 45, 10));
+    execSql("insert into Probe (Id, Qty, Flag, Name, Date_, Memo) "
+            "values (1, :Qty, :Flag, :Name, :Date_, :Memo)",
+            {{"Qty", 2.5}, {"Flag", "T"}, {"Name", QString::fromUtf8("Ünïcode")}, {"Date_", when},
+             {"Memo", QString(70000, u'x')}});
+    dmApp->StartTrans();
+    const auto rows = db::selectRows(dmApp->Db(), dmApp->Tr(), "select * from Probe");
+    dmApp->RollbackTrans();
+    ASSERT_EQ(rows.size(), 1);
+    const db::Row& r = rows.first();
+    EXPECT_DOUBLE_EQ(r.value(u"Qty").toDouble(), 2.5);
+    EXPECT_EQ(r.value(u"Flag").toString(), "T"); // no padding from CHAR(1) in UTF8
+    EXPECT_EQ(r.value(u"Name").toString(), QString::fromUtf8("Ünïcode"));
+    EXPECT_EQ(r.value(u"Date_").toDateTime(), when);
+    EXPECT_EQ(r.value(u"Memo").toString().size(), 70000);
+    EXPECT_TRUE(r.value(u"Amount").isNull());
+}
+
+TEST_F(StatementTest, AffectedRowsAreExact) {
+    for (int id = 1; id <= 3; ++id)
+        execSql("insert into Probe (Id, Name) values (:Id, 'a')", {{"Id", id}});
+    dmApp->StartTrans();
+    db::Statement upd(dmApp->Db(), "update Probe set Name = :Name where Id >= :From");
+    upd.setParam(u"Name", "b");
+    upd.setParam(u"From", 2);
+    EXPECT_EQ(upd.execute(dmApp->Tr()), 2);
+    upd.setParam(u"From", 9);
+    EXPECT_EQ(upd.execute(dmApp->Tr()), 0);
+    // An update that changes nothing still counts the row it matched.
+    upd.setParam(u"From", 3);
+    EXPECT_EQ(upd.execute(dmApp->Tr()), 1);
+    dmApp->RollbackTrans();
+}
+
+TEST_F(StatementTest, BadValuesAndEngineErrorsAreReported) {
+    execSql("insert into Probe (Id) values (1)");
+    dmApp->StartTrans();
+    db::Statement ins(dmApp->Db(), "insert into Probe (Id, Name) values (:Id, :Name)");
+    ins.setParam(u"Id", 1);
+    ins.setParam(u"Name", "x");
+    try {
+        ins.execute(dmApp->Tr());
+        FAIL() << "duplicate key accepted";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isDuplicateKey()) << e.what();
+        EXPECT_FALSE(e.isLockConflict());
+    }
+    ins.setParam(u"Id", 2);
+    ins.setParam(u"Name", "eleven chars");
+    EXPECT_THROW(ins.execute(dmApp->Tr()), db::DbError);
+    EXPECT_THROW(ins.setParam(u"Nope", 1), db::DbError);
+    // The transaction stays usable after failed statements.
+    ins.setParam(u"Name", "ok");
+    EXPECT_EQ(ins.execute(dmApp->Tr()), 1);
+    dmApp->RollbackTrans();
+    EXPECT_EQ(scalar("select count(*) from Probe").toLongLong(), 1);
+}
+
+TEST_F(StatementTest, AHeldRowFailsAtOnceAsALockConflict) {
+    execSql("insert into Probe (Id, Name) values (1, 'a')");
+    db::Database other;
+    other.attach(file_, "SYSDBA", "");
+    db::Transaction otherTr(other);
+    otherTr.start();
+    EXPECT_EQ(db::exec(other, otherTr, "update Probe set Name = 'b' where Id = 1"), 1);
+
+    dmApp->StartTrans();
+    try {
+        db::exec(dmApp->Db(), dmApp->Tr(), "update Probe set Name = 'c' where Id = 1");
+        FAIL() << "no lock conflict";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.what();
+    }
+    otherTr.commit();
+    // Under read committed the retry after the other side commits succeeds.
+    EXPECT_EQ(db::exec(dmApp->Db(), dmApp->Tr(), "update Probe set Name = 'c' where Id = 1"), 1);
+    dmApp->CommitTrans();
+    EXPECT_EQ(scalar("select Name from Probe where Id = 1").toString(), "c");
+}
+
+} // namespace
