@@ -108,8 +108,8 @@ QDate LastDayOfMonth(QDate date) {
 }
 
 QDate ParseUserDate(const QString& text, const QLocale& locale, QDate today) {
-    static const QRegularExpression numeric(
-        QStringLiteral("^(\\d{1,4})[-/.](\\d{1,2})[-/.](\\d{1,4})$"));
+    static const QRegularExpression numeric(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{1,4})[-/.]([0-9]{1,2})[-/.]([0-9]{1,4})")));
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     const QRegularExpressionMatch m = numeric.match(text);
     int order[3]; // positions of day, month and year in the text

@@ -97,7 +97,7 @@ TEST(DateRoutines, MacrosCountFromToday) {
 
 TEST(DateRoutines, UnreadableTextIsRefusedWithItsText) {
     for (const char* text : {"xyz", "", "2023-02-29", "2024-13-01", " 2024-01-05", "2024-01-05 ",
-                             "BMONTHS", "2024-01-05T10:00"}) {
+                             "2024-01-05\n", "BMONTHS", "2024-01-05T10:00"}) {
         try {
             ParseDateMacro(QString::fromUtf8(text), D(2024, 1, 15));
             ADD_FAILURE() << "accepted '" << text << "'";

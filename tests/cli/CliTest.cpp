@@ -1,0 +1,109 @@
+// quillon-cli as a user runs it: a new company, its info, and refusals that
+// leave existing files alone.
+#include "DataFileFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+
+namespace {
+
+struct CliRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(testsupport::binDir() + "/quillon-cli", args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pw_ = dir_.path() + "/pw";
+        QFile f(pw_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("letmein\n");
+    }
+    QTemporaryDir dir_;
+    QString pw_;
+};
+
+TEST_F(Cli, NewThenInfo) {
+    const QString file = dir_.path() + "/acme";
+    const CliRun made = cli({"new", file, "--admin-user", "boss", "--admin-password-file", pw_,
+                          "--company", "Acme Trading"});
+    ASSERT_EQ(made.code, 0) << made.err;
+    const CliRun info = cli({"info", file + ".gdb"});
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_TRUE(info.out.contains("Layout:    4.0")) << info.out;
+    EXPECT_TRUE(info.out.contains("Company:   Acme Trading")) << info.out;
+    EXPECT_TRUE(info.out.contains(QRegularExpression("USER_ +1\n"))) << info.out;
+
+    // The super user's password is stored only as a hash.
+    TdmApp app(testsupport::binDir());
+    dmApp = &app;
+    app.OpenDataFile(file + ".gdb");
+    const auto rows = db::selectRows(app.Db(), app.Tr(), "select * from User_");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(u"UserId").toString(), "boss");
+    EXPECT_EQ(rows[0].value(u"IsSuper").toString(), "T");
+    EXPECT_TRUE(rows[0].value(u"Password_").toString().startsWith("$argon2id$"));
+    app.CloseDataFile();
+    dmApp = nullptr;
+}
+
+TEST_F(Cli, RefusalsLeaveFilesAsTheyWere) {
+    const QString existing = dir_.path() + "/keep.gdb";
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    CliRun r = cli({"new", existing, "--admin-user", "boss", "--admin-password-file", pw_});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("already exists!")) << r.err;
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "mine");
+
+    r = cli({"new", dir_.path() + "/nouser.gdb", "--admin-password-file", pw_});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_FALSE(QFile::exists(dir_.path() + "/nouser.gdb"));
+
+    // Typed passwords must match.
+    r = cli({"new", dir_.path() + "/typed.gdb", "--admin-user", "boss"}, "one\ntwo\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Password and Verify not equal!")) << r.err;
+    EXPECT_FALSE(QFile::exists(dir_.path() + "/typed.gdb"));
+
+    // A data file of another layout is refused with the version it has.
+    const QString other = testsupport::copyTemplate(dir_.path(), "other.gdb");
+    {
+        db::Database d;
+        d.attach(other, "SYSDBA", "");
+        db::Transaction t(d);
+        t.start();
+        db::exec(d, t, "update verinfo set MINOR = 1");
+        t.commit();
+    }
+    r = cli({"info", other});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Incompatitable Database Version - 4.1!")) << r.err;
+
+    r = cli({"info", dir_.path() + "/none.gdb"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(cli({"new", "--help"}).out.contains("--admin-user"));
+}
+
+} // namespace
