@@ -1,0 +1,46 @@
+#pragma once
+// A small benchmark harness: runs a body repeatedly for a while, reports
+// operations per second, and compares figures measured in the same run.
+
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace bench {
+
+struct Figure {
+    QString name;
+    long long ops = 0;
+    double seconds = 0;
+    double perSecond() const { return seconds > 0 ? ops / seconds : 0; }
+};
+
+// Runs body (one operation per call) for at least minSeconds after a short
+// warm-up.
+inline Figure measure(const QString& name, const std::function<void()>& body,
+                      double minSeconds = 2.0) {
+    using clock = std::chrono::steady_clock;
+    for (int i = 0; i < 50; ++i)
+        body();
+    Figure f{name};
+    const auto start = clock::now();
+    do {
+        for (int i = 0; i < 100; ++i)
+            body();
+        f.ops += 100;
+        f.seconds = std::chrono::duration<double>(clock::now() - start).count();
+    } while (f.seconds < minSeconds);
+    std::printf("%-45s %10.0f ops/s  (%lld ops in %.2f s)\n", qUtf8Printable(name), f.perSecond(),
+                f.ops, f.seconds);
+    return f;
+}
+
+// Prints how many times slower `measured` is than `baseline`.
+inline void ratio(const Figure& measured, const Figure& baseline) {
+    std::printf("ratio %s / %s: %.2f (time per operation)\n", qUtf8Printable(measured.name),
+                qUtf8Printable(baseline.name), baseline.perSecond() / measured.perSecond());
+}
+
+} // namespace bench
