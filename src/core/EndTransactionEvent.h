@@ -5,5 +5,5 @@
 class TEndTransactionEvent {
 public:
     virtual ~TEndTransactionEvent() = default;
-    virtual void TransactionEnded(bool committed) = 0;
+    virtual void EndTransaction(bool rolledBack) = 0;
 };

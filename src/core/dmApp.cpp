@@ -244,7 +244,7 @@ void TdmApp::endTransaction(bool committed) {
     auto events = std::move(endTransactionEvents_);
     endTransactionEvents_.clear();
     for (auto& e : events)
-        e->TransactionEnded(committed);
+        e->EndTransaction(!committed);
 }
 
 void TdmApp::AddEndTransactionEvent(std::unique_ptr<TEndTransactionEvent> event) {

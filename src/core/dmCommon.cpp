@@ -29,20 +29,8 @@ TdmCommon::TdmCommon(QString tableName)
 
 TdmCommon::~TdmCommon() = default;
 
-db::Statement& TdmCommon::statement(const QString& sql) {
-    // Statements are prepared once per data file and reused.
-    if (attachment_ != dmApp->Db().handle()) {
-        statements_.clear();
-        attachment_ = dmApp->Db().handle();
-    }
-    auto& s = statements_[sql];
-    if (!s)
-        s = std::make_shared<db::Statement>(dmApp->Db(), sql);
-    return *s;
-}
-
 void TdmCommon::readRow() {
-    db::Statement& sel = statement(QStringLiteral("select * from %1 where Id = :Id").arg(table_));
+    db::Statement& sel = sql_.get(QStringLiteral("select * from %1 where Id = :Id").arg(table_));
     sel.setParam(u"Id", id_);
     sel.open(dmApp->Tr());
     if (!sel.fetch()) {
@@ -60,7 +48,7 @@ void TdmCommon::LockRecord(int id, bool bumpVersion) {
     ReleaseRecord();
     id_ = id;
     readRow();
-    db::Statement& lock = statement(
+    db::Statement& lock = sql_.get(
         bumpVersion ? QStringLiteral("update %1 set Version = Version + 1 where Id = :Id").arg(table_)
                     : QStringLiteral("update %1 set Version = Version where Id = :Id").arg(table_));
     lock.setParam(u"Id", id);
@@ -102,7 +90,7 @@ void TdmCommon::Post() {
     for (const QString& c : changed_)
         sets << QStringLiteral("%1 = :%1").arg(c);
     db::Statement& upd =
-        statement(QStringLiteral("update %1 set %2 where Id = :Id").arg(table_, sets.join(u", ")));
+        sql_.get(QStringLiteral("update %1 set %2 where Id = :Id").arg(table_, sets.join(u", ")));
     for (const QString& c : changed_)
         upd.setParam(c, row_.value(c));
     upd.setParam(u"Id", id_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StatementCache.h"
 #include "core/db/Row.h"
 
 #include <QHash>
@@ -46,7 +47,6 @@ public:
     int MaxAttempts; // from the settings; tests lower it
 
 private:
-    db::Statement& statement(const QString& sql);
     void readRow();
 
     QString table_;
@@ -54,6 +54,5 @@ private:
     bool locked_ = false;
     db::Row row_;
     QStringList changed_;
-    QHash<QString, std::shared_ptr<db::Statement>> statements_;
-    void* attachment_ = nullptr; // the statements belong to this attachment
+    StatementCache sql_;
 };

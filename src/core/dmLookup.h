@@ -1,14 +1,11 @@
 #pragma once
 
+#include "core/StatementCache.h"
 #include "util/Money.h"
 
 #include <QString>
 
 #include <memory>
-
-namespace db {
-class Statement;
-}
 
 // Shared lookups. For now: the customer price of an item.
 class TdmLookup {
@@ -28,11 +25,7 @@ public:
 
 private:
     int priceTableId_ = 1;
-    std::unique_ptr<db::Statement> qrySalesPrice_;
-    std::unique_ptr<db::Statement> qryCustomer_;
-    std::unique_ptr<db::Statement> qryItem_;
-    void* attachment_ = nullptr;
-    void prepareFor();
+    StatementCache sql_;
 };
 
 extern TdmLookup* dmLookup;

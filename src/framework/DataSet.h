@@ -47,8 +47,11 @@ private:
 // The state machine is the familiar one: Inactive, Browse, Edit, Insert. Edits
 // and inserts go to a record buffer of the cursor and reach the shared rows only
 // on Post, so other cursors see a row once it is posted (and never see a pending
-// insert). Moving the cursor while editing first posts the record when it was
-// modified, else cancels it (CheckBrowseMode).
+// insert). A cursor keeps its position valid when other cursors change the rows:
+// it moves off a row they delete (dropping its own edit of that row) or hide,
+// and onto the first row they post into its empty view; it tells its observers
+// then, and otherwise only on Refresh. Moving the cursor while editing first
+// posts the record when it was modified, else cancels it (CheckBrowseMode).
 //
 // Events are plain callbacks. A Before event, OnNewRecord or a field's
 // OnValidate that throws aborts the operation and leaves the data set as it was
@@ -118,7 +121,7 @@ public:
     void Edit();   // Edit state on the current row; on an empty data set it is Insert()
     void Post();   // stores the record (Required is not checked here)
     void Cancel();
-    void Delete(); // deletes the current row; while inserting it cancels
+    void Delete();          // deletes the current row; while inserting it cancels
     void CheckBrowseMode(); // while editing: Post when modified, else Cancel
     void UpdateRecord();    // asks the observers to write pending control input
     // Removes every row, without delete events; every cursor drops a pending

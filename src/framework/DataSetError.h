@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "core/Exceptions.h"
 
 // A refused data-set operation: writing outside edit mode, a read-only field,
-// a value too long for its field, an unknown field name.
-class DataSetError : public std::runtime_error {
+// a value too long for its field, an unknown field name. It reaches the user
+// like every other failure, with its message.
+class DataSetError : public Exception {
 public:
-    explicit DataSetError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    QString message() const { return message_; }
-
-private:
-    QString message_;
+    explicit DataSetError(const QString& message) : Exception(message) {}
 };

@@ -14,7 +14,7 @@ public:
     // The state changed (Inactive, Browse, Edit, Insert).
     virtual void onStateChanged() {}
     // A field of the current record was written.
-    virtual void onRecordChanged(const Field& field) { (void)field; }
+    virtual void onRecordChanged(const Field&) {}
     // The cursor moved (or a navigation call ended at the first or last row).
     virtual void onScroll() {}
     // A post is about to happen: write what the user typed, and has not yet been

@@ -50,20 +50,20 @@ int toInteger(const FieldDef& def, const QVariant& value) {
     }
     if (!ok)
         throw notValid(def, value);
-    const qlonglong low = def.type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
-    const qlonglong high = def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
+    const qlonglong low =
+        def.type == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
+    const qlonglong high =
+        def.type == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
     if (number < low || number > high)
-        throw DataSetError(QStringLiteral("Value %1 is out of range for field '%2'")
-                               .arg(number)
-                               .arg(def.label()));
+        throw DataSetError(
+            QStringLiteral("Value %1 is out of range for field '%2'").arg(number).arg(def.label()));
     return static_cast<int>(number);
 }
 
 double toFloat(const FieldDef& def, const QVariant& value) {
     bool ok = false;
-    const double d = value.typeId() == QMetaType::QString
-                         ? value.toString().trimmed().toDouble(&ok)
-                         : value.toDouble(&ok);
+    const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                          : value.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         throw notValid(def, value);
     return d;

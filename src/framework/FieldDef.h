@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 // The column types of an edit buffer. Boolean is stored as the one-character
 // strings "T" and "F"; Currency holds whatever QVariant it is given (a Money).
@@ -13,9 +14,43 @@ enum class FieldType { String, SmallInt, Integer, Float, Currency, Boolean, Date
 // a key field of the same row; calculated fields are filled by OnCalcFields.
 enum class FieldKind { Data, Lookup, Calculated };
 
-// The definition of one column. Written with designated initializers:
-//   FieldDef{.name = "Ref", .type = FieldType::String, .size = 20, .required = true}
+// The definition of one column, declared with chained setters:
+//   FieldDef("Ref", FieldType::String, 20).setRequired().setDisplayLabel("Invoice No")
 struct FieldDef {
+    using LookupFunction = std::function<QVariant(const QVariant& key)>;
+
+    explicit FieldDef(QString name, FieldType type = FieldType::String, int size = 0)
+        : name(std::move(name)), type(type), size(size) {}
+
+    FieldDef& setRequired(bool on = true) {
+        required = on;
+        return *this;
+    }
+    FieldDef& setDisplayLabel(QString text) {
+        displayLabel = std::move(text);
+        return *this;
+    }
+    FieldDef& setReadOnly(bool on = true) {
+        readOnly = on;
+        return *this;
+    }
+    FieldDef& setDefaultValue(QVariant value) {
+        defaultValue = std::move(value);
+        return *this;
+    }
+    // A lookup field: the value shown is `function(value of keyField)`, NULL for a NULL key.
+    FieldDef& setLookup(QString keyField, LookupFunction function) {
+        kind = FieldKind::Lookup;
+        lookupKeyField = std::move(keyField);
+        lookup = std::move(function);
+        return *this;
+    }
+    // A calculated field, filled by the data set's OnCalcFields.
+    FieldDef& setCalculated() {
+        kind = FieldKind::Calculated;
+        return *this;
+    }
+
     QString name;
     FieldType type = FieldType::String;
     int size = 0; // String and Memo: the most characters a value may have; 0 = no limit
@@ -24,8 +59,8 @@ struct FieldDef {
     bool readOnly = false;
     QVariant defaultValue; // given to every new row
     FieldKind kind = FieldKind::Data;
-    QString lookupKeyField;                                // Lookup: the field holding the key
-    std::function<QVariant(const QVariant& key)> lookup; // Lookup: key -> value shown
+    QString lookupKeyField;
+    LookupFunction lookup;
 
     QString label() const { return displayLabel.isEmpty() ? name : displayLabel; }
 

@@ -33,8 +33,8 @@ QString messageOf(const std::function<void()>& f) {
 class Recorder : public TEndTransactionEvent {
 public:
     explicit Recorder(std::vector<QString>& log, QString name) : log_(log), name_(std::move(name)) {}
-    void TransactionEnded(bool committed) override {
-        log_.push_back(name_ + (committed ? ":commit" : ":rollback"));
+    void EndTransaction(bool rolledBack) override {
+        log_.push_back(name_ + (rolledBack ? ":rollback" : ":commit"));
     }
 
 private:
