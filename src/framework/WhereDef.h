@@ -82,7 +82,9 @@ public:
     // Every row unused, condition "equal", values empty; no filter name.
     void Reset();
 
-    // The condition lines of the used rows, joined by " AND"; `today` serves
+    // The condition lines of the used rows, joined by " AND", e.g.
+    // "( Date_ BETWEEN :F1 AND :F2 ) AND", "( Ref LIKE CAST(:F3 AS VARCHAR(101)))"
+    // (text values are at most 100 characters); `today` serves
     // "Today", "Month-To-Date" and "Year-To-Date". Throws Exception for a
     // value that does not convert or a condition not offered for the field.
     WhereClause BuildWhere(QDate today = QDate::currentDate()) const;

@@ -182,7 +182,10 @@ void Statement::bindInput(Transaction& tr) {
         auto fail = [&](const QString& why) -> DbError {
             return DbError(QStringLiteral("Parameter %1: %2 (value \"%3\")").arg(name, why, describe(v)));
         };
-        if (v.isNull() || !v.isValid()) {
+        // An empty text is NULL for every column that is not text.
+        const bool emptyText = v.metaType().id() == QMetaType::QString && v.toString().isEmpty() &&
+                               type != SQL_VARYING && type != SQL_TEXT && type != SQL_BLOB;
+        if (v.isNull() || !v.isValid() || emptyText) {
             *isNull = -1;
             continue;
         }

@@ -1,0 +1,401 @@
+#include "framework/BusinessObject.h"
+
+#include "core/Exceptions.h"
+#include "core/WaitCursor.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "framework/BoRoutines.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kErrorInPrepareForPost = QStringLiteral("Error in PrepareForPost!");
+const QString kErrorInDoPost = QStringLiteral("Error in DoPost!");
+
+QString trimBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool isEmptyValue(const QVariant& v) {
+    return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+}
+
+// "on or before the limit"; a limit that is not set protects nothing.
+bool onOrBefore(const QVariant& date, const QDateTime& limit) {
+    return !date.isNull() && limit.isValid() && date.toDateTime() <= limit;
+}
+
+bool requireRight(const QString& item, int right, const char* message) {
+    if (!dmApp->HasRight(item, right))
+        throw Exception(QString::fromLatin1(message));
+    return true;
+}
+
+} // namespace
+
+TBusinessObject::TBusinessObject(const QString& className) : itemName_(className.mid(3)) {
+    Table.AddField(QStringLiteral("Id"), FieldType::Integer);
+    Table.AddField(QStringLiteral("Version"), FieldType::Integer);
+    Table.AddField(QStringLiteral("OldVersion"), FieldType::Integer);
+    Table.AddField(QStringLiteral("OldDate_"), FieldType::DateTime);
+
+    Table.BeforeInsert = [this](DataSet&) {
+        if (!appending_)
+            CheckAddRight();
+    };
+    Table.AfterInsert = [this](DataSet&) { NotifyRefresh(); };
+    Table.OnNewRecord = [this](DataSet& t) {
+        if (!Loading())
+            t.FieldByName(QStringLiteral("Version")).setValueForce(1);
+    };
+}
+
+TBusinessObject::~TBusinessObject() = default;
+
+void TBusinessObject::OpenBuffers() {
+    AssignBufferTables();
+    OpenBufferTables();
+}
+
+void TBusinessObject::AssignBufferTables() { Table.SetName(dmApp->NewTempTableName()); }
+
+void TBusinessObject::OpenBufferTables() {
+    Table.Open();
+    CTable = Table.Clone();
+    CTable->SetName(Table.Name());
+    CTable->Open();
+}
+
+void TBusinessObject::CopyOldFields(DataSet& cursor) {
+    cursor.Edit();
+    for (int i = 0; i < cursor.FieldCount(); ++i) {
+        const Field old = cursor.FieldAt(i);
+        if (old.def().kind != FieldKind::Data || !old.name().startsWith(QLatin1String("Old")))
+            continue;
+        if (const auto source = cursor.FindField(old.name().mid(3)))
+            old.setValueForce(source->value());
+    }
+    cursor.Post();
+}
+
+void TBusinessObject::CopyOldValues() {
+    CTable->First();
+    if (!CTable->IsEmpty())
+        CopyOldFields(*CTable);
+}
+
+bool TBusinessObject::CheckViewRight() { return requireRight(itemName_, 1, "View right required!"); }
+bool TBusinessObject::CheckAddRight() { return requireRight(itemName_, 2, "Add right required!"); }
+bool TBusinessObject::CheckUpdateRight() {
+    return requireRight(itemName_, 3, "Update right required!");
+}
+bool TBusinessObject::CheckDeleteRight() {
+    return requireRight(itemName_, 4, "Deletion right required!");
+}
+bool TBusinessObject::CheckUpdateProtectedRight() {
+    return requireRight(itemName_, 6, "Update protected right required!");
+}
+
+void TBusinessObject::StampForSave() {
+    if (OnBeforeSave)
+        OnBeforeSave(*this);
+    EnsureEditing();
+    if (isDated_) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (Table.State() == DataSetState::Insert)
+            Table.FieldByName(QStringLiteral("CreationDate")).setValueForce(now);
+        Table.FieldByName(QStringLiteral("LastModifiedDate")).setValueForce(now);
+    }
+}
+
+int TBusinessObject::NewId() { return dmApp->GetNextId(itemName_); }
+
+QString TBusinessObject::NextDocRef() { return dmApp->GetNextDocRef(itemName_); }
+
+void TBusinessObject::DoPost() { throw Exception(Msg::NotImplemented); }
+
+void TBusinessObject::PrepareDelete() { EnsureEditing(); }
+
+void TBusinessObject::DeleteRecord() { throw Exception(Msg::NotImplemented); }
+
+void TBusinessObject::LoadRecord(int) { throw Exception(Msg::NotImplemented); }
+
+void TBusinessObject::EmptyBuffers() { EmptyDataSet(*CTable); }
+
+void TBusinessObject::CancelPending() {
+    if (Table.Editing())
+        Table.Cancel();
+}
+
+void TBusinessObject::RefreshBuffers() { Table.Refresh(); }
+
+void TBusinessObject::NotifyRefresh() {
+    if (OnRefresh)
+        OnRefresh(*this);
+}
+
+void TBusinessObject::AddNew() {
+    if (IsModified())
+        Save(true);
+    StartAppend();
+}
+
+void TBusinessObject::StartAppend() {
+    CheckAddRight();
+    Clear();
+    appending_ = true;
+    try {
+        Table.Append();
+    } catch (...) {
+        appending_ = false;
+        throw;
+    }
+    appending_ = false;
+}
+
+void TBusinessObject::Load(int id) {
+    CheckViewRight();
+    BeginUpdate();
+    try {
+        EmptyBuffers();
+        LoadRecord(id);
+    } catch (...) {
+        EmptyBuffers();
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TBusinessObject::Save(bool inTransaction) {
+    if (!inTransaction) {
+        DoPost();
+        return;
+    }
+    WaitCursor wait;
+    ValidateForSave();
+    dmApp->StartTrans();
+    try {
+        PrepareForPost();
+        DoPost();
+        dmApp->CommitTrans();
+    } catch (...) {
+        // The rollback also runs the end-of-transaction events, which clear a
+        // reference number drawn for this save.
+        try {
+            dmApp->RollbackTrans();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void TBusinessObject::Delete(bool inTransaction) {
+    const DataSetState state = Table.State();
+    if (state != DataSetState::Browse && state != DataSetState::Edit)
+        return;
+    if (!inTransaction) {
+        DeleteRecord();
+        return;
+    }
+    WaitCursor wait;
+    ValidateForDelete();
+    dmApp->StartTrans();
+    try {
+        DeleteRecord();
+        dmApp->CommitTrans();
+    } catch (...) {
+        try {
+            dmApp->RollbackTrans();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void TBusinessObject::Clear() {
+    BeginUpdate();
+    try {
+        EmptyBuffers();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TBusinessObject::Reload() {
+    if (Table.RecordCount() == 1) {
+        Table.First();
+        Load(Table.FieldByName(QStringLiteral("Id")).asInteger());
+    } else {
+        Clear();
+    }
+}
+
+void TBusinessObject::ValidateForSave() {
+    if (Table.State() != DataSetState::Insert)
+        CheckUpdateRight();
+    if (isDated_) {
+        const QVariant oldDate = Table.FieldByName(QStringLiteral("OldDate_")).value();
+        const QVariant date = Table.FieldByName(QStringLiteral("Date_")).value();
+        const QDateTime freeze = dmApp->GetFreezeDate();
+        if (onOrBefore(oldDate, freeze) || onOrBefore(date, freeze))
+            throw Exception(QStringLiteral("Cannot update data that are before the freeze date!"));
+        const QDateTime protection =
+            SkipProtection ? QDateTime() : dmApp->GetProtectionDate(itemName_);
+        if (onOrBefore(oldDate, protection) || onOrBefore(date, protection))
+            CheckUpdateProtectedRight();
+    }
+    StampForSave();
+    CheckRequiredFields();
+    ValidateRules();
+}
+
+void TBusinessObject::PrepareForPost() {
+    const Field id = Table.FieldByName(QStringLiteral("Id"));
+    const Field version = Table.FieldByName(QStringLiteral("Version"));
+    switch (Table.State()) {
+    case DataSetState::Edit:
+        version.setValueForce(Table.FieldByName(QStringLiteral("OldVersion")).asInteger() + 1);
+        break;
+    case DataSetState::Insert:
+        id.setValueForce(NewId());
+        version.setValueForce(1);
+        break;
+    default:
+        throw Exception(kErrorInPrepareForPost);
+    }
+    if (autoRef_) {
+        const Field ref = Table.FieldByName(refFieldName_);
+        if (trimBlanks(ref.asString()).isEmpty()) {
+            ref.setValueForce(NextDocRef());
+            dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
+        }
+    }
+}
+
+void TBusinessObject::ValidateForDelete() {
+    CheckDeleteRight();
+    if (isDated_) {
+        const QVariant oldDate = Table.FieldByName(QStringLiteral("OldDate_")).value();
+        if (onOrBefore(oldDate, dmApp->GetFreezeDate()))
+            throw Exception(QStringLiteral("Cannot delete data that are before data freeze date!"));
+        const QDateTime protection =
+            SkipProtection ? QDateTime() : dmApp->GetProtectionDate(itemName_);
+        if (onOrBefore(oldDate, protection))
+            CheckUpdateProtectedRight();
+    }
+    PrepareDelete();
+    BeforeDeleteRecord();
+}
+
+void TBusinessObject::CheckRequiredFields() {
+    for (int i = 0; i < Table.FieldCount(); ++i) {
+        const Field f = Table.FieldAt(i);
+        if (f.def().required && isEmptyValue(f.value()))
+            throw Exception(f.label() + QStringLiteral(" field is required!"));
+    }
+}
+
+void TBusinessObject::EnsureEditing() {
+    if (!Table.Editing())
+        Table.Edit();
+}
+
+bool TBusinessObject::IsModified() {
+    if (Table.Editing())
+        Table.UpdateRecord();
+    return modified_ || (Table.Editing() && Table.Modified());
+}
+
+bool TBusinessObject::IsEmpty() { return Table.IsEmpty(); }
+
+void TBusinessObject::DisableControls() { Table.DisableControls(); }
+
+void TBusinessObject::EnableControls() { Table.EnableControls(); }
+
+void TBusinessObject::BeginUpdate() {
+    if (updateCount_ == 0) {
+        loadWait_ = std::make_unique<WaitCursor>();
+        ++loadingCount_;
+        DisableControls();
+        CancelPending();
+    }
+    ++updateCount_;
+}
+
+void TBusinessObject::EndUpdate() {
+    if (--updateCount_ > 0)
+        return;
+    updateCount_ = 0;
+    struct Finish {
+        TBusinessObject& bo;
+        ~Finish() {
+            --bo.loadingCount_;
+            bo.loadWait_.reset();
+        }
+    } finish{*this};
+    CTable->Refresh();
+    CTable->First();
+    if (!CTable->IsEmpty())
+        CopyOldValues();
+    RefreshBuffers();
+    modified_ = false;
+    EnableControls();
+    NotifyRefresh();
+}
+
+void TBusinessObject::LoadWith(db::Statement& load, int id) {
+    load.close();
+    load.setParam(u"Id", id);
+    load.open(dmApp->Tr());
+    if (!load.fetch()) {
+        load.close();
+        throw ERecordNotFound();
+    }
+    AppendFromQuery(*CTable, load);
+    const bool more = load.fetch();
+    load.close();
+    if (more)
+        throw ERecordNotFound();
+}
+
+void TBusinessObject::PostWith(db::Statement& insert, db::Statement& update) {
+    switch (Table.State()) {
+    case DataSetState::Edit:
+        AssignUpdateParams(update, Table);
+        update.setParam(u"OLD_Id", Table.FieldByName(QStringLiteral("Id")).value());
+        update.setParam(u"OLD_Version", Table.FieldByName(QStringLiteral("OldVersion")).value());
+        if (update.execute(dmApp->Tr()) != 1)
+            throw Exception(Msg::ChangedByAnother);
+        break;
+    case DataSetState::Insert:
+        if (ExecWithFieldParams(insert, Table) != 1)
+            throw Exception(Msg::ErrorAdding);
+        break;
+    default:
+        throw Exception(kErrorInDoPost);
+    }
+}
+
+void TBusinessObject::DeleteWith(db::Statement& remove) {
+    remove.setParam(u"OLD_Id", Table.FieldByName(QStringLiteral("Id")).value());
+    remove.setParam(u"OLD_Version", Table.FieldByName(QStringLiteral("OldVersion")).value());
+    if (remove.execute(dmApp->Tr()) != 1)
+        throw Exception(Msg::CannotDelete);
+}
+
+void TClearRefEvent::EndTransaction(bool rolledBack) {
+    if (!rolledBack)
+        return;
+    DataSet& t = object_.Table;
+    if (t.Editing())
+        t.FieldByName(object_.refFieldName_).setValueForce(QVariant());
+}

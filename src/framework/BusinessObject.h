@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/EndTransactionEvent.h"
+#include "core/StatementCache.h"
+#include "framework/DataSet.h"
+#include "framework/Repositable.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One record of one table, held in an edit buffer (Table, with the clone
+// cursor CTable): loaded by id, edited by the user, checked for rights, dates
+// and required fields, and written back in one database transaction under an
+// optimistic version test.
+//
+// A concrete class declares its fields on Table in its constructor, sets its
+// flags, calls OpenBuffers() last, and implements LoadRecord, DoPost and
+// DeleteRecord (usually through the standard statements of TableSql).
+class TBusinessObject : public TdmRepositable {
+public:
+    // className is the class name with its "Tbo" prefix ("TboTerms").
+    explicit TBusinessObject(const QString& className);
+    ~TBusinessObject() override;
+    TBusinessObject(const TBusinessObject&) = delete;
+    TBusinessObject& operator=(const TBusinessObject&) = delete;
+
+    // The item name: access item, LastId and DocRef name, Protect column.
+    const QString& ItemName() const { return itemName_; }
+
+    DataSet Table;                   // what the windows bind to
+    std::unique_ptr<DataSet> CTable; // a second cursor over the same rows
+
+    // Called first when saving: a window copies its own grids in here.
+    std::function<void(TBusinessObject&)> OnBeforeSave;
+    // Called after every load or clear and when an insert starts.
+    std::function<void(TBusinessObject&)> OnRefresh;
+
+    virtual void AddNew();
+    virtual void StartAppend();
+    virtual void Load(int id);
+    virtual void Save(bool inTransaction = true);
+    virtual void Delete(bool inTransaction = true);
+    virtual void Clear();
+    void Reload();
+
+    virtual void ValidateForSave();
+    virtual void PrepareForPost();
+    virtual void ValidateForDelete();
+    virtual void CheckRequiredFields();
+    virtual void EnsureEditing();
+    virtual bool IsModified();
+    virtual bool IsEmpty();
+    virtual void DisableControls();
+    virtual void EnableControls();
+
+    virtual bool CheckViewRight();
+    virtual bool CheckAddRight();
+    virtual bool CheckUpdateRight();
+    virtual bool CheckDeleteRight();
+    virtual bool CheckUpdateProtectedRight();
+
+    void BeginUpdate();
+    void EndUpdate();
+    void SetModified() { modified_ = true; }
+    bool Loading() const { return loadingCount_ > 0; }
+
+    bool IsDated() const { return isDated_; }
+    bool AutoRef() const { return autoRef_; }
+    QString RefFieldName() const { return refFieldName_; }
+    bool SkipProtection = false;
+
+    // Copies every "Old"-prefixed field of the cursor's current row from the
+    // field named by the rest of its name.
+    static void CopyOldFields(DataSet& cursor);
+
+protected:
+    // Finishes creation: names the buffers, opens them and the clone cursor.
+    // Concrete classes call it at the end of their constructor.
+    void OpenBuffers();
+
+    virtual void AssignBufferTables();
+    virtual void OpenBufferTables();
+    virtual void CopyOldValues();
+    virtual void StampForSave();
+    virtual void ValidateRules() {}
+    virtual int NewId();
+    virtual QString NextDocRef();
+    virtual void DoPost();
+    virtual void PrepareDelete();
+    virtual void BeforeDeleteRecord() {}
+    virtual void DeleteRecord();
+    virtual void LoadRecord(int id);
+    virtual void EmptyBuffers();
+    virtual void CancelPending();
+    virtual void RefreshBuffers();
+    virtual void NotifyRefresh();
+
+    // The standard bodies of LoadRecord, DoPost and DeleteRecord for a class
+    // whose statements follow TableSql.
+    void LoadWith(db::Statement& load, int id);
+    void PostWith(db::Statement& insert, db::Statement& update);
+    void DeleteWith(db::Statement& remove);
+
+    void SetDated(bool on) { isDated_ = on; }
+    void SetAutoRef(bool on) { autoRef_ = on; }
+    void SetRefFieldName(const QString& name) { refFieldName_ = name; }
+
+    // Prepared statements of this object, once per open data file.
+    StatementCache Sql;
+
+private:
+    QString itemName_;
+    bool isDated_ = false;
+    bool autoRef_ = false;
+    QString refFieldName_ = QStringLiteral("Ref");
+    bool modified_ = false;
+    int updateCount_ = 0;
+    bool appending_ = false;
+    int loadingCount_ = 0;
+    std::unique_ptr<class WaitCursor> loadWait_;
+
+    friend class TClearRefEvent;
+};
+
+// Clears the reference number a save drew when its transaction is rolled back.
+class TClearRefEvent : public TEndTransactionEvent {
+public:
+    explicit TClearRefEvent(TBusinessObject& object) : object_(object) {}
+    void EndTransaction(bool rolledBack) override;
+
+private:
+    TBusinessObject& object_;
+};

@@ -1,0 +1,352 @@
+#include "framework/CompositeBusinessObject.h"
+
+#include "core/Exceptions.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "framework/BoRoutines.h"
+
+namespace {
+const QString kUpdateStatus = QStringLiteral("UpdateStatus");
+const QString kVersion = QStringLiteral("Version");
+const QString kOldVersion = QStringLiteral("OldVersion");
+
+int statusOf(DataSet& cursor) { return cursor.FieldByName(kUpdateStatus).asInteger(); }
+} // namespace
+
+TLineSet::TLineSet(TBusinessObject& owner) : owner_(owner) {
+    tblLine.AddField(kVersion, FieldType::Integer);
+    tblLine.AddField(kUpdateStatus, FieldType::SmallInt);
+    tblLine.AddField(kOldVersion, FieldType::Integer);
+}
+
+void TLineSet::setFiltered(bool on) {
+    tblLine.SetFiltered(on);
+    ctblLine->SetFiltered(on);
+}
+
+// A line edited for the first time since its load becomes a changed line with
+// the next version; new, changed and deleted lines keep their status.
+void TLineSet::beforePost(DataSet& cursor) {
+    if (owner_.Loading() || statusOf(cursor) != Unchanged)
+        return;
+    cursor.FieldByName(kVersion).setValueForce(cursor.FieldByName(kOldVersion).asInteger() + 1);
+    cursor.FieldByName(kUpdateStatus).setValueForce(Changed);
+}
+
+void TLineSet::AssignName() { tblLine.SetName(dmApp->NewTempTableName()); }
+
+void TLineSet::Open() {
+    tblLine.Open();
+    ctblLine = tblLine.Clone();
+    ctblLine->SetName(tblLine.Name());
+    ctblLine->Open();
+    tblLine.SetUpdateStatusFilter(Deleted);
+    ctblLine->SetUpdateStatusFilter(Deleted);
+    setFiltered(true);
+
+    tblLine.OnNewRecord = [this](DataSet& t) {
+        if (owner_.Loading())
+            return;
+        t.FieldByName(kUpdateStatus).setValueForce(New);
+        t.FieldByName(kVersion).setValueForce(1);
+    };
+    ctblLine->OnNewRecord = [this](DataSet&) {
+        if (!owner_.Loading())
+            throw Exception(QStringLiteral("ctblLineNewRecord called!"));
+    };
+    tblLine.BeforePost = [this](DataSet& t) { beforePost(t); };
+    ctblLine->BeforePost = [this](DataSet& t) { beforePost(t); };
+    auto modified = [this](DataSet&) {
+        if (!owner_.Loading())
+            owner_.SetModified();
+    };
+    tblLine.AfterPost = modified;
+    ctblLine->AfterPost = modified;
+    tblLine.AfterDelete = modified;
+    tblLine.BeforeDelete = [this](DataSet& t) {
+        if (owner_.Loading())
+            return;
+        switch (statusOf(t)) {
+        case New:
+            return; // never stored: really deleted
+        case Deleted:
+            throw Exception(QStringLiteral("Error: record has already been deleted before!"));
+        default: {
+            // Keep the row, marked deleted; the filter hides it and the save
+            // deletes it under its version test.
+            auto afterPost = std::move(t.AfterPost);
+            t.AfterPost = t.AfterDelete;
+            try {
+                t.Edit();
+                t.FieldByName(kUpdateStatus).setValueForce(Deleted);
+                t.Post();
+            } catch (...) {
+                t.AfterPost = std::move(afterPost);
+                throw;
+            }
+            t.AfterPost = std::move(afterPost);
+            throw EInternalDelete();
+        }
+        }
+    };
+}
+
+void TLineSet::DeleteCurrent() {
+    try {
+        tblLine.Delete();
+    } catch (const EInternalDelete&) {
+    }
+}
+
+void TLineSet::ForEachLine(const std::function<void(DataSet&)>& fn) {
+    DataSet& c = *ctblLine;
+    for (c.First(); !c.Eof(); c.Next())
+        fn(c);
+}
+
+void TLineSet::CopyOldValues() {
+    ctblLine->Refresh();
+    ForEachLine([](DataSet& c) { TBusinessObject::CopyOldFields(c); });
+}
+
+void TLineSet::Empty() { EmptyDataSet(*ctblLine); }
+
+void TLineSet::CancelPending() {
+    if (tblLine.Editing())
+        tblLine.Cancel();
+    setFiltered(false);
+}
+
+void TLineSet::RefreshBuffers() {
+    setFiltered(true);
+    tblLine.Refresh();
+    tblLine.First();
+    if (NumberLines)
+        LastLineNo = MaxLineNo();
+}
+
+void TLineSet::StampForSave() {
+    tblLine.CheckBrowseMode();
+    ctblLine->Refresh();
+    if (RenumberPositions)
+        DoRenumberPositions();
+    if (NumberLines)
+        NumberNewLines();
+}
+
+void TLineSet::PrepareDelete() { ctblLine->Refresh(); }
+
+bool TLineSet::IsModified() {
+    if (tblLine.Editing()) {
+        tblLine.UpdateRecord();
+        if (tblLine.Modified())
+            tblLine.Post();
+        else
+            tblLine.Cancel();
+    }
+    return false; // a post sets the owner's Modified flag
+}
+
+int TLineSet::MaxLineNo() {
+    int max = 0;
+    ForEachLine([&](DataSet& c) { max = std::max(max, c.FieldByName(LineNoFieldName).asInteger()); });
+    return max;
+}
+
+void TLineSet::NumberNewLines() {
+    int next = LastLineNo;
+    ForEachLine([&](DataSet& c) {
+        if (statusOf(c) != New)
+            return;
+        c.Edit();
+        c.FieldByName(LineNoFieldName).setValueForce(++next);
+        c.Post();
+    });
+}
+
+void TLineSet::DoRenumberPositions() {
+    int i = 0;
+    ForEachLine([&](DataSet& c) {
+        ++i;
+        const Field pos = c.FieldByName(PosFieldName);
+        if (statusOf(c) == Unchanged && pos.asInteger() == i && !pos.isNull())
+            return;
+        c.Edit();
+        pos.setValueForce(i);
+        c.Post();
+    });
+}
+
+void TLineSet::SetLineMasterFields(const QVariant& masterId, const QVariant& masterVersion) {
+    ForEachLine([&](DataSet& c) {
+        if (LinesHaveMasterVersion) {
+            c.Edit();
+            c.FieldByName(MasterIdFieldName).setValueForce(masterId);
+            c.FieldByName(MasterVersionFieldName).setValueForce(masterVersion);
+            c.Post();
+        } else if (statusOf(c) == New) {
+            c.Edit();
+            c.FieldByName(MasterIdFieldName).setValueForce(masterId);
+            c.Post();
+        }
+    });
+}
+
+void TLineSet::LoadFrom(db::Statement& query, int masterId) {
+    query.close();
+    query.setParam(u"Id", masterId);
+    query.open(dmApp->Tr());
+    AppendAllFromQuery(*ctblLine, query);
+    query.close();
+}
+
+void TLineSet::setOldParams(db::Statement& q, int masterId) {
+    q.setParam(u"OLD_MasterId", masterId);
+    q.setParam(u"OLD_LineNo_", ctblLine->FieldByName(LineNoFieldName).value());
+    q.setParam(u"OLD_Version", ctblLine->FieldByName(kOldVersion).value());
+}
+
+void TLineSet::Write(bool headerIsNew, int masterId, db::Statement& insertLine,
+                     db::Statement& updateLine, db::Statement& deleteLine) {
+    DataSet& c = *ctblLine;
+    if (headerIsNew) {
+        ForEachLine([&](DataSet& line) {
+            if (ExecWithFieldParams(insertLine, line) != 1)
+                throw Exception(Msg::ErrorAdding);
+        });
+        return;
+    }
+    c.SetFiltered(false);
+    try {
+        for (c.First(); !c.Eof(); c.Next()) {
+            switch (statusOf(c)) {
+            case Changed:
+                AssignUpdateParams(updateLine, c);
+                setOldParams(updateLine, masterId);
+                if (updateLine.execute(dmApp->Tr()) != 1)
+                    throw Exception(Msg::ChangedByAnother);
+                break;
+            case New:
+                if (ExecWithFieldParams(insertLine, c) != 1)
+                    throw Exception(Msg::ErrorAdding);
+                break;
+            case Deleted:
+                setOldParams(deleteLine, masterId);
+                if (deleteLine.execute(dmApp->Tr()) != 1)
+                    throw Exception(Msg::CannotDelete);
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (...) {
+        c.SetFiltered(true);
+        throw;
+    }
+    c.SetFiltered(true);
+}
+
+void TLineSet::DeleteAll(int masterId, db::Statement& deleteLine) {
+    DataSet& c = *ctblLine;
+    c.SetFiltered(false);
+    try {
+        for (c.First(); !c.Eof(); c.Next()) {
+            if (statusOf(c) == New)
+                continue;
+            setOldParams(deleteLine, masterId);
+            if (deleteLine.execute(dmApp->Tr()) != 1)
+                throw Exception(Msg::CannotDelete);
+        }
+    } catch (...) {
+        c.SetFiltered(true);
+        throw;
+    }
+    c.SetFiltered(true);
+}
+
+TCompositeBusinessObject::TCompositeBusinessObject(const QString& className)
+    : TBusinessObject(className), Lines(*this), tblLine(Lines.tblLine) {
+    lineSets_.push_back(&Lines);
+}
+
+void TCompositeBusinessObject::AssignBufferTables() {
+    TBusinessObject::AssignBufferTables();
+    for (TLineSet* s : lineSets_)
+        s->AssignName();
+}
+
+void TCompositeBusinessObject::OpenBufferTables() {
+    TBusinessObject::OpenBufferTables();
+    for (TLineSet* s : lineSets_)
+        s->Open();
+}
+
+void TCompositeBusinessObject::CopyOldValues() {
+    TBusinessObject::CopyOldValues();
+    for (TLineSet* s : lineSets_)
+        s->CopyOldValues();
+}
+
+void TCompositeBusinessObject::EmptyBuffers() {
+    for (auto it = lineSets_.rbegin(); it != lineSets_.rend(); ++it)
+        (*it)->Empty();
+    TBusinessObject::EmptyBuffers();
+}
+
+void TCompositeBusinessObject::CancelPending() {
+    TBusinessObject::CancelPending();
+    for (TLineSet* s : lineSets_)
+        s->CancelPending();
+}
+
+void TCompositeBusinessObject::RefreshBuffers() {
+    TBusinessObject::RefreshBuffers();
+    for (TLineSet* s : lineSets_)
+        s->RefreshBuffers();
+}
+
+void TCompositeBusinessObject::DisableControls() {
+    for (auto it = lineSets_.rbegin(); it != lineSets_.rend(); ++it)
+        (*it)->tblLine.DisableControls();
+    TBusinessObject::DisableControls();
+}
+
+void TCompositeBusinessObject::EnableControls() {
+    TBusinessObject::EnableControls();
+    for (TLineSet* s : lineSets_)
+        s->tblLine.EnableControls();
+}
+
+void TCompositeBusinessObject::StampForSave() {
+    TBusinessObject::StampForSave();
+    for (TLineSet* s : lineSets_)
+        s->StampForSave();
+}
+
+void TCompositeBusinessObject::PrepareForPost() {
+    TBusinessObject::PrepareForPost();
+    const QVariant id = Table.FieldByName(QStringLiteral("Id")).value();
+    const QVariant version = Table.FieldByName(kVersion).value();
+    for (TLineSet* s : lineSets_)
+        if (s->LinesHaveMasterId)
+            s->SetLineMasterFields(id, version);
+}
+
+void TCompositeBusinessObject::PrepareDelete() {
+    for (auto it = lineSets_.rbegin(); it != lineSets_.rend(); ++it)
+        (*it)->PrepareDelete();
+    TBusinessObject::PrepareDelete();
+}
+
+bool TCompositeBusinessObject::IsModified() {
+    const bool header = TBusinessObject::IsModified();
+    bool lines = false;
+    for (TLineSet* s : lineSets_)
+        lines = s->IsModified() || lines;
+    return TBusinessObject::IsModified() || header || lines;
+}
+
+TComposite2BusinessObject::TComposite2BusinessObject(const QString& className)
+    : TCompositeBusinessObject(className), Lines2(*this), tblLine2(Lines2.tblLine) {
+    lineSets_.push_back(&Lines2);
+}

@@ -1,0 +1,47 @@
+#include "framework/TableSql.h"
+
+namespace {
+
+QString insertSql(const QString& table, const QStringList& columns) {
+    QStringList params;
+    for (const QString& c : columns)
+        params << u':' + c;
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns.join(QLatin1String(", ")), params.join(QLatin1String(", ")));
+}
+
+QString setList(const QStringList& columns, const QStringList& keys) {
+    QStringList sets;
+    for (const QString& c : columns)
+        if (!keys.contains(c, Qt::CaseInsensitive))
+            sets << QStringLiteral("%1 = :%1").arg(c);
+    return sets.join(QLatin1String(", "));
+}
+
+} // namespace
+
+TableSql TableSql::ForRecord(const QString& table, const QStringList& columns,
+                             const QString& loadCondition) {
+    TableSql s;
+    s.load = QStringLiteral("select %1 from %2 where Id = :Id%3")
+                 .arg(columns.join(QLatin1String(", ")), table, loadCondition);
+    s.insert = insertSql(table, columns);
+    s.update = QStringLiteral("update %1 set %2 where\n  Id = :OLD_Id and\n  Version = :OLD_Version")
+                   .arg(table, setList(columns, {QStringLiteral("Id")}));
+    s.remove = QStringLiteral("delete from %1 where\n  Id = :OLD_Id and\n  Version = :OLD_Version").arg(table);
+    return s;
+}
+
+TableSql TableSql::ForLines(const QString& table, const QStringList& columns, const QString& orderBy) {
+    TableSql s;
+    s.load = QStringLiteral("select %1 from %2 Where MasterId = :Id Order by %3")
+                 .arg(columns.join(QLatin1String(", ")), table, orderBy);
+    s.insert = insertSql(table, columns);
+    s.update = QStringLiteral("update %1 set %2 where\n  MasterId = :OLD_MasterId and\n"
+                              "  LineNo_ = :OLD_LineNo_ and\n  Version = :OLD_Version")
+                   .arg(table, setList(columns, {QStringLiteral("MasterId"), QStringLiteral("LineNo_")}));
+    s.remove = QStringLiteral("delete from %1 where\n  MasterId = :OLD_MasterId and\n"
+                              "  LineNo_ = :OLD_LineNo_ and\n  Version = :OLD_Version")
+                   .arg(table);
+    return s;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The four statements of a record table in their usual shape:
+//   load   "select <columns> from <table> where Id = :Id"
+//   insert "insert into <table> (<columns>) values (:<column> ...)"
+//   update "update <table> set <column> = :<column> ... where Id = :OLD_Id and Version = :OLD_Version"
+//   delete "delete from <table> where Id = :OLD_Id and Version = :OLD_Version"
+// Line tables key on MasterId and LineNo_ instead of Id.
+struct TableSql {
+    QString load, insert, update, remove;
+
+    // columns include Id and Version (or MasterId, LineNo_ and Version for lines).
+    static TableSql ForRecord(const QString& table, const QStringList& columns,
+                              const QString& loadCondition = {});
+    static TableSql ForLines(const QString& table, const QStringList& columns,
+                             const QString& orderBy = QStringLiteral("Pos"));
+};
