@@ -106,4 +106,24 @@ TEST_F(Cli, RefusalsLeaveFilesAsTheyWere) {
     EXPECT_TRUE(cli({"new", "--help"}).out.contains("--admin-user"));
 }
 
+// Embedded, a data file belongs to one program at a time: a second one is
+// told to share it through a server, and nothing is written.
+TEST_F(Cli, AFileHeldByAnotherProgramIsRefusedClearly) {
+    const QString file = testsupport::copyTemplate(dir_.path(), "held.gdb");
+    QProcess holder;
+    holder.start("isql-fb", {"-user", "SYSDBA", file});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("select count(*) from verinfo;\n");
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    const CliRun r = cli({"info", file});
+    holder.write("quit;\n");
+    holder.closeWriteChannel();
+    holder.waitForFinished(20000);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("The data file is in use by another program; share it through a "
+                               "Firebird server"))
+        << r.err;
+    EXPECT_EQ(cli({"info", file}).code, 0); // free again once the other program is gone
+}
+
 } // namespace
