@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/UserPrompt.h"
 #include "core/dmCommon.h"
+#include "core/dmUser.h"
 #include "core/db/DbError.h"
 
 #include <QCoreApplication>
@@ -197,6 +198,7 @@ void TdmApp::RefreshSharedTables() {
 
 void TdmApp::CloseDataFile() {
     endTransactionEvents_.clear();
+    signOutForClose();
     try {
         numbering_.reset();
         if (writeTr_)
@@ -313,7 +315,49 @@ QString TdmApp::GetNextDocRef(const QString& doc) {
 }
 
 bool TdmApp::HasRight(const QString& item, int right) const {
+    if (user_)
+        return user_->CheckRight(item, right);
     return rights_ ? rights_(item, right) : true;
+}
+
+// ---- The signed-in user ----
+
+void TdmApp::Login(const QString& userId, const QString& password) {
+    if (!isOpen_)
+        throw Exception(QStringLiteral("Database is not opened!"));
+    if (user_ && user_->UserId() == userId)
+        return;
+    auto user = std::make_unique<TdmUser>(db_, localAddress_);
+    user->Login(userId, password, user_ ? user_->UserId() : QString());
+    user_ = std::move(user); // frees the previous user
+}
+
+void TdmApp::Logout() {
+    if (!user_)
+        throw Exception(QStringLiteral("User has not logged-in!"));
+    user_->Logout();
+    user_.reset();
+}
+
+int TdmApp::CurrentUserKey() const {
+    return user_ ? user_->Key() : 0;
+}
+
+QString TdmApp::CurrentUserId() const {
+    return user_ ? user_->UserId() : QString();
+}
+
+// Closing the file never fails for want of a sign-out: a presence row left
+// behind is removed by the next login after an hour.
+void TdmApp::signOutForClose() {
+    if (!user_)
+        return;
+    try {
+        user_->Logout();
+    } catch (const std::exception& e) {
+        userPrompt().error(QString::fromUtf8(e.what()));
+    }
+    user_.reset();
 }
 
 QDateTime TdmApp::GetFreezeDate() const { return protect_.value(u"FreezeDate").toDateTime(); }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class TdmUser;
+
 // The application data module: the connection to the open data file, the one
 // database transaction with its end-of-transaction events, record ids and
 // document numbers, the shared open tables (company, preferences, protection
@@ -48,11 +50,19 @@ public:
     int GetNextId(const QString& name);
     QString GetNextDocRef(const QString& doc);
 
-    // Until users exist the answer comes from a pluggable function; without
-    // one every right is granted.
+    // The signed-in user answers; with nobody signed in the answer comes
+    // from a pluggable function, and without one every right is granted.
     using RightsFunction = std::function<bool(const QString& item, int right)>;
     void SetRightsFunction(RightsFunction f) { rights_ = std::move(f); }
     bool HasRight(const QString& item, int right) const;
+
+    // The signed-in user (see TdmUser). Login with the user id already
+    // signed in does nothing; a failed login keeps the previous user.
+    void Login(const QString& userId, const QString& password);
+    void Logout();
+    TdmUser* CurrentUser() const { return user_.get(); }
+    int CurrentUserKey() const;    // User_.Id, 0 when nobody is signed in
+    QString CurrentUserId() const; // User_.UserId, empty when nobody is signed in
 
     QDateTime GetFreezeDate() const;
     QDateTime GetProtectionDate(const QString& itemName) const;
@@ -97,6 +107,9 @@ private:
     QVector<db::Row> defaultReports_, whereDefExt_;
 
     QString programDir_, tempDir_, filtersDir_, localAddress_, serverDirectory_;
+
+    void signOutForClose();
+    std::unique_ptr<TdmUser> user_; // the signed-in user; freed before the connection
 };
 
 extern TdmApp* dmApp;
