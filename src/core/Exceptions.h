@@ -45,6 +45,18 @@ public:
     EInternalDelete() : Exception(QString()) {}
 };
 
+// Silent abort of an operation the user cancelled (for instance leaving a
+// modified record and answering Cancel). Never shown.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QString()) {}
+};
+
+// True for the exceptions the application drops without a word.
+inline bool IsSilent(const std::exception& e) {
+    return dynamic_cast<const EInternalDelete*>(&e) || dynamic_cast<const EAbort*>(&e);
+}
+
 // The shared message texts.
 namespace Msg {
 inline const QString NotImplemented = QStringLiteral("Function not implemented yet!");

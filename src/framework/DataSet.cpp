@@ -319,6 +319,7 @@ void DataSet::scrolled() {
 
 void DataSet::First() {
     checkActive();
+    fire(BeforeScroll);
     CheckBrowseMode();
     positionFirst();
     scrolled();
@@ -326,6 +327,7 @@ void DataSet::First() {
 
 void DataSet::Last() {
     checkActive();
+    fire(BeforeScroll);
     CheckBrowseMode();
     const Index last = priorVisible(Index(rows().size()) - 1);
     setCurrent(last);
@@ -336,6 +338,7 @@ void DataSet::Last() {
 
 void DataSet::Next() {
     checkActive();
+    fire(BeforeScroll);
     CheckBrowseMode();
     const Index next = current_ ? nextVisible(indexOf(current_.get()) + 1) : -1;
     if (next >= 0) {
@@ -349,6 +352,7 @@ void DataSet::Next() {
 
 void DataSet::Prior() {
     checkActive();
+    fire(BeforeScroll);
     CheckBrowseMode();
     const Index prior = current_ ? priorVisible(indexOf(current_.get()) - 1) : -1;
     if (prior >= 0) {
@@ -362,6 +366,7 @@ void DataSet::Prior() {
 
 void DataSet::MoveTo(int recNo) {
     checkActive();
+    fire(BeforeScroll);
     CheckBrowseMode();
     const Index index = visibleIndex(recNo);
     if (index < 0)

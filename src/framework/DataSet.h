@@ -157,6 +157,9 @@ public:
     Event AfterPost;
     Event BeforeDelete;
     Event AfterDelete;
+    // Before the cursor moves (First, Last, Next, Prior, MoveTo); throwing
+    // keeps it where it is.
+    Event BeforeScroll;
     Event AfterScroll;
     // Fills the calculated fields of the current record with setValue; it runs
     // whenever a calculated field is read.

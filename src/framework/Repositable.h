@@ -3,6 +3,7 @@
 #include <QString>
 
 class TRepository;
+class TDataModuleRepository;
 
 // Base of everything a repository creates by name and shares: business
 // objects and lists. The repository sets itself and the registration name
@@ -12,6 +13,6 @@ public:
     virtual ~TdmRepositable() = default;
     virtual void Connect() {}
 
-    TRepository* Repository = nullptr;
+    TDataModuleRepository* Repository = nullptr;
     QString Name;
 };

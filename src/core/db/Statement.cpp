@@ -390,6 +390,40 @@ int Statement::columnCount() const { return static_cast<int>(columns_.size()); }
 
 QString Statement::columnName(int i) const { return columns_.at(i).name; }
 
+Statement::ColumnKind Statement::columnKind(int i) const {
+    const Column& c = columns_.at(i);
+    switch (c.type) {
+    case SQL_VARYING:
+    case SQL_TEXT:
+        return ColumnKind::Text;
+    case SQL_SHORT:
+        return c.scale == 0 ? ColumnKind::SmallInt : ColumnKind::Money;
+    case SQL_LONG:
+        return c.scale == 0 ? ColumnKind::Integer : ColumnKind::Money;
+    case SQL_INT64:
+        return c.scale == 0 ? ColumnKind::BigInt : ColumnKind::Money;
+    case SQL_TIMESTAMP:
+        return ColumnKind::DateTime;
+    case SQL_TYPE_DATE:
+        return ColumnKind::Date;
+    case SQL_TYPE_TIME:
+        return ColumnKind::Time;
+    case SQL_BOOLEAN:
+        return ColumnKind::Boolean;
+    case SQL_BLOB:
+        return c.subType == 1 ? ColumnKind::Memo : ColumnKind::Binary;
+    default:
+        return ColumnKind::Float;
+    }
+}
+
+int Statement::columnChars(int i) const {
+    const Column& c = columns_.at(i);
+    if (c.type != SQL_VARYING && c.type != SQL_TEXT)
+        return 0;
+    return static_cast<int>(c.length / 4); // UTF8: up to four bytes a character
+}
+
 int Statement::columnIndex(QStringView name) const {
     for (size_t i = 0; i < columns_.size(); ++i)
         if (name.compare(columns_[i].name, Qt::CaseInsensitive) == 0)

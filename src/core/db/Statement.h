@@ -57,6 +57,11 @@ public:
     int columnCount() const;
     QString columnName(int i) const; // the alias, as the engine reports it (upper case)
     int columnIndex(QStringView name) const; // case-insensitive; -1 when absent
+    // What a column holds, so callers can build typed buffers for results.
+    enum class ColumnKind { Text, SmallInt, Integer, BigInt, Money, Float, DateTime, Date, Time,
+                            Boolean, Memo, Binary };
+    ColumnKind columnKind(int i) const;
+    int columnChars(int i) const; // text columns: the most characters; else 0
     QVariant value(int i) const;
     QVariant value(QStringView name) const; // throws for an unknown column
 

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "framework/DataSet.h"
+#include "framework/Repositable.h"
+#include "framework/WhereDef.h"
+
+#include <QTimer>
+#include <QVariantList>
+
+#include <memory>
+
+class TBusinessObject;
+
+// The list of one kind of record, coupled to the business object of the same
+// name: scrolling the list loads the current row into the business object
+// after a pause, and the list asks before a modified record is left.
+// Questions go through userPrompt().
+class TBusinessObjectList : public TdmRepositable {
+public:
+    // selectSql and orderBy are the list's query ("Select * From Terms", "Name").
+    TBusinessObjectList(const QString& className, QString selectSql, QString orderBy);
+    ~TBusinessObjectList() override;
+
+    DataSet Query;   // the rows shown; read-only
+    QTimer Timer;    // 500 ms pause before the current row is loaded
+    TBusinessObject* BusinessObject = nullptr;
+    bool Connected = false;
+    int LocatingCount = 0;
+    bool ResyncAfterScroll = false;
+
+    // The item name ("Terms" for TbolTerms): the business object to acquire.
+    const QString& ItemName() const { return itemName_; }
+    const QString& ClassName() const { return className_; }
+
+    void Connect() override;
+    virtual void Initialize();
+    virtual void QueryBeforeScroll();
+    virtual void QueryAfterScroll();
+    virtual void HookScrollEvents(bool on);
+    virtual void SaveCurrent();
+    virtual void DeleteCurrent();
+    virtual void LoadCurrent();
+    virtual void ClearCurrent();
+    virtual void Requery();
+    virtual bool RequeryAndLocate(const QStringList& fields, const QVariantList& values,
+                                  LocateOptions options = {});
+    virtual void NewCurrent();
+    virtual void EditCurrent();
+    virtual void SaveAndLocate();
+    virtual void DeleteWithConfirm();
+    virtual void RevertCurrent();
+    virtual void ResetFilter() {}
+    virtual bool RefreshCurrent();
+    virtual bool LocateAndLoad(const QStringList& fields, const QVariantList& values,
+                               LocateOptions options = {});
+    virtual bool IsModified();
+    bool Locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
+
+    // The Id of the current row (null when the list is empty).
+    QVariant CurrentId();
+    // Stops a pending delayed load and loads now (the timer's work).
+    void TimerTimer();
+
+protected:
+    // Runs sql with params into Query, keeping the cursor's fields.
+    void OpenQuery(const QString& sql, const QVariantMap& params = {});
+    QString PlainSql() const;
+
+    QString selectSql_;
+    QString orderBy_;
+
+private:
+    // Asks "Do you want to save the changes you made?"; false on Cancel.
+    // Yes saves; No reverts when revertOnNo.
+    bool askToSave(bool revertOnNo, bool* saved = nullptr);
+    void moveAfterDelete();
+
+    QString className_;
+    QString itemName_;
+    bool fieldsMade_ = false;
+};
+
+// A list whose rows can be narrowed by a filter of the user's (TWhereDef over
+// the QueryDefField rows of its class name).
+class TbolWithFilter : public TBusinessObjectList {
+public:
+    using TBusinessObjectList::TBusinessObjectList;
+
+    std::unique_ptr<TWhereDef> WhereDef;
+    bool FilterChanged = false;
+
+    void Initialize() override;
+    void Requery() override;
+    void ResetFilter() override;
+    // The condition last applied (for display and tests).
+    const WhereClause& AppliedWhere() const { return where_; }
+
+private:
+    WhereClause where_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TdmRepositable;
+
+// Objects are not created directly: they are registered by name at start and
+// acquired by name. Repositories keep their records sorted by name.
+class TRepository {
+public:
+    virtual ~TRepository() = default;
+    static QString NotFound(const QString& name) { return name + QStringLiteral(" not found!"); }
+};
+
+// Business objects and lists: one shared, reference-counted instance per
+// name, freed by the last release.
+class TDataModuleRepository : public TRepository {
+public:
+    using Factory = std::function<std::unique_ptr<TdmRepositable>()>;
+
+    ~TDataModuleRepository() override;
+
+    void Register(const QString& name, Factory factory);
+    bool IsRegistered(const QString& name) const { return records_.count(name) > 0; }
+    // Creates the instance on first use (names it, sets its repository,
+    // connects it); every call adds one reference.
+    TdmRepositable* Acquire(const QString& name);
+    template <class T> T* AcquireAs(const QString& name) {
+        return dynamic_cast<T*>(Acquire(name));
+    }
+    void Release(TdmRepositable* instance);
+    bool IsCreated(const QString& name) const;
+    int ReferenceCount(const QString& name) const;
+
+private:
+    struct Record {
+        Factory factory;
+        std::unique_ptr<TdmRepositable> instance;
+        int count = 0;
+    };
+    std::map<QString, Record> records_;
+};
+
+// The repositories of the business objects and lists. Window repositories
+// are added by the window layer.
+class TdmContext {
+public:
+    TDataModuleRepository BusinessObjects;
+    TDataModuleRepository BusinessObjectLists;
+};
+
+// The context of the running program (or test); set by whoever creates it.
+extern TdmContext* dmContext;
