@@ -14,7 +14,9 @@ const char* const kUpdateLine =
     "LastId = :LastId, Digits = :Digits, FormatStr = :FormatStr, Prefix = :Prefix, "
     "Suffix = :Suffix where Doc = :OLD_Doc and Version = :OLD_Version";
 
-int statusOf(DataSet& line) { return line.FieldByName(QStringLiteral("UpdateStatus")).asInteger(); }
+int statusOf(DataSet& line) {
+    return line.FieldByName(QStringLiteral("UpdateStatus")).asInteger();
+}
 
 } // namespace
 
@@ -43,8 +45,9 @@ TboDocRef::TboDocRef() : TCompositeBusinessObject(QStringLiteral("TboDocRef")) {
     for (DataSet* cursor : {&tblLine, Lines.ctblLine.get()}) {
         cursor->BeforeInsert = refuse;
         cursor->BeforeDelete = refuse;
-        cursor->FieldByName(QStringLiteral("Doc")).events().OnValidate =
-            [this](const Field& f) { validateDoc(f); };
+        cursor->FieldByName(QStringLiteral("Doc")).events().OnValidate = [this](const Field& f) {
+            validateDoc(f);
+        };
         const Field digits = cursor->FieldByName(QStringLiteral("Digits"));
         digits.events().OnValidate = [this](const Field& f) { validateDigits(f); };
         digits.events().OnChange = [this](const Field& f) { digitsChanged(f); };
@@ -107,7 +110,9 @@ void TboDocRef::DoPost() {
     });
 }
 
-void TboDocRef::DeleteRecord() { throw Exception(QStringLiteral("Delete is not allowed!")); }
+void TboDocRef::DeleteRecord() {
+    throw Exception(QStringLiteral("Delete is not allowed!"));
+}
 
 // The line buffer knows required fields but does not enforce them.
 void TboDocRef::ValidateRules() {

@@ -84,7 +84,7 @@ TboPreference::TboPreference()
     AfterCommit = [] {
         dmApp->RefreshSharedTables();
         if (dmLookup)
-            ;
+            dmLookup->RetargetPriceTable();
     };
     OpenBuffers();
 }

@@ -28,19 +28,25 @@ TSingleRecordBusinessObject::TSingleRecordBusinessObject(const QString& classNam
     AfterCommit = [] { dmApp->RefreshSharedTables(); };
 }
 
-void TSingleRecordBusinessObject::AddNew() { throw Exception(QStringLiteral("New is not allowed!")); }
+void TSingleRecordBusinessObject::AddNew() {
+    throw Exception(QStringLiteral("New is not allowed!"));
+}
 
 void TSingleRecordBusinessObject::StartAppend() {
     throw Exception(QStringLiteral("Append is not allowed!"));
 }
 
-void TSingleRecordBusinessObject::Delete(bool) { DeleteRecord(); }
+void TSingleRecordBusinessObject::Delete(bool) {
+    DeleteRecord();
+}
 
 void TSingleRecordBusinessObject::DeleteRecord() {
     throw Exception(QStringLiteral("Delete is not allowed!"));
 }
 
-void TSingleRecordBusinessObject::LoadRecord(int id) { LoadWith(Sql.get(sql_.load), id); }
+void TSingleRecordBusinessObject::LoadRecord(int id) {
+    LoadWith(Sql.get(sql_.load), id);
+}
 
 void TSingleRecordBusinessObject::DoPost() {
     if (Table.State() == DataSetState::Insert)

@@ -14,9 +14,9 @@
 // AfterCommit runs (re-reading dmApp's shared tables).
 class TSingleRecordBusinessObject : public TBusinessObject {
 public:
-    void AddNew() override;                           // "New is not allowed!"
-    void StartAppend() override;                      // "Append is not allowed!"
-    void Delete(bool inTransaction = true) override;  // "Delete is not allowed!"
+    void AddNew() override;                          // "New is not allowed!"
+    void StartAppend() override;                     // "Append is not allowed!"
+    void Delete(bool inTransaction = true) override; // "Delete is not allowed!"
 
 protected:
     // columns: Id, Version and the record's own columns, as loaded and updated.

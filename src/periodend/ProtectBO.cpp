@@ -67,23 +67,34 @@ TboProtect::TboProtect()
     Table.AddField(FieldDef(QStringLiteral("FreezeDate"), FieldType::DateTime)
                        .setDisplayLabel(QStringLiteral("Freeze Date")));
     for (const char* c : {"A", "B", "C"})
-        Table.AddField(FieldDef(QStringLiteral("Protection") + QLatin1String(c), FieldType::DateTime)
-                           .setDisplayLabel(QString::fromLatin1(c)));
+        Table.AddField(
+            FieldDef(QStringLiteral("Protection") + QLatin1String(c), FieldType::DateTime)
+                .setDisplayLabel(QString::fromLatin1(c)));
     for (const DocumentColumn& d : kDocuments)
         Table.AddField(FieldDef(QString::fromLatin1(d.name), FieldType::SmallInt)
                            .setDisplayLabel(QString::fromLatin1(d.label)));
     OpenBuffers();
 }
 
-void TboProtect::AddNew() { throw Exception(QStringLiteral("New is not allowed!")); }
+void TboProtect::AddNew() {
+    throw Exception(QStringLiteral("New is not allowed!"));
+}
 
-void TboProtect::StartAppend() { throw Exception(QStringLiteral("Append is not allowed!")); }
+void TboProtect::StartAppend() {
+    throw Exception(QStringLiteral("Append is not allowed!"));
+}
 
-void TboProtect::Delete(bool) { DeleteRecord(); }
+void TboProtect::Delete(bool) {
+    DeleteRecord();
+}
 
-void TboProtect::DeleteRecord() { throw Exception(QStringLiteral("Delete is not allowed!")); }
+void TboProtect::DeleteRecord() {
+    throw Exception(QStringLiteral("Delete is not allowed!"));
+}
 
-void TboProtect::LoadRecord(int id) { LoadWith(Sql.get(sql_.load), id); }
+void TboProtect::LoadRecord(int id) {
+    LoadWith(Sql.get(sql_.load), id);
+}
 
 void TboProtect::DoPost() {
     if (Table.State() == DataSetState::Insert)

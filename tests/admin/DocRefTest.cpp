@@ -45,11 +45,20 @@ protected:
         dmApp->RollbackTrans();
         return ref;
     }
+    // Another workstation numbers a document of this kind.
+    void drawElsewhere(const QString& doc) {
+        TdmApp other(testsupport::binDir());
+        other.OpenDataFile(file_);
+        other.StartTrans();
+        other.GetNextDocRef(doc);
+        other.CommitTrans();
+        other.CloseDataFile();
+    }
     // "Doc:Version:LastId:Digits:FormatStr:Prefix" of every stored row.
     QStringList stored() {
         QStringList out;
-        for (const db::Row& r : db::selectRows(dmApp->Db(), dmApp->Tr(),
-                                               "select * from DocRef order by Doc"))
+        for (const db::Row& r :
+             db::selectRows(dmApp->Db(), dmApp->Tr(), "select * from DocRef order by Doc"))
             out << QString("%1:%2:%3:%4:%5:%6")
                        .arg(r.value(u"Doc").toString())
                        .arg(r.value(u"Version").toInt())
@@ -63,8 +72,7 @@ protected:
 };
 
 TEST_F(DocRefs, DigitsSetThePictureAndOnlyOneToTwentyAreTaken) {
-    EXPECT_EQ(refs_->tblLine.RecordCount(),
-              scalar("select count(*) from DocRef").toInt());
+    EXPECT_EQ(refs_->tblLine.RecordCount(), scalar("select count(*) from DocRef").toInt());
     DataSet& l = editRow("SalesInv");
     const Field digits = l.FieldByName("Digits");
     const Field picture = l.FieldByName("FormatStr");
@@ -80,10 +88,11 @@ TEST_F(DocRefs, DigitsSetThePictureAndOnlyOneToTwentyAreTaken) {
     }
 }
 
+// Rows left alone are not written: a number drawn meanwhile for another kind
+// neither fails the save nor is taken back.
 TEST_F(DocRefs, SavedRowsGiveTheNextNumbersAndOnlyChangedRowsAreWritten) {
     execSql("update DocRef set Digits = 3, FormatStr = '000' where Doc = 'SalesInv'");
     refs_->Load(1);
-    const QStringList before = stored();
 
     DataSet& l = editRow("SalesInv");
     l.FieldByName("Digits").setValue(5);
@@ -91,6 +100,9 @@ TEST_F(DocRefs, SavedRowsGiveTheNextNumbersAndOnlyChangedRowsAreWritten) {
     l.Post();
     editRow("GJ").FieldByName("LastId").setValue(99);
     l.Post();
+    drawElsewhere("CreditMemo");
+    const QStringList before = stored();
+    ASSERT_TRUE(before.contains("CreditMemo:2:1:5:00000:CM-"));
     refs_->Save();
 
     EXPECT_EQ(nextRef("SalesInv"), "INV-00042");
@@ -137,14 +149,7 @@ TEST_F(DocRefs, ASaveAfterANumberWasDrawnFailsAndWritesNothing) {
     refs_->tblLine.Post();
     editRow("CashReceipt").FieldByName("Prefix").setValue("RC-");
     refs_->tblLine.Post();
-    {
-        TdmApp other(testsupport::binDir());
-        other.OpenDataFile(file_);
-        other.StartTrans();
-        EXPECT_EQ(other.GetNextDocRef("SalesInv"), "INV-00001");
-        other.CommitTrans();
-        other.CloseDataFile();
-    }
+    drawElsewhere("SalesInv");
     const QStringList before = stored();
 
     EXPECT_EQ(messageOf([&] { refs_->Save(); }),

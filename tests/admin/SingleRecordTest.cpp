@@ -124,8 +124,10 @@ TEST_F(SingleRecord, PreferenceSaveRetargetsThePriceLookup) {
     execSql("insert into CustAcct (Id, Version, Name, ControlAccountId, PriceGroupId, Balance, "
             "CreditLimit, TermsId, TaxAfterDisc, IsActive) "
             "values (600, 1, 'Trade', 13, 7, 0, 0, 2, 'F', 'T')");
-    execSql("insert into SalesPrice1 (ItemId, PriceGroupId, MinQty, Price) values (500, 7, 1, 9.50)");
-    execSql("insert into SalesPrice2 (ItemId, PriceGroupId, MinQty, Price) values (500, 7, 1, 7.77)");
+    execSql(
+        "insert into SalesPrice1 (ItemId, PriceGroupId, MinQty, Price) values (500, 7, 1, 9.50)");
+    execSql(
+        "insert into SalesPrice2 (ItemId, PriceGroupId, MinQty, Price) values (500, 7, 1, 7.77)");
     TdmLookup lookup;
     dmLookup = &lookup;
     lookup.RetargetPriceTable();
