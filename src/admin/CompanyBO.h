@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/SingleRecordBusinessObject.h"
+#include "framework/SingleRecordBusinessObject.h"
 
 // The company's own name, addresses and tax registration: the single row of
 // table Company.

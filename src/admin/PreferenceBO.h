@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/SingleRecordBusinessObject.h"
+#include "framework/SingleRecordBusinessObject.h"
 
 // The preferences: posting accounts, the defaults of new items, customers and
 // vendors, and the behaviour switches; the single row of table Preference.

@@ -1,9 +1,5 @@
 #include "periodend/ProtectBO.h"
 
-#include "core/Exceptions.h"
-#include "core/dmApp.h"
-
-#include <memory>
 
 namespace {
 
@@ -39,16 +35,6 @@ QStringList allColumns() {
     return columns;
 }
 
-// Re-reads the shared tables once the save's transaction has committed (the
-// freeze saves this record inside its own transaction).
-class TRefreshAfterCommit : public TEndTransactionEvent {
-public:
-    void EndTransaction(bool rolledBack) override {
-        if (!rolledBack)
-            dmApp->RefreshSharedTables();
-    }
-};
-
 } // namespace
 
 const QStringList& TboProtect::DocumentColumns() {
@@ -62,8 +48,8 @@ const QStringList& TboProtect::DocumentColumns() {
 }
 
 TboProtect::TboProtect()
-    : TBusinessObject(QStringLiteral("TboProtect")),
-      sql_(TableSql::ForRecord(QStringLiteral("Protect"), allColumns())) {
+    : TSingleRecordBusinessObject(QStringLiteral("TboProtect"), QStringLiteral("Protect"),
+                                  allColumns()) {
     Table.AddField(FieldDef(QStringLiteral("FreezeDate"), FieldType::DateTime)
                        .setDisplayLabel(QStringLiteral("Freeze Date")));
     for (const char* c : {"A", "B", "C"})
@@ -74,33 +60,4 @@ TboProtect::TboProtect()
         Table.AddField(FieldDef(QString::fromLatin1(d.name), FieldType::SmallInt)
                            .setDisplayLabel(QString::fromLatin1(d.label)));
     OpenBuffers();
-}
-
-void TboProtect::AddNew() {
-    throw Exception(QStringLiteral("New is not allowed!"));
-}
-
-void TboProtect::StartAppend() {
-    throw Exception(QStringLiteral("Append is not allowed!"));
-}
-
-void TboProtect::Delete(bool) {
-    DeleteRecord();
-}
-
-void TboProtect::DeleteRecord() {
-    throw Exception(QStringLiteral("Delete is not allowed!"));
-}
-
-void TboProtect::LoadRecord(int id) {
-    LoadWith(Sql.get(sql_.load), id);
-}
-
-void TboProtect::DoPost() {
-    if (Table.State() == DataSetState::Insert)
-        throw Exception(QStringLiteral("Error occurs in DoPost!"));
-    // Edit state: the update under the version test; any other state fails.
-    db::Statement& update = Sql.get(sql_.update);
-    PostWith(update, update);
-    dmApp->AddEndTransactionEvent(std::make_unique<TRefreshAfterCommit>());
 }

@@ -1,4 +1,4 @@
-#include "admin/SingleRecordBusinessObject.h"
+#include "framework/SingleRecordBusinessObject.h"
 
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
