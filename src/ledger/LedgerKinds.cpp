@@ -1,0 +1,170 @@
+#include "ledger/LedgerKinds.h"
+
+#include <array>
+
+bool IsDebitKind(int kind) {
+    switch (kind) {
+    case GLKind::Asset:
+    case GLKind::Expense:
+    case GLKind::CustomerControl:
+    case GLKind::ItemControl:
+    case GLKind::CostOfGoodsSold:
+    case GLKind::OtherExpense:
+    case GLKind::IncomeTax:
+    case GLKind::Bank:
+    case GLKind::SpecialAsset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBalanceSheetKind(int kind) {
+    switch (kind) {
+    case GLKind::Asset:
+    case GLKind::Liability:
+    case GLKind::Equity:
+    case GLKind::CustomerControl:
+    case GLKind::VendorControl:
+    case GLKind::ItemControl:
+    case GLKind::Bank:
+    case GLKind::SpecialAsset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsProfitAndLossKind(int kind) {
+    switch (kind) {
+    case GLKind::Income:
+    case GLKind::Expense:
+    case GLKind::CostOfGoodsSold:
+    case GLKind::OtherIncome:
+    case GLKind::OtherExpense:
+    case GLKind::IncomeTax:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFixedKind(int kind) {
+    switch (kind) {
+    case GLKind::CustomerControl:
+    case GLKind::VendorControl:
+    case GLKind::ItemControl:
+    case GLKind::Bank:
+    case GLKind::SpecialAsset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsKindCompatible(int kind, int parentKind) {
+    if (kind == parentKind)
+        return true;
+    if (parentKind == GLKind::Asset)
+        return kind == GLKind::CustomerControl || kind == GLKind::ItemControl ||
+               kind == GLKind::Bank || kind == GLKind::SpecialAsset;
+    if (parentKind == GLKind::Liability)
+        return kind == GLKind::VendorControl;
+    return false;
+}
+
+int GroupKindFor(int kind) {
+    switch (kind) {
+    case GLKind::CustomerControl:
+    case GLKind::ItemControl:
+    case GLKind::Bank:
+    case GLKind::SpecialAsset:
+        return GLKind::Asset;
+    case GLKind::VendorControl:
+        return GLKind::Liability;
+    default:
+        return kind;
+    }
+}
+
+int SubLedgerOfKind(int kind) {
+    switch (kind) {
+    case GLKind::CustomerControl:
+        return AcctKind::Customer;
+    case GLKind::VendorControl:
+        return AcctKind::Vendor;
+    case GLKind::ItemControl:
+        return AcctKind::Item;
+    default:
+        return AcctKind::GeneralLedger;
+    }
+}
+
+QString AcctKindName(int accountKind) {
+    switch (accountKind) {
+    case AcctKind::GeneralLedger:
+        return QStringLiteral("General Ledger");
+    case AcctKind::Customer:
+        return QStringLiteral("Customer");
+    case AcctKind::Vendor:
+        return QStringLiteral("Vendor");
+    case AcctKind::Item:
+        return QStringLiteral("Item");
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+struct SourceKindInfo {
+    const char* longName;
+    const char* code;
+    const char* businessObject;
+};
+
+constexpr std::array<SourceKindInfo, 16> kSourceKinds{{
+    {"General Journal", "GJ", "GJ"},
+    {"Sales Invoice", "SI", "SalesInv"},
+    {"Purchase Invoice", "PI", "PurcInv"},
+    {"Cash Receipt", "RE", "CashReceipt"},
+    {"Cash Disbursement", "DI", "CashDisburse"},
+    {"Cash Sales", "CS", "CashSales"},
+    {"Credit Memo", "CM", "CreditMemo"},
+    {"Cash Purchase", "CP", "CashPurc"},
+    {"Debit Memo", "DM", "DebitMemo"},
+    {"Sales Order", "SO", "SalesOrder"},
+    {"Purchase Order", "PO", "PurcOrder"},
+    {"Inventory Adjustment", "IA", "InvAdj"},
+    {"Build Assembly", "BA", "Build"},
+    {"Sales Quotation", "SQ", "Quote"},
+    {"Delivery Order", "DO", "DeliveryOrder"},
+    {"Goods Received Note", "GRN", "GRN"},
+}};
+
+const SourceKindInfo* sourceKind(int kind) {
+    if (kind < 0 || kind >= int(kSourceKinds.size()))
+        return nullptr;
+    return &kSourceKinds[size_t(kind)];
+}
+
+} // namespace
+
+namespace SourceKind {
+
+QString LongName(int sourceKind) {
+    const auto* k = ::sourceKind(sourceKind);
+    return k ? QString::fromLatin1(k->longName) : QString();
+}
+
+QString Code(int sourceKind) {
+    const auto* k = ::sourceKind(sourceKind);
+    return k ? QString::fromLatin1(k->code) : QString();
+}
+
+QString BusinessObjectName(int sourceKind) {
+    const auto* k = ::sourceKind(sourceKind);
+    return k ? QString::fromLatin1(k->businessObject) : QString();
+}
+
+} // namespace SourceKind

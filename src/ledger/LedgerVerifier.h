@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+// Checks the ledger of the open data file as a whole and lists what is wrong,
+// one readable line per problem (empty when all is well):
+//   - every transaction balances (its debits equal its credits), and every
+//     line belongs to a transaction and to an existing GL account;
+//   - every posting account's Balance equals the sum of its lines in its
+//     normal sign;
+//   - every group's Balance equals the sum of its sub-accounts' balances;
+//   - every customer's, vendor's and item's Balance equals the sum of the
+//     lines that name it as sub-account of a control account of its kind, and
+//     no such line names a record that does not exist;
+//   - the display order holds exactly the accounts of the chart.
+// Balances are only ever adjusted by differences, so these sums are what they
+// must be. The opening entries of a condense are written without balance
+// updates because they stand for the lines they replace: they count like any
+// other line. An entry written that way anywhere else shows up here.
+class TLedgerVerifier {
+public:
+    QStringList Run();
+
+    QStringList CheckTransactions();
+    QStringList CheckPostingAccounts();
+    QStringList CheckGroups();
+    QStringList CheckSubLedgers();
+    QStringList CheckAccountTree();
+};

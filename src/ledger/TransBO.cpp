@@ -1,0 +1,449 @@
+#include "ledger/TransBO.h"
+
+#include "core/Exceptions.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "framework/BoRoutines.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/dmAccount.h"
+#include "ledger/dmGLAcct.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kUpdateStatus = QStringLiteral("UpdateStatus");
+const QString kCleared = QStringLiteral("Cleared");
+const QString kDebit = QStringLiteral("Debit");
+const QString kCredit = QStringLiteral("Credit");
+
+const QString kHistoryCopyFailed = QStringLiteral("Error in copying transaction to history!");
+
+// A chart deeper than this can only be a parent chain that loops.
+constexpr int kMaxDepth = 1000;
+
+const QStringList kHeaderColumns = {QStringLiteral("Id"),           QStringLiteral("Version"),
+                                    QStringLiteral("Kind"),         QStringLiteral("Date_"),
+                                    QStringLiteral("LastModified"), QStringLiteral("Description"),
+                                    QStringLiteral("SourceKind"),   QStringLiteral("SourceId"),
+                                    QStringLiteral("SourceRef"),    QStringLiteral("UserId")};
+
+const QStringList kLineColumns = {
+    QStringLiteral("MasterId"),      QStringLiteral("LineNo_"),     QStringLiteral("Version"),
+    QStringLiteral("MasterVersion"), QStringLiteral("AccountKind"), QStringLiteral("AccountId"),
+    QStringLiteral("SubAccountId"),  QStringLiteral("Description"), QStringLiteral("Debit"),
+    QStringLiteral("Credit"),        QStringLiteral("PmtMethodId"), QStringLiteral("PmtRef"),
+    QStringLiteral("Cleared")};
+
+const QString kLineColumnList = kLineColumns.join(QStringLiteral(", "));
+
+// The stored version of a transaction copied to history: the header with its
+// Deleted mark (a deletion marker is the same row one version up) and every
+// stored line (for a marker, one master version up).
+const QString kCopyHeader = QStringLiteral(
+    "insert into TransHist (Id, Version, Kind, Date_, LastModified, Description, SourceKind, "
+    "SourceId, SourceRef, UserId, Deleted) "
+    "select Id, Version + cast(:Offset as integer), Kind, Date_, LastModified, Description, "
+    "SourceKind, SourceId, SourceRef, UserId, cast(:Deleted as char(1)) "
+    "from Trans where Id = :Id and Version = :Version");
+const QString kStampMarker =
+    QStringLiteral("update TransHist set LastModified = :LastModified, UserId = :UserId "
+                   "where Id = :Id and Version = :Version");
+const QString kCopyLines =
+    QStringLiteral("insert into TransLineHist (%1) "
+                   "select MasterId, LineNo_, Version, MasterVersion + cast(:Offset as integer), "
+                   "AccountKind, "
+                   "AccountId, SubAccountId, Description, Debit, Credit, PmtMethodId, PmtRef, "
+                   "Cleared from TransLine where MasterId = :Id")
+        .arg(kLineColumnList);
+
+QString balanceUpdate(int subLedger) {
+    switch (subLedger) {
+    case AcctKind::GeneralLedger:
+        return QStringLiteral("update GLAcct set Balance = :Balance where Id = :Id");
+    case AcctKind::Customer:
+        return QStringLiteral("update CustAcct set Balance = :Balance where Id = :Id");
+    case AcctKind::Vendor:
+        return QStringLiteral("update VendAcct set Balance = :Balance where Id = :Id");
+    case AcctKind::Item:
+        return QStringLiteral("update ItemAcct set Balance = :Balance where Id = :Id");
+    default:
+        throw Exception(Msg::KindNotSupported);
+    }
+}
+
+int statusOf(DataSet& line) {
+    return line.FieldByName(kUpdateStatus).asInteger();
+}
+
+} // namespace
+
+TboTrans::TboTrans()
+    : TCompositeBusinessObject(QStringLiteral("TboTrans")),
+      header_(TableSql::ForRecord(QStringLiteral("Trans"), kHeaderColumns)),
+      lines_(
+          TableSql::ForLines(QStringLiteral("TransLine"), kLineColumns, QStringLiteral("LineNo_"))),
+      glAcct_(std::make_unique<TdmGLAcct>()),
+      custAcct_(std::make_unique<TdmSubLedgerAcct>(QStringLiteral("CustAcct"), true)),
+      vendAcct_(std::make_unique<TdmSubLedgerAcct>(QStringLiteral("VendAcct"), false)),
+      itemAcct_(std::make_unique<TdmSubLedgerAcct>(QStringLiteral("ItemAcct"), true)) {
+    Table.AddField(FieldDef(QStringLiteral("Kind"), FieldType::SmallInt).setRequired());
+    Table.AddField(FieldDef(QStringLiteral("Date_"), FieldType::DateTime)
+                       .setRequired()
+                       .setDisplayLabel(QStringLiteral("Date")));
+    Table.AddField(FieldDef(QStringLiteral("LastModified"), FieldType::DateTime)
+                       .setRequired()
+                       .setDisplayLabel(QStringLiteral("Last Modified")));
+    Table.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
+    Table.AddField(FieldDef(QStringLiteral("SourceKind"), FieldType::SmallInt)
+                       .setRequired()
+                       .setDisplayLabel(QStringLiteral("Src Type")));
+    Table.AddField(FieldDef(QStringLiteral("SourceId"), FieldType::Integer));
+    Table.AddField(FieldDef(QStringLiteral("SourceRef"), FieldType::String, 20)
+                       .setDisplayLabel(QStringLiteral("Src Ref")));
+    // Saves without a signed-in user (tools, tests) store an empty user id.
+    Table.AddField(FieldDef(QStringLiteral("UserId"), FieldType::String, 15)
+                       .setDisplayLabel(QStringLiteral("User Id")));
+
+    tblLine.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
+    tblLine.AddField(FieldDef(QStringLiteral("LineNo_"), FieldType::SmallInt));
+    tblLine.AddField(FieldDef(QStringLiteral("MasterVersion"), FieldType::Integer));
+    tblLine.AddField(FieldDef(QStringLiteral("AccountKind"), FieldType::SmallInt));
+    tblLine.AddField(FieldDef(QStringLiteral("AccountId"), FieldType::Integer));
+    tblLine.AddField(FieldDef(QStringLiteral("SubAccountId"), FieldType::Integer));
+    tblLine.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
+    tblLine.AddField(FieldDef(kDebit, FieldType::Currency));
+    tblLine.AddField(FieldDef(kCredit, FieldType::Currency));
+    tblLine.AddField(FieldDef(QStringLiteral("PmtMethodId"), FieldType::Integer));
+    tblLine.AddField(FieldDef(QStringLiteral("PmtRef"), FieldType::String, 20));
+    tblLine.AddField(FieldDef(kCleared, FieldType::String, 1));
+
+    Lines.LinesHaveMasterVersion = true;
+    Lines.NumberLines = true;
+
+    auto newHeader = Table.OnNewRecord;
+    Table.OnNewRecord = [this, newHeader](DataSet& t) {
+        newHeader(t);
+        if (!Loading())
+            t.FieldByName(QStringLiteral("Kind")).setValue(0);
+    };
+
+    OpenBuffers();
+
+    auto newLine = tblLine.OnNewRecord;
+    tblLine.OnNewRecord = [this, newLine](DataSet& t) {
+        newLine(t);
+        if (Loading())
+            return;
+        t.FieldByName(QStringLiteral("MasterVersion"))
+            .setValueForce(Table.FieldByName(QStringLiteral("Version")).value());
+        t.FieldByName(kCleared).setValueForce(QStringLiteral("F"));
+    };
+    // One side per line: entering an amount clears the other side.
+    tblLine.FieldByName(kDebit).events().OnChange = [this](const Field& f) {
+        if (!Loading() && !f.isNull())
+            f.dataSet().FieldByName(kCredit).setValue(QVariant());
+    };
+    tblLine.FieldByName(kCredit).events().OnChange = [this](const Field& f) {
+        if (!Loading() && !f.isNull())
+            f.dataSet().FieldByName(kDebit).setValue(QVariant());
+    };
+}
+
+TboTrans::~TboTrans() = default;
+
+void TboTrans::AppendLine(int accountKind, int accountId, int subAccountId,
+                          const QString& description, Money debit, Money credit, int pmtMethodId,
+                          const QString& pmtRef, bool cleared) {
+    DataSet& t = tblLine;
+    t.Append();
+    try {
+        t.FieldByName(QStringLiteral("AccountKind")).setValue(accountKind);
+        t.FieldByName(QStringLiteral("AccountId")).setValue(accountId);
+        if (subAccountId > 0)
+            t.FieldByName(QStringLiteral("SubAccountId")).setValue(subAccountId);
+        t.FieldByName(QStringLiteral("Description")).setValue(description);
+        if (!debit.isZero())
+            t.FieldByName(kDebit).setValue(QVariant::fromValue(debit));
+        else
+            t.FieldByName(kCredit).setValue(QVariant::fromValue(credit));
+        if (pmtMethodId > 0)
+            t.FieldByName(QStringLiteral("PmtMethodId")).setValue(pmtMethodId);
+        if (!pmtRef.isEmpty())
+            t.FieldByName(QStringLiteral("PmtRef")).setValue(pmtRef);
+        if (cleared)
+            t.FieldByName(kCleared).setValue(QStringLiteral("T"));
+        t.Post();
+    } catch (...) {
+        t.Cancel();
+        throw;
+    }
+}
+
+void TboTrans::LoadRecord(int id) {
+    LoadWith(Sql.get(header_.load), id);
+    Lines.LoadFrom(Sql.get(lines_.load), id);
+}
+
+// ---- the lines of one save ----
+
+// Every line, deleted ones included, through the clone cursor.
+template <typename Fn> void TboTrans::forAllLines(Fn fn) {
+    DataSet& c = *Lines.ctblLine;
+    c.SetFiltered(false);
+    try {
+        for (c.First(); !c.Eof(); c.Next())
+            fn(c);
+    } catch (...) {
+        c.SetFiltered(true);
+        throw;
+    }
+    c.SetFiltered(true);
+}
+
+void TboTrans::markStoredLinesDeleted() {
+    forAllLines([](DataSet& c) {
+        if (statusOf(c) != TLineSet::Unchanged)
+            return;
+        c.Edit();
+        c.FieldByName(kUpdateStatus).setValueForce(int(TLineSet::Deleted));
+        c.Post();
+    });
+}
+
+// New lines count on their own side, deleted lines on the opposite one, so
+// each key ends up holding the net change of this save.
+void TboTrans::computeAdjustments() {
+    adjustments_.Clear();
+    forAllLines([this](DataSet& c) {
+        const int status = statusOf(c);
+        if (status != TLineSet::New && status != TLineSet::Deleted)
+            throw Exception(Msg::KindNotSupported);
+        const int accountId = c.FieldByName(QStringLiteral("AccountId")).asInteger();
+        const int subAccountId = c.FieldByName(QStringLiteral("SubAccountId")).asInteger();
+        TAcctAdj* adj = adjustments_.Find(accountId, subAccountId);
+        if (!adj)
+            adj = &adjustments_.Add(TAcctAdj{accountId, subAccountId, {}, {}});
+        const Field credit = c.FieldByName(kCredit);
+        const bool isCredit = !credit.isNull();
+        const Money amount =
+            isCredit ? credit.value().value<Money>() : c.FieldByName(kDebit).value().value<Money>();
+        const bool onCreditSide = isCredit == (status == TLineSet::New);
+        (onCreditSide ? adj->Credit : adj->Debit) += amount;
+    });
+}
+
+bool TboTrans::changesClearedLine() {
+    bool found = false;
+    forAllLines([&](DataSet& c) {
+        const int status = statusOf(c);
+        if ((status == TLineSet::Changed || status == TLineSet::Deleted) &&
+            c.FieldByName(kCleared).asString() == QLatin1String("T"))
+            found = true;
+    });
+    return found;
+}
+
+void TboTrans::StampForSave() {
+    TCompositeBusinessObject::StampForSave();
+    Table.FieldByName(QStringLiteral("LastModified")).setValueForce(QDateTime::currentDateTime());
+    Table.FieldByName(QStringLiteral("UserId")).setValueForce(dmApp->CurrentUserId());
+    markStoredLinesDeleted();
+    computeAdjustments();
+}
+
+void TboTrans::ValidateRules() {
+    if (changesClearedLine())
+        throw Exception(QStringLiteral("Transaction has been cleared! Update not allowed!"));
+}
+
+void TboTrans::PrepareDelete() {
+    TCompositeBusinessObject::PrepareDelete();
+    markStoredLinesDeleted();
+    computeAdjustments();
+}
+
+void TboTrans::BeforeDeleteRecord() {
+    if (changesClearedLine())
+        throw Exception(QStringLiteral("Transaction has been cleared! Deletion not allowed!"));
+}
+
+// ---- writing ----
+
+bool TboTrans::useAuditTrail() const {
+    return dmApp->Preference().value(u"UseAuditTrail").toString() == QLatin1String("T");
+}
+
+void TboTrans::copyToHistory(int id, int version, bool asDeletionMarker) {
+    const int offset = asDeletionMarker ? 1 : 0;
+    db::Transaction& tr = dmApp->Tr();
+    db::Statement& header = Sql.get(kCopyHeader);
+    header.setParam(u"Offset", offset);
+    header.setParam(u"Deleted", asDeletionMarker ? QStringLiteral("T") : QStringLiteral("F"));
+    header.setParam(u"Id", id);
+    header.setParam(u"Version", version);
+    if (header.execute(tr) != 1)
+        throw Exception(kHistoryCopyFailed);
+    if (asDeletionMarker) {
+        db::Statement& stamp = Sql.get(kStampMarker);
+        stamp.setParam(u"LastModified", QDateTime::currentDateTime());
+        stamp.setParam(u"UserId", dmApp->CurrentUserId());
+        stamp.setParam(u"Id", id);
+        stamp.setParam(u"Version", version + 1);
+        if (stamp.execute(tr) != 1)
+            throw Exception(kHistoryCopyFailed);
+    }
+    db::Statement& lines = Sql.get(kCopyLines);
+    lines.setParam(u"Offset", offset);
+    lines.setParam(u"Id", id);
+    lines.execute(tr);
+}
+
+// A replacement inserts the new lines and deletes the old ones, each old line
+// under its own version test; nothing else may be pending.
+void TboTrans::writeReplacementLines(int id) {
+    db::Statement& insert = Sql.get(lines_.insert);
+    db::Statement& remove = Sql.get(lines_.remove);
+    db::Transaction& tr = dmApp->Tr();
+    forAllLines([&](DataSet& c) {
+        switch (statusOf(c)) {
+        case TLineSet::New:
+            if (ExecWithFieldParams(insert, c) != 1)
+                throw Exception(Msg::ErrorAdding);
+            break;
+        case TLineSet::Deleted:
+            remove.setParam(u"OLD_MasterId", id);
+            remove.setParam(u"OLD_LineNo_", c.FieldByName(QStringLiteral("LineNo_")).value());
+            remove.setParam(u"OLD_Version", c.FieldByName(QStringLiteral("OldVersion")).value());
+            if (remove.execute(tr) != 1)
+                throw Exception(Msg::CannotDelete);
+            break;
+        default:
+            throw Exception(QStringLiteral("Error: in ExecUpdateLines!"));
+        }
+    });
+}
+
+void TboTrans::DoPost() {
+    const int id = Table.FieldByName(QStringLiteral("Id")).asInteger();
+    switch (Table.State()) {
+    case DataSetState::Edit:
+        if (useAuditTrail())
+            copyToHistory(id, Table.FieldByName(QStringLiteral("OldVersion")).asInteger(), false);
+        PostWith(Sql.get(header_.insert), Sql.get(header_.update));
+        writeReplacementLines(id);
+        break;
+    case DataSetState::Insert:
+        PostWith(Sql.get(header_.insert), Sql.get(header_.update));
+        Lines.Write(true, id, Sql.get(lines_.insert), Sql.get(lines_.update),
+                    Sql.get(lines_.remove));
+        break;
+    default:
+        throw Exception(QStringLiteral("Error in DoPost!"));
+    }
+    if (!SkipBalanceUpdate)
+        applyAdjustments();
+}
+
+void TboTrans::DeleteRecord() {
+    const int id = Table.FieldByName(QStringLiteral("Id")).asInteger();
+    if (useAuditTrail()) {
+        const int stored = Table.FieldByName(QStringLiteral("OldVersion")).asInteger();
+        copyToHistory(id, stored, false);
+        copyToHistory(id, stored, true);
+    }
+    DeleteWith(Sql.get(header_.remove));
+    Lines.DeleteAll(id, Sql.get(lines_.remove));
+    applyAdjustments();
+}
+
+// ---- balances ----
+
+void TboTrans::applyAdjustments() {
+    balances_.Clear();
+    adjustments_.ForEach([this](const TAcctAdj& a) {
+        if (a.Debit != a.Credit)
+            adjust(a.AccountId, a.SubAccountId, a.Debit, a.Credit);
+    });
+    writeBalances();
+}
+
+// The difference goes to the sub-account, then to its control account, then
+// up the control account's parents.
+void TboTrans::adjust(int accountId, int subAccountId, Money debit, Money credit) {
+    for (int depth = 0;; ++depth) {
+        if (depth > kMaxDepth)
+            throw Exception(QStringLiteral("The parent chain of account %1 loops!").arg(accountId));
+        TBalAdj& rec = balanceRecord(accountId, subAccountId);
+        rec.Balance += rec.DebitNormal ? debit - credit : credit - debit;
+        if (subAccountId != 0) {
+            subAccountId = 0;
+        } else if (rec.ParentId != 0) {
+            accountId = rec.ParentId;
+        } else {
+            return;
+        }
+    }
+}
+
+TBalAdj& TboTrans::balanceRecord(int accountId, int subAccountId) {
+    if (TBalAdj* rec = balances_.Find(accountId, subAccountId))
+        return *rec;
+    return subAccountId == 0 ? loadGLRecord(accountId)
+                             : loadSubAccountRecord(accountId, subAccountId);
+}
+
+// Locks the account by its version bump; it stays locked until the database
+// transaction ends.
+TBalAdj& TboTrans::loadGLRecord(int accountId) {
+    TdmGLAcct& acct = *glAcct_;
+    acct.LockRecord(accountId, true);
+    TBalAdj rec;
+    rec.AccountId = accountId;
+    rec.SubLedger = AcctKind::GeneralLedger;
+    rec.SubAccountLedger = SubLedgerOfKind(acct.Kind());
+    rec.DebitNormal = IsDebitKind(acct.Kind());
+    rec.ParentId = acct.ParentId();
+    rec.Balance = acct.GetBalance();
+    acct.ReleaseRecord();
+    return balances_.Add(rec);
+}
+
+TBalAdj& TboTrans::loadSubAccountRecord(int accountId, int subAccountId) {
+    const int ledger = balanceRecord(accountId, 0).SubAccountLedger;
+    TdmSubLedgerAcct* acct = nullptr;
+    switch (ledger) {
+    case AcctKind::Customer:
+        acct = custAcct_.get();
+        break;
+    case AcctKind::Vendor:
+        acct = vendAcct_.get();
+        break;
+    case AcctKind::Item:
+        acct = itemAcct_.get();
+        break;
+    default:
+        throw Exception(Msg::KindNotSupported);
+    }
+    acct->LockRecord(subAccountId, true);
+    TBalAdj rec;
+    rec.AccountId = accountId;
+    rec.SubAccountId = subAccountId;
+    rec.SubLedger = ledger;
+    rec.DebitNormal = acct->IsDebitBalance();
+    rec.Balance = acct->GetBalance();
+    acct->ReleaseRecord();
+    return balances_.Add(rec);
+}
+
+void TboTrans::writeBalances() {
+    db::Transaction& tr = dmApp->Tr();
+    balances_.ForEach([&](const TBalAdj& rec) {
+        db::Statement& update = Sql.get(balanceUpdate(rec.SubLedger));
+        update.setParam(u"Balance", QVariant::fromValue(rec.Balance));
+        update.setParam(u"Id", rec.SubLedger == AcctKind::GeneralLedger ? rec.AccountId
+                                                                        : rec.SubAccountId);
+        if (update.execute(tr) != 1)
+            throw ERecordNotFound();
+    });
+}

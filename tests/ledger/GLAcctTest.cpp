@@ -1,0 +1,304 @@
+// Accounts of the chart on a real data file: the kind and parent rules, the
+// balance that moves with an account, deletion, and the display order that
+// every save rewrites. Every refusal checks that nothing was written.
+#include "LedgerFixture.h"
+
+#include "ledger/GLAcctBO.h"
+#include "ledger/LedgerVerifier.h"
+#include "ledger/dmGLAcct.h"
+
+namespace {
+
+using namespace ledgertest;
+
+class GLAcct : public LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        acct_ = std::make_unique<TboGLAcct>();
+    }
+    void TearDown() override {
+        acct_.reset();
+        LedgerTest::TearDown();
+    }
+
+    // A new account saved under a parent; returns its id.
+    int create(const QString& name, int parentId, bool group = false, int kind = -1, int pos = 1) {
+        TboGLAcct& a = *acct_;
+        a.StartAppend();
+        a.Table.FieldByName("Name").setValue(name);
+        if (group)
+            a.Table.FieldByName("IsGroup").setValue("T");
+        a.Table.FieldByName("ParentId").setValue(parentId);
+        if (kind >= 0)
+            a.Table.FieldByName("Kind").setValue(kind);
+        a.Table.FieldByName("Pos").setValue(pos);
+        a.Save();
+        const int id = scalar("select max(Id) from GLAcct").toInt();
+        a.Load(id);
+        return id;
+    }
+    void edit(int id) {
+        acct_->Load(id);
+        acct_->EnsureEditing();
+    }
+    Field field(const char* name) { return acct_->Table.FieldByName(name); }
+    QList<int> treeOrder() {
+        QList<int> ids;
+        for (const db::Row& r :
+             db::selectRows(dmApp->Db(), dmApp->Tr(), "select Id from GLAcctTree order by Seq"))
+            ids << r.value(u"Id").toInt();
+        return ids;
+    }
+    int levelOf(int id) {
+        return scalar("select Level_ from GLAcctTree where Id = :Id", {{"Id", id}}).toInt();
+    }
+
+    std::unique_ptr<TboGLAcct> acct_;
+};
+
+TEST_F(GLAcct, KindAndParentRules) {
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        const char* message;
+    };
+    // Accounts made before the cases: a posting asset account and a bank
+    // account under Assets (1), and an asset group.
+    const int plain = create("Petty Cash Box", 1);
+    const int bank = create("Second Bank", 1, false, GLKind::Bank);
+    const int group = create("Fixed Assets", 1, true);
+    const Case cases[] = {
+        {"a stored account cannot take a fixed kind",
+         [&] {
+             edit(plain);
+             field("Kind").setValue(5);
+         },
+         "Change of 'Account Type' value is not allowed!"},
+        {"a stored account cannot leave a fixed kind",
+         [&] {
+             edit(bank);
+             field("Kind").setValue(0);
+         },
+         "Change of 'Account Type' value is not allowed!"},
+        {"a stored account cannot become a group",
+         [&] {
+             edit(plain);
+             field("IsGroup").setValue("T");
+         },
+         "Change of 'Is Group' value is not allowed!"},
+        {"a group keeps its type",
+         [&] {
+             edit(group);
+             field("Kind").setValue(5);
+         },
+         "Changing of type is not allowed for group account!"},
+        {"a kind must suit the parent",
+         [&] {
+             acct_->StartAppend();
+             field("ParentId").setValue(1);
+             field("Kind").setValue(4);
+         },
+         "Account Type incompatible with parent!"},
+        {"a fixed-kind account moves only under a suitable parent",
+         [&] {
+             edit(bank);
+             field("ParentId").setValue(2);
+         },
+         "Change of 'Subaccount of' value is not allowed!"},
+        {"a group needs a parent",
+         [&] {
+             edit(group);
+             field("ParentId").clear();
+         },
+         "Parent not defined!"},
+        {"a group's parent must exist",
+         [&] {
+             edit(group);
+             field("ParentId").setValue(9999);
+         },
+         "Parent not found!"},
+        {"an account above 50 needs a parent",
+         [&] {
+             acct_->StartAppend();
+             field("Name").setValue("Orphan");
+             acct_->Save();
+         },
+         "Subaccount of field is required!"},
+        {"built-in accounts keep their place",
+         [&] {
+             edit(13);
+             field("ParentId").setValue(2);
+         },
+         "Field 'Subaccount of' cannot be modified"},
+        {"built-in accounts stay",
+         [&] {
+             edit(19);
+             acct_->Delete();
+         },
+         "Cannot delete record because this is a root account"},
+    };
+    const QString before = everything();
+    for (const Case& c : cases) {
+        try {
+            c.action();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.message) << c.name;
+        }
+        acct_->Clear();
+        EXPECT_EQ(everything(), before) << c.name;
+    }
+}
+
+TEST_F(GLAcct, KindFollowsTheParentAndTheGroupFlag) {
+    TboGLAcct& a = *acct_;
+    a.StartAppend();
+    EXPECT_TRUE(a.KindListEnabled());
+    field("ParentId").setValue(2); // liabilities
+    EXPECT_EQ(a.OfferedKinds(), (QList<int>{1, 6}));
+    EXPECT_EQ(field("Kind").asInteger(), 1);
+    field("ParentId").setValue(1); // assets
+    EXPECT_EQ(a.OfferedKinds(), (QList<int>{0, 5, 7, 12}));
+    field("Kind").setValue(7);
+    field("ParentId").setValue(6); // expenses: an item control cannot stay there
+    EXPECT_EQ(field("Kind").asInteger(), 4);
+    EXPECT_FALSE(a.KindListEnabled());
+    field("ParentId").setValue(2);
+    field("Kind").setValue(6);
+    field("IsGroup").setValue("T"); // a group never has a fixed kind
+    EXPECT_EQ(field("Kind").asInteger(), 1);
+    EXPECT_EQ(a.KindName(1), "Liability");
+
+    // A new customer control account under an asset group is fine.
+    const int ar = create("Receivables Branch", 1, false, GLKind::CustomerControl);
+    EXPECT_EQ(scalar("select Kind from GLAcct where Id = :Id", {{"Id", ar}}).toInt(), 5);
+    EXPECT_TRUE(TLedgerVerifier().Run().isEmpty());
+}
+
+TEST_F(GLAcct, BuiltInAccountsAreReadOnlyAndNeedNoParent) {
+    acct_->Load(1);
+    for (const char* f : {"IsGroup", "Kind", "ParentId", "Pos"})
+        EXPECT_TRUE(field(f).isReadOnly()) << f;
+    acct_->EnsureEditing();
+    field("Description").setValue("Everything we own");
+    acct_->Save();
+    EXPECT_EQ(scalar("select Description from GLAcct where Id = 1").toString(),
+              "Everything we own");
+    const int mine = create("Office Equipment", 1);
+    acct_->Load(mine);
+    EXPECT_FALSE(field("ParentId").isReadOnly());
+}
+
+TEST_F(GLAcct, MovingAnAccountCarriesItsBalanceToTheNewChain) {
+    const int g1 = create("Current Assets", 1, true);
+    const int g2 = create("Other Current Assets", 1, true);
+    const int x = create("Deposits", g1);
+    post({Dr(x, "100"), Cr(19, "100")});
+    ASSERT_EQ(gl(g1), M("100"));
+    const int g1Version = version("GLAcct", g1), g2Version = version("GLAcct", g2);
+
+    edit(x);
+    field("ParentId").setValue(g2);
+    acct_->Save();
+
+    EXPECT_EQ(gl(x), M("100"));
+    EXPECT_EQ(gl(g1), M("0"));
+    EXPECT_EQ(gl(g2), M("100"));
+    EXPECT_EQ(gl(1), M("100")); // left one chain and joined the other below Assets
+    EXPECT_GT(version("GLAcct", g1), g1Version);
+    EXPECT_GT(version("GLAcct", g2), g2Version);
+    EXPECT_EQ(levelOf(x), 3);
+    EXPECT_TRUE(TLedgerVerifier().Run().isEmpty()) << TLedgerVerifier().Run().join('\n');
+}
+
+// Moving an income account under expenses also turns it debit-normal, and its
+// balance changes sign with it.
+TEST_F(GLAcct, AFailedMoveLeavesEveryBalanceAsItWasAndCanBeRetried) {
+    const int x = create("Consulting", 4);
+    const int y = create("Travel", 6);
+    post({Dr(11, "100"), Cr(x, "100")});
+    const QString before = everything();
+    edit(x);
+    field("ParentId").setValue(y); // not a group: the tree rebuild refuses it
+    EXPECT_EQ(messageOf([&] { acct_->Save(); }), "Account is not a group account!");
+    EXPECT_EQ(everything(), before);
+
+    field("ParentId").setValue(6);
+    acct_->Save();
+    EXPECT_EQ(gl(x), M("-100"));
+    EXPECT_EQ(gl(4), M("0"));
+    EXPECT_EQ(gl(6), M("-100"));
+    EXPECT_TRUE(TLedgerVerifier().Run().isEmpty()) << TLedgerVerifier().Run().join('\n');
+}
+
+TEST_F(GLAcct, DeletingNeedsAZeroBalance) {
+    const int x = create("Deposits", 1);
+    const int y = create("Advances", 1);
+    post({Dr(x, "0.01"), Cr(19, "0.01")});
+    const QString before = everything();
+    acct_->Load(x);
+    EXPECT_EQ(messageOf([&] { acct_->Delete(); }),
+              "Cannot delete record because balance is not zero!");
+    EXPECT_EQ(everything(), before);
+
+    // A group that still holds accounts stays (the data file refuses it).
+    const int g = create("Prepayments", 1, true);
+    create("Prepaid Rent", g);
+    const QString withGroup = everything();
+    acct_->Load(g);
+    EXPECT_THROW(acct_->Delete(), std::exception);
+    EXPECT_EQ(everything(), withGroup);
+
+    ASSERT_TRUE(treeOrder().contains(y));
+    acct_->Load(y);
+    acct_->Delete();
+    EXPECT_EQ(scalar("select count(*) from GLAcct where Id = :Id", {{"Id", y}}).toInt(), 0);
+    EXPECT_FALSE(treeOrder().contains(y));
+    EXPECT_EQ(treeOrder().size(), scalar("select count(*) from GLAcct").toInt());
+}
+
+TEST_F(GLAcct, EqualPositionsListTheHigherIdFirst) {
+    const int first = create("Prepaid Rent", 1, false, -1, 2);
+    const int second = create("Prepaid Insurance", 1, false, -1, 2);
+    const QList<int> order = treeOrder();
+    // Cash on Hand (11, Pos 1), then the two new ones and Bank Account (12, Pos 2),
+    // higher Id first among equal positions.
+    EXPECT_EQ(order.mid(order.indexOf(1), 5), (QList<int>{1, 11, second, first, 12}));
+}
+
+TEST_F(GLAcct, TheLiveRecordCarriesAmountsUpInEachAccountsSign) {
+    TdmGLAcct sales;
+    dmApp->StartTrans();
+    sales.LockRecord(19, true); // income: credit-normal
+    sales.AddCredit(M("40"));
+    EXPECT_EQ(sales.Id(), 4); // the record ends at the top of the chain
+    sales.LockRecord(19, true);
+    sales.AddDebit(M("15"));
+    sales.LockRecord(11, true); // cash: debit-normal
+    sales.AddDebit(M("25"));
+    sales.LockRecord(1, true);
+    EXPECT_EQ(sales.GetBalance(), M("25"));
+    sales.ReleaseRecord();
+    dmApp->CommitTrans();
+    EXPECT_EQ(gl(19), M("25"));
+    EXPECT_EQ(gl(4), M("25"));
+    EXPECT_EQ(gl(11), M("25"));
+    EXPECT_EQ(gl(1), M("25"));
+    EXPECT_EQ(version("GLAcct", 4), 3); // each of the two calls locked the parent once
+}
+
+TEST_F(GLAcct, AnAccountOpenAcrossAPostingCannotOverwriteItsBalance) {
+    const int x = create("Deposits", 1);
+    acct_->Load(x);
+    acct_->EnsureEditing();
+    field("Description").setValue("Held with the landlord");
+    post({Dr(x, "100"), Cr(19, "100")}); // another save bumps the account's version
+    const QString before = everything();
+    EXPECT_EQ(messageOf([&] { acct_->Save(); }),
+              "Cannot update record because it has been changed or deleted by another user!");
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(gl(x), M("100"));
+}
+
+} // namespace
