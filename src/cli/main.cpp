@@ -1,12 +1,14 @@
 // quillon-cli: the headless tool. Commands work on a data file without the
-// desktop program: create a company, show what a data file holds.
+// desktop program: create a company, show what a data file holds, check its
+// ledger.
 
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
-#include "core/PasswordHash.h"
+#include "core/FirstSuperUser.h"
 #include "core/dmApp.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
+#include "ledger/LedgerVerifier.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +28,8 @@ int usage() {
     out << "Usage: quillon-cli COMMAND [options]\n\n"
            "Commands:\n"
            "  new FILE    create a company data file from the template New.gbk\n"
-           "  info FILE   show the layout version, the company and the row counts\n\n"
+           "  info FILE   show the layout version, the company and the row counts\n"
+           "  verify FILE check that the ledger's balances agree with its lines\n\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
     return 2;
@@ -47,6 +50,16 @@ int infoHelp() {
     out << "Usage: quillon-cli info FILE\n\n"
            "Prints the data file's layout version, the company name and how many rows each\n"
            "table holds.\n";
+    out.flush();
+    return 0;
+}
+
+int verifyHelp() {
+    out << "Usage: quillon-cli verify FILE\n\n"
+           "Checks the ledger of FILE: every transaction balances; every account's, group's,\n"
+           "customer's, vendor's and item's balance agrees with its ledger lines; the chart's\n"
+           "display order lists every account. Prints each problem found and exits with 1,\n"
+           "or prints \"No problems found.\" and exits with 0. The file is only read.\n";
     out.flush();
     return 0;
 }
@@ -166,15 +179,7 @@ int cmdNew(const QStringList& args) {
         dmApp->OpenDataFile(target);
         dmApp->StartTrans();
         try {
-            const int id = dmApp->GetNextId(QStringLiteral("User_"));
-            db::exec(dmApp->Db(), dmApp->Tr(),
-                     QStringLiteral("insert into User_ (Id, Version, UserId, Name, Password_, "
-                                    "IsSuper, IsActive) values (:Id, 1, :UserId, :Name, "
-                                    ":Password_, 'T', 'T')"),
-                     {{QStringLiteral("Id"), id},
-                      {QStringLiteral("UserId"), userId},
-                      {QStringLiteral("Name"), userId},
-                      {QStringLiteral("Password_"), PasswordHash::hash(password)}});
+            CreateFirstSuperUser(dmApp->Db(), dmApp->Tr(), userId, password);
             if (o.values.contains(QStringLiteral("company")))
                 db::exec(dmApp->Db(), dmApp->Tr(),
                          QStringLiteral("update Company set Name = :Name, Version = Version + 1 "
@@ -235,6 +240,30 @@ int cmdInfo(const QStringList& args) {
     return 0;
 }
 
+int cmdVerify(const QStringList& args) {
+    const Options o = parse(args, {});
+    if (o.help)
+        return verifyHelp();
+    if (!o.error.isEmpty() || o.positional.size() != 1) {
+        err << (o.error.isEmpty() ? QStringLiteral("verify takes one data file name") : o.error)
+            << "\n";
+        return 2;
+    }
+    const QString file = o.positional.first();
+    if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
+        err << "Data file not found: " << file << "\n";
+        return 1;
+    }
+    dmApp->OpenDataFile(file);
+    const QStringList problems = TLedgerVerifier().Run();
+    dmApp->CloseDataFile();
+    for (const QString& p : problems)
+        out << p << "\n";
+    if (problems.isEmpty())
+        out << "No problems found.\n";
+    return problems.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -257,6 +286,8 @@ int main(int argc, char** argv) {
             rc = cmdNew(args);
         else if (command == QLatin1String("info"))
             rc = cmdInfo(args);
+        else if (command == QLatin1String("verify"))
+            rc = cmdVerify(args);
         else
             rc = usage();
     } catch (const Exception& e) {

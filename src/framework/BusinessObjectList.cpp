@@ -194,7 +194,8 @@ void TBusinessObjectList::OpenQuery(const QString& sql, const QVariantMap& param
     if (!fieldsMade_) {
         Query.Close();
         for (int i = 0; i < s.columnCount(); ++i)
-            Query.AddField(FieldDef(s.columnName(i), fieldTypeOf(s.columnKind(i))).setReadOnly());
+            Query.AddField(FieldDef(s.columnName(i), fieldTypeOf(s.columnKind(i)), s.columnChars(i))
+                               .setReadOnly());
         fieldsMade_ = true;
     }
     if (!Query.Active())

@@ -126,4 +126,27 @@ TEST_F(Cli, AFileHeldByAnotherProgramIsRefusedClearly) {
     EXPECT_EQ(cli({"info", file}).code, 0); // free again once the other program is gone
 }
 
+// verify reads the ledger only: a clean file passes, a broken balance is
+// named with what its lines say.
+TEST_F(Cli, VerifyNamesEachProblem) {
+    const QString file = testsupport::copyTemplate(dir_.path(), "books.gdb");
+    CliRun r = cli({"verify", file});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "No problems found.\n");
+    {
+        db::Database d;
+        d.attach(file, "SYSDBA", "");
+        db::Transaction t(d);
+        t.start();
+        db::exec(d, t, "update GLAcct set Balance = 12.5 where Id = 29");
+        t.commit();
+    }
+    r = cli({"verify", file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "GL account 29 (Rent): balance 12.50, its lines give 0.00\n"
+                     "GL group 6 (Expenses): balance 0.00, its sub-accounts give 12.50\n");
+    EXPECT_TRUE(cli({"verify", "--help"}).out.contains("No problems found."));
+    EXPECT_EQ(cli({"verify", dir_.path() + "/none.gdb"}).code, 1);
+}
+
 } // namespace

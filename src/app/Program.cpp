@@ -1,0 +1,39 @@
+#include "app/Program.h"
+
+#include "app/Registration.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+TProgram::TProgram() {
+    dmContext = &Context;
+    dmWindows = &Windows;
+    RegisterClasses(Context, Windows);
+    dmLookup = &Lookup;
+}
+
+TProgram::~TProgram() {
+    if (dmLookup == &Lookup)
+        dmLookup = nullptr;
+    if (dmWindows == &Windows)
+        dmWindows = nullptr;
+    if (dmContext == &Context)
+        dmContext = nullptr;
+}
+
+void SetUpApplication() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
+    // The command icons come from the Oxygen theme (Debian package
+    // oxygen-icon-theme) whatever the desktop uses, so that they match.
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+        paths << QStringLiteral("/usr/share/icons");
+    QIcon::setThemeSearchPaths(paths);
+    for (const QString& path : paths)
+        if (QFileInfo::exists(QDir(path).filePath(QStringLiteral("oxygen/index.theme")))) {
+            QIcon::setThemeName(QStringLiteral("oxygen"));
+            break;
+        }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/dmLookup.h"
+#include "framework/Repositable.h"
+#include "framework/Repository.h"
+#include "framework/windows/WindowRepository.h"
+
+class TdmApp;
+
+// What the program sets up around dmApp before its main window: the
+// repositories context with every class registered by name, the window
+// repositories and the shared lookup module. Sets the globals dmContext,
+// dmWindows and dmLookup for its lifetime.
+class TProgram {
+public:
+    TProgram();
+    ~TProgram();
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    TdmContext Context;
+    TWindowContext Windows;
+    TdmLookup Lookup;
+};
+
+// The program's look: the application title, its icon theme.
+void SetUpApplication();

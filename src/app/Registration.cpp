@@ -1,0 +1,18 @@
+#include "app/Registration.h"
+
+#include "admin/Registration.h"
+#include "admin/windows/Registration.h"
+#include "framework/Repository.h"
+#include "framework/windows/WindowRepository.h"
+#include "invoicing/Registration.h"
+#include "invoicing/windows/Registration.h"
+
+void RegisterClasses(TdmContext& context, TWindowContext& windows) {
+    // Each subsystem registers its business objects and lists, then its
+    // windows, in dependency order. Subsystems without windows yet are not
+    // listed; their commands report that they are not implemented.
+    RegisterInvoicing(context);
+    RegisterInvoicingWindows(windows);
+    RegisterAdmin(context);
+    RegisterAdminWindows(windows);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "framework/DataSet.h"
+#include "framework/windows/DBNavigator.h"
+#include "framework/windows/DataSource.h"
+#include "framework/windows/MdiChild.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class QPushButton;
+class TBusinessObject;
+class TBusinessObjectList;
+
+// The record window: the editing form of the current record of a list. It
+// acquires the business object and the list named like the window (its
+// item name) when the repository connects it, edits the business object
+// through controls bound to dsBOTable, and drives everything through the
+// list's protocol ("&Ok" = SaveAndLocate, "Ca&ncel" = RevertCurrent, the
+// record navigator = NewCurrent / DeleteWithConfirm / RefreshCurrent). It
+// releases both when it is destroyed.
+//
+// A concrete window builds its controls into pnlData in its constructor and
+// binds them to dsBOTable by field name (Bind* of DataControls.h); it may
+// override UpdateDisplay (controls that are not data-aware) and FieldChanged.
+class TfrmBO : public TfrmMdiChild {
+    Q_OBJECT
+public:
+    explicit TfrmBO(QWidget* parent = nullptr);
+    ~TfrmBO() override;
+
+    void Connect() override;
+    // Points the data sources at the business object's table and the list's
+    // query; concrete windows with line grids point their own sources too.
+    virtual void BindDataSources();
+    // After every load, clear and insert: UpdateDisplay, then the first
+    // control gets the focus (when the focus is in this window).
+    virtual void RefreshDisplay();
+    virtual void UpdateDisplay() {}
+    // A field of the buffer was written while it holds a record.
+    virtual void FieldChanged(const Field& field) { Q_UNUSED(field) }
+    // Loads the record whose fields have the values, clearing the list's
+    // filter if that hides it. Returns whether it was found.
+    virtual bool Find(const QStringList& fields, const QVariantList& values,
+                      LocateOptions options = {});
+
+    // The buttons' actions; a failure is shown. They return whether they
+    // ran to the end.
+    bool SaveClick();
+    bool CancelClick();
+
+    TBusinessObject* BusinessObject = nullptr;
+    TBusinessObjectList* List = nullptr;
+    QWidget* FirstControl = nullptr; // default: the first control of pnlData
+    bool Connected = false;
+
+    QWidget* pnlData = nullptr;
+    QWidget* pnlCommand = nullptr;
+    TDBNavigator* navBol = nullptr; // first, prior, next, last over the list
+    TDBNavigator* navBo = nullptr;  // insert, delete, refresh
+    QPushButton* bbSave = nullptr;
+    QPushButton* bbCancel = nullptr;
+    QPushButton* bbClose = nullptr;
+    TDataSource* dsBOTable = nullptr;
+    TDataSource* dsBOLQuery = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void navBoBeforeAction(TDBNavigator::Button button);
+    void focusFirstControl(bool always);
+    void release();
+
+    std::function<void(TBusinessObject&)> previousOnRefresh_;
+    bool shown_ = false;
+};

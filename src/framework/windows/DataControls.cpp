@@ -1,0 +1,595 @@
+#include "framework/windows/DataControls.h"
+
+#include "core/Exceptions.h"
+#include "framework/windows/WindowRoutines.h"
+#include "util/DateRoutines.h"
+#include "util/Money.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStandardItemModel>
+
+// ---- helpers ----
+
+bool SameKey(const QVariant& a, const QVariant& b) {
+    const bool aNull = a.isNull() || !a.isValid();
+    const bool bNull = b.isNull() || !b.isValid();
+    if (aNull || bNull)
+        return aNull == bNull;
+    bool aNumber = false, bNumber = false;
+    const qlonglong x = a.toLongLong(&aNumber);
+    const qlonglong y = b.toLongLong(&bNumber);
+    if (aNumber && bNumber)
+        return x == y;
+    return a.toString() == b.toString();
+}
+
+namespace {
+
+QString dateFormat() {
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+// Keys that type into a control (not the ones that move between controls).
+bool isInputKey(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        return !e->text().isEmpty() && e->text().at(0).isPrint();
+    }
+}
+
+QVariant moneyFromText(const Field& field, const QString& text) {
+    const auto m = Money::parse(text);
+    if (!m)
+        throw Exception(
+            QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, field.label()));
+    return QVariant::fromValue(*m);
+}
+
+} // namespace
+
+QString FormatFieldValue(const FieldDef& def, const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (def.type) {
+    case FieldType::Currency:
+        if (v.canConvert<Money>())
+            return v.value<Money>().toString(2);
+        return v.toString();
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(dateFormat())
+                                        : dt.toString(dateFormat() + QStringLiteral(" hh:mm"));
+    }
+    default:
+        return def.format(v);
+    }
+}
+
+QString FieldEditText(const Field& field) {
+    if (field.events().OnGetText)
+        return field.displayText();
+    return FormatFieldValue(field.def(), field.value());
+}
+
+// ---- TLookupComboBox ----
+
+TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(16);
+}
+
+void TLookupComboBox::SetRowsFunction(TLookupRowsFunction rows) {
+    rowsFunction_ = std::move(rows);
+    ReloadRows();
+}
+
+void TLookupComboBox::SetDropDownFilter(TLookupFilter filter) {
+    filter_ = std::move(filter);
+    fill();
+}
+
+void TLookupComboBox::SetAllowEmpty(bool on) {
+    if (allowEmpty_ == on)
+        return;
+    allowEmpty_ = on;
+    fill();
+}
+
+void TLookupComboBox::ReloadRows() {
+    rows_ = rowsFunction_ ? rowsFunction_() : TLookupRows();
+    fill();
+}
+
+void TLookupComboBox::fill() {
+    const QVariant key = CurrentKey();
+    const QSignalBlocker block(this);
+    clear();
+    if (allowEmpty_)
+        addItem(QString(), QVariant());
+    auto* items = qobject_cast<QStandardItemModel*>(model());
+    for (const TLookupRow& row : rows_) {
+        addItem(row.Text, row.Key);
+        // Refused rows cannot be chosen with the keyboard either.
+        if (filter_ && items && !filter_(row))
+            items->item(count() - 1)->setEnabled(false);
+    }
+    setCurrentIndex(indexOfKey(key));
+}
+
+int TLookupComboBox::indexOfKey(const QVariant& key) const {
+    if (key.isNull() || !key.isValid())
+        return allowEmpty_ ? 0 : -1;
+    for (int i = 0; i < count(); ++i)
+        if (!itemData(i).isNull() && SameKey(itemData(i), key))
+            return i;
+    return -1;
+}
+
+void TLookupComboBox::SelectKey(const QVariant& key) {
+    int i = indexOfKey(key);
+    if (i < 0 && !key.isNull() && rowsFunction_) {
+        // A row added since the list was read.
+        rows_ = rowsFunction_();
+        fill();
+        i = indexOfKey(key);
+    }
+    const QSignalBlocker block(this);
+    setCurrentIndex(i);
+}
+
+QVariant TLookupComboBox::CurrentKey() const {
+    return currentIndex() < 0 ? QVariant() : itemData(currentIndex());
+}
+
+void TLookupComboBox::hideRefusedRows(bool hide) {
+    auto* list = qobject_cast<QListView*>(view());
+    if (!list)
+        return;
+    const int first = allowEmpty_ ? 1 : 0;
+    for (int i = 0; i < rows_.size(); ++i)
+        list->setRowHidden(first + i, hide && filter_ && !filter_(rows_.at(i)));
+}
+
+void TLookupComboBox::showPopup() {
+    if (!Guarded([this] { ReloadRows(); }))
+        return;
+    hideRefusedRows(true);
+    QComboBox::showPopup();
+}
+
+void TLookupComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    hideRefusedRows(false);
+}
+
+// ---- TDateEdit ----
+
+TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent) {
+    setCalendarPopup(true);
+    setDisplayFormat(dateFormat());
+    // The first day of the day count stands for "no date".
+    setMinimumDate(QDate(1899, 12, 30));
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(QDate::currentDate());
+}
+
+QVariant TDateEdit::Value() const {
+    return IsNull() ? QVariant() : QVariant(date());
+}
+
+void TDateEdit::SetValue(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) {
+        SetNull();
+        return;
+    }
+    const QDate d = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+    if (d.isValid())
+        setDate(d);
+    else
+        SetNull();
+}
+
+// ---- TFieldLink ----
+
+int TFieldLink::inputDepth_ = 0;
+
+TFieldLink::TFieldLink(QWidget* control, TDataSource* source, QString fieldName)
+    : QObject(control), control_(control), source_(source), fieldName_(std::move(fieldName)) {
+    if (source_)
+        source_->AddClient(this);
+}
+
+TFieldLink::~TFieldLink() {
+    if (source_)
+        source_->RemoveClient(this);
+}
+
+std::optional<Field> TFieldLink::GetField() const {
+    if (!source_ || !source_->Active())
+        return std::nullopt;
+    return source_->GetDataSet()->FindField(fieldName_);
+}
+
+void TFieldLink::Refresh() {
+    if (inputting_)
+        return;
+    pending_ = false;
+    refreshing_ = true;
+    try {
+        const auto field = GetField();
+        if (!field && source_ && source_->Active())
+            qWarning("No field %s to bind a control to", qPrintable(fieldName_));
+        SetEditable(field && !field->isReadOnly() && field->def().kind == FieldKind::Data);
+        ShowValue(field ? &*field : nullptr);
+    } catch (...) {
+        refreshing_ = false;
+        throw;
+    }
+    refreshing_ = false;
+}
+
+void TFieldLink::BeginInput() {
+    if (refreshing_ || pending_)
+        return;
+    if (!source_ || !source_->Active())
+        return;
+    if (!source_->GetDataSet()->Editing()) {
+        inputting_ = true;
+        ++inputDepth_;
+        try {
+            source_->Edit();
+        } catch (const std::exception& e) {
+            inputting_ = false;
+            --inputDepth_;
+            ShowException(e);
+            Refresh();
+            return;
+        }
+        inputting_ = false;
+        --inputDepth_;
+    }
+    pending_ = true;
+}
+
+void TFieldLink::Commit() {
+    if (committing_)
+        return;
+    committing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{committing_};
+    FlushInput();
+    if (!pending_)
+        return;
+    const auto field = GetField();
+    if (!field || !field->dataSet().Editing()) {
+        Refresh();
+        return;
+    }
+    const QVariant value = InputValue(*field);
+    if (field->def().convert(value) != field->value())
+        field->setValue(value);
+    Refresh();
+}
+
+void TFieldLink::WriteNow() {
+    if (refreshing_)
+        return;
+    BeginInput();
+    if (!pending_)
+        return;
+    try {
+        Commit();
+    } catch (const std::exception& e) {
+        pending_ = false;
+        ShowException(e);
+        Refresh();
+    }
+}
+
+void TFieldLink::CommitShowingErrors() {
+    if (!pending_ || committing_)
+        return;
+    try {
+        Commit();
+    } catch (const std::exception& e) {
+        // The input stays in the control; the field keeps its value.
+        ShowException(e);
+    }
+}
+
+void TFieldLink::onStateChanged() {
+    if (!pending_ || !source_ || !source_->Active() || !source_->GetDataSet()->Editing())
+        Refresh();
+}
+
+void TFieldLink::onRecordChanged(const Field& field) {
+    const auto mine = GetField();
+    if (!mine)
+        return;
+    // Lookup and calculated fields follow the fields they are made from.
+    if (mine->index() == field.index() || mine->def().kind != FieldKind::Data)
+        Refresh();
+}
+
+// ---- concrete links ----
+
+namespace {
+
+class EditLink : public TFieldLink {
+public:
+    EditLink(QLineEdit* edit, TDataSource* source, const QString& name)
+        : TFieldLink(edit, source, name), edit_(edit) {
+        connect(edit, &QLineEdit::textEdited, this, [this] { BeginInput(); });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { CommitShowingErrors(); });
+        Refresh();
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        if (field && field->def().size > 0)
+            edit_->setMaxLength(field->def().size);
+        edit_->setText(field ? FieldEditText(*field) : QString());
+    }
+    void SetEditable(bool editable) override { edit_->setReadOnly(!editable); }
+    QVariant InputValue(const Field& field) const override {
+        // An empty edit is no value; blanks alone are no number or date either.
+        const QString text = edit_->text();
+        if (text.isEmpty() || (text.trimmed().isEmpty() && field.def().type != FieldType::String))
+            return {};
+        switch (field.def().type) {
+        case FieldType::Currency:
+            return moneyFromText(field, text);
+        case FieldType::DateTime:
+            try {
+                return ParseDateMacro(text).startOfDay();
+            } catch (const DateConvertError& e) {
+                throw Exception(QString::fromLocal8Bit(e.what()));
+            }
+        default:
+            return text;
+        }
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+class MemoLink : public TFieldLink {
+public:
+    MemoLink(QPlainTextEdit* memo, TDataSource* source, const QString& name)
+        : TFieldLink(memo, source, name), memo_(memo) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { BeginInput(); });
+        memo->installEventFilter(this);
+        Refresh();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == memo_ && event->type() == QEvent::FocusOut)
+            CommitShowingErrors();
+        return false;
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        memo_->setPlainText(field ? field->asString() : QString());
+    }
+    void SetEditable(bool editable) override { memo_->setReadOnly(!editable); }
+    QVariant InputValue(const Field&) const override {
+        const QString text = memo_->toPlainText();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+
+private:
+    QPlainTextEdit* memo_;
+};
+
+class CheckBoxLink : public TFieldLink {
+public:
+    CheckBoxLink(QCheckBox* box, TDataSource* source, const QString& name)
+        : TFieldLink(box, source, name), box_(box) {
+        connect(box, &QCheckBox::clicked, this, [this] { WriteNow(); });
+        Refresh();
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        box_->setChecked(field && field->asString() == QLatin1String("T"));
+    }
+    void SetEditable(bool editable) override { box_->setEnabled(editable); }
+    QVariant InputValue(const Field&) const override {
+        return box_->isChecked() ? QStringLiteral("T") : QStringLiteral("F");
+    }
+
+private:
+    QCheckBox* box_;
+};
+
+class ComboLink : public TFieldLink {
+public:
+    ComboLink(QComboBox* box, TDataSource* source, const QString& name)
+        : TFieldLink(box, source, name), box_(box) {
+        connect(box, &QComboBox::activated, this, [this] { WriteNow(); });
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        int at = -1;
+        if (field && !field->isNull())
+            for (int i = 0; i < box_->count() && at < 0; ++i)
+                if (SameKey(box_->itemData(i), field->value()))
+                    at = i;
+        box_->setCurrentIndex(at);
+    }
+    void SetEditable(bool editable) override { box_->setEnabled(editable); }
+    QVariant InputValue(const Field&) const override {
+        return box_->currentIndex() < 0 ? QVariant() : box_->currentData();
+    }
+
+private:
+    QComboBox* box_;
+};
+
+class LookupLink : public TFieldLink {
+public:
+    LookupLink(TLookupComboBox* box, TDataSource* source, const QString& name)
+        : TFieldLink(box, source, name), box_(box) {
+        connect(box, &QComboBox::activated, this, [this] { WriteNow(); });
+        Refresh();
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        if (field)
+            box_->SetAllowEmpty(!field->def().required);
+        box_->SelectKey(field ? field->value() : QVariant());
+    }
+    void SetEditable(bool editable) override { box_->setEnabled(editable); }
+    QVariant InputValue(const Field&) const override { return box_->CurrentKey(); }
+
+private:
+    TLookupComboBox* box_;
+};
+
+// Spin boxes and pickers take typed text when they are left (or Enter is
+// pressed) and arrow steps or calendar picks at once.
+class SteppedLink : public TFieldLink {
+public:
+    SteppedLink(QAbstractSpinBox* box, TDataSource* source, const QString& name)
+        : TFieldLink(box, source, name), box_(box) {
+        box->setKeyboardTracking(false);
+        box->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::KeyPress &&
+            isInputKey(static_cast<QKeyEvent*>(event)))
+            BeginInput();
+        return false;
+    }
+
+protected:
+    void SetEditable(bool editable) override { box_->setReadOnly(!editable); }
+    void FlushInput() override { box_->interpretText(); }
+
+private:
+    QAbstractSpinBox* box_;
+};
+
+class SpinLink : public SteppedLink {
+public:
+    SpinLink(QSpinBox* box, TDataSource* source, const QString& name)
+        : SteppedLink(box, source, name), box_(box) {
+        connect(box, &QSpinBox::valueChanged, this, [this] { WriteNow(); });
+        Refresh();
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        box_->setValue(field && !field->isNull() ? field->asInteger() : 0);
+    }
+    QVariant InputValue(const Field&) const override { return box_->value(); }
+
+private:
+    QSpinBox* box_;
+};
+
+class DoubleSpinLink : public SteppedLink {
+public:
+    DoubleSpinLink(QDoubleSpinBox* box, TDataSource* source, const QString& name)
+        : SteppedLink(box, source, name), box_(box) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] { WriteNow(); });
+        Refresh();
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        box_->setValue(field && !field->isNull() ? field->asFloat() : 0.0);
+    }
+    QVariant InputValue(const Field&) const override { return box_->value(); }
+
+private:
+    QDoubleSpinBox* box_;
+};
+
+class DateLink : public SteppedLink {
+public:
+    DateLink(TDateEdit* edit, TDataSource* source, const QString& name)
+        : SteppedLink(edit, source, name), edit_(edit) {
+        connect(edit, &QDateEdit::dateChanged, this, [this] { WriteNow(); });
+        Refresh();
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        edit_->SetValue(field ? field->value() : QVariant());
+    }
+    QVariant InputValue(const Field&) const override {
+        const QVariant d = edit_->Value();
+        return d.isNull() ? QVariant() : QVariant(d.toDate().startOfDay());
+    }
+
+private:
+    TDateEdit* edit_;
+};
+
+} // namespace
+
+TFieldLink* BindEdit(QLineEdit* edit, TDataSource* source, const QString& fieldName) {
+    return new EditLink(edit, source, fieldName);
+}
+
+TFieldLink* BindMemo(QPlainTextEdit* memo, TDataSource* source, const QString& fieldName) {
+    return new MemoLink(memo, source, fieldName);
+}
+
+TFieldLink* BindCheckBox(QCheckBox* box, TDataSource* source, const QString& fieldName) {
+    return new CheckBoxLink(box, source, fieldName);
+}
+
+TFieldLink* BindComboBox(QComboBox* box, TDataSource* source, const QString& fieldName,
+                         const QList<std::pair<QString, QVariant>>& items) {
+    box->clear();
+    for (const auto& [text, value] : items)
+        box->addItem(text, value);
+    auto* link = new ComboLink(box, source, fieldName);
+    link->Refresh();
+    return link;
+}
+
+TFieldLink* BindLookupComboBox(TLookupComboBox* box, TDataSource* source,
+                               const QString& keyFieldName) {
+    return new LookupLink(box, source, keyFieldName);
+}
+
+TFieldLink* BindSpinBox(QSpinBox* box, TDataSource* source, const QString& fieldName) {
+    return new SpinLink(box, source, fieldName);
+}
+
+TFieldLink* BindDoubleSpinBox(QDoubleSpinBox* box, TDataSource* source, const QString& fieldName) {
+    return new DoubleSpinLink(box, source, fieldName);
+}
+
+TFieldLink* BindDateEdit(TDateEdit* edit, TDataSource* source, const QString& fieldName) {
+    return new DateLink(edit, source, fieldName);
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "framework/windows/DataSource.h"
+#include "framework/windows/LookupRows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPointer>
+
+#include <optional>
+#include <utility>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+
+// ---- controls ----
+
+// A pick list over (key, text) rows supplied by a function. The rows are read
+// again each time the list opens; while it is open only the rows the
+// drop-down filter accepts are offered (the others cannot be chosen, but
+// still show as the value of a record that holds them).
+class TLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TLookupComboBox(QWidget* parent = nullptr);
+
+    void SetRowsFunction(TLookupRowsFunction rows); // reads the rows now
+    void SetDropDownFilter(TLookupFilter filter);
+    // A blank first entry stands for "no key".
+    void SetAllowEmpty(bool on);
+    void ReloadRows();
+    // Shows the entry of the key; a null or unknown key shows nothing.
+    void SelectKey(const QVariant& key);
+    QVariant CurrentKey() const;
+    const TLookupRows& Rows() const { return rows_; }
+
+    void showPopup() override;
+    void hidePopup() override;
+
+private:
+    void fill();
+    int indexOfKey(const QVariant& key) const;
+    void hideRefusedRows(bool hide);
+
+    TLookupRowsFunction rowsFunction_;
+    TLookupFilter filter_;
+    TLookupRows rows_;
+    bool allowEmpty_ = false;
+};
+
+// A date picker that may also hold no date (shown blank).
+class TDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TDateEdit(QWidget* parent = nullptr);
+
+    bool IsNull() const { return date() == minimumDate(); }
+    void SetNull() { setDate(minimumDate()); }
+    // A QDate, or null.
+    QVariant Value() const;
+    void SetValue(const QVariant& value); // a date, a date-time or null
+};
+
+// True when two keys are the same value (numbers compared as numbers).
+bool SameKey(const QVariant& a, const QVariant& b);
+
+// The text shown for a value of a field: money with two decimals, dates in
+// the user's short format, the rest as the field formats it.
+QString FormatFieldValue(const FieldDef& def, const QVariant& value);
+// The text a control shows for a field (its OnGetText when it has one).
+QString FieldEditText(const Field& field);
+
+// ---- links ----
+
+// The link between one control and one field of a data source's cursor.
+// The control shows the field of the current record; what the user types
+// puts the cursor into edit state and is written into the field when the
+// control is left (or at once for choices: combos, check boxes, pickers),
+// and in any case before a post (DataSet::UpdateRecord). A value the field
+// refuses is shown to the user when it is written on leaving the control,
+// and propagates to the caller when written for a post, so a failing save
+// keeps the input.
+//
+// A link belongs to its control (a child QObject) and may be created before
+// the source has a data set: the field is found by name whenever it is needed.
+class TFieldLink : public QObject, public DataSetObserver {
+    Q_OBJECT
+public:
+    TFieldLink(QWidget* control, TDataSource* source, QString fieldName);
+    ~TFieldLink() override;
+
+    QWidget* Control() const { return control_; }
+    TDataSource* Source() const { return source_; }
+    const QString& FieldName() const { return fieldName_; }
+    // The bound field, when the source has an open data set holding it.
+    std::optional<Field> GetField() const;
+    // The control holds input not yet written into the field.
+    bool Pending() const { return pending_; }
+
+    // Shows the field's value again (pending input is dropped).
+    void Refresh();
+    // Writes pending input into the field; throws what the field refuses.
+    void Commit();
+
+    // A link is putting its data set into edit state because the user began
+    // typing: windows should not move the focus meanwhile.
+    static bool InputStarting() { return inputDepth_ > 0; }
+
+protected:
+    virtual void ShowValue(const Field* field) = 0; // nullptr: nothing to show
+    virtual void SetEditable(bool editable) = 0;
+    // What the control holds, as a value for the field (may throw).
+    virtual QVariant InputValue(const Field& field) const = 0;
+    // Makes the control finish reading typed text (spin boxes, pickers).
+    virtual void FlushInput() {}
+
+    // The user started changing the control.
+    void BeginInput();
+    // The user chose a value: write it now; a refusal is shown and the
+    // control shows the field again.
+    void WriteNow();
+    // Written when the user leaves the control; a refusal is shown.
+    void CommitShowingErrors();
+    bool Refreshing() const { return refreshing_; }
+
+    // DataSetObserver
+    void onDataChanged() override { Refresh(); }
+    void onStateChanged() override;
+    void onRecordChanged(const Field& field) override;
+    void onScroll() override { Refresh(); }
+    void onUpdateRecord() override { Commit(); }
+
+private:
+    QWidget* control_;
+    QPointer<TDataSource> source_;
+    QString fieldName_;
+    bool pending_ = false;
+    bool refreshing_ = false;
+    bool inputting_ = false;
+    bool committing_ = false;
+    static int inputDepth_;
+};
+
+// Binds a control to a field of the source; the link belongs to the control.
+// An edit: typed text, written on leaving it (Enter, Tab, focus elsewhere).
+TFieldLink* BindEdit(QLineEdit* edit, TDataSource* source, const QString& fieldName);
+// A memo: several lines of text, written on leaving it.
+TFieldLink* BindMemo(QPlainTextEdit* memo, TDataSource* source, const QString& fieldName);
+// A check box storing "T" when ticked and "F" when not.
+TFieldLink* BindCheckBox(QCheckBox* box, TDataSource* source, const QString& fieldName);
+// A combo box with a value map: each entry's text stands for its value.
+TFieldLink* BindComboBox(QComboBox* box, TDataSource* source, const QString& fieldName,
+                         const QList<std::pair<QString, QVariant>>& items);
+// A pick list writing the key of the chosen row into a key field.
+TFieldLink* BindLookupComboBox(TLookupComboBox* box, TDataSource* source,
+                               const QString& keyFieldName);
+TFieldLink* BindSpinBox(QSpinBox* box, TDataSource* source, const QString& fieldName);
+TFieldLink* BindDoubleSpinBox(QDoubleSpinBox* box, TDataSource* source, const QString& fieldName);
+TFieldLink* BindDateEdit(TDateEdit* edit, TDataSource* source, const QString& fieldName);

@@ -1,0 +1,241 @@
+#include "framework/windows/DataSetModel.h"
+
+#include "framework/windows/DataControls.h"
+#include "framework/windows/WindowRoutines.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QRegularExpression>
+
+namespace {
+
+QString firstLine(const QString& text) {
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return end < 0 ? text : text.left(end);
+}
+
+bool isNumber(FieldType type) {
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TDataSetModel::TDataSetModel(TDataSource* source, QObject* parent)
+    : QAbstractTableModel(parent), source_(source) {
+    if (source_)
+        source_->AddClient(this);
+    reset();
+}
+
+TDataSetModel::~TDataSetModel() {
+    if (source_)
+        source_->RemoveClient(this);
+}
+
+void TDataSetModel::SetColumns(QList<TGridColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
+void TDataSetModel::SetEditable(bool on) {
+    if (editable_ == on)
+        return;
+    editable_ = on;
+    reset();
+}
+
+DataSet* TDataSetModel::GetDataSet() const {
+    return source_ && source_->Active() ? source_->GetDataSet() : nullptr;
+}
+
+int TDataSetModel::fieldIndex(int column, bool key) const {
+    DataSet* ds = GetDataSet();
+    if (!ds || column < 0 || column >= columns_.size())
+        return -1;
+    const TGridColumn& c = columns_.at(column);
+    return ds->FieldIndex(key && !c.KeyFieldName.isEmpty() ? c.KeyFieldName : c.FieldName);
+}
+
+std::optional<Field> TDataSetModel::ColumnField(int column) const {
+    const int i = fieldIndex(column);
+    if (i < 0)
+        return std::nullopt;
+    return GetDataSet()->FieldAt(i);
+}
+
+bool TDataSetModel::insertRow(int row) const {
+    DataSet* ds = GetDataSet();
+    return ds && ds->State() == DataSetState::Insert && row == ds->RecordCount();
+}
+
+int TDataSetModel::CurrentRow() const {
+    DataSet* ds = GetDataSet();
+    if (!ds)
+        return -1;
+    if (ds->State() == DataSetState::Insert)
+        return ds->RecordCount();
+    return ds->RecNo() - 1;
+}
+
+bool TDataSetModel::MoveToRow(int row) {
+    DataSet* ds = GetDataSet();
+    if (!ds || row == CurrentRow() || row < 0 || row >= rowCount())
+        return ds && row == CurrentRow();
+    return Guarded([&] {
+        if (insertRow(row))
+            return;
+        ds->MoveTo(row + 1);
+    });
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant TDataSetModel::valueAt(int row, int fi) const {
+    DataSet* ds = GetDataSet();
+    if (insertRow(row))
+        return ds->FieldAt(fi).value();
+    return ds->ValueAt(row + 1, fi);
+}
+
+QString TDataSetModel::textAt(int row, int column) const {
+    DataSet* ds = GetDataSet();
+    const int fi = fieldIndex(column);
+    const Field f = ds->FieldAt(fi);
+    QString text;
+    if (insertRow(row))
+        text = FieldEditText(f);
+    else if (f.events().OnGetText)
+        text = ds->DisplayTextAt(row + 1, fi);
+    else
+        text = FormatFieldValue(f.def(), ds->ValueAt(row + 1, fi));
+    return columns_.at(column).FirstLineOnly ? firstLine(text) : text;
+}
+
+bool TDataSetModel::cellEditable(int column) const {
+    if (!editable_ || columns_.at(column).ReadOnly)
+        return false;
+    const int fi = fieldIndex(column, true);
+    if (fi < 0)
+        return false;
+    const Field f = GetDataSet()->FieldAt(fi);
+    return !f.isReadOnly() && f.def().kind == FieldKind::Data;
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+    const int fi = fieldIndex(index.column());
+    if (!index.isValid() || fi < 0 || index.row() >= rows_)
+        return {};
+    try {
+        const FieldDef& def = GetDataSet()->FieldAt(fi).def();
+        const bool check = def.type == FieldType::Boolean;
+        switch (role) {
+        case Qt::DisplayRole:
+            return check ? QVariant() : QVariant(textAt(index.row(), index.column()));
+        case Qt::EditRole:
+            return valueAt(index.row(), fieldIndex(index.column(), true));
+        case Qt::CheckStateRole:
+            if (!check)
+                return {};
+            return valueAt(index.row(), fi).toString() == QLatin1String("T") ? Qt::Checked
+                                                                             : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignVCenter |
+                                       (isNumber(def.type) ? Qt::AlignRight : Qt::AlignLeft));
+        case Qt::BackgroundRole:
+            if (editable_ && !cellEditable(index.column()))
+                return QGuiApplication::palette().color(QPalette::Window);
+            return {};
+        default:
+            return {};
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= columns_.size())
+        return {};
+    const TGridColumn& c = columns_.at(section);
+    if (!c.Title.isEmpty())
+        return c.Title;
+    const auto f = ColumnField(section);
+    return f ? f->label() : c.FieldName;
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (index.isValid() && index.column() < columns_.size() && GetDataSet() &&
+        cellEditable(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || (role != Qt::EditRole && role != Qt::CheckStateRole) || !GetDataSet() ||
+        !cellEditable(index.column()))
+        return false;
+    return Guarded([&] {
+        DataSet* ds = GetDataSet();
+        if (index.row() != CurrentRow())
+            ds->MoveTo(index.row() + 1);
+        source_->Edit();
+        QVariant v = value;
+        if (role == Qt::CheckStateRole)
+            v = value.toInt() == Qt::Checked ? QStringLiteral("T") : QStringLiteral("F");
+        ds->FieldAt(fieldIndex(index.column(), true)).setValue(v);
+    });
+}
+
+void TDataSetModel::reset() {
+    beginResetModel();
+    DataSet* ds = GetDataSet();
+    rows_ = ds ? ds->RecordCount() + (ds->State() == DataSetState::Insert ? 1 : 0) : 0;
+    endResetModel();
+}
+
+void TDataSetModel::onDataChanged() {
+    reset();
+    emit CurrentRowChanged(CurrentRow());
+}
+
+void TDataSetModel::onStateChanged() {
+    DataSet* ds = GetDataSet();
+    const int rows = ds ? ds->RecordCount() + (ds->State() == DataSetState::Insert ? 1 : 0) : 0;
+    if (rows != rows_) {
+        onDataChanged();
+        return;
+    }
+    const int row = CurrentRow();
+    if (row >= 0 && !columns_.isEmpty())
+        emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+void TDataSetModel::onRecordChanged(const Field&) {
+    const int row = CurrentRow();
+    if (row >= 0 && row < rows_ && !columns_.isEmpty())
+        emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+void TDataSetModel::onScroll() {
+    emit CurrentRowChanged(CurrentRow());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/windows/MessageBoxPrompt.h" // ShowException
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The text of a failure as the user reads it.
+QString ExceptionMessage(const std::exception& e);
+
+// Runs an action the user asked for; a failure is shown (ShowException:
+// through the user prompt, silent aborts dropped) and ends it. Returns true
+// when the action ran to its end. Qt signal handlers must not throw, so every
+// button and menu action of a window goes through here.
+bool Guarded(const std::function<void()>& action);
+
+class QWidget;
+
+// The close question of a record window whose buffer is modified: "Do you
+// want to save the changes you made to <caption>?" (Yes/No/Cancel). Yes runs
+// save, No runs revert; a failure of either is shown. Returns whether the
+// window may close.
+bool AskToSaveBeforeClose(const QString& caption, const std::function<void()>& save,
+                          const std::function<void()>& revert);
+
+// The first control of a panel that takes focus with the Tab key.
+QWidget* FirstFocusableChild(QWidget* panel);
+// Puts the controls of `later` after those of `earlier` in the tab order
+// (windows build their command panels before the concrete window adds its
+// data controls).
+void PlaceAfterInTabOrder(QWidget* earlier, QWidget* later);

@@ -1,0 +1,280 @@
+// The main window: which commands a user can reach, how commands open
+// windows, and the start-up that reopens the last data file.
+#include "AppFixture.h"
+#include "ModalDialogs.h"
+#include "core/Settings.h"
+#include "core/dmUser.h"
+#include "framework/windows/MdiChild.h"
+#include "framework/windows/WindowRepository.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace apptest {
+namespace {
+
+const QStringList kFixedMenus = {"&File", "&Window", "&Help"};
+
+bool IsFixedMenu(const TCommandDef& d) {
+    return kFixedMenus.contains(d.Menu);
+}
+
+TEST_F(MainWindowTest, BeforeLoginOnlyFileCommandsAreEnabled) {
+    // Login needs an open data file; the rest of the File, Window and Help
+    // commands below are there with or without one.
+    struct Case {
+        const char* item;
+        bool withFile, withoutFile;
+    } cases[] = {
+        {"Login", true, false},     {"Logout", false, false},    {"ChangePassword", false, false},
+        {"NewCompany", true, true}, {"OpenCompany", true, true}, {"Backup", false, false},
+        {"Restore", true, true},    {"Exit", true, true},        {"ToolBar", true, true},
+        {"CloseAll", true, true},   {"About", true, true},
+    };
+    for (const bool open : {true, false}) {
+        if (!open)
+            dmApp->CloseDataFile();
+        main_->DisableCommands();
+        for (const Case& c : cases)
+            EXPECT_EQ(Enabled(c.item), open ? c.withFile : c.withoutFile)
+                << c.item << (open ? " with" : " without") << " a data file";
+        for (const TCommandDef& d : CommandTable()) {
+            if (!IsFixedMenu(d)) {
+                EXPECT_FALSE(Enabled(d.Item)) << qPrintable(d.Item);
+            }
+        }
+        for (const TMenuDef& m : MenuTable())
+            EXPECT_EQ(main_->Menu(m.Caption)->menuAction()->isEnabled(),
+                      kFixedMenus.contains(m.Caption))
+                << qPrintable(m.Caption);
+    }
+}
+
+TEST_F(MainWindowTest, CommandsFollowTheSignedInUsersRights) {
+    // Reconcile without an access item is open to everybody; the clerk holds
+    // only the view right on sales invoices.
+    execSql("delete from AccessRight where MasterId = "
+            "(select Id from AccessItem where ClassName = 'Reconcile')");
+    execSql("delete from AccessItem where ClassName = 'Reconcile'");
+    AddUser(500, "clerk", "pw", false);
+    execSql("insert into UserRightAssc (MasterId, AccessItemId, AccessRightId) "
+            "select 500, Id, 1 from AccessItem where ClassName = 'SalesInv'");
+
+    dmApp->Login("clerk", "pw");
+    main_->EnableCommandsByRights();
+
+    const std::pair<const char*, bool> commands[] = {
+        {"SalesInv", true}, {"Reconcile", true}, {"ChangePassword", true},
+        {"Logout", true},   {"Backup", true},    {"Quote", false},
+        {"GJ", false},      {"Company", false},  {"Freeze", false},
+        {"User", false},
+    };
+    for (const auto& [item, enabled] : commands)
+        EXPECT_EQ(Enabled(item), enabled) << item;
+
+    // A menu is enabled when one of its items is; the Item menu has a
+    // separator and nothing else enabled.
+    const std::pair<const char*, bool> menus[] = {
+        {"&File", true},  {"&Sales", true},   {"&GL", true},     {"&Purchase", false},
+        {"&Item", false}, {"&Report", false}, {"&Admin", false}, {"&Window", true},
+    };
+    for (const auto& [caption, enabled] : menus)
+        EXPECT_EQ(main_->Menu(caption)->menuAction()->isEnabled(), enabled) << caption;
+
+    QToolBar* sales = main_->ToolBar("Sales");
+    EXPECT_TRUE(sales->widgetForAction(main_->Command("SalesInv"))->isEnabled());
+    EXPECT_FALSE(sales->widgetForAction(main_->Command("Quote"))->isEnabled());
+
+    // Logging out through the menu takes the commands away again.
+    main_->Command("Logout")->trigger();
+    EXPECT_EQ(dmApp->CurrentUser(), nullptr);
+    EXPECT_FALSE(Enabled("SalesInv"));
+    EXPECT_FALSE(main_->Menu("&Sales")->menuAction()->isEnabled());
+    EXPECT_TRUE(Enabled("Login"));
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+}
+
+TEST_F(MainWindowTest, EveryCommandIconComesFromTheIconTheme) {
+    for (const TCommandDef& d : CommandTable()) {
+        if (!d.ToolCaption.isEmpty()) {
+            EXPECT_FALSE(d.Icon.isEmpty()) << qPrintable(d.Item) << " has a tool button";
+        }
+        if (!d.Icon.isEmpty()) {
+            EXPECT_TRUE(QIcon::hasThemeIcon(d.Icon))
+                << qPrintable(d.Item) << ": " << qPrintable(d.Icon);
+        }
+    }
+}
+
+// A child window standing in for a real list window.
+TfrmMdiChild* StubWindow(const QString& caption) {
+    auto* w = new TfrmMdiChild;
+    w->setWindowTitle(caption);
+    return w;
+}
+
+TEST_F(MainWindowTest, CommandsOpenOneWindowPerNameAndCloseThem) {
+    AddUser(501, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    main_->EnableCommandsByRights();
+
+    TWindowContext windows;
+    windows.ListWindows.Register("SalesInv", [] { return StubWindow("Sales Invoices"); });
+    dmWindows = &windows;
+
+    // Menu item and tool button alike bring up the one window of the name.
+    main_->Command("SalesInv")->trigger();
+    qobject_cast<QToolButton*>(main_->ToolBar("Sales")->widgetForAction(main_->Command("SalesInv")))
+        ->click();
+    ASSERT_EQ(main_->MdiArea()->subWindowList().size(), 1);
+    TfrmMdiChild* window = windows.ListWindows.Find("SalesInv");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(main_->MdiArea()->subWindowList().first()->widget(), window);
+
+    // Windows nobody registered yet are reported, not opened.
+    for (const char* item : {"Quote", "Reconcile", "Company", "Freeze"}) {
+        prompt_.messages.clear();
+        main_->Command(item)->trigger();
+        EXPECT_EQ(prompt_.messages, QStringList{"Function not implemented yet!"}) << item;
+    }
+    EXPECT_EQ(main_->MdiArea()->subWindowList().size(), 1);
+
+    // Signing in again asks first; No leaves everything as it is.
+    prompt_.answers = {UserPrompt::No};
+    main_->Command("Login")->trigger();
+    EXPECT_EQ(prompt_.questions, QStringList{"Close all windows?"});
+    EXPECT_TRUE(windows.ListWindows.IsCreated("SalesInv"));
+
+    // A window that closes itself takes its frame along and frees its name.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main_->MdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(windows.ListWindows.IsCreated("SalesInv"));
+
+    // Close All closes every window.
+    windows.ListWindows.Register("Terms", [] { return StubWindow("Terms"); });
+    main_->Command("SalesInv")->trigger();
+    main_->Command("Terms")->trigger();
+    EXPECT_EQ(main_->MdiArea()->subWindowList().size(), 2);
+    main_->Command("CloseAll")->trigger();
+    EXPECT_TRUE(main_->MdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(windows.ListWindows.IsCreated("SalesInv"));
+    EXPECT_FALSE(windows.ListWindows.IsCreated("Terms"));
+    dmWindows = &program_->Windows;
+}
+
+TEST_F(MainWindowTest, LoginDialogSignsInAndEnablesCommands) {
+    AddUser(503, "boss", "pw", true);
+
+    // A refused sign-in keeps the dialog open for another try.
+    WhenModal<QDialog>([this](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Login");
+        d->findChild<QLineEdit*>("edUserId")->setText("boss");
+        d->findChild<QLineEdit*>("edPassword")->setText("wrong");
+        d->findChild<QPushButton*>("bbOk")->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(prompt_.errors, QStringList{"Password not valid!"});
+        d->findChild<QLineEdit*>("edPassword")->setText("pw");
+        d->findChild<QPushButton*>("bbOk")->click();
+    });
+    main_->Command("Login")->trigger();
+
+    EXPECT_EQ(dmApp->CurrentUserId(), "boss");
+    EXPECT_TRUE(Enabled("SalesInv"));
+    EXPECT_TRUE(Enabled("PurgeTransHist"));
+    EXPECT_TRUE(main_->Menu("&Admin")->menuAction()->isEnabled());
+
+    // The tool bar panel comes and goes with its check item.
+    main_->Command("ToolBar")->trigger();
+    EXPECT_FALSE(main_->Command("ToolBar")->isChecked());
+    EXPECT_TRUE(main_->ToolBarPanel()->isHidden());
+    main_->Command("ToolBar")->trigger();
+    EXPECT_FALSE(main_->ToolBarPanel()->isHidden());
+}
+
+TEST_F(MainWindowTest, ChangePasswordDialogChangesTheSignedInUsersPassword) {
+    AddUser(502, "clerk", "old", false);
+    dmApp->Login("clerk", "old");
+    main_->EnableCommandsByRights();
+
+    // A wrong old password keeps the dialog open; the right one closes it.
+    WhenModal<QDialog>([this](QDialog* d) {
+        auto* oldPw = d->findChild<QLineEdit*>("edOldPassword");
+        EXPECT_TRUE(oldPw->text().isEmpty());
+        EXPECT_EQ(oldPw->maxLength(), 15);
+        oldPw->setText("wrong");
+        d->findChild<QLineEdit*>("edNewPassword")->setText("new");
+        d->findChild<QLineEdit*>("edVerifyPassword")->setText("new");
+        d->findChild<QPushButton*>("bbOk")->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(prompt_.errors, QStringList{"Old Password invalid!"});
+        oldPw->setText("old");
+        d->findChild<QPushButton*>("bbOk")->click();
+    });
+    main_->Command("ChangePassword")->trigger();
+
+    dmApp->Logout();
+    dmApp->Login("clerk", "new");
+    EXPECT_EQ(dmApp->CurrentUserId(), "clerk");
+}
+
+TEST_F(MainWindowTest, StartUpReopensTheLastDataFileAndSurvivesABadOne) {
+    const QString junk = dir_.path() + "/junk.gdb";
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    dmApp->CloseDataFile();
+
+    auto startWith = [&](const QString& file) {
+        Settings::writeString(Settings::kAppKey, "Database Name", "  " + file + "  ");
+        auto main = std::make_unique<TfrmMain>();
+        bool finished = false;
+        QObject::connect(main.get(), &TfrmMain::StartUpFinished, [&] { finished = true; });
+        main->show();
+        for (int i = 0; i < 1000 && !finished; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(main->StatusText(), "Ready");
+        return main;
+    };
+
+    // A file that is no data file: the error is shown, the program is usable
+    // with the File commands only.
+    auto main = startWith(junk);
+    EXPECT_EQ(prompt_.errors.size(), 1);
+    EXPECT_EQ(main->windowTitle(), "Quillon - ");
+    EXPECT_FALSE(dmApp->IsOpen());
+    EXPECT_FALSE(main->Command("Login")->isEnabled());
+    EXPECT_TRUE(main->Command("OpenCompany")->isEnabled());
+    EXPECT_FALSE(main->Menu("&Sales")->menuAction()->isEnabled());
+    main->OpenDataFileCommand(file_);
+    main->DisableCommands();
+    EXPECT_EQ(main->windowTitle(), "Quillon - " + file_);
+    EXPECT_TRUE(main->Command("Login")->isEnabled());
+    main.reset();
+
+    // The file used last opens by itself.
+    dmApp->CloseDataFile();
+    prompt_.errors.clear();
+    main = startWith(file_);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+    EXPECT_TRUE(dmApp->IsOpen());
+    EXPECT_EQ(main->windowTitle(), "Quillon - " + file_);
+    EXPECT_TRUE(main->Command("Login")->isEnabled());
+    EXPECT_FALSE(main->Command("SalesInv")->isEnabled());
+}
+
+} // namespace
+} // namespace apptest
