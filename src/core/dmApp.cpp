@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-TdmApp* dmApp = nullptr;
+thread_local TdmApp* dmApp = nullptr;
 
 namespace {
 

@@ -112,4 +112,6 @@ private:
     std::unique_ptr<TdmUser> user_; // the signed-in user; freed before the connection
 };
 
-extern TdmApp* dmApp;
+// The data module of the running program. Each thread has its own (tests run
+// two workstations on two threads); the program itself has one thread.
+extern thread_local TdmApp* dmApp;
