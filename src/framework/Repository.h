@@ -1,12 +1,13 @@
 #pragma once
 
+#include "framework/Repositable.h"
+
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
 
-class TdmRepositable;
 
 // Objects are not created directly: they are registered by name at start and
 // acquired by name. Repositories keep their records sorted by name.
