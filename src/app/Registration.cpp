@@ -6,11 +6,19 @@
 #include "framework/windows/WindowRepository.h"
 #include "invoicing/Registration.h"
 #include "invoicing/windows/Registration.h"
+#include "ledger/Registration.h"
+#include "ledger/windows/Registration.h"
+#include "periodend/Registration.h"
+#include "periodend/windows/Registration.h"
 
 void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     // Each subsystem registers its business objects and lists, then its
     // windows, in dependency order. Subsystems without windows yet are not
     // listed; their commands report that they are not implemented.
+    RegisterLedger(context);
+    RegisterLedgerWindows(windows);
+    RegisterPeriodEnd(context);
+    RegisterPeriodEndWindows(windows);
     RegisterInvoicing(context);
     RegisterInvoicingWindows(windows);
     RegisterAdmin(context);

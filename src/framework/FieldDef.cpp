@@ -1,5 +1,7 @@
 #include "framework/FieldDef.h"
 
+#include "util/Money.h"
+
 #include "framework/DataSetError.h"
 
 #include <QDate>
@@ -86,6 +88,40 @@ QDateTime toDateTime(const FieldDef& def, const QVariant& value) {
     return result;
 }
 
+// Money stays exact: text is parsed as a decimal, never through a double.
+QVariant toMoney(const FieldDef& def, const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return {};
+        const auto m = Money::parse(text);
+        if (!m)
+            throw notValid(def, value);
+        return QVariant::fromValue(*m);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short: {
+        qint64 raw = 0;
+        if (__builtin_mul_overflow(value.toLongLong(), Money::Scale, &raw))
+            throw notValid(def, value);
+        return QVariant::fromValue(Money::fromRaw(raw));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            throw notValid(def, value);
+        return QVariant::fromValue(Money::fromDouble(d));
+    }
+    default:
+        throw notValid(def, value);
+    }
+}
+
 } // namespace
 
 QVariant FieldDef::convert(const QVariant& value) const {
@@ -107,7 +143,7 @@ QVariant FieldDef::convert(const QVariant& value) const {
     case FieldType::Blob:
         return value.toByteArray();
     case FieldType::Currency:
-        break;
+        return toMoney(*this, value);
     }
     return value;
 }
@@ -123,6 +159,13 @@ QString FieldDef::format(const QVariant& value) const {
     }
     case FieldType::Blob:
         return QString::fromUtf8(value.toByteArray());
+    case FieldType::Currency: {
+        if (value.metaType() != QMetaType::fromType<Money>())
+            return value.toString();
+        // Cents as usual; the full four places when the amount has them.
+        const Money m = value.value<Money>();
+        return m.toString(m.raw() % 100 == 0 ? 2 : 4);
+    }
     default:
         return value.toString();
     }

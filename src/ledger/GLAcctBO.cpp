@@ -225,6 +225,17 @@ bool TboGLAcct::KindListEnabled() {
     }
 }
 
+bool TboGLAcct::ParentOffered(int parentId, int parentKind) {
+    const Field id = Table.FieldByName(QStringLiteral("Id"));
+    if (!id.isNull() && id.asInteger() == parentId)
+        return false;
+    const int kind = Table.FieldByName(kKind).asInteger();
+    const bool group = Table.FieldByName(kIsGroup).asString() == QLatin1String("T");
+    if ((isStored() && group) || IsFixedKind(kind))
+        return parentKind == GroupKindFor(kind);
+    return true;
+}
+
 QString TboGLAcct::KindName(int kind) {
     if (kindNamesFile_ != dmApp->Db().handle()) {
         kindNames_.clear();

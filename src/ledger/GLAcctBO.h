@@ -33,6 +33,11 @@ public:
     // at all (a new posting account of kind 0, 1, 5, 6, 7, 12 or 13).
     QList<int> OfferedKinds();
     bool KindListEnabled();
+    // Whether the parent list offers a group account of parentKind: any
+    // group, except that a stored group account and an account of a fixed
+    // kind are offered only groups of the kind they can sit under (5, 7, 12,
+    // 13 under 0; 6 under 1); never the account itself.
+    bool ParentOffered(int parentId, int parentKind);
 
     // The names of the kinds (GLAcctKind), read once per data file.
     QString KindName(int kind);

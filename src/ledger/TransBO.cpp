@@ -1,12 +1,12 @@
 #include "ledger/TransBO.h"
 
 #include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/dmCommon.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/dmAccount.h"
-#include "ledger/dmGLAcct.h"
 
 #include <QDateTime>
 
@@ -72,6 +72,14 @@ QString balanceUpdate(int subLedger) {
     }
 }
 
+// Locking a GL account reads what its balance changes need.
+const QString kLockGLAcct = QStringLiteral(
+    "update GLAcct set Version = Version + 1 where Id = :Id returning Kind, ParentId, Balance");
+
+Money moneyOrZero(const QVariant& v) {
+    return v.isNull() ? Money() : v.value<Money>();
+}
+
 int statusOf(DataSet& line) {
     return line.FieldByName(kUpdateStatus).asInteger();
 }
@@ -83,10 +91,7 @@ TboTrans::TboTrans()
       header_(TableSql::ForRecord(QStringLiteral("Trans"), kHeaderColumns)),
       lines_(
           TableSql::ForLines(QStringLiteral("TransLine"), kLineColumns, QStringLiteral("LineNo_"))),
-      glAcct_(std::make_unique<TdmGLAcct>()),
-      custAcct_(std::make_unique<TdmSubLedgerAcct>(QStringLiteral("CustAcct"), true)),
-      vendAcct_(std::make_unique<TdmSubLedgerAcct>(QStringLiteral("VendAcct"), false)),
-      itemAcct_(std::make_unique<TdmSubLedgerAcct>(QStringLiteral("ItemAcct"), true)) {
+      lockAttempts_(Settings::lockAttempts()) {
     Table.AddField(FieldDef(QStringLiteral("Kind"), FieldType::SmallInt).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Date_"), FieldType::DateTime)
                        .setRequired()
@@ -393,46 +398,62 @@ TBalAdj& TboTrans::balanceRecord(int accountId, int subAccountId) {
                              : loadSubAccountRecord(accountId, subAccountId);
 }
 
-// Locks the account by its version bump; it stays locked until the database
-// transaction ends.
+// Locks the record by its version bump and reads it in the same statement; it
+// stays locked until the database transaction ends. A row held by another
+// workstation's save is waited for.
+db::Statement& TboTrans::lockAndRead(const QString& sql, int id) {
+    db::Statement& lock = Sql.get(sql);
+    lock.setParam(u"Id", id);
+    RetryWhileLocked(
+        [&] {
+            if (lock.execute(dmApp->Tr()) != 1)
+                throw ERecordNotFound();
+        },
+        lockAttempts_);
+    return lock;
+}
+
 TBalAdj& TboTrans::loadGLRecord(int accountId) {
-    TdmGLAcct& acct = *glAcct_;
-    acct.LockRecord(accountId, true);
+    const db::Statement& acct = lockAndRead(kLockGLAcct, accountId);
+    const int kind = acct.value(0).toInt();
     TBalAdj rec;
     rec.AccountId = accountId;
     rec.SubLedger = AcctKind::GeneralLedger;
-    rec.SubAccountLedger = SubLedgerOfKind(acct.Kind());
-    rec.DebitNormal = IsDebitKind(acct.Kind());
-    rec.ParentId = acct.ParentId();
-    rec.Balance = acct.GetBalance();
-    acct.ReleaseRecord();
+    rec.SubAccountLedger = SubLedgerOfKind(kind);
+    rec.DebitNormal = IsDebitKind(kind);
+    rec.ParentId = acct.value(1).toInt();
+    rec.Balance = moneyOrZero(acct.value(2));
     return balances_.Add(rec);
 }
 
 TBalAdj& TboTrans::loadSubAccountRecord(int accountId, int subAccountId) {
     const int ledger = balanceRecord(accountId, 0).SubAccountLedger;
-    TdmSubLedgerAcct* acct = nullptr;
+    QString table;
+    bool debitNormal = true;
     switch (ledger) {
     case AcctKind::Customer:
-        acct = custAcct_.get();
+        table = QStringLiteral("CustAcct");
         break;
     case AcctKind::Vendor:
-        acct = vendAcct_.get();
+        table = QStringLiteral("VendAcct");
+        debitNormal = false;
         break;
     case AcctKind::Item:
-        acct = itemAcct_.get();
+        table = QStringLiteral("ItemAcct");
         break;
     default:
         throw Exception(Msg::KindNotSupported);
     }
-    acct->LockRecord(subAccountId, true);
+    const db::Statement& acct = lockAndRead(
+        QStringLiteral("update %1 set Version = Version + 1 where Id = :Id returning Balance")
+            .arg(table),
+        subAccountId);
     TBalAdj rec;
     rec.AccountId = accountId;
     rec.SubAccountId = subAccountId;
     rec.SubLedger = ledger;
-    rec.DebitNormal = acct->IsDebitBalance();
-    rec.Balance = acct->GetBalance();
-    acct->ReleaseRecord();
+    rec.DebitNormal = debitNormal;
+    rec.Balance = moneyOrZero(acct.value(0));
     return balances_.Add(rec);
 }
 

@@ -7,9 +7,6 @@
 
 #include <memory>
 
-class TdmGLAcct;
-class TdmSubLedgerAcct;
-
 // The net effect of one save on one (account, sub-account) key: what the new
 // lines add and what the deleted lines take back, each on its own side.
 struct TAcctAdj {
@@ -93,6 +90,7 @@ private:
     void applyAdjustments();
     void adjust(int accountId, int subAccountId, Money debit, Money credit);
     TBalAdj& balanceRecord(int accountId, int subAccountId);
+    db::Statement& lockAndRead(const QString& sql, int id);
     TBalAdj& loadGLRecord(int accountId);
     TBalAdj& loadSubAccountRecord(int accountId, int subAccountId);
     void writeBalances();
@@ -100,6 +98,5 @@ private:
     TableSql header_, lines_;
     TAcctHashTable<TAcctAdj> adjustments_;
     TAcctHashTable<TBalAdj> balances_;
-    std::unique_ptr<TdmGLAcct> glAcct_;
-    std::unique_ptr<TdmSubLedgerAcct> custAcct_, vendAcct_, itemAcct_;
+    int lockAttempts_;
 };

@@ -1,4 +1,5 @@
 #include "framework/DataSet.h"
+#include "util/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -400,7 +401,11 @@ TEST(FieldDefTest, ConvertsToTheFieldType) {
         {FieldType::Float, "1.5", 1.5},
         {FieldType::DateTime, QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {FieldType::DateTime, "2024-02-30", {}},
-        {FieldType::Currency, qint64(12345), qint64(12345)}, // kept as given
+        // Money stays exact: typed text is parsed as a decimal.
+        {FieldType::Currency, qint64(12), QVariant::fromValue(Money::fromRaw(120000))},
+        {FieldType::Currency, " 10.005 ", QVariant::fromValue(Money::fromRaw(100050))},
+        {FieldType::Currency, "1.23456", {}},
+        {FieldType::Currency, "ten", {}},
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.in.toString().toStdString());

@@ -131,6 +131,10 @@ void TfrmSBO::showEvent(QShowEvent* event) {
 void TfrmSBO::save() {
     if (!Connected)
         return;
+    // IsModified first writes input typed into a control that still has the
+    // focus (Alt+O does not move it); an unchanged record is not written.
+    if (!BusinessObject->IsModified())
+        return;
     BusinessObject->Save(true);
     BusinessObject->Reload();
 }

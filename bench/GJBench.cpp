@@ -1,0 +1,258 @@
+// General-journal entries of four lines (an expense, a purchase-tax line, the
+// bank and a vendor) posted through TboGJ: line rules, validation, numbering,
+// the journal rows, the ledger transaction, the tax record and the balances.
+// Against it, the floor: the same rows inserted and the same balance rows
+// (each account, its parents and the vendor) updated by plain prepared
+// statements, one transaction per entry. Both run on one embedded copy of the
+// data-file template.
+//
+//   bench_gj [seconds] [--no-forced-writes]
+//
+// The template has forced writes on, so every commit waits for the disk;
+// --no-forced-writes turns them off on the copy to compare the work itself.
+#include "BenchHarness.h"
+
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "ledger/GJBO.h"
+#include "ledger/LedgerVerifier.h"
+#include "util/Money.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+Money money(const char* text) {
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+void typeLine(TboGJ& gj, int kind, int account, const char* debit, const char* credit,
+              int tax = 0) {
+    DataSet& t = gj.tblLine;
+    t.Append();
+    t.FieldByName(QStringLiteral("AccountKind")).setValue(kind);
+    t.FieldByName(kind == 2 ? QStringLiteral("VendAcctId") : QStringLiteral("GLAcctId"))
+        .setValue(account);
+    if (tax) {
+        t.FieldByName(QStringLiteral("TaxId")).setValue(tax);
+        t.FieldByName(QStringLiteral("TaxKind")).setValue(QStringLiteral("P"));
+    }
+    if (debit)
+        t.FieldByName(QStringLiteral("Debit")).setValue(QVariant::fromValue(money(debit)));
+    else
+        t.FieldByName(QStringLiteral("Credit")).setValue(QVariant::fromValue(money(credit)));
+    t.Post();
+}
+
+// The floor: exactly the rows one entry writes, statement by statement.
+class RawEntry {
+public:
+    explicit RawEntry(db::Database& db)
+        : nextId_(db, QStringLiteral("update LastId set LastId = LastId + 1 where Name = :Name "
+                                     "returning LastId")),
+          nextRef_(db, QStringLiteral("update DocRef set LastId = LastId + 1, Version = Version "
+                                      "+ 1 where Doc = 'GJ' returning LastId")),
+          gj_(db, QStringLiteral("insert into GJ (Id, Version, Kind, Ref, CreationDate, "
+                                 "LastModifiedDate, Date_, Description, TransId) values (:Id, 1, "
+                                 "0, :Ref, :Now, :Now, :Date_, :Description, :TransId)")),
+          gjLine_(db, QStringLiteral(
+                          "insert into GJLine (MasterId, LineNo_, Version, Pos, AccountKind, "
+                          "GLAcctId, VendAcctId, Description, Debit, Credit, TaxId, TaxKind, "
+                          "TaxRate, TaxableTotal) values (:MasterId, :LineNo_, 1, :LineNo_, "
+                          ":AccountKind, :GLAcctId, :VendAcctId, null, :Debit, :Credit, :TaxId, "
+                          ":TaxKind, :TaxRate, :TaxableTotal)")),
+          trans_(db, QStringLiteral("insert into Trans (Id, Version, Kind, Date_, LastModified, "
+                                    "Description, SourceKind, SourceId, SourceRef, UserId) values "
+                                    "(:Id, 1, 0, :Date_, :Now, :Description, 0, :SourceId, :Ref, "
+                                    "'')")),
+          transLine_(db, QStringLiteral(
+                             "insert into TransLine (MasterId, LineNo_, Version, MasterVersion, "
+                             "AccountKind, AccountId, SubAccountId, Description, Debit, Credit, "
+                             "Cleared) values (:MasterId, :LineNo_, 1, 1, :AccountKind, "
+                             ":AccountId, :SubAccountId, '', :Debit, :Credit, 'F')")),
+          taxable_(db, QStringLiteral("insert into Taxable (SourceKind, SourceId, LineNo_, "
+                                      "SourceRef, Date_, Description, Taxable, TaxId, Kind, Tax) "
+                                      "values (0, :SourceId, 1, :Ref, :Date_, :Description, "
+                                      "100, 10, 'P', 10)")),
+          glBalance_(db, QStringLiteral("update GLAcct set Balance = Balance + :Amount, Version "
+                                        "= Version + 1 where Id = :Id")),
+          vendBalance_(db, QStringLiteral("update VendAcct set Balance = Balance + :Amount, "
+                                          "Version = Version + 1 where Id = :Id")) {}
+
+    void post(TdmApp& app) {
+        app.StartTrans();
+        db::Transaction& tr = app.Tr();
+        const int id = draw(nextId_, tr, QStringLiteral("GJ"));
+        nextRef_.execute(tr);
+        const QString ref = QStringLiteral("GJ-%1").arg(nextRef_.value(0).toInt(), 5, 10, QChar(u'0'));
+        const int transId = draw(nextId_, tr, QStringLiteral("Trans"));
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime date(QDate(2026, 3, 10), QTime(0, 0));
+        const QString text = QStringLiteral("Rent and supplies");
+
+        gj_.setParam(u"Id", id);
+        gj_.setParam(u"Ref", ref);
+        gj_.setParam(u"Now", now);
+        gj_.setParam(u"Date_", date);
+        gj_.setParam(u"Description", text);
+        gj_.setParam(u"TransId", transId);
+        gj_.execute(tr);
+        trans_.setParam(u"Id", transId);
+        trans_.setParam(u"Date_", date);
+        trans_.setParam(u"Now", now);
+        trans_.setParam(u"Description", text);
+        trans_.setParam(u"SourceId", id);
+        trans_.setParam(u"Ref", ref);
+        trans_.execute(tr);
+
+        struct Line {
+            int kind, account, glAccount, sub;
+            const char *debit, *credit;
+            bool tax;
+        };
+        const Line lines[] = {{0, 27, 27, 0, "100.00", nullptr, false},
+                              {0, 16, 16, 0, "10.00", nullptr, true},
+                              {0, 12, 12, 0, nullptr, "60.00", false},
+                              {2, 1, 15, 1, nullptr, "50.00", false}};
+        int lineNo = 0;
+        for (const Line& l : lines) {
+            ++lineNo;
+            const QVariant debit = l.debit ? QVariant::fromValue(money(l.debit)) : QVariant();
+            const QVariant credit = l.credit ? QVariant::fromValue(money(l.credit)) : QVariant();
+            gjLine_.setParam(u"MasterId", id);
+            gjLine_.setParam(u"LineNo_", lineNo);
+            gjLine_.setParam(u"AccountKind", l.kind);
+            gjLine_.setParam(u"GLAcctId", l.kind == 0 ? QVariant(l.account) : QVariant());
+            gjLine_.setParam(u"VendAcctId", l.kind == 2 ? QVariant(l.account) : QVariant());
+            gjLine_.setParam(u"Debit", debit);
+            gjLine_.setParam(u"Credit", credit);
+            gjLine_.setParam(u"TaxId", l.tax ? QVariant(10) : QVariant());
+            gjLine_.setParam(u"TaxKind", l.tax ? QVariant(QStringLiteral("P")) : QVariant());
+            gjLine_.setParam(u"TaxRate", l.tax ? QVariant(10.0) : QVariant());
+            gjLine_.setParam(u"TaxableTotal",
+                             l.tax ? QVariant::fromValue(money("100")) : QVariant());
+            gjLine_.execute(tr);
+            transLine_.setParam(u"MasterId", transId);
+            transLine_.setParam(u"LineNo_", lineNo);
+            transLine_.setParam(u"AccountKind", l.kind);
+            transLine_.setParam(u"AccountId", l.glAccount);
+            transLine_.setParam(u"SubAccountId", l.sub ? QVariant(l.sub) : QVariant());
+            transLine_.setParam(u"Debit", debit);
+            transLine_.setParam(u"Credit", credit);
+            transLine_.execute(tr);
+        }
+        taxable_.setParam(u"SourceId", id);
+        taxable_.setParam(u"Ref", ref);
+        taxable_.setParam(u"Date_", date);
+        taxable_.setParam(u"Description", text);
+        taxable_.execute(tr);
+
+        // Each record once, with its net change in its normal sign:
+        // expense 27 and its group 6; tax payable 16; the liability group 2
+        // (-10 from 16, +50 from 15); bank 12 and the asset group 1; vendor
+        // control 15 and vendor 1.
+        const std::pair<int, const char*> gl[] = {{27, "100"}, {6, "100"}, {16, "-10"},
+                                                  {2, "40"},   {12, "-60"}, {1, "-60"},
+                                                  {15, "50"}};
+        for (const auto& [account, amount] : gl) {
+            glBalance_.setParam(u"Amount", QVariant::fromValue(money(amount)));
+            glBalance_.setParam(u"Id", account);
+            glBalance_.execute(tr);
+        }
+        vendBalance_.setParam(u"Amount", QVariant::fromValue(money("50")));
+        vendBalance_.setParam(u"Id", 1);
+        vendBalance_.execute(tr);
+        app.CommitTrans();
+    }
+
+private:
+    static int draw(db::Statement& next, db::Transaction& tr, const QString& name) {
+        next.setParam(u"Name", name);
+        next.execute(tr);
+        return next.value(0).toInt();
+    }
+
+    db::Statement nextId_, nextRef_, gj_, gjLine_, trans_, transLine_, taxable_, glBalance_,
+        vendBalance_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    const QString binDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString file = home.path() + QStringLiteral("/bench.gdb");
+    if (!QFile::copy(binDir + QStringLiteral("/template.gdb"), file)) {
+        std::fprintf(stderr, "template.gdb not found beside the programs; build first\n");
+        return 1;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    double seconds = 2.0;
+    bool forcedWrites = true;
+    for (const QString& a : app.arguments().mid(1)) {
+        if (a == QLatin1String("--no-forced-writes"))
+            forcedWrites = false;
+        else
+            seconds = a.toDouble();
+    }
+    if (!forcedWrites &&
+        QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"),
+                                                   QStringLiteral("async"), file}) != 0) {
+        std::fprintf(stderr, "gfix -write async failed\n");
+        return 1;
+    }
+    std::printf("forced writes: %s\n", forcedWrites ? "on" : "off");
+
+    TdmApp data(binDir);
+    dmApp = &data;
+    data.OpenDataFile(file);
+    data.StartTrans();
+    db::exec(data.Db(), data.Tr(),
+             QStringLiteral("insert into VendAcct (Id, Version, Name, ControlAccountId, Balance, "
+                            "CreditLimit, TermsId, TaxAfterDisc) values (1, 1, 'Supplies', 15, 0, "
+                            "0, 2, 'F')"));
+    db::exec(data.Db(), data.Tr(),
+             QStringLiteral("insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
+                            "values (10, 1, 6, 'Tax 10', 10, 'T')"));
+    data.CommitTrans();
+
+    bench::Figure floor, full;
+    {
+        RawEntry raw(data.Db());
+        floor = bench::measure(QStringLiteral("floor: plain statements, 4-line entry"),
+                               [&] { raw.post(data); }, seconds);
+    }
+    {
+        TboGJ gj;
+        full = bench::measure(
+            QStringLiteral("TboGJ: typed and saved 4-line entry"),
+            [&] {
+                gj.StartAppend();
+                gj.Table.FieldByName(QStringLiteral("Date_"))
+                    .setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+                gj.Table.FieldByName(QStringLiteral("Description"))
+                    .setValue(QStringLiteral("Rent and supplies"));
+                typeLine(gj, 0, 27, "100.00", nullptr);
+                typeLine(gj, 0, 16, "10.00", nullptr, 10);
+                typeLine(gj, 0, 12, nullptr, "60.00");
+                typeLine(gj, 2, 1, nullptr, "50.00");
+                gj.Save();
+            },
+            seconds);
+    }
+    bench::ratio(full, floor);
+
+    const QStringList problems = TLedgerVerifier().Run();
+    std::printf("ledger after both runs: %s\n",
+                problems.isEmpty() ? "consistent" : qUtf8Printable(problems.join(u'\n')));
+    data.CloseDataFile();
+    dmApp = nullptr;
+    return problems.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,361 @@
+// The general-ledger windows driven as a user would: the chart with its
+// indentation and bold groups, a new account's type list, balances after a
+// posting, and the transaction log's versions.
+#include "LedgerFixture.h"
+#include "ScriptedPrompt.h"
+
+#include "framework/BusinessObjectList.h"
+#include "framework/Repository.h"
+#include "framework/windows/DBGrid.h"
+#include "framework/windows/DataControls.h"
+#include "framework/windows/WindowRepository.h"
+#include "ledger/GJBO.h"
+#include "ledger/Registration.h"
+#include "ledger/windows/AccountTreeGrid.h"
+#include "ledger/windows/GJWindow.h"
+#include "ledger/windows/GLAcctListWindow.h"
+#include "ledger/windows/GLAcctWindow.h"
+#include "ledger/windows/Registration.h"
+#include "ledger/windows/TransWindow.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QWidget>
+
+namespace {
+
+using namespace ledgertest;
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class LedgerWindows : public LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        context_ = std::make_unique<TdmContext>();
+        dmContext = context_.get();
+        RegisterLedger(*context_);
+        windows_ = std::make_unique<TWindowContext>();
+        dmWindows = windows_.get();
+        RegisterLedgerWindows(*windows_);
+    }
+    void TearDown() override {
+        QList<QPointer<TfrmMdiChild>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* child = qobject_cast<TfrmMdiChild*>(w))
+                open << child;
+        for (const QPointer<TfrmMdiChild>& w : open)
+            delete w.data();
+        flushDeletes();
+        windows_.reset();
+        dmWindows = nullptr;
+        context_.reset();
+        dmContext = nullptr;
+        LedgerTest::TearDown();
+    }
+
+    template <class T> T* open(TWindowRepository& repository, const QString& name) {
+        TfrmMdiChild* w = repository.Acquire(name);
+        w->ShowChild();
+        return dynamic_cast<T*>(w);
+    }
+
+    static QString text(QAbstractItemModel* m, int row, int column) {
+        return m->data(m->index(row, column), Qt::DisplayRole).toString();
+    }
+    static bool bold(QAbstractItemModel* m, int row) {
+        return m->data(m->index(row, 0), Qt::FontRole).value<QFont>().bold();
+    }
+    // The pixels a grid's first column moves the text of a row by.
+    static int indentOf(QAbstractItemView* grid, int row, int column = 0) {
+        auto* delegate = qobject_cast<TLevelIndentDelegate*>(grid->itemDelegateForColumn(column));
+        if (!delegate)
+            return -1;
+        const QModelIndex at = grid->model()->index(row, column);
+        return delegate->Indent(at.data(TAccountTreeModel::LevelRole).toInt());
+    }
+    static int rowOf(QAbstractItemModel* m, const QString& name) {
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (text(m, r, 0) == name)
+                return r;
+        return -1;
+    }
+    // Chooses the entry of a key in a pick list as the user does.
+    static void choose(TLookupComboBox* box, const QVariant& key) {
+        box->ReloadRows();
+        const int at = box->findData(key);
+        ASSERT_GE(at, 0) << key.toString().toStdString();
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+    }
+    // The keys a pick list offers when it drops down.
+    static QList<int> offered(TLookupComboBox* box) {
+        box->showPopup();
+        QList<int> keys;
+        auto* view = qobject_cast<QListView*>(box->view());
+        for (int i = 0; i < box->count(); ++i)
+            if (!box->itemData(i).isNull() && !(view && view->isRowHidden(i)))
+                keys << box->itemData(i).toInt();
+        box->hidePopup();
+        return keys;
+    }
+
+    std::unique_ptr<TdmContext> context_;
+    std::unique_ptr<TWindowContext> windows_;
+    testsupport::ScriptedPrompt prompt_;
+};
+
+TEST_F(LedgerWindows, TheAccountWindowShowsTheChartIndentedWithGroupsBold) {
+    auto* w = open<TfrmGLAcct>(windows_->RecordWindows, "GLAcct");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "General Ledger Account");
+    QAbstractItemModel* m = w->grdAccountsModel;
+    ASSERT_EQ(m->rowCount(), 35);
+    struct Row {
+        const char* name;
+        bool group;
+        int indent;
+    };
+    const Row rows[] = {{"Assets", true, 0},         {"Cash on Hand", false, 20},
+                        {"Bank Account", false, 20}, {"Accounts Receivable", false, 20},
+                        {"Inventory", false, 20},    {"Liabilities", true, 0}};
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        SCOPED_TRACE(rows[r].name);
+        EXPECT_EQ(text(m, r, 0), rows[r].name);
+        EXPECT_EQ(bold(m, r), rows[r].group);
+        EXPECT_EQ(indentOf(w->grdAccounts, r), rows[r].indent);
+    }
+    EXPECT_EQ(text(m, 34, 0), "Income Tax Expense");
+
+    // A built-in account keeps its place: the placing panel stays hidden.
+    EXPECT_EQ(w->edName->text(), "Assets");
+    EXPECT_FALSE(w->pnlAccount->isVisibleTo(w));
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+}
+
+TEST_F(LedgerWindows, ANewAccountUnderALiabilityGroupIsOfferedKindsOneAndSix) {
+    auto* w = open<TfrmGLAcct>(windows_->RecordWindows, "GLAcct");
+    QTest::mouseClick(w->navBo->ButtonOf(TDBNavigator::nbInsert), Qt::LeftButton);
+    ASSERT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
+    EXPECT_TRUE(w->pnlAccount->isVisibleTo(w));
+    EXPECT_TRUE(w->rbIsGroupNo->isChecked());
+    EXPECT_TRUE(w->rbIsGroupYes->isEnabled());
+
+    choose(w->cbParentId, 2); // Liabilities
+    EXPECT_EQ(w->cbKind->currentText(), "Liability");
+    EXPECT_TRUE(w->cbKind->isEnabled());
+    EXPECT_EQ(offered(w->cbKind), (QList<int>{1, 6}));
+    choose(w->cbKind, 6);
+
+    QTest::keyClicks(w->edName, "Trade Creditors");
+    QTest::mouseClick(w->bbSave, Qt::LeftButton);
+    ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(scalar("select Kind from GLAcct where Name = 'Trade Creditors'").toInt(), 6);
+
+    // Stored now: listed first under Liabilities, its type and group flag fixed.
+    QAbstractItemModel* m = w->grdAccountsModel;
+    const int row = rowOf(m, "Trade Creditors");
+    EXPECT_EQ(row, rowOf(m, "Liabilities") + 1);
+    EXPECT_EQ(indentOf(w->grdAccounts, row), 20);
+    EXPECT_EQ(w->grdAccounts->currentIndex().row(), row);
+    EXPECT_FALSE(w->cbKind->isEnabled());
+    EXPECT_FALSE(w->rbIsGroupYes->isEnabled());
+    EXPECT_TRUE(w->pnlAccount->isVisibleTo(w));
+}
+
+TEST_F(LedgerWindows, TheGeneralLedgerListShowsBalancesAfterAPosting) {
+    post({Dr(27, "40"), Cr(11, "40")});
+    auto* w = open<TfrmGLAcctList>(windows_->ListWindows, "GLAcct");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "General Ledger");
+    QAbstractItemModel* m = w->GridModel;
+    struct Row {
+        const char* name;
+        const char* balance;
+        bool group;
+        int indent;
+    };
+    const Row rows[] = {{"Assets", "-40.00", true, 0},
+                        {"Cash on Hand", "-40.00", false, 30},
+                        {"Expenses", "40.00", true, 0},
+                        {"General Expenses", "40.00", false, 30},
+                        {"Rent", "0.00", false, 30}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int at = rowOf(m, r.name);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(text(m, at, 1), r.balance);
+        EXPECT_EQ(bold(m, at), r.group);
+        EXPECT_EQ(indentOf(w->Grid, at, 0), r.indent);
+        EXPECT_EQ(indentOf(w->Grid, at, 1), r.indent);
+    }
+
+    // A group has no journal of its own; account journals come later.
+    w->List->Locate({"Name"}, {"Expenses"});
+    w->miAccountJournal->trigger();
+    EXPECT_EQ(prompt_.errors, QStringList{"No details for account group!"});
+    w->List->Locate({"Name"}, {"Rent"});
+    w->miAccountJournal->trigger();
+    QTest::mouseClick(w->bbPrintJournal, Qt::LeftButton);
+    EXPECT_EQ(prompt_.messages,
+              (QStringList{"Function not implemented yet!", "Function not implemented yet!"}));
+    EXPECT_EQ(prompt_.errors.size(), 1);
+}
+
+TEST_F(LedgerWindows, TheLogListsCurrentPreviousAndDeletedVersions) {
+    setAuditTrail(true);
+    const int kept = post({Dr(13, "100", 1), Cr(19, "100")}, "Kept");
+    replace(kept, {Dr(13, "90", 1), Cr(19, "90")});
+    remove(post({Dr(27, "40"), Cr(11, "40")}, "Gone"));
+
+    auto* w = open<TfrmTrans>(windows_->OtherWindows, "TfrmTrans");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Transactions");
+    EXPECT_EQ(w->cbDates->currentText(), "Today");
+    EXPECT_TRUE(w->cbShowCurrentOnly->isChecked());
+
+    const QDate day(2026, 3, 10);
+    w->deFrom->setDate(day);
+    w->deTo->setDate(day);
+    EXPECT_EQ(w->cbDates->currentText(), "Custom");
+    w->cbShowCurrentOnly->setChecked(false);
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+
+    QAbstractItemModel* m = w->grdTransModel;
+    QStringList statuses;
+    for (int r = 0; r < m->rowCount(); ++r)
+        statuses << text(m, r, 3) + ":" + text(m, r, 7);
+    EXPECT_EQ(statuses,
+              (QStringList{"Current:Kept", "Previous:Kept", "Deleted:Gone", "Previous:Gone"}));
+    EXPECT_EQ(text(m, 0, 5), "General Journal");
+
+    // The lines follow the version chosen in the grid.
+    w->grdTrans->setCurrentIndex(m->index(1, 0));
+    QAbstractItemModel* lines = w->grdTransLineModel;
+    ASSERT_EQ(lines->rowCount(), 2);
+    EXPECT_EQ(text(lines, 1, 0), "Accounts Receivable");
+    EXPECT_EQ(text(lines, 1, 1), "Customer 1");
+    EXPECT_EQ(text(lines, 1, 3), "100.00");
+
+    // A superseded version has no document to go back to.
+    w->miSourceDocument->trigger();
+    EXPECT_EQ(prompt_.errors,
+              QStringList{"No source document for previous and deleted transactions!"});
+
+    w->cbShowCurrentOnly->setChecked(true);
+    EXPECT_EQ(m->rowCount(), 1);
+}
+
+TEST_F(LedgerWindows, TheLogNeedsTheViewRight) {
+    dmApp->SetRightsFunction([](const QString& item, int) { return item != "Trans"; });
+    EXPECT_THROW(windows_->OtherWindows.Acquire("TfrmTrans"), Exception);
+    EXPECT_FALSE(windows_->OtherWindows.IsCreated("TfrmTrans"));
+}
+
+// ---- the general journal ----
+
+class JournalWindows : public LedgerWindows {
+protected:
+    TfrmGJ* newEntry() {
+        auto* list = open<TfrmGJList>(windows_->ListWindows, "GJ");
+        list->NewClick();
+        return qobject_cast<TfrmGJ*>(windows_->RecordWindows.Find("GJ"));
+    }
+    // Types into a line cell through the grid's editor for that column.
+    static void typeInto(TfrmGJ* w, int row, int column, const QString& text) {
+        QAbstractItemModel* m = w->grdLineModel;
+        const QModelIndex at = m->index(row, column);
+        QAbstractItemDelegate* delegate = w->grdLine->itemDelegateForColumn(column);
+        ASSERT_NE(delegate, nullptr);
+        QWidget* editor = delegate->createEditor(w->grdLine->viewport(), {}, at);
+        delegate->setEditorData(editor, at);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(text);
+        else if (auto* box = qobject_cast<TLookupComboBox*>(editor))
+            box->SelectKey(text.toInt());
+        delegate->setModelData(editor, m, at);
+        delete editor;
+    }
+    static void addLine(TfrmGJ* w, int glAcctId, const QString& debit, const QString& credit) {
+        QTest::mouseClick(w->navLine->ButtonOf(TDBNavigator::nbInsert), Qt::LeftButton);
+        const int row = w->grdLineModel->rowCount() - 1;
+        typeInto(w, row, TfrmGJ::colAccount, QString::number(glAcctId));
+        if (!debit.isEmpty())
+            typeInto(w, row, TfrmGJ::colDebit, debit);
+        if (!credit.isEmpty())
+            typeInto(w, row, TfrmGJ::colCredit, credit);
+    }
+};
+
+TEST_F(JournalWindows, ABalancedEntrySavesAndAnUnbalancedOneIsRefusedKeepingTheInput) {
+    TfrmGJ* w = newEntry();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "General Journal Entry");
+    ASSERT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
+    QTest::keyClicks(w->edDescription, "March rent");
+    addLine(w, 29, "100", "");
+    addLine(w, 11, "", "99.99");
+    EXPECT_EQ(text(w->grdLineModel, 0, TfrmGJ::colAccount), "Rent");
+    EXPECT_EQ(text(w->grdLineModel, 1, TfrmGJ::colAccountKind), "General Ledger");
+    EXPECT_EQ(w->edTotalDebit->text(), "100.00");
+    EXPECT_EQ(w->edTotalCredit->text(), "99.99");
+
+    QTest::mouseClick(w->bbSave, Qt::LeftButton);
+    EXPECT_EQ(prompt_.errors, QStringList{"Line entries' credits and debits are not balance!"});
+    EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
+    EXPECT_EQ(w->edDescription->text(), "March rent");
+    EXPECT_EQ(w->grdLineModel->rowCount(), 2);
+    EXPECT_EQ(text(w->grdLineModel, 1, TfrmGJ::colCredit), "99.99");
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
+
+    typeInto(w, 1, TfrmGJ::colCredit, "100");
+    QTest::mouseClick(w->bbSave, Qt::LeftButton);
+    EXPECT_EQ(prompt_.errors.size(), 1) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Browse);
+    EXPECT_EQ(w->edRef->text(), "GJ-00001");
+    EXPECT_EQ(gl(29), M("100"));
+    EXPECT_EQ(gl(11), M("-100"));
+    EXPECT_EQ(scalar("select count(*) from GJLine").toInt(), 2);
+    EXPECT_EQ(w->edTotalCredit->text(), "100.00");
+}
+
+TEST_F(JournalWindows, TheLogLeadsBackToTheJournalEntry) {
+    TfrmGJ* w = newEntry();
+    for (const char* text : {"First", "Second"}) {
+        if (w->BusinessObject->Table.State() != DataSetState::Insert)
+            QTest::mouseClick(w->navBo->ButtonOf(TDBNavigator::nbInsert), Qt::LeftButton);
+        QTest::keyClicks(w->edDescription, text);
+        addLine(w, 29, "25", "");
+        addLine(w, 12, "", "25");
+        QTest::mouseClick(w->bbSave, Qt::LeftButton);
+        ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    }
+    EXPECT_EQ(w->edRef->text(), "GJ-00002");
+
+    auto* log = open<TfrmTrans>(windows_->OtherWindows, "TfrmTrans"); // today's entries
+    QAbstractItemModel* m = log->grdTransModel;
+    ASSERT_EQ(m->rowCount(), 2);
+    const int first = text(m, 0, 6) == "GJ-00001" ? 0 : 1;
+    log->grdTrans->setCurrentIndex(m->index(first, 0));
+    log->miSourceDocument->trigger();
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(windows_->RecordWindows.Find("GJ"), w);
+    EXPECT_EQ(w->edRef->text(), "GJ-00001");
+    EXPECT_EQ(w->edDescription->text(), "First");
+}
+
+} // namespace
