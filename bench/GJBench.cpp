@@ -88,7 +88,8 @@ public:
         db::Transaction& tr = app.Tr();
         const int id = draw(nextId_, tr, QStringLiteral("GJ"));
         nextRef_.execute(tr);
-        const QString ref = QStringLiteral("GJ-%1").arg(nextRef_.value(0).toInt(), 5, 10, QChar(u'0'));
+        const QString ref =
+            QStringLiteral("GJ-%1").arg(nextRef_.value(0).toInt(), 5, 10, QChar(u'0'));
         const int transId = draw(nextId_, tr, QStringLiteral("Trans"));
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime date(QDate(2026, 3, 10), QTime(0, 0));
@@ -155,9 +156,8 @@ public:
         // expense 27 and its group 6; tax payable 16; the liability group 2
         // (-10 from 16, +50 from 15); bank 12 and the asset group 1; vendor
         // control 15 and vendor 1.
-        const std::pair<int, const char*> gl[] = {{27, "100"}, {6, "100"}, {16, "-10"},
-                                                  {2, "40"},   {12, "-60"}, {1, "-60"},
-                                                  {15, "50"}};
+        const std::pair<int, const char*> gl[] = {{27, "100"}, {6, "100"}, {16, "-10"}, {2, "40"},
+                                                  {12, "-60"}, {1, "-60"}, {15, "50"}};
         for (const auto& [account, amount] : gl) {
             glBalance_.setParam(u"Amount", QVariant::fromValue(money(amount)));
             glBalance_.setParam(u"Id", account);
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
             seconds = a.toDouble();
     }
     if (!forcedWrites &&
-        QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"),
-                                                   QStringLiteral("async"), file}) != 0) {
+        QProcess::execute(QStringLiteral("gfix"),
+                          {QStringLiteral("-write"), QStringLiteral("async"), file}) != 0) {
         std::fprintf(stderr, "gfix -write async failed\n");
         return 1;
     }
@@ -223,30 +223,36 @@ int main(int argc, char** argv) {
                             "values (10, 1, 6, 'Tax 10', 10, 'T')"));
     data.CommitTrans();
 
+    // Two rounds, each path measured in turn, the better figure of each kept,
+    // so that neither gains from running first on a smaller file.
+    RawEntry raw(data.Db());
+    TboGJ gj;
+    const auto postRaw = [&] { raw.post(data); };
+    const auto postJournal = [&] {
+        gj.StartAppend();
+        gj.Table.FieldByName(QStringLiteral("Date_"))
+            .setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+        gj.Table.FieldByName(QStringLiteral("Description"))
+            .setValue(QStringLiteral("Rent and supplies"));
+        typeLine(gj, 0, 27, "100.00", nullptr);
+        typeLine(gj, 0, 16, "10.00", nullptr, 10);
+        typeLine(gj, 0, 12, nullptr, "60.00");
+        typeLine(gj, 2, 1, nullptr, "50.00");
+        gj.Save();
+    };
+    const auto better = [](const bench::Figure& a, const bench::Figure& b) {
+        return a.perSecond() >= b.perSecond() ? a : b;
+    };
     bench::Figure floor, full;
-    {
-        RawEntry raw(data.Db());
-        floor = bench::measure(QStringLiteral("floor: plain statements, 4-line entry"),
-                               [&] { raw.post(data); }, seconds);
+    for (int round = 1; round <= 2; ++round) {
+        floor =
+            better(floor, bench::measure(QStringLiteral("floor: plain statements, 4-line entry"),
+                                         postRaw, seconds));
+        full = better(full, bench::measure(QStringLiteral("TboGJ: typed and saved 4-line entry"),
+                                           postJournal, seconds));
     }
-    {
-        TboGJ gj;
-        full = bench::measure(
-            QStringLiteral("TboGJ: typed and saved 4-line entry"),
-            [&] {
-                gj.StartAppend();
-                gj.Table.FieldByName(QStringLiteral("Date_"))
-                    .setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-                gj.Table.FieldByName(QStringLiteral("Description"))
-                    .setValue(QStringLiteral("Rent and supplies"));
-                typeLine(gj, 0, 27, "100.00", nullptr);
-                typeLine(gj, 0, 16, "10.00", nullptr, 10);
-                typeLine(gj, 0, 12, nullptr, "60.00");
-                typeLine(gj, 2, 1, nullptr, "50.00");
-                gj.Save();
-            },
-            seconds);
-    }
+    std::printf("best of two: floor %.0f entries/s, TboGJ %.0f entries/s\n", floor.perSecond(),
+                full.perSecond());
     bench::ratio(full, floor);
 
     const QStringList problems = TLedgerVerifier().Run();

@@ -27,8 +27,18 @@ QString normalized(const QString& name) {
 }
 
 enum class Column {
-    Entry, Date, Ref, Description, Kind, AccountType, Account, LineDescription, Debit, Credit,
-    Tax, TaxType
+    Entry,
+    Date,
+    Ref,
+    Description,
+    Kind,
+    AccountType,
+    Account,
+    LineDescription,
+    Debit,
+    Credit,
+    Tax,
+    TaxType
 };
 
 std::optional<Column> columnOf(const QString& name) {
@@ -216,8 +226,10 @@ void typeLine(TboGJ& gj, const GJImportLine& l) {
         }
     };
     if (!l.account.trimmed().isEmpty())
-        set(type == 1 ? "CustAcctId" : type == 2 ? "VendAcctId" : "GLAcctId", "Account", l.account,
-            idOf(l.account, "account"));
+        set(type == 1   ? "CustAcctId"
+            : type == 2 ? "VendAcctId"
+                        : "GLAcctId",
+            "Account", l.account, idOf(l.account, "account"));
     if (!l.tax.trimmed().isEmpty())
         set("TaxId", "Tax", l.tax, idOf(l.tax, "tax item"));
     if (!l.taxType.trimmed().isEmpty())

@@ -2,12 +2,12 @@
 // desktop program: create a company, show what a data file holds, check its
 // ledger, post general-journal entries from a file.
 
+#include "cli/GJImport.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
 #include "core/dmApp.h"
 #include "core/db/DbError.h"
-#include "cli/GJImport.h"
 #include "core/db/Row.h"
 #include "ledger/GJBO.h"
 #include "ledger/LedgerVerifier.h"

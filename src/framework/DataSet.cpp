@@ -14,6 +14,7 @@ struct DataSet::Row {
 struct DataSet::Store {
     std::vector<FieldDef> fields;
     QHash<QString, int> index; // lower-case name -> field index
+    QHash<QString, int> exact; // name as declared -> field index
     std::vector<std::shared_ptr<Row>> rows;
     std::vector<DataSet*> cursors;
 };
@@ -116,6 +117,7 @@ Field DataSet::AddField(FieldDef def) {
     const int index = int(store_->fields.size());
     store_->fields.push_back(std::move(def));
     store_->index.insert(key, index);
+    store_->exact.insert(store_->fields.back().name, index);
     for (const auto& row : store_->rows)
         row->values.emplace_back();
     return Field(this, index);
@@ -130,6 +132,11 @@ int DataSet::FieldCount() const {
 }
 
 int DataSet::FieldIndex(const QString& name) const {
+    // Most lookups spell the name as it was declared; only the others pay
+    // for the case folding.
+    const auto exact = store_->exact.constFind(name);
+    if (exact != store_->exact.constEnd())
+        return *exact;
     return store_->index.value(name.toLower(), -1);
 }
 

@@ -64,16 +64,15 @@ struct Counter {
 
 TboGJ::TboGJ()
     : TCompositeBusinessObject(QStringLiteral("TboGJ")), posting_(*this),
-      header_(TableSql::ForRecord(QStringLiteral("GJ"),
-                                  {kId, QStringLiteral("Version"), kKind, kRef,
-                                   QStringLiteral("CreationDate"),
-                                   QStringLiteral("LastModifiedDate"), kDate, kDescription,
-                                   QStringLiteral("TransId")})),
+      header_(TableSql::ForRecord(QStringLiteral("GJ"), {kId, QStringLiteral("Version"), kKind,
+                                                         kRef, QStringLiteral("CreationDate"),
+                                                         QStringLiteral("LastModifiedDate"), kDate,
+                                                         kDescription, QStringLiteral("TransId")})),
       lines_(TableSql::ForLines(QStringLiteral("GJLine"),
                                 {QStringLiteral("MasterId"), QStringLiteral("LineNo_"),
                                  QStringLiteral("Version"), QStringLiteral("Pos"), kAccountKind,
-                                 kGLAcctId, kCustAcctId, kVendAcctId, kDescription, kDebit,
-                                 kCredit, kTaxId, kTaxKind, kTaxRate, kTaxableTotal})) {
+                                 kGLAcctId, kCustAcctId, kVendAcctId, kDescription, kDebit, kCredit,
+                                 kTaxId, kTaxKind, kTaxRate, kTaxableTotal})) {
     Table.AddField(FieldDef(kKind, FieldType::SmallInt));
     Table.AddField(FieldDef(kRef, FieldType::String, 20).setDisplayLabel(QStringLiteral("GJ No")));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
@@ -98,13 +97,15 @@ TboGJ::TboGJ()
                    .setDisplayLabel(QStringLiteral("Account Type")));
     t.AddField(
         FieldDef(kGLAcctId, FieldType::Integer).setDisplayLabel(QStringLiteral("GL Account")));
-    t.AddField(FieldDef(kCustAcctId, FieldType::Integer).setDisplayLabel(QStringLiteral("Customer")));
+    t.AddField(
+        FieldDef(kCustAcctId, FieldType::Integer).setDisplayLabel(QStringLiteral("Customer")));
     t.AddField(FieldDef(kVendAcctId, FieldType::Integer).setDisplayLabel(QStringLiteral("Vendor")));
     t.AddField(FieldDef(kDescription, FieldType::String, 100));
     t.AddField(FieldDef(kDebit, FieldType::Currency));
     t.AddField(FieldDef(kCredit, FieldType::Currency));
     t.AddField(FieldDef(kTaxId, FieldType::Integer).setDisplayLabel(QStringLiteral("Tax")));
-    t.AddField(FieldDef(kTaxKind, FieldType::String, 1).setDisplayLabel(QStringLiteral("Tax Type")));
+    t.AddField(
+        FieldDef(kTaxKind, FieldType::String, 1).setDisplayLabel(QStringLiteral("Tax Type")));
     t.AddField(FieldDef(kTaxRate, FieldType::Float).setDisplayLabel(QStringLiteral("Tax Rate")));
     t.AddField(FieldDef(kTaxableTotal, FieldType::Currency));
     // Buffer only.
@@ -359,8 +360,8 @@ void TboGJ::validateTax(const Field& f) {
     q.setParam(u"Id", f.value());
     q.open(dmApp->Tr());
     const bool found = q.fetch();
-    const bool isTax = found && q.value(0).toInt() == kTaxItemKind &&
-                       q.value(2).toString() != QLatin1String("F");
+    const bool isTax =
+        found && q.value(0).toInt() == kTaxItemKind && q.value(2).toString() != QLatin1String("F");
     const double rate = found ? q.value(1).toDouble() : 0;
     q.close();
     if (!found)
@@ -499,9 +500,8 @@ void TboGJ::buildTransaction() {
     const int kind = Table.FieldByName(kKind).asInteger();
     if (kind != 0 && kind != 1)
         throw Exception(QStringLiteral("GJ Kind not supported!"));
-    posting_.BeginSave(Table.FieldByName(kDate).value(),
-                       Table.FieldByName(kDescription).asString(), SourceKind::GeneralJournal,
-                       kind);
+    posting_.BeginSave(Table.FieldByName(kDate).value(), Table.FieldByName(kDescription).asString(),
+                       SourceKind::GeneralJournal, kind);
     Lines.ForEachLine([this](DataSet& line) {
         const int accountKind = line.FieldByName(kAccountKind).asInteger();
         int accountId = 0;
@@ -566,8 +566,7 @@ void TboGJ::DoPost() {
     const bool isNew = state == DataSetState::Insert;
     PostWith(Sql.get(header_.insert), Sql.get(header_.update));
     const int id = Table.FieldByName(kId).asInteger();
-    Lines.Write(isNew, id, Sql.get(lines_.insert), Sql.get(lines_.update),
-                Sql.get(lines_.remove));
+    Lines.Write(isNew, id, Sql.get(lines_.insert), Sql.get(lines_.update), Sql.get(lines_.remove));
     if (isNew) {
         taxable_.ResetLineNo();
     } else {

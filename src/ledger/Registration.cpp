@@ -11,7 +11,8 @@ void RegisterLedger(TdmContext& context) {
                                      [] { return std::make_unique<TboGLAcct>(); });
     context.BusinessObjectLists.Register(QStringLiteral("GLAcct"),
                                          [] { return std::make_unique<TbolGLAcct>(); });
-    context.BusinessObjects.Register(QStringLiteral("GJ"), [] { return std::make_unique<TboGJ>(); });
+    context.BusinessObjects.Register(QStringLiteral("GJ"),
+                                     [] { return std::make_unique<TboGJ>(); });
     context.BusinessObjectLists.Register(QStringLiteral("GJ"),
                                          [] { return std::make_unique<TbolGJ>(); });
 }

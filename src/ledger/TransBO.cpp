@@ -2,9 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "core/Settings.h"
-#include "core/dmCommon.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "core/dmCommon.h"
 #include "framework/BoRoutines.h"
 #include "ledger/LedgerKinds.h"
 

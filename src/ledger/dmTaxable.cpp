@@ -6,9 +6,9 @@
 
 namespace {
 
-const QString kLastLineNo = QStringLiteral(
-    "select max(LineNo_) as LastLineNo from Taxable "
-    "where SourceKind = :SourceKind and SourceId = :SourceId");
+const QString kLastLineNo =
+    QStringLiteral("select max(LineNo_) as LastLineNo from Taxable "
+                   "where SourceKind = :SourceKind and SourceId = :SourceId");
 const QString kDelete =
     QStringLiteral("delete from Taxable where SourceKind = :SourceKind and SourceId = :SourceId");
 const QString kInsert = QStringLiteral(

@@ -39,9 +39,10 @@ protected:
             db::exec(db, tr,
                      "insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, "
                      "CreditLimit, TermsId, TaxAfterDisc) values (1, 1, 'Acme', 13, 0, 0, 2, 'F')");
-            db::exec(db, tr,
-                     "insert into VendAcct (Id, Version, Name, ControlAccountId, Balance, "
-                     "CreditLimit, TermsId, TaxAfterDisc) values (1, 1, 'Supply', 15, 0, 0, 2, 'F')");
+            db::exec(
+                db, tr,
+                "insert into VendAcct (Id, Version, Name, ControlAccountId, Balance, "
+                "CreditLimit, TermsId, TaxAfterDisc) values (1, 1, 'Supply', 15, 0, 0, 2, 'F')");
             db::exec(db, tr,
                      "insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
                      "values (10, 1, 6, 'Tax 10', 10, 'T')");
@@ -86,14 +87,14 @@ protected:
 };
 
 TEST_F(ImportGJ, GoodEntriesArePostedWithTheirLedgerAndTaxRows) {
-    const QString csv = write("good.csv",
-                              "Entry,Date,Description,Account Type,Account,Line Description,"
-                              "Debit,Credit,Tax,Tax Type\n"
-                              "A,2026-03-10,\"Sale, with tax\",Customer,1,,110.00,,,\n"
-                              ",,,GL,16,Tax,,10.00,10,S\n"
-                              ",,,GL,19,,0,100.00,,\n"
-                              "B,2026-03-11,Rent,GL,29,,500,,,\n"
-                              "B,,,Vendor,1,,,500.00,,\n");
+    const QString csv =
+        write("good.csv", "Entry,Date,Description,Account Type,Account,Line Description,"
+                          "Debit,Credit,Tax,Tax Type\n"
+                          "A,2026-03-10,\"Sale, with tax\",Customer,1,,110.00,,,\n"
+                          ",,,GL,16,Tax,,10.00,10,S\n"
+                          ",,,GL,19,,0,100.00,,\n"
+                          "B,2026-03-11,Rent,GL,29,,500,,,\n"
+                          "B,,,Vendor,1,,,500.00,,\n");
     const CliRun r = cli({"import-gj", csv, file_});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Posted 2 of 2 entries.")) << r.out.toStdString();
@@ -142,15 +143,14 @@ TEST_F(ImportGJ, ABadEntryIsReportedByNumberAndLeavesNothingBehind) {
         const CliRun r = cli({"import-gj", write(c.name, c.text), file_});
         EXPECT_EQ(r.code, 1) << c.name;
         EXPECT_TRUE(r.err.contains(c.report)) << c.name << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("Posted 2 of 3 entries.")) << c.name << ": "
-                                                               << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("Posted 2 of 3 entries."))
+            << c.name << ": " << r.out.toStdString();
         EXPECT_EQ(rows("select Ref, Description from GJ order by Id"),
                   (QStringList{"GJ-00001|first", "GJ-00002|third"}))
             << c.name;
         EXPECT_EQ(rows("select count(*) from Trans where Description = 'second'"), QStringList{"0"})
             << c.name;
-        EXPECT_EQ(rows("select Balance from GLAcct where Id = 27"), QStringList{"17.01"})
-            << c.name;
+        EXPECT_EQ(rows("select Balance from GLAcct where Id = 27"), QStringList{"17.01"}) << c.name;
     }
     EXPECT_EQ(cli({"import-gj", "--help"}).code, 0);
     EXPECT_EQ(cli({"import-gj", file_}).code, 2);

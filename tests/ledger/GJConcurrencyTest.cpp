@@ -40,8 +40,7 @@ void workstation(const QString& file, int seed, int entries, QString& failure) {
                     gj.EnsureEditing();
                     gj.tblLine.First();
                     gj.tblLine.Edit();
-                    gj.tblLine.FieldByName("Debit").setValue(
-                        QVariant::fromValue(amount + M("1")));
+                    gj.tblLine.FieldByName("Debit").setValue(QVariant::fromValue(amount + M("1")));
                     gj.tblLine.Post();
                     gj.tblLine.Last();
                     gj.tblLine.Edit();

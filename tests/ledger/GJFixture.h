@@ -29,14 +29,20 @@ struct JL {
     int tax = 0;
     const char* taxKind = nullptr;
 };
-inline JL GLDr(int account, const char* amount) { return {0, account, amount, nullptr}; }
-inline JL GLCr(int account, const char* amount) { return {0, account, nullptr, amount}; }
+inline JL GLDr(int account, const char* amount) {
+    return {0, account, amount, nullptr};
+}
+inline JL GLCr(int account, const char* amount) {
+    return {0, account, nullptr, amount};
+}
 
 inline void typeLine(TboGJ& gj, const JL& l) {
     DataSet& t = gj.tblLine;
     t.Append();
     t.FieldByName("AccountKind").setValue(l.kind);
-    t.FieldByName(l.kind == 0 ? "GLAcctId" : l.kind == 1 ? "CustAcctId" : "VendAcctId")
+    t.FieldByName(l.kind == 0   ? "GLAcctId"
+                  : l.kind == 1 ? "CustAcctId"
+                                : "VendAcctId")
         .setValue(l.account);
     if (l.tax)
         t.FieldByName("TaxId").setValue(l.tax);
@@ -83,7 +89,8 @@ protected:
         gj_.reset();
         app_->CloseDataFile();
         QProcess gfix;
-        gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), file_});
+        gfix.start(QStringLiteral("gfix"),
+                   {QStringLiteral("-write"), QStringLiteral("async"), file_});
         const bool ran = gfix.waitForFinished(30000) && gfix.exitCode() == 0;
         app_->OpenDataFile(file_);
         gj_ = std::make_unique<TboGJ>();

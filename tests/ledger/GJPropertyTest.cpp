@@ -20,12 +20,15 @@ public:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
     // 0.01 to 999.99.
-    Money amount() { return Money::fromRaw(std::uniform_int_distribution<qint64>(1, 99999)(rng_) * 100); }
+    Money amount() {
+        return Money::fromRaw(std::uniform_int_distribution<qint64>(1, 99999)(rng_) * 100);
+    }
 
     // A line on a random posting account, customer or vendor; one in four
     // carries tax.
     void addLine(Money signedAmount) {
-        static const int glAccounts[] = {11, 12, 16, 17, 18, 19, 20, 22, 23, 27, 28, 29, 31, 32, 34, 36};
+        static const int glAccounts[] = {11, 12, 16, 17, 18, 19, 20, 22,
+                                         23, 27, 28, 29, 31, 32, 34, 36};
         DataSet& t = gj_.tblLine;
         t.Append();
         const int kind = pick(6) < 4 ? 0 : 1 + pick(2);
@@ -33,13 +36,15 @@ public:
         if (kind == 0)
             t.FieldByName("GLAcctId").setValue(glAccounts[pick(int(std::size(glAccounts)))]);
         else
-            t.FieldByName(kind == 1 ? "CustAcctId" : "VendAcctId").setValue(1 + pick(kind == 1 ? 3 : 2));
+            t.FieldByName(kind == 1 ? "CustAcctId" : "VendAcctId")
+                .setValue(1 + pick(kind == 1 ? 3 : 2));
         if (pick(4) == 0) {
             t.FieldByName("TaxId").setValue(pick(2) ? kTax10 : kTax7);
             t.FieldByName("TaxKind").setValue(pick(2) ? "S" : "P");
         }
         const bool debit = signedAmount > Money();
-        t.FieldByName(debit ? "Debit" : "Credit").setValue(QVariant::fromValue(debit ? signedAmount : -signedAmount));
+        t.FieldByName(debit ? "Debit" : "Credit")
+            .setValue(QVariant::fromValue(debit ? signedAmount : -signedAmount));
         t.Post();
     }
 
@@ -134,16 +139,23 @@ TEST_F(GJProperty, RandomEntriesEditsAndDeletesKeepTheLedgerConsistent) {
                      "t.Date_ = g.Date_ and t.SourceRef = g.Ref")
                   .toInt(),
               scalar("select count(*) from Trans").toInt());
-    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), scalar("select count(*) from Trans").toInt());
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(),
+              scalar("select count(*) from Trans").toInt());
     // One ledger line per journal line.
     EXPECT_EQ(scalar("select count(*) from GJLine").toInt(),
               scalar("select count(*) from TransLine").toInt());
     // Exactly the tax rows the stored lines call for, with their amounts.
-    EXPECT_EQ(scalar("select count(*) from GJLine where TaxId is not null and TaxableTotal <> 0")
-                  .toInt(),
-              scalar("select count(*) from Taxable").toInt());
+    EXPECT_EQ(
+        scalar("select count(*) from GJLine where TaxId is not null and TaxableTotal <> 0").toInt(),
+        scalar("select count(*) from Taxable").toInt());
     EXPECT_EQ(scalar("select coalesce(sum(Taxable), 0) from Taxable").value<Money>(),
               scalar("select coalesce(sum(TaxableTotal), 0) from GJLine where TaxId is not null")
+                  .value<Money>());
+    EXPECT_EQ(scalar("select coalesce(sum(Tax), 0) from Taxable").value<Money>(),
+              scalar("select coalesce(sum(case when TaxKind = 'S' "
+                     "then coalesce(Credit, 0) - coalesce(Debit, 0) "
+                     "else coalesce(Debit, 0) - coalesce(Credit, 0) end), 0) "
+                     "from GJLine where TaxId is not null and TaxableTotal <> 0")
                   .value<Money>());
     EXPECT_EQ(scalar("select count(*) from Taxable x where not exists (select 1 from GJ g "
                      "where g.Id = x.SourceId and g.Ref = x.SourceRef and g.Date_ = x.Date_)")

@@ -26,9 +26,13 @@ TEST_F(GeneralJournal, RefusedEntriesLeaveEverythingAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {"one line", {GLDr(27, "100")}, 0,
+        {"one line",
+         {GLDr(27, "100")},
+         0,
          "General journal entry must have at least two line entries!"},
-        {"unbalanced", {GLDr(27, "100.00"), GLCr(12, "99.99")}, 0,
+        {"unbalanced",
+         {GLDr(27, "100.00"), GLCr(12, "99.99")},
+         0,
          "Line entries' credits and debits are not balance!"},
         {"unknown kind", {GLDr(27, "100"), GLCr(12, "100")}, 2, "GJ Kind not supported!"},
     };
@@ -122,10 +126,10 @@ TEST_F(GeneralJournal, TheAccountTypeAndTaxItemDecideWhatALineNeeds) {
         int value;
         const char* message;
     };
-    for (const Refusal& r : {Refusal{"GLAcctId", 6, "Invalid value!"},       // a group
-                             Refusal{"GLAcctId", 13, "Invalid value!"},      // a control account
-                             Refusal{"GLAcctId", 999, "Record not found!"},  //
-                             Refusal{"TaxId", 1, "Invalid value!"},          // not a tax item
+    for (const Refusal& r : {Refusal{"GLAcctId", 6, "Invalid value!"},      // a group
+                             Refusal{"GLAcctId", 13, "Invalid value!"},     // a control account
+                             Refusal{"GLAcctId", 999, "Record not found!"}, //
+                             Refusal{"TaxId", 1, "Invalid value!"},         // not a tax item
                              Refusal{"TaxId", 999, "Record not found!"}}) {
         EXPECT_EQ(messageOf([&] { t.FieldByName(r.field).setValue(r.value); }), r.message)
             << r.field << " " << r.value;
@@ -173,15 +177,15 @@ TEST_F(GeneralJournal, ATaxLineIsTheTaxAndTaxableTotalItsBase) {
     };
     for (const Case& c : cases) {
         const char* amount = c.line.debit ? c.line.debit : c.line.credit;
-        const QString name = QString::fromLatin1(c.line.taxKind) + (c.line.debit ? " Dr " : " Cr ") +
-                             QString::fromLatin1(amount);
+        const QString name = QString::fromLatin1(c.line.taxKind) +
+                             (c.line.debit ? " Dr " : " Cr ") + QString::fromLatin1(amount);
         typeEntry(*gj_, {c.line, c.line.debit ? GLCr(12, amount) : GLDr(12, amount)});
         gj_->tblLine.First();
         EXPECT_EQ(moneyField(gj_->tblLine, "TaxableTotal"), M(c.taxableTotal)) << name;
         gj_->Save();
         const int id = gj_->Table.FieldByName("Id").asInteger();
-        const auto rows = db::selectRows(dmApp->Db(), dmApp->Tr(),
-                                         "select * from Taxable where SourceId = :Id", {{"Id", id}});
+        const auto rows = db::selectRows(
+            dmApp->Db(), dmApp->Tr(), "select * from Taxable where SourceId = :Id", {{"Id", id}});
         ASSERT_EQ(rows.size(), 1) << name;
         const db::Row& r = rows.first();
         EXPECT_EQ(r.value(u"SourceKind").toInt(), 0) << name;
@@ -271,9 +275,8 @@ TEST_F(GeneralJournal, AFailedSaveWritesNothingAndReleasesItsNumber) {
 }
 
 TEST_F(GeneralJournal, PostingEditingAndDeletingKeepTheLedgerInStep) {
-    const int id = postEntry({{1, 1, "110.00", nullptr},
-                              {0, 16, nullptr, "10.00", kTax10, "S"},
-                              GLCr(19, "100.00")});
+    const int id = postEntry(
+        {{1, 1, "110.00", nullptr}, {0, 16, nullptr, "10.00", kTax10, "S"}, GLCr(19, "100.00")});
     EXPECT_EQ(gj_->Table.FieldByName("Ref").asString(), "GJ-00001");
     const int trans = gjTransId(id);
     ASSERT_GT(trans, 0);
@@ -283,11 +286,11 @@ TEST_F(GeneralJournal, PostingEditingAndDeletingKeepTheLedgerInStep) {
     EXPECT_EQ(gl(13), M("110"));
     EXPECT_EQ(gl(16), M("10"));
     EXPECT_EQ(gl(19), M("100"));
-    const auto lines = db::selectRows(
-        dmApp->Db(), dmApp->Tr(),
-        "select AccountKind, AccountId, SubAccountId, Description from TransLine "
-        "where MasterId = :Id order by LineNo_",
-        {{"Id", trans}});
+    const auto lines =
+        db::selectRows(dmApp->Db(), dmApp->Tr(),
+                       "select AccountKind, AccountId, SubAccountId, Description from TransLine "
+                       "where MasterId = :Id order by LineNo_",
+                       {{"Id", trans}});
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].value(u"AccountKind").toInt(), 1);
     EXPECT_EQ(lines[0].value(u"AccountId").toInt(), 13);
@@ -337,7 +340,8 @@ TEST_F(GeneralJournal, AClosingEntryPostsAClosingTransaction) {
     for (auto [id, kind] : {std::pair{closing, 1}, std::pair{ordinary, 0}}) {
         const int trans = gjTransId(id);
         EXPECT_EQ(scalar("select Kind from Trans where Id = :Id", {{"Id", trans}}).toInt(), kind);
-        EXPECT_EQ(scalar("select SourceKind from Trans where Id = :Id", {{"Id", trans}}).toInt(), 0);
+        EXPECT_EQ(scalar("select SourceKind from Trans where Id = :Id", {{"Id", trans}}).toInt(),
+                  0);
     }
 }
 

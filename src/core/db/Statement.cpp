@@ -112,7 +112,9 @@ bool Statement::hasParam(QStringView name) const {
 void Statement::setParam(QStringView name, const QVariant& value) {
     bool found = false;
     for (qsizetype i = 0; i < parsed_.names.size(); ++i) {
-        if (name.compare(parsed_.names[i], Qt::CaseInsensitive) == 0) {
+        const QString& marker = parsed_.names[i];
+        if (marker.size() == name.size() &&
+            (name == marker || name.compare(marker, Qt::CaseInsensitive) == 0)) {
             params_[i] = value;
             found = true;
         }
