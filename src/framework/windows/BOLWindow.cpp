@@ -64,6 +64,7 @@ TfrmBOL::TfrmBOL(QWidget* parent) : TfrmMdiChild(parent) {
     bbNew = new QPushButton(QStringLiteral("&New"), pnlCommand);
     bbNew->setObjectName(QStringLiteral("bbNew"));
     bbEdit = new QPushButton(QStringLiteral("&Edit"), pnlCommand);
+    DefaultButton = bbEdit;
     bbEdit->setObjectName(QStringLiteral("bbEdit"));
     bbEdit->setDefault(true);
     bbDelete = new QPushButton(QStringLiteral("&Delete"), pnlCommand);
@@ -217,25 +218,6 @@ void TfrmBOL::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmBOL::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            bbEdit->click();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Escape:
-        CloseChild();
-        event->accept();
-        return;
-    default:
-        break;
-    }
-    TfrmMdiChild::keyPressEvent(event);
-}
 
 // ---- TfrmWithFilterBOL ----
 

@@ -63,7 +63,6 @@ public:
     TDataSource* dsBOLQuery = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // The layout of pnlFilter, for windows that add to it.
     class QHBoxLayout* filterLayout_ = nullptr;

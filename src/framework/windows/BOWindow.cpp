@@ -39,6 +39,7 @@ TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
     navBo->setObjectName(QStringLiteral("navBo"));
     navBo->BeforeAction = [this](TDBNavigator::Button b) { navBoBeforeAction(b); };
     bbSave = new QPushButton(QStringLiteral("&Ok"), pnlCommand);
+    DefaultButton = bbSave;
     bbSave->setObjectName(QStringLiteral("bbSave"));
     bbSave->setDefault(true);
     bbCancel = new QPushButton(QStringLiteral("Ca&ncel"), pnlCommand);
@@ -225,23 +226,3 @@ void TfrmBO::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmBO::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            if (bbSave->isEnabled())
-                bbSave->click();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Escape:
-        CloseChild();
-        event->accept();
-        return;
-    default:
-        break;
-    }
-    TfrmMdiChild::keyPressEvent(event);
-}

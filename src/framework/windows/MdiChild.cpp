@@ -2,7 +2,9 @@
 
 #include "framework/windows/WindowRepository.h"
 
+#include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 namespace {
 TfrmMdiChild::ShowFunction& showFunction() {
@@ -38,4 +40,26 @@ bool TfrmMdiChild::CloseChild() {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         return frame->close();
     return close();
+}
+
+void TfrmMdiChild::keyPressEvent(QKeyEvent* event) {
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (DefaultButton && plain) {
+            DefaultButton->click(); // does nothing while the button is disabled
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        CloseChild();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QPushButton;
 class TWindowRepository;
 
 // Base of every child window of the main window. The repository that made it
@@ -30,4 +31,10 @@ public:
     static void SetShowFunction(ShowFunction show);
 
     TWindowRepository* Repository = nullptr;
+
+protected:
+    // Enter presses DefaultButton (when set and enabled); Escape closes the
+    // window.
+    void keyPressEvent(QKeyEvent* event) override;
+    QPushButton* DefaultButton = nullptr;
 };

@@ -28,6 +28,7 @@ TfrmSBO::TfrmSBO(QWidget* parent) : TfrmMdiChild(parent) {
     auto* command = new QHBoxLayout(pnlCommand);
     command->setContentsMargins(0, 6, 0, 0);
     bbSave = new QPushButton(QStringLiteral("&Ok"), pnlCommand);
+    DefaultButton = bbSave;
     bbSave->setObjectName(QStringLiteral("bbSave"));
     bbSave->setDefault(true);
     bbCancel = new QPushButton(QStringLiteral("C&ancel"), pnlCommand);
@@ -168,23 +169,3 @@ void TfrmSBO::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmSBO::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            if (bbSave->isEnabled())
-                bbSave->click();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Escape:
-        CloseChild();
-        event->accept();
-        return;
-    default:
-        break;
-    }
-    TfrmMdiChild::keyPressEvent(event);
-}
