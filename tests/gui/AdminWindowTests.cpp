@@ -2,6 +2,7 @@
 // users and groups with their rights, passwords, company, numbering and
 // protection dates.
 #include "DataFileFixture.h"
+#include "WindowFixture.h"
 #include "ScriptedPrompt.h"
 
 #include "admin/Registration.h"
@@ -43,43 +44,14 @@ namespace {
 using testsupport::ScriptedPrompt;
 using Pair = std::pair<int, int>; // access item, right
 
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
-class AdminWindows : public testsupport::DataFileTest {
+class AdminWindows : public WindowTest<testsupport::DataFileTest> {
 protected:
-    void SetUp() override {
-        DataFileTest::SetUp();
-        context_ = std::make_unique<TdmContext>();
-        dmContext = context_.get();
-        RegisterPeriodEnd(*context_);
-        RegisterAdmin(*context_);
-        windows_ = std::make_unique<TWindowContext>();
-        dmWindows = windows_.get();
-        RegisterPeriodEndWindows(*windows_);
-        RegisterAdminWindows(*windows_);
-    }
-    void TearDown() override {
-        QList<QPointer<TfrmMdiChild>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* child = qobject_cast<TfrmMdiChild*>(w))
-                open << child;
-        for (const QPointer<TfrmMdiChild>& w : open)
-            delete w.data();
-        flushDeletes();
-        windows_.reset();
-        dmWindows = nullptr;
-        context_.reset();
-        dmContext = nullptr;
-        DataFileTest::TearDown();
-    }
-
-    template <class T> T* open(TWindowRepository& repository, const QString& name) {
-        TfrmMdiChild* w = repository.Acquire(name);
-        w->ShowChild();
-        return dynamic_cast<T*>(w);
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        RegisterPeriodEnd(context);
+        RegisterAdmin(context);
+        RegisterPeriodEndWindows(windows);
+        RegisterAdminWindows(windows);
     }
 
     void addUser(int id, const QString& userId, const QString& password = QStringLiteral("old")) {
@@ -150,9 +122,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TdmContext> context_;
-    std::unique_ptr<TWindowContext> windows_;
-    ScriptedPrompt prompt_;
 };
 
 // Item ids of the data file: 4 Sales Invoice, 9 Purchase Invoice, 16 General

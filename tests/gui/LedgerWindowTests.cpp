@@ -2,6 +2,7 @@
 // indentation and bold groups, a new account's type list, balances after a
 // posting, and the transaction log's versions.
 #include "LedgerFixture.h"
+#include "WindowFixture.h"
 #include "ScriptedPrompt.h"
 
 #include "framework/BusinessObjectList.h"
@@ -37,41 +38,12 @@ namespace {
 
 using namespace ledgertest;
 
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
-class LedgerWindows : public LedgerTest {
+class LedgerWindows : public WindowTest<LedgerTest> {
 protected:
-    void SetUp() override {
-        LedgerTest::SetUp();
-        context_ = std::make_unique<TdmContext>();
-        dmContext = context_.get();
-        RegisterLedger(*context_);
-        windows_ = std::make_unique<TWindowContext>();
-        dmWindows = windows_.get();
-        RegisterLedgerWindows(*windows_);
-    }
-    void TearDown() override {
-        QList<QPointer<TfrmMdiChild>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* child = qobject_cast<TfrmMdiChild*>(w))
-                open << child;
-        for (const QPointer<TfrmMdiChild>& w : open)
-            delete w.data();
-        flushDeletes();
-        windows_.reset();
-        dmWindows = nullptr;
-        context_.reset();
-        dmContext = nullptr;
-        LedgerTest::TearDown();
-    }
-
-    template <class T> T* open(TWindowRepository& repository, const QString& name) {
-        TfrmMdiChild* w = repository.Acquire(name);
-        w->ShowChild();
-        return dynamic_cast<T*>(w);
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        RegisterLedger(context);
+        RegisterLedgerWindows(windows);
     }
 
     static QString text(QAbstractItemModel* m, int row, int column) {
@@ -114,8 +86,6 @@ protected:
         return keys;
     }
 
-    std::unique_ptr<TdmContext> context_;
-    std::unique_ptr<TWindowContext> windows_;
     testsupport::ScriptedPrompt prompt_;
 };
 

@@ -1,5 +1,6 @@
 // Record and list windows driven as a user would, over a real data file.
 #include "DataFileFixture.h"
+#include "WindowFixture.h"
 #include "ScriptedPrompt.h"
 
 #include "admin/Registration.h"
@@ -34,52 +35,20 @@ using testsupport::ScriptedPrompt;
 
 const QString kSaveQuestion = QStringLiteral("Do you want to save the changes you made?");
 
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
-class Windows : public testsupport::DataFileTest {
+class Windows : public WindowTest<testsupport::DataFileTest> {
 protected:
-    void SetUp() override {
-        DataFileTest::SetUp();
-        context_ = std::make_unique<TdmContext>();
-        dmContext = context_.get();
-        RegisterInvoicing(*context_);
-        RegisterAdmin(*context_);
-        windows_ = std::make_unique<TWindowContext>();
-        dmWindows = windows_.get();
-        RegisterInvoicingWindows(*windows_);
-        RegisterAdminWindows(*windows_);
-    }
-    void TearDown() override {
-        QList<QPointer<TfrmMdiChild>> open;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* child = qobject_cast<TfrmMdiChild*>(w))
-                open << child;
-        for (const QPointer<TfrmMdiChild>& w : open)
-            delete w.data();
-        flushDeletes();
-        windows_.reset();
-        dmWindows = nullptr;
-        context_.reset();
-        dmContext = nullptr;
-        DataFileTest::TearDown();
-    }
-
-    template <class T> T* open(TWindowRepository& repository, const QString& name) {
-        TfrmMdiChild* w = repository.Acquire(name);
-        w->ShowChild();
-        return dynamic_cast<T*>(w);
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        RegisterInvoicing(context);
+        RegisterAdmin(context);
+        RegisterInvoicingWindows(windows);
+        RegisterAdminWindows(windows);
     }
     TfrmTerms* termsWindow() { return open<TfrmTerms>(windows_->RecordWindows, "Terms"); }
     QString termsName(TfrmTerms* w) {
         return w->BusinessObject->Table.FieldByName("Name").asString();
     }
 
-    std::unique_ptr<TdmContext> context_;
-    std::unique_ptr<TWindowContext> windows_;
-    ScriptedPrompt prompt_;
 };
 
 TEST_F(Windows, OneWindowPerNameSharingOneBusinessObjectUntilTheLastCloses) {
