@@ -1,5 +1,7 @@
 #include "core/windows/ChangePasswordDialog.h"
 
+#include "core/windows/DialogButtons.h"
+
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
 #include "core/dmUser.h"
@@ -34,14 +36,7 @@ TdlgChangePassword::TdlgChangePassword(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("New Password:"), edNewPassword);
     form->addRow(QStringLiteral("Verify Password:"), edVerifyPassword);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bbOk"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("bbCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlgChangePassword::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlgChangePassword::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -1,5 +1,7 @@
 #include "core/windows/LoginDialog.h"
 
+#include "core/windows/DialogButtons.h"
+
 #include "core/dmApp.h"
 #include "core/dmUser.h"
 #include "core/windows/MessageBoxPrompt.h"
@@ -24,14 +26,7 @@ TdlgLogin::TdlgLogin(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("User Id:"), edUserId);
     form->addRow(QStringLiteral("Password:"), edPassword);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bbOk"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("bbCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlgLogin::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlgLogin::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -1,5 +1,7 @@
 #include "core/windows/NewCompanyDialog.h"
 
+#include "core/windows/DialogButtons.h"
+
 #include "core/Exceptions.h"
 #include "core/dmUser.h"
 #include "core/windows/FileDialogs.h"
@@ -47,14 +49,7 @@ TdlgNewCompany::TdlgNewCompany(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Password:"), edPassword);
     form->addRow(QStringLiteral("Verify Password:"), edVerifyPassword);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bbOk"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("bbCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlgNewCompany::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlgNewCompany::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -1,5 +1,7 @@
 #include "core/windows/RestoreDialog.h"
 
+#include "core/windows/DialogButtons.h"
+
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
 #include "core/windows/FileDialogs.h"
@@ -41,14 +43,7 @@ TdlgRestore::TdlgRestore(QWidget* parent) : QDialog(parent) {
     connect(browseFrom, &QPushButton::clicked, this, &TdlgRestore::BrowseFrom);
     connect(browseTo, &QPushButton::clicked, this, &TdlgRestore::BrowseTo);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("bbOk"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("bbCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TdlgRestore::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TdlgRestore::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
