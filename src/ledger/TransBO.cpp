@@ -111,7 +111,9 @@ TboTrans::TboTrans()
                        .setDisplayLabel(QStringLiteral("User Id")));
 
     tblLine.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
-    tblLine.AddField(FieldDef(QStringLiteral("LineNo_"), FieldType::SmallInt));
+    // Line numbers continue across versions of a transaction, so they are
+    // full integers.
+    tblLine.AddField(FieldDef(QStringLiteral("LineNo_"), FieldType::Integer));
     tblLine.AddField(FieldDef(QStringLiteral("MasterVersion"), FieldType::Integer));
     tblLine.AddField(FieldDef(QStringLiteral("AccountKind"), FieldType::SmallInt));
     tblLine.AddField(FieldDef(QStringLiteral("AccountId"), FieldType::Integer));

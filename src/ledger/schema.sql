@@ -67,7 +67,7 @@ CREATE INDEX Trans_Source ON Trans (SourceKind, SourceId);
 -- is the control account and SubAccountId the customer, vendor or item.
 CREATE TABLE TransLine (
   MasterId INTEGER NOT NULL,
-  LineNo_ SMALLINT NOT NULL,
+  LineNo_ INTEGER NOT NULL,
   Version INTEGER NOT NULL,
   MasterVersion INTEGER NOT NULL,
   AccountKind SMALLINT NOT NULL,
@@ -106,7 +106,7 @@ CREATE INDEX TransHist_Date_ ON TransHist (Date_);
 -- Lines of the history versions; a line belongs to the version equal to its MasterVersion.
 CREATE TABLE TransLineHist (
   MasterId INTEGER NOT NULL,
-  LineNo_ SMALLINT NOT NULL,
+  LineNo_ INTEGER NOT NULL,
   Version INTEGER NOT NULL,
   MasterVersion INTEGER NOT NULL,
   AccountKind SMALLINT NOT NULL,
