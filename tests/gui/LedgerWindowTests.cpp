@@ -249,7 +249,7 @@ protected:
     static void typeInto(TfrmGJ* w, int row, int column, const QString& text) {
         QAbstractItemModel* m = w->grdLineModel;
         const QModelIndex at = m->index(row, column);
-        QAbstractItemDelegate* delegate = w->grdLine->itemDelegateForColumn(column);
+        QAbstractItemDelegate* delegate = w->grdLine->itemDelegateForIndex(at);
         ASSERT_NE(delegate, nullptr);
         QWidget* editor = delegate->createEditor(w->grdLine->viewport(), {}, at);
         delegate->setEditorData(editor, at);

@@ -146,8 +146,13 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
         switch (role) {
         case Qt::DisplayRole:
             return check ? QVariant() : QVariant(textAt(index.row(), index.column()));
-        case Qt::EditRole:
-            return valueAt(index.row(), fieldIndex(index.column(), true));
+        case Qt::EditRole: {
+            const int edited = fieldIndex(index.column(), true);
+            const QVariant v = valueAt(index.row(), edited);
+            // Amounts are edited as text and parsed back exactly.
+            const FieldDef& editedDef = GetDataSet()->FieldAt(edited).def();
+            return editedDef.type == FieldType::Currency ? QVariant(editedDef.format(v)) : v;
+        }
         case Qt::CheckStateRole:
             if (!check)
                 return {};
@@ -202,7 +207,12 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
         QVariant v = value;
         if (role == Qt::CheckStateRole)
             v = value.toInt() == Qt::Checked ? QStringLiteral("T") : QStringLiteral("F");
-        ds->FieldAt(fieldIndex(index.column(), true)).setValue(v);
+        const Field field = ds->FieldAt(fieldIndex(index.column(), true));
+        // An editor left without a change writes nothing (the record stays
+        // unmodified).
+        if (field.def().convert(v) == field.value())
+            return;
+        field.setValue(v);
     });
 }
 

@@ -157,45 +157,6 @@ public:
     }
 };
 
-// Money cells: typed as text, written as an exact amount (empty: none).
-class TMoneyDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
-        auto* edit = new QLineEdit(parent);
-        edit->setAlignment(Qt::AlignRight);
-        return edit;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const QVariant v = index.data(Qt::EditRole);
-        static_cast<QLineEdit*>(editor)->setText(
-            v.isNull() || !v.canConvert<Money>() ? QString() : v.value<Money>().toString(2));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
-        QVariant value;
-        if (!text.isEmpty()) {
-            const auto amount = Money::parse(text);
-            if (!amount) {
-                userPrompt().error(
-                    QStringLiteral("'%1' is not a valid value for field '%2'")
-                        .arg(text, model->headerData(index.column(), Qt::Horizontal).toString()));
-                return;
-            }
-            value = QVariant::fromValue(*amount);
-        }
-        const QVariant old = index.data(Qt::EditRole);
-        const bool same = value.isNull() ? old.isNull()
-                                         : !old.isNull() && old.canConvert<Money>() &&
-                                               old.value<Money>() == value.value<Money>();
-        if (!same)
-            model->setData(index, value, Qt::EditRole);
-    }
-};
-
 TLookupRows taxKindRows() {
     TLookupRows rows;
     for (const char* kind : {"S", "P"}) {
@@ -299,8 +260,6 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
                                 "select Kind, Name from AcctKind where Kind <= 2 order by Kind")),
                             {}, grdLine));
     grdLine->setItemDelegateForColumn(colAccount, new TAccountDelegate(grdLine));
-    for (int column : {colDebit, colCredit, colTaxableTotal})
-        grdLine->setItemDelegateForColumn(column, new TMoneyDelegate(grdLine));
     grdLine->setItemDelegateForColumn(
         colTax, new TLookupDelegate(
                     SqlLookup(QStringLiteral(
