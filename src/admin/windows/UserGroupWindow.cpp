@@ -43,11 +43,6 @@ TfrmUserGroup::TfrmUserGroup(QWidget* parent) : TfrmBO(parent) {
     setMinimumSize(520, 440);
 }
 
-TfrmUserGroup::~TfrmUserGroup() {
-    if (BusinessObject)
-        BusinessObject->OnBeforeSave = previousOnBeforeSave_;
-}
-
 TboUserGroup* TfrmUserGroup::Group() const {
     return dynamic_cast<TboUserGroup*>(BusinessObject);
 }
@@ -57,12 +52,10 @@ void TfrmUserGroup::BindDataSources() {
         throw Exception(QStringLiteral("The user group window needs a user group object!"));
     TfrmBO::BindDataSources();
     Rights->Build();
-    previousOnBeforeSave_ = BusinessObject->OnBeforeSave;
-    BusinessObject->OnBeforeSave = [this](TBusinessObject& bo) {
-        if (previousOnBeforeSave_)
-            previousOnBeforeSave_(bo);
-        Rights->WriteLines(Group()->Lines);
-    };
+}
+
+void TfrmUserGroup::BeforeSave() {
+    Rights->WriteLines(Group()->Lines);
 }
 
 void TfrmUserGroup::UpdateDisplay() {

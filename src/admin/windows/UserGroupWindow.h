@@ -16,9 +16,9 @@ class TfrmUserGroup : public TfrmBO {
     Q_OBJECT
 public:
     explicit TfrmUserGroup(QWidget* parent = nullptr);
-    ~TfrmUserGroup() override;
 
     void BindDataSources() override;
+    void BeforeSave() override;
     void UpdateDisplay() override;
 
     TboUserGroup* Group() const;
@@ -28,7 +28,6 @@ public:
     TRightsPanel* Rights = nullptr;
 
 private:
-    std::function<void(TBusinessObject&)> previousOnBeforeSave_;
 };
 
 // The list of user groups.

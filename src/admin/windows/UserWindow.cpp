@@ -177,11 +177,6 @@ QWidget* TfrmUser::makePasswordPage() {
     return page;
 }
 
-TfrmUser::~TfrmUser() {
-    if (BusinessObject)
-        BusinessObject->OnBeforeSave = previousOnBeforeSave_;
-}
-
 TboUser* TfrmUser::User() const {
     return dynamic_cast<TboUser*>(BusinessObject);
 }
@@ -191,12 +186,6 @@ void TfrmUser::BindDataSources() {
         throw Exception(QStringLiteral("The user window needs a user object!"));
     TfrmBO::BindDataSources();
     Rights->Build();
-    previousOnBeforeSave_ = BusinessObject->OnBeforeSave;
-    BusinessObject->OnBeforeSave = [this](TBusinessObject& bo) {
-        if (previousOnBeforeSave_)
-            previousOnBeforeSave_(bo);
-        beforeSave(bo);
-    };
 }
 
 void TfrmUser::UpdateDisplay() {
@@ -279,7 +268,7 @@ void TfrmUser::changed() {
         BusinessObject->SetModified();
 }
 
-void TfrmUser::beforeSave(TBusinessObject&) {
+void TfrmUser::BeforeSave() {
     TboUser* user = User();
     const QString password = edPassword->text();
     if (password != edVerify->text())

@@ -23,9 +23,9 @@ class TfrmUser : public TfrmBO {
     Q_OBJECT
 public:
     explicit TfrmUser(QWidget* parent = nullptr);
-    ~TfrmUser() override;
 
     void BindDataSources() override;
+    void BeforeSave() override;
     void UpdateDisplay() override;
 
     // ">", ">>", "<" and "<<": move the selected or all groups.
@@ -59,9 +59,7 @@ private:
     void moveGroups(QListWidget* from, QListWidget* to, bool all);
     void updateGroupButtons();
     void changed();
-    void beforeSave(TBusinessObject& bo);
 
-    std::function<void(TBusinessObject&)> previousOnBeforeSave_;
 };
 
 // The list of users.

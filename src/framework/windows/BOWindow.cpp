@@ -38,21 +38,14 @@ TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
         {TDBNavigator::nbInsert, TDBNavigator::nbDelete, TDBNavigator::nbRefresh}, pnlCommand);
     navBo->setObjectName(QStringLiteral("navBo"));
     navBo->BeforeAction = [this](TDBNavigator::Button b) { navBoBeforeAction(b); };
-    bbSave = new QPushButton(QStringLiteral("&Ok"), pnlCommand);
-    DefaultButton = bbSave;
-    bbSave->setObjectName(QStringLiteral("bbSave"));
-    bbSave->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Ca&ncel"), pnlCommand);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbClose = new QPushButton(QStringLiteral("&Close"), pnlCommand);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
     command->addWidget(navBol);
     command->addSpacing(8);
     command->addWidget(navBo);
-    command->addStretch(1);
-    command->addWidget(bbSave);
-    command->addWidget(bbCancel);
-    command->addWidget(bbClose);
+    const TRecordButtons buttons = AddRecordButtons(command, pnlCommand, QStringLiteral("Ca&ncel"));
+    bbSave = buttons.Save;
+    bbCancel = buttons.Cancel;
+    bbClose = buttons.Close;
+    DefaultButton = bbSave;
     layout->addWidget(pnlCommand);
 
     connect(bbSave, &QPushButton::clicked, this, [this] { SaveClick(); });
@@ -77,9 +70,12 @@ void TfrmBO::release() {
     // Controls and grids let go of the buffers before the buffers go.
     dsBOTable->SetDataSet(nullptr);
     dsBOLQuery->SetDataSet(nullptr);
-    if (BusinessObject)
+    if (BusinessObject) {
         BusinessObject->OnRefresh = previousOnRefresh_;
+        BusinessObject->OnBeforeSave = previousOnBeforeSave_;
+    }
     previousOnRefresh_ = nullptr;
+    previousOnBeforeSave_ = nullptr;
     try {
         if (List)
             dmContext->BusinessObjectLists.Release(List);
@@ -114,6 +110,12 @@ void TfrmBO::Connect() {
             if (previousOnRefresh_)
                 previousOnRefresh_(bo);
             RefreshDisplay();
+        };
+        previousOnBeforeSave_ = BusinessObject->OnBeforeSave;
+        BusinessObject->OnBeforeSave = [this](TBusinessObject& bo) {
+            if (previousOnBeforeSave_)
+                previousOnBeforeSave_(bo);
+            BeforeSave();
         };
         RefreshDisplay();
         Connected = true;

@@ -41,6 +41,10 @@ public:
     virtual void UpdateDisplay() {}
     // A field of the buffer was written while it holds a record.
     virtual void FieldChanged(const Field& field) { Q_UNUSED(field) }
+    // First step of every save of the business object while this window is
+    // connected: a window copies what it keeps outside the buffer (marks,
+    // lists, password fields) into it here.
+    virtual void BeforeSave() {}
     // Loads the record whose fields have the values, clearing the list's
     // filter if that hides it. Returns whether it was found.
     virtual bool Find(const QStringList& fields, const QVariantList& values,
@@ -76,5 +80,6 @@ private:
     void release();
 
     std::function<void(TBusinessObject&)> previousOnRefresh_;
+    std::function<void(TBusinessObject&)> previousOnBeforeSave_;
     bool shown_ = false;
 };

@@ -27,18 +27,11 @@ TfrmSBO::TfrmSBO(QWidget* parent) : TfrmMdiChild(parent) {
     pnlCommand->setObjectName(QStringLiteral("pnlCommand"));
     auto* command = new QHBoxLayout(pnlCommand);
     command->setContentsMargins(0, 6, 0, 0);
-    bbSave = new QPushButton(QStringLiteral("&Ok"), pnlCommand);
+    const TRecordButtons buttons = AddRecordButtons(command, pnlCommand, QStringLiteral("C&ancel"));
+    bbSave = buttons.Save;
+    bbCancel = buttons.Cancel;
+    bbClose = buttons.Close;
     DefaultButton = bbSave;
-    bbSave->setObjectName(QStringLiteral("bbSave"));
-    bbSave->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("C&ancel"), pnlCommand);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbClose = new QPushButton(QStringLiteral("&Close"), pnlCommand);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    command->addStretch(1);
-    command->addWidget(bbSave);
-    command->addWidget(bbCancel);
-    command->addWidget(bbClose);
     layout->addWidget(pnlCommand);
 
     connect(bbSave, &QPushButton::clicked, this, [this] { SaveClick(); });

@@ -1,5 +1,8 @@
 #include "framework/windows/WindowRoutines.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
 #include "core/db/DbError.h"
@@ -74,4 +77,19 @@ void PlaceAfterInTabOrder(QWidget* earlier, QWidget* later) {
         QWidget::setTabOrder(previous, w);
         previous = w;
     }
+}
+
+TRecordButtons AddRecordButtons(QHBoxLayout* row, QWidget* parent, const QString& cancelCaption) {
+    TRecordButtons b{new QPushButton(QStringLiteral("&Ok"), parent),
+                     new QPushButton(cancelCaption, parent),
+                     new QPushButton(QStringLiteral("&Close"), parent)};
+    b.Save->setObjectName(QStringLiteral("bbSave"));
+    b.Save->setDefault(true);
+    b.Cancel->setObjectName(QStringLiteral("bbCancel"));
+    b.Close->setObjectName(QStringLiteral("bbClose"));
+    row->addStretch(1);
+    row->addWidget(b.Save);
+    row->addWidget(b.Cancel);
+    row->addWidget(b.Close);
+    return b;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+class QHBoxLayout;
+class QPushButton;
+
 #include "core/windows/MessageBoxPrompt.h" // ShowException
 
 #include <QString>
@@ -27,6 +30,15 @@ bool AskToSaveBeforeClose(const QString& caption, const std::function<void()>& s
 
 // The first control of a panel that takes focus with the Tab key.
 QWidget* FirstFocusableChild(QWidget* panel);
+
+// The "&Ok" (default), cancel and "&Close" buttons that end a record
+// window's command row, added to the row in that order.
+struct TRecordButtons {
+    QPushButton* Save;
+    QPushButton* Cancel;
+    QPushButton* Close;
+};
+TRecordButtons AddRecordButtons(QHBoxLayout* row, QWidget* parent, const QString& cancelCaption);
 // Puts the controls of `later` after those of `earlier` in the tab order
 // (windows build their command panels before the concrete window adds its
 // data controls).
