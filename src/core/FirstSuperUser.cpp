@@ -1,6 +1,7 @@
 #include "core/FirstSuperUser.h"
 
 #include "core/Exceptions.h"
+#include "core/IdSequences.h"
 #include "core/PasswordHash.h"
 #include "core/Settings.h"
 #include "core/db/Database.h"
@@ -15,15 +16,7 @@ void CreateFirstSuperUser(db::Database& db, db::Transaction& tr, const QString& 
     if (password.isEmpty() || password.size() > TdmUser::kMaxPasswordLength)
         throw Exception(QStringLiteral("Password not valid!"));
 
-    // A fresh file has nobody else drawing ids, so the counter is read right
-    // after it is raised, in the same transaction.
-    const QVariantMap counter{{QStringLiteral("Name"), QStringLiteral("User_")}};
-    if (db::exec(db, tr, QStringLiteral("update LastId set LastId = LastId + 1 where Name = :Name"),
-                 counter) != 1)
-        throw Exception(QStringLiteral("User_ not found in DocRef!"));
-    const auto rows = db::selectRows(
-        db, tr, QStringLiteral("select LastId from LastId where Name = :Name"), counter);
-    const int id = rows.first().value(u"LastId").toInt();
+    const int id = TIdSequences(db).Next(QStringLiteral("User_"), tr);
 
     db::exec(db, tr,
              QStringLiteral("insert into User_ (Id, Version, UserId, Name, Password_, IsSuper, "

@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include <algorithm>
+
 #include <QSettings>
 
 namespace Settings {
@@ -52,6 +54,10 @@ int lockAttempts() {
     const int n =
         readString(kAppKey, QStringLiteral("Lock Attempts"), QStringLiteral("15001")).toInt(&ok);
     return ok && n > 0 ? n : 15001;
+}
+
+int lockWaitSeconds(int milliseconds) {
+    return std::max(1, (milliseconds + 999) / 1000);
 }
 
 } // namespace Settings

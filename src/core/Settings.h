@@ -20,7 +20,11 @@ inline const QString kAppKey = QStringLiteral("\\Software\\Velmora\\Quillon\\4.0
 QString databaseUser();
 QString databasePassword();
 
-// How many times a locked row is retried, 1 ms apart ("Lock Attempts").
+// How long a save waits for a row another workstation holds, in milliseconds
+// ("Lock Attempts", from the days when it counted 1 ms retries; the default
+// still waits about 15 s).
 int lockAttempts();
+// The same wait in whole seconds, as the server counts it (at least 1).
+int lockWaitSeconds(int milliseconds);
 
 } // namespace Settings

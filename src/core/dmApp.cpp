@@ -1,6 +1,7 @@
 #include "core/dmApp.h"
 
 #include "core/Exceptions.h"
+#include "core/IdSequences.h"
 #include "core/Settings.h"
 #include "core/UserPrompt.h"
 #include "core/dmCommon.h"
@@ -83,13 +84,13 @@ QString formatPicture(qint64 value, const QString& picture) {
 
 struct TdmApp::Numbering {
     explicit Numbering(db::Database& db)
-        : lastIdUpdate(db, QStringLiteral("Update LastId Set LastId = LastId + 1 Where Name = :Name")),
-          lastIdSelect(db, QStringLiteral("Select LastId From LastId Where Name = :Name")),
-          docRefUpdate(db, QStringLiteral("Update DocRef Set LastId = LastId + 1, Version = "
-                                          "Version + 1 Where Doc = :Doc")),
-          docRefSelect(db, QStringLiteral(
-                               "Select Prefix, LastId, FormatStr, Suffix From DocRef Where Doc = :Doc")) {}
-    db::Statement lastIdUpdate, lastIdSelect, docRefUpdate, docRefSelect;
+        : ids(db), docRefNext(db, QStringLiteral("Update DocRef Set LastId = LastId + 1, Version = "
+                                                 "Version + 1 Where Doc = :Doc "
+                                                 "Returning Prefix, LastId, FormatStr, Suffix")),
+          protectVersion(db, QStringLiteral("select Version from Protect where Id = 1")) {}
+    TIdSequences ids;
+    db::Statement docRefNext;
+    db::Statement protectVersion;
 };
 
 TdmApp::TdmApp(const QString& programDir) : LockAttempts(Settings::lockAttempts()) {
@@ -196,6 +197,19 @@ void TdmApp::RefreshSharedTables() {
     whereDefExt_ = db::selectRows(db_, tr, QStringLiteral("select * from WhereDefExt"));
 }
 
+void TdmApp::RefreshProtectIfChanged() {
+    if (!numbering_)
+        return;
+    db::Statement& version = numbering_->protectVersion;
+    version.open(Tr());
+    const QVariant stored = version.fetch() ? version.value(0) : QVariant();
+    version.close();
+    if (stored != protect_.value(u"Version")) {
+        const auto current = db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
+        protect_ = current.isEmpty() ? db::Row() : current.first();
+    }
+}
+
 void TdmApp::CloseDataFile() {
     endTransactionEvents_.clear();
     signOutForClose();
@@ -223,7 +237,7 @@ void TdmApp::StartTrans() {
         throw Exception(Msg::NoDataFileOpen);
     if (!writeTr_)
         writeTr_ = std::make_unique<db::Transaction>(db_);
-    writeTr_->start();
+    writeTr_->start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockAttempts));
 }
 
 void TdmApp::CommitTrans() {
@@ -263,28 +277,7 @@ QString TdmApp::NewTempTableName() {
 int TdmApp::GetNextId(const QString& name) {
     if (!InTransaction())
         throw Exception(QStringLiteral("GetNextId needs an open transaction"));
-    const QString notFound = name + QStringLiteral(" not found in DocRef!");
-    db::Transaction& tr = *writeTr_;
-    numbering_->lastIdUpdate.setParam(u"Name", name);
-    // Another workstation drawing from the same counter holds its row until
-    // its transaction ends: wait for it rather than fail the save.
-    RetryWhileLocked(
-        [&] {
-            if (numbering_->lastIdUpdate.execute(tr) != 1)
-                throw Exception(notFound);
-        },
-        LockAttempts);
-    db::Statement& sel = numbering_->lastIdSelect;
-    sel.setParam(u"Name", name);
-    sel.open(tr);
-    if (!sel.fetch())
-        throw Exception(notFound);
-    const int id = sel.value(0).toInt();
-    const bool more = sel.fetch();
-    sel.close();
-    if (more)
-        throw Exception(notFound);
-    return id;
+    return numbering_->ids.Next(name, *writeTr_);
 }
 
 QString TdmApp::GetNextDocRef(const QString& doc) {
@@ -292,23 +285,17 @@ QString TdmApp::GetNextDocRef(const QString& doc) {
         throw Exception(QStringLiteral("GetNextDocRef needs an open transaction"));
     const QString notFound = doc + QStringLiteral(" not found in DocRef!");
     db::Transaction& tr = *writeTr_;
-    numbering_->docRefUpdate.setParam(u"Doc", doc);
+    db::Statement& next = numbering_->docRefNext;
+    next.setParam(u"Doc", doc);
+    // Another workstation numbering the same kind of document holds the row
+    // until its save ends: wait for it rather than fail the save.
     RetryWhileLocked(
         [&] {
-            if (numbering_->docRefUpdate.execute(tr) != 1)
+            if (next.execute(tr) != 1)
                 throw Exception(notFound);
         },
         LockAttempts);
-    db::Statement& sel = numbering_->docRefSelect;
-    sel.setParam(u"Doc", doc);
-    sel.open(tr);
-    if (!sel.fetch())
-        throw Exception(notFound);
-    const db::Row row(sel);
-    const bool more = sel.fetch();
-    sel.close();
-    if (more)
-        throw Exception(notFound);
+    const db::Row row(next);
     return row.value(u"Prefix").toString() +
            formatPicture(row.value(u"LastId").toLongLong(), row.value(u"FormatStr").toString()) +
            row.value(u"Suffix").toString();

@@ -44,8 +44,8 @@ public:
     void AddEndTransactionEvent(std::unique_ptr<TEndTransactionEvent> event);
 
     QString NewTempTableName();
-    // Ids and document numbers wait for a counter row held by another
-    // workstation's save, retrying every millisecond this many times.
+    // How long (ms) a save waits for a row held by another workstation's
+    // save; the server does the waiting. Read when a transaction starts.
     int LockAttempts;
     int GetNextId(const QString& name);
     QString GetNextDocRef(const QString& doc);
@@ -77,6 +77,10 @@ public:
     const db::Row& Protect() const { return protect_; }
     const QVector<db::Row>& DefaultReports() const { return defaultReports_; }
     void RefreshSharedTables();
+    // Re-reads the protection dates when another workstation changed them
+    // since they were read (one small read; saves call it before their date
+    // tests).
+    void RefreshProtectIfChanged();
 
     QString ProgramDir() const { return programDir_; }
     QString TempDir() const { return tempDir_; }

@@ -6,26 +6,27 @@
 #include "core/db/DbError.h"
 #include "core/db/Statement.h"
 
-#include <chrono>
-#include <thread>
+#include <QElapsedTimer>
 
-void RetryWhileLocked(const std::function<void()>& write, int attempts) {
-    for (int attempt = 1;; ++attempt) {
+
+void RetryWhileLocked(const std::function<void()>& write, int waitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
         try {
             write();
             return;
         } catch (const db::DbError& e) {
             if (!e.isLockConflict())
                 throw;
-            if (attempt >= attempts)
+            if (waited.elapsed() >= waitMs)
                 throw Exception(Msg::RecordLocked);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 }
 
 TdmCommon::TdmCommon(QString tableName)
-    : MaxAttempts(Settings::lockAttempts()), table_(std::move(tableName)) {}
+    : LockWaitMs(Settings::lockAttempts()), table_(std::move(tableName)) {}
 
 TdmCommon::~TdmCommon() = default;
 
@@ -57,7 +58,7 @@ void TdmCommon::LockRecord(int id, bool bumpVersion) {
             if (lock.execute(dmApp->Tr()) != 1)
                 throw ERecordNotFound(); // deleted since it was read
         },
-        MaxAttempts);
+        LockWaitMs);
     readRow(); // the committed values as of the lock, with our own version bump
     locked_ = true;
     changed_.clear();

@@ -14,10 +14,15 @@ namespace db {
 class Statement;
 }
 
-// Runs a write that may meet a row held by another transaction, retrying it
-// every millisecond up to `attempts` times; then "Record is locked by another
-// user!". Other errors propagate at once.
-void RetryWhileLocked(const std::function<void()>& write, int attempts);
+// Runs a write that may meet a row held by another transaction. Write
+// transactions wait for such a row on the server (up to their lock timeout);
+// a holder that commits meanwhile fails the write with an update conflict,
+// and the write is run again at once. The server reports a lock timeout with
+// the same error, so the time spent tells the two apart: once waitMs have
+// passed (a timeout, a deadlock, or a row that keeps changing hands) the
+// write fails with "Record is locked by another user!". Other errors
+// propagate at once.
+void RetryWhileLocked(const std::function<void()>& write, int waitMs);
 
 // The locked-record updater: holds one row of its table, locked inside the
 // caller's transaction, for the caller to change and post. Posting documents
@@ -30,9 +35,9 @@ public:
     TdmCommon& operator=(const TdmCommon&) = delete;
 
     // Reads the row (not exactly one: ERecordNotFound), then locks it by
-    // writing it (with BumpVersion: Version + 1), retrying a row held by
-    // another transaction every millisecond up to MaxAttempts times; then
-    // "Record is locked by another user!". The row is re-read after the lock.
+    // writing it (with BumpVersion: Version + 1), waiting for a row held by
+    // another transaction (RetryWhileLocked); then "Record is locked by
+    // another user!". The row is re-read after the lock.
     virtual void LockRecord(int id, bool bumpVersion);
     virtual void ReleaseRecord();
     bool IsLocked() const { return locked_; }
@@ -44,7 +49,7 @@ public:
 
     const QString& TableName() const { return table_; }
     int Id() const { return id_; }
-    int MaxAttempts; // from the settings; tests lower it
+    int LockWaitMs; // from the settings ("Lock Attempts"); tests lower it
 
 private:
     void readRow();

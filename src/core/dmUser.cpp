@@ -19,7 +19,9 @@ constexpr qint64 kDeadAfterSeconds = 3600;
 // A transaction of the user module's own, rolled back unless committed.
 class OwnTransaction {
 public:
-    OwnTransaction(db::Database& db, db::Transaction::Mode mode) : tr_(db) { tr_.start(mode); }
+    OwnTransaction(db::Database& db, db::Transaction::Mode mode) : tr_(db) {
+        tr_.start(mode, Settings::lockWaitSeconds(Settings::lockAttempts()));
+    }
     db::Transaction& operator*() { return tr_; }
     void commit() { tr_.commit(); }
 

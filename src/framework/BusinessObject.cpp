@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/WaitCursor.h"
+#include "core/db/DbError.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
@@ -243,6 +244,7 @@ void TBusinessObject::ValidateForSave() {
     if (Table.State() != DataSetState::Insert)
         CheckUpdateRight();
     if (isDated_) {
+        dmApp->RefreshProtectIfChanged(); // another workstation may have frozen meanwhile
         const QVariant oldDate = Table.FieldByName(QStringLiteral("OldDate_")).value();
         const QVariant date = Table.FieldByName(QStringLiteral("Date_")).value();
         const QDateTime freeze = dmApp->GetFreezeDate();
@@ -272,18 +274,55 @@ void TBusinessObject::PrepareForPost() {
     default:
         throw Exception(kErrorInPrepareForPost);
     }
-    if (autoRef_) {
-        const Field ref = Table.FieldByName(refFieldName_);
-        if (trimBlanks(ref.asString()).isEmpty()) {
-            ref.setValueForce(NextDocRef());
-            dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
-        }
+    if (autoRef_)
+        assignRef();
+}
+
+// References are unique per kind of document. A typed or imported one that
+// exists is refused; a drawn one that exists (the counter was set back) is
+// passed over for the next free number, so a lowered "Last No" never issues a
+// number twice. A drawn number goes back when the save rolls back.
+void TBusinessObject::assignRef() {
+    const Field ref = Table.FieldByName(refFieldName_);
+    if (!trimBlanks(ref.asString()).isEmpty()) {
+        if (RefExists(ref.asString()))
+            throw Exception(duplicateRefMessage(trimBlanks(ref.asString())));
+        return;
     }
+    constexpr int kMaxSkipped = 100000;
+    for (int skipped = 0;; ++skipped) {
+        const QString drawn = NextDocRef();
+        if (!RefExists(drawn)) {
+            ref.setValueForce(drawn);
+            dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
+            return;
+        }
+        if (skipped >= kMaxSkipped)
+            throw Exception(duplicateRefMessage(drawn));
+    }
+}
+
+bool TBusinessObject::RefExists(const QString& ref) {
+    db::Statement& probe = Sql.get(
+        QStringLiteral("select first 1 1 from %1 where %2 = :Ref and Id <> :Id")
+            .arg(RefTableName(), refFieldName_));
+    probe.setParam(u"Ref", ref);
+    probe.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).asInteger());
+    probe.open(dmApp->Tr());
+    const bool found = probe.fetch();
+    probe.close();
+    return found;
+}
+
+QString TBusinessObject::duplicateRefMessage(const QString& ref) {
+    return QStringLiteral("%1 %2 already exists!")
+        .arg(Table.FieldByName(refFieldName_).label(), ref);
 }
 
 void TBusinessObject::ValidateForDelete() {
     CheckDeleteRight();
     if (isDated_) {
+        dmApp->RefreshProtectIfChanged();
         const QVariant oldDate = Table.FieldByName(QStringLiteral("OldDate_")).value();
         if (onOrBefore(oldDate, dmApp->GetFreezeDate()))
             throw Exception(QStringLiteral("Cannot delete data that are before data freeze date!"));
@@ -368,6 +407,19 @@ void TBusinessObject::LoadWith(db::Statement& load, int id) {
 }
 
 void TBusinessObject::PostWith(db::Statement& insert, db::Statement& update) {
+    try {
+        postWith(insert, update);
+    } catch (const db::DbError& e) {
+        // Another workstation stored the same reference since we looked.
+        if (autoRef_ && e.isDuplicateKey() &&
+            e.message().contains(QStringLiteral("%1_%2").arg(RefTableName(), refFieldName_),
+                                 Qt::CaseInsensitive))
+            throw Exception(duplicateRefMessage(trimBlanks(Table.FieldByName(refFieldName_).asString())));
+        throw;
+    }
+}
+
+void TBusinessObject::postWith(db::Statement& insert, db::Statement& update) {
     switch (Table.State()) {
     case DataSetState::Edit:
         AssignUpdateParams(update, Table);

@@ -87,6 +87,10 @@ protected:
     virtual void ValidateRules() {}
     virtual int NewId();
     virtual QString NextDocRef();
+    // The table whose rows carry this object's references (its item name).
+    virtual QString RefTableName() const { return itemName_; }
+    // True when another record of the table already carries the reference.
+    bool RefExists(const QString& ref);
     virtual void DoPost();
     virtual void PrepareDelete();
     virtual void BeforeDeleteRecord() {}
@@ -120,6 +124,10 @@ private:
     bool appending_ = false;
     int loadingCount_ = 0;
     std::unique_ptr<class WaitCursor> loadWait_;
+
+    void assignRef();
+    void postWith(db::Statement& insert, db::Statement& update);
+    QString duplicateRefMessage(const QString& ref);
 
     friend class TClearRefEvent;
 };

@@ -139,7 +139,7 @@ CREATE TABLE InvAdj (
 );
 
 CREATE INDEX InvAdj_Date_ ON InvAdj (Date_);
-CREATE INDEX InvAdj_Ref ON InvAdj (Ref);
+CREATE UNIQUE INDEX InvAdj_Ref ON InvAdj (Ref);
 CREATE INDEX InvAdj_TransId ON InvAdj (TransId);
 CREATE INDEX InvAdj_ItemTransId ON InvAdj (ItemTransId);
 
@@ -176,7 +176,7 @@ CREATE TABLE Build (
 );
 
 CREATE INDEX Build_Date_ ON Build (Date_);
-CREATE INDEX Build_Ref ON Build (Ref);
+CREATE UNIQUE INDEX Build_Ref ON Build (Ref);
 CREATE INDEX Build_ItemId ON Build (ItemId);
 CREATE INDEX Build_TransId ON Build (TransId);
 CREATE INDEX Build_ItemTransId ON Build (ItemTransId);

@@ -144,7 +144,7 @@ CREATE TABLE SalesInv (
 CREATE INDEX SalesInv_CustClosed ON SalesInv (CustAcctId, IsClosed);
 CREATE INDEX SalesInv_ClosedDate ON SalesInv (IsClosed, Date_);
 CREATE INDEX SalesInv_Date_ ON SalesInv (Date_);
-CREATE INDEX SalesInv_Ref ON SalesInv (Ref);
+CREATE UNIQUE INDEX SalesInv_Ref ON SalesInv (Ref);
 CREATE INDEX SalesInv_TransId ON SalesInv (TransId);
 CREATE INDEX SalesInv_ItemTransId ON SalesInv (ItemTransId);
 
@@ -214,7 +214,7 @@ CREATE TABLE PurcInv (
 CREATE INDEX PurcInv_VendClosed ON PurcInv (VendAcctId, IsClosed);
 CREATE INDEX PurcInv_ClosedDate ON PurcInv (IsClosed, Date_);
 CREATE INDEX PurcInv_Date_ ON PurcInv (Date_);
-CREATE INDEX PurcInv_Ref ON PurcInv (Ref);
+CREATE UNIQUE INDEX PurcInv_Ref ON PurcInv (Ref);
 CREATE INDEX PurcInv_TransId ON PurcInv (TransId);
 CREATE INDEX PurcInv_ItemTransId ON PurcInv (ItemTransId);
 
@@ -285,7 +285,7 @@ CREATE TABLE CreditMemo (
 CREATE INDEX CreditMemo_CustClosed ON CreditMemo (CustAcctId, IsClosed);
 CREATE INDEX CreditMemo_ClosedDate ON CreditMemo (IsClosed, Date_);
 CREATE INDEX CreditMemo_Date_ ON CreditMemo (Date_);
-CREATE INDEX CreditMemo_Ref ON CreditMemo (Ref);
+CREATE UNIQUE INDEX CreditMemo_Ref ON CreditMemo (Ref);
 CREATE INDEX CreditMemo_TransId ON CreditMemo (TransId);
 CREATE INDEX CreditMemo_ItemTransId ON CreditMemo (ItemTransId);
 
@@ -355,7 +355,7 @@ CREATE TABLE DebitMemo (
 CREATE INDEX DebitMemo_VendClosed ON DebitMemo (VendAcctId, IsClosed);
 CREATE INDEX DebitMemo_ClosedDate ON DebitMemo (IsClosed, Date_);
 CREATE INDEX DebitMemo_Date_ ON DebitMemo (Date_);
-CREATE INDEX DebitMemo_Ref ON DebitMemo (Ref);
+CREATE UNIQUE INDEX DebitMemo_Ref ON DebitMemo (Ref);
 CREATE INDEX DebitMemo_TransId ON DebitMemo (TransId);
 CREATE INDEX DebitMemo_ItemTransId ON DebitMemo (ItemTransId);
 
@@ -416,7 +416,7 @@ CREATE TABLE CashReceipt (
 CREATE INDEX CashReceipt_CustClosed ON CashReceipt (CustAcctId, IsClosed);
 CREATE INDEX CashReceipt_VendClosed ON CashReceipt (VendAcctId, IsClosed);
 CREATE INDEX CashReceipt_Date_ ON CashReceipt (Date_);
-CREATE INDEX CashReceipt_Ref ON CashReceipt (Ref);
+CREATE UNIQUE INDEX CashReceipt_Ref ON CashReceipt (Ref);
 CREATE INDEX CashReceipt_TransId ON CashReceipt (TransId);
 
 -- Applications of a kind 0 receipt: SourceKind 1 sales invoice, 6 credit memo.
@@ -487,7 +487,7 @@ CREATE TABLE CashDisburse (
 CREATE INDEX CashDisburse_CustClosed ON CashDisburse (CustAcctId, IsClosed);
 CREATE INDEX CashDisburse_VendClosed ON CashDisburse (VendAcctId, IsClosed);
 CREATE INDEX CashDisburse_Date_ ON CashDisburse (Date_);
-CREATE INDEX CashDisburse_Ref ON CashDisburse (Ref);
+CREATE UNIQUE INDEX CashDisburse_Ref ON CashDisburse (Ref);
 CREATE INDEX CashDisburse_TransId ON CashDisburse (TransId);
 
 -- Applications of a kind 1 disbursement: SourceKind 2 purchase invoice, 8 debit memo.

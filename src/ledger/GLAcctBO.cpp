@@ -6,7 +6,6 @@
 #include "core/dmApp.h"
 #include "ledger/GLAccountTree.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/dmGLAcct.h"
 #include "util/Money.h"
 
 namespace {
@@ -255,27 +254,108 @@ void TboGLAcct::LoadRecord(int id) {
 
 // The balance leaves the old parent chain and joins the new one; when the
 // move changes the normal side, the balance changes its sign with it.
+// Both chains change in the one lock order every posting uses.
 void TboGLAcct::transferBalance() {
-    if (!dmGLAcct_)
-        dmGLAcct_ = std::make_unique<TdmGLAcct>();
     const Field balanceField = Table.FieldByName(kBalance);
     Money balance = balanceField.value().value<Money>();
+    balances_.Clear();
     const Field oldParent = Table.FieldByName(QStringLiteral("OldParentId"));
-    if (!oldParent.isNull()) {
-        dmGLAcct_->LockRecord(oldParent.asInteger(), true);
-        dmGLAcct_->AddToBalance(-balance);
-    }
+    if (!oldParent.isNull())
+        balances_.AddToChain(oldParent.asInteger(), -balance);
     if (IsDebitKind(Table.FieldByName(QStringLiteral("OldKind")).asInteger()) !=
         IsDebitKind(Table.FieldByName(kKind).asInteger())) {
         balance = -balance;
         balanceField.setValueForce(QVariant::fromValue(balance));
     }
     const Field newParent = Table.FieldByName(kParentId);
-    if (!newParent.isNull()) {
-        dmGLAcct_->LockRecord(newParent.asInteger(), true);
-        dmGLAcct_->AddToBalance(balance);
+    if (!newParent.isNull())
+        balances_.AddToChain(newParent.asInteger(), balance);
+    balances_.Apply();
+}
+
+// Lookups list accounts by name, so two accounts of one name could not be
+// told apart.
+void TboGLAcct::refuseDuplicateName() {
+    const QString name = Table.FieldByName(QStringLiteral("Name")).asString().trimmed();
+    const auto same = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select first 1 Id from GLAcct where upper(trim(Name)) = upper(:Name) "
+                       "and Id <> :Id"),
+        {{QStringLiteral("Name"), name},
+         {QStringLiteral("Id"), Table.FieldByName(QStringLiteral("Id")).asInteger()}});
+    if (!same.isEmpty())
+        throw Exception(QStringLiteral("An account named \"%1\" already exists!").arg(name));
+}
+
+void TboGLAcct::ValidateRules() {
+    TBusinessObject::ValidateRules();
+    refuseDuplicateName();
+}
+
+namespace {
+
+// Everything that names a GL account. An account still named anywhere
+// cannot go: its lines, documents and settings would point at nothing.
+struct AccountUse {
+    const char* table;
+    const char* column;
+    const char* what;
+};
+constexpr AccountUse kAccountUses[] = {
+    {"TransLine", "AccountId", "ledger lines"},
+    {"TransLineHist", "AccountId", "ledger history"},
+    {"TransLineSum", "AccountId", "monthly ledger summaries"},
+    {"GLAcct", "ParentId", "sub-accounts"},
+    {"GJLine", "GLAcctId", "general-journal lines"},
+    {"CashReceipt", "ReceiptAcctId", "cash receipts"},
+    {"CashReceipt", "DiscountAcctId", "cash receipts"},
+    {"CashReceipt", "ExchGLAcctId", "cash receipts"},
+    {"CashReceiptLine2", "GLAcctId", "cash receipts"},
+    {"CashDisburse", "DisburseAcctId", "cash disbursements"},
+    {"CashDisburse", "DiscountAcctId", "cash disbursements"},
+    {"CashDisburse", "ExchGLAcctId", "cash disbursements"},
+    {"CashDisburseLine2", "GLAcctId", "cash disbursements"},
+    {"CreditMemo", "DisburseAcctId", "credit memos"},
+    {"DebitMemo", "ReceiptAcctId", "debit memos"},
+    {"CashSales", "ReceiptAcctId", "cash sales"},
+    {"CashPurc", "DisburseAcctId", "cash purchases"},
+    {"InvAdj", "AdjustAcctId", "inventory adjustments"},
+    {"CustAcct", "ControlAccountId", "customers"},
+    {"VendAcct", "ControlAccountId", "vendors"},
+    {"ItemAcct", "ControlAccountId", "items"},
+    {"ItemAcct", "SalesAcctId", "items"},
+    {"ItemAcct", "SalesReturnAcctId", "items"},
+    {"ItemAcct", "PurcAcctId", "items"},
+    {"ItemAcct", "CogsAcctId", "items"},
+    {"PaymentMethod", "AcctId", "payment methods"},
+    {"Preference", "CustControlAcctId", "the preferences"},
+    {"Preference", "VendControlAcctId", "the preferences"},
+    {"Preference", "ItemControlAcctId", "the preferences"},
+    {"Preference", "ItemSalesAcctId", "the preferences"},
+    {"Preference", "ItemSalesReturnAcctId", "the preferences"},
+    {"Preference", "ItemPurcAcctId", "the preferences"},
+    {"Preference", "ItemCogsAcctId", "the preferences"},
+    {"Preference", "SalesDiscountAcctId", "the preferences"},
+    {"Preference", "PurcDiscountAcctId", "the preferences"},
+    {"Preference", "RetainedEarningsAcctId", "the preferences"},
+};
+
+} // namespace
+
+void TboGLAcct::refuseWhileReferenced() {
+    const int id = Table.FieldByName(QStringLiteral("Id")).asInteger();
+    for (const AccountUse& use : kAccountUses) {
+        db::Statement& probe =
+            Sql.get(QStringLiteral("select first 1 1 from %1 where %2 = :Id")
+                        .arg(QLatin1String(use.table), QLatin1String(use.column)));
+        probe.setParam(u"Id", id);
+        probe.open(dmApp->Tr());
+        const bool used = probe.fetch();
+        probe.close();
+        if (used)
+            throw Exception(QStringLiteral("Cannot delete record: the account is used by %1!")
+                                .arg(QLatin1String(use.what)));
     }
-    dmGLAcct_->ReleaseRecord();
 }
 
 void TboGLAcct::DoPost() {
@@ -305,6 +385,7 @@ void TboGLAcct::BeforeDeleteRecord() {
         throw Exception(QStringLiteral("Cannot delete record because this is a root account"));
     if (!Table.FieldByName(kBalance).value().value<Money>().isZero())
         throw Exception(QStringLiteral("Cannot delete record because balance is not zero!"));
+    refuseWhileReferenced();
 }
 
 void TboGLAcct::DeleteRecord() {

@@ -2,13 +2,13 @@
 
 #include "framework/BusinessObject.h"
 #include "framework/TableSql.h"
+#include "ledger/BalanceChanges.h"
 
 #include <QHash>
 #include <QList>
 
 #include <memory>
 
-class TdmGLAcct;
 
 // One account of the chart. The kind fixes the normal side and must suit the
 // parent's kind; the built-in accounts (Id 50 or less) keep their place and
@@ -49,6 +49,7 @@ protected:
     void DeleteRecord() override;
     void NotifyRefresh() override;
     void CheckRequiredFields() override;
+    void ValidateRules() override;
 
 private:
     bool isStored();
@@ -62,6 +63,8 @@ private:
     // Writes a field from a rule without running the other rules.
     void setQuietly(const QString& field, const QVariant& value);
     void transferBalance();
+    void refuseDuplicateName();
+    void refuseWhileReferenced();
 
     void TableIsGroupChange();
     void TableIsGroupValidate();
@@ -70,7 +73,7 @@ private:
     void TableKindValidate();
 
     TableSql sql_;
-    std::unique_ptr<TdmGLAcct> dmGLAcct_; // created on first need
+    TBalanceChanges balances_;
     bool parentRequired_ = true;
     int quiet_ = 0;
     QHash<int, QString> kindNames_;

@@ -1,5 +1,6 @@
 #include "ledger/LedgerVerifier.h"
 
+#include "core/db/Database.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
 #include "ledger/LedgerKinds.h"
@@ -11,9 +12,17 @@
 
 namespace {
 
+thread_local db::Transaction* readIn = nullptr;
+
 QVector<db::Row> rows(const QString& sql, const QVariantMap& params = {}) {
-    return db::selectRows(dmApp->Db(), dmApp->Tr(), sql, params);
+    return db::selectRows(dmApp->Db(), readIn ? *readIn : dmApp->Tr(), sql, params);
 }
+
+// The tables of the documents that carry a reference of their own kind.
+constexpr const char* kNumberedDocuments[] = {
+    "GJ",         "SalesInv",  "PurcInv",       "CreditMemo", "DebitMemo", "CashReceipt",
+    "CashDisburse", "CashSales", "CashPurc",    "Quote",      "SalesOrder", "DeliveryOrder",
+    "PurcOrder",  "GRN",       "InvAdj",        "Build"};
 
 Money moneyOf(const db::Row& r, QStringView column) {
     return r.value(column).value<Money>();
@@ -44,9 +53,69 @@ constexpr SubLedger kSubLedgers[] = {
 } // namespace
 
 QStringList TLedgerVerifier::Run() {
+    db::Transaction snapshot(dmApp->Db());
+    snapshot.start(db::Transaction::Mode::Snapshot);
+    struct Reading {
+        db::Transaction* previous;
+        explicit Reading(db::Transaction& t) : previous(readIn) { readIn = &t; }
+        ~Reading() { readIn = previous; }
+    } reading(snapshot);
     QStringList problems;
-    problems << CheckTransactions() << CheckPostingAccounts() << CheckGroups() << CheckSubLedgers()
-             << CheckAccountTree();
+    problems << CheckTransactions() << CheckLines() << CheckPostingAccounts() << CheckGroups()
+             << CheckSubLedgers() << CheckAccountTree() << CheckReferences();
+    snapshot.commit();
+    return problems;
+}
+
+QStringList TLedgerVerifier::CheckLines() {
+    QStringList problems;
+    auto line = [](const db::Row& r) {
+        return QStringLiteral("Ledger line %1 of transaction %2")
+            .arg(r.value(u"LineNo_").toInt())
+            .arg(r.value(u"MasterId").toInt());
+    };
+    for (const db::Row& r : rows(QStringLiteral(
+             "select MasterId, LineNo_, Debit, Credit from TransLine "
+             "where (Debit is null and Credit is null) or (Debit is not null and Credit is not "
+             "null) or Debit < 0 or Credit < 0 order by MasterId, LineNo_"))) {
+        const bool noDebit = r.value(u"Debit").isNull(), noCredit = r.value(u"Credit").isNull();
+        problems << line(r) +
+                        (noDebit && noCredit    ? QStringLiteral(" has neither a debit nor a credit")
+                         : !noDebit && !noCredit ? QStringLiteral(" has both a debit and a credit")
+                                                 : QStringLiteral(" has a negative amount"));
+    }
+    for (const db::Row& r : rows(QStringLiteral(
+             "select l.MasterId, l.LineNo_, a.Id, a.Name, a.Kind, a.IsGroup, l.SubAccountId "
+             "from TransLine l join GLAcct a on a.Id = l.AccountId "
+             "where a.IsGroup = 'T' "
+             "or (a.Kind in (5, 6, 7) and coalesce(l.SubAccountId, 0) = 0) "
+             "or (a.Kind not in (5, 6, 7) and coalesce(l.SubAccountId, 0) <> 0) "
+             "order by l.MasterId, l.LineNo_"))) {
+        if (r.value(u"IsGroup").toString() == QLatin1String("T"))
+            problems << line(r) + QStringLiteral(" posts to group account %1").arg(account(r));
+        else if (r.value(u"SubAccountId").toInt() == 0)
+            problems << line(r) + QStringLiteral(" posts to control account %1 without a %2")
+                                      .arg(account(r),
+                                           AcctKindName(SubLedgerOfKind(r.value(u"Kind").toInt()))
+                                               .toLower());
+        else
+            problems << line(r) +
+                            QStringLiteral(" names a sub-account on %1, which takes none")
+                                .arg(account(r));
+    }
+    return problems;
+}
+
+QStringList TLedgerVerifier::CheckReferences() {
+    QStringList problems;
+    for (const char* table : kNumberedDocuments)
+        for (const db::Row& r : rows(QStringLiteral("select Ref, count(*) as N from %1 "
+                                                    "where Ref is not null group by Ref "
+                                                    "having count(*) > 1 order by Ref")
+                                         .arg(QLatin1String(table))))
+            problems << QStringLiteral("%1 reference %2 is used %3 times")
+                            .arg(QLatin1String(table), r.value(u"Ref").toString())
+                            .arg(r.value(u"N").toInt());
     return problems;
 }
 

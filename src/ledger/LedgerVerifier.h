@@ -12,7 +12,14 @@
 //   - every customer's, vendor's and item's Balance equals the sum of the
 //     lines that name it as sub-account of a control account of its kind, and
 //     no such line names a record that does not exist;
-//   - the display order holds exactly the accounts of the chart.
+//   - the display order holds exactly the accounts of the chart;
+//   - every ledger line has exactly one side, not negative, posts to a
+//     posting account, and names a customer, vendor or item exactly when its
+//     account is a control account;
+//   - no kind of document repeats a reference.
+// Everything is read in one snapshot of the data file, so saves committed by
+// other workstations while it runs cannot make it see problems that are not
+// there.
 // Balances are only ever adjusted by differences, so these sums are what they
 // must be. The opening entries of a condense are written without balance
 // updates because they stand for the lines they replace: they count like any
@@ -26,4 +33,6 @@ public:
     QStringList CheckGroups();
     QStringList CheckSubLedgers();
     QStringList CheckAccountTree();
+    QStringList CheckLines();
+    QStringList CheckReferences();
 };

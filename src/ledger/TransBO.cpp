@@ -19,9 +19,6 @@ const QString kCredit = QStringLiteral("Credit");
 
 const QString kHistoryCopyFailed = QStringLiteral("Error in copying transaction to history!");
 
-// A chart deeper than this can only be a parent chain that loops.
-constexpr int kMaxDepth = 1000;
-
 const QStringList kHeaderColumns = {QStringLiteral("Id"),           QStringLiteral("Version"),
                                     QStringLiteral("Kind"),         QStringLiteral("Date_"),
                                     QStringLiteral("LastModified"), QStringLiteral("Description"),
@@ -57,25 +54,6 @@ const QString kCopyLines =
                    "Cleared from TransLine where MasterId = :Id")
         .arg(kLineColumnList);
 
-QString balanceUpdate(int subLedger) {
-    switch (subLedger) {
-    case AcctKind::GeneralLedger:
-        return QStringLiteral("update GLAcct set Balance = :Balance where Id = :Id");
-    case AcctKind::Customer:
-        return QStringLiteral("update CustAcct set Balance = :Balance where Id = :Id");
-    case AcctKind::Vendor:
-        return QStringLiteral("update VendAcct set Balance = :Balance where Id = :Id");
-    case AcctKind::Item:
-        return QStringLiteral("update ItemAcct set Balance = :Balance where Id = :Id");
-    default:
-        throw Exception(Msg::KindNotSupported);
-    }
-}
-
-// Locking a GL account reads what its balance changes need.
-const QString kLockGLAcct = QStringLiteral(
-    "update GLAcct set Version = Version + 1 where Id = :Id returning Kind, ParentId, Balance");
-
 Money moneyOrZero(const QVariant& v) {
     return v.isNull() ? Money() : v.value<Money>();
 }
@@ -90,8 +68,7 @@ TboTrans::TboTrans()
     : TCompositeBusinessObject(QStringLiteral("TboTrans")),
       header_(TableSql::ForRecord(QStringLiteral("Trans"), kHeaderColumns)),
       lines_(
-          TableSql::ForLines(QStringLiteral("TransLine"), kLineColumns, QStringLiteral("LineNo_"))),
-      lockAttempts_(Settings::lockAttempts()) {
+          TableSql::ForLines(QStringLiteral("TransLine"), kLineColumns, QStringLiteral("LineNo_"))) {
     Table.AddField(FieldDef(QStringLiteral("Kind"), FieldType::SmallInt).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Date_"), FieldType::DateTime)
                        .setRequired()
@@ -262,6 +239,53 @@ void TboTrans::StampForSave() {
 void TboTrans::ValidateRules() {
     if (changesClearedLine())
         throw Exception(QStringLiteral("Transaction has been cleared! Update not allowed!"));
+    checkLedgerRules();
+}
+
+// The lines being written (the new ones: everything stored is replaced).
+void TboTrans::checkLedgerRules() {
+    Money debits, credits;
+    TChartShape& chart = balances_.Chart();
+    forAllLines([&](DataSet& c) {
+        if (statusOf(c) != TLineSet::New)
+            return;
+        const Field debit = c.FieldByName(kDebit), credit = c.FieldByName(kCredit);
+        if (debit.isNull() == credit.isNull())
+            throw Exception(debit.isNull()
+                                ? QStringLiteral("A ledger line needs a debit or a credit!")
+                                : QStringLiteral("A ledger line cannot carry both a debit and a "
+                                                 "credit!"));
+        const Money amount = moneyOrZero(debit.isNull() ? credit.value() : debit.value());
+        if (amount < Money())
+            throw Exception(QStringLiteral("Ledger amounts cannot be negative!"));
+        (debit.isNull() ? credits : debits) += amount;
+
+        const int accountId = c.FieldByName(QStringLiteral("AccountId")).asInteger();
+        const TChartShape::Node* account = chart.Find(accountId);
+        if (!account)
+            throw Exception(QStringLiteral("GL account %1 does not exist!").arg(accountId));
+        if (account->IsGroup)
+            throw Exception(QStringLiteral("\"%1\" is a group account: post to one of its "
+                                           "sub-accounts!")
+                                .arg(account->Name));
+        const int subLedger = SubLedgerOfKind(account->Kind);
+        const int subAccountId = c.FieldByName(QStringLiteral("SubAccountId")).asInteger();
+        const int accountKind = c.FieldByName(QStringLiteral("AccountKind")).asInteger();
+        if (subLedger != AcctKind::GeneralLedger &&
+            (subAccountId == 0 || accountKind != subLedger))
+            throw Exception(QStringLiteral("\"%1\" is a control account: its lines name a %2!")
+                                .arg(account->Name, AcctKindName(subLedger).toLower()));
+        if (subLedger == AcctKind::GeneralLedger &&
+            (subAccountId != 0 || accountKind != AcctKind::GeneralLedger))
+            throw Exception(QStringLiteral("\"%1\" takes no customer, vendor or item!")
+                                .arg(account->Name));
+    });
+    if (debits != credits) {
+        // All four decimals where a difference hides below a cent.
+        const int decimals = (debits - credits).raw() % 100 == 0 ? 2 : 4;
+        throw Exception(QStringLiteral("The transaction does not balance: debits %1, credits %2!")
+                            .arg(debits.toString(decimals), credits.toString(decimals)));
+    }
 }
 
 void TboTrans::PrepareDelete() {
@@ -281,7 +305,7 @@ bool TboTrans::useAuditTrail() const {
     return dmApp->Preference().value(u"UseAuditTrail").toString() == QLatin1String("T");
 }
 
-void TboTrans::copyToHistory(int id, int version, bool asDeletionMarker) {
+bool TboTrans::copyToHistory(int id, int version, bool asDeletionMarker) {
     const int offset = asDeletionMarker ? 1 : 0;
     db::Transaction& tr = dmApp->Tr();
     db::Statement& header = Sql.get(kCopyHeader);
@@ -289,8 +313,11 @@ void TboTrans::copyToHistory(int id, int version, bool asDeletionMarker) {
     header.setParam(u"Deleted", asDeletionMarker ? QStringLiteral("T") : QStringLiteral("F"));
     header.setParam(u"Id", id);
     header.setParam(u"Version", version);
-    if (header.execute(tr) != 1)
-        throw Exception(kHistoryCopyFailed);
+    if (header.execute(tr) != 1) {
+        if (asDeletionMarker)
+            throw Exception(kHistoryCopyFailed);
+        return false;
+    }
     if (asDeletionMarker) {
         db::Statement& stamp = Sql.get(kStampMarker);
         stamp.setParam(u"LastModified", QDateTime::currentDateTime());
@@ -304,6 +331,7 @@ void TboTrans::copyToHistory(int id, int version, bool asDeletionMarker) {
     lines.setParam(u"Offset", offset);
     lines.setParam(u"Id", id);
     lines.execute(tr);
+    return true;
 }
 
 // A replacement inserts the new lines and deletes the old ones, each old line
@@ -335,8 +363,11 @@ void TboTrans::DoPost() {
     const int id = Table.FieldByName(QStringLiteral("Id")).asInteger();
     switch (Table.State()) {
     case DataSetState::Edit:
-        if (useAuditTrail())
-            copyToHistory(id, Table.FieldByName(QStringLiteral("OldVersion")).asInteger(), false);
+        // The version we loaded is no longer stored when another workstation
+        // replaced or deleted the transaction meanwhile.
+        if (useAuditTrail() &&
+            !copyToHistory(id, Table.FieldByName(QStringLiteral("OldVersion")).asInteger(), false))
+            throw Exception(Msg::ChangedByAnother);
         PostWith(Sql.get(header_.insert), Sql.get(header_.update));
         writeReplacementLines(id);
         break;
@@ -356,7 +387,8 @@ void TboTrans::DeleteRecord() {
     const int id = Table.FieldByName(QStringLiteral("Id")).asInteger();
     if (useAuditTrail()) {
         const int stored = Table.FieldByName(QStringLiteral("OldVersion")).asInteger();
-        copyToHistory(id, stored, false);
+        if (!copyToHistory(id, stored, false))
+            throw Exception(Msg::CannotDelete);
         copyToHistory(id, stored, true);
     }
     DeleteWith(Sql.get(header_.remove));
@@ -370,103 +402,7 @@ void TboTrans::applyAdjustments() {
     balances_.Clear();
     adjustments_.ForEach([this](const TAcctAdj& a) {
         if (a.Debit != a.Credit)
-            adjust(a.AccountId, a.SubAccountId, a.Debit, a.Credit);
+            balances_.AddLine(a.AccountId, a.SubAccountId, a.Debit, a.Credit);
     });
-    writeBalances();
-}
-
-// The difference goes to the sub-account, then to its control account, then
-// up the control account's parents.
-void TboTrans::adjust(int accountId, int subAccountId, Money debit, Money credit) {
-    for (int depth = 0;; ++depth) {
-        if (depth > kMaxDepth)
-            throw Exception(QStringLiteral("The parent chain of account %1 loops!").arg(accountId));
-        TBalAdj& rec = balanceRecord(accountId, subAccountId);
-        rec.Balance += rec.DebitNormal ? debit - credit : credit - debit;
-        if (subAccountId != 0) {
-            subAccountId = 0;
-        } else if (rec.ParentId != 0) {
-            accountId = rec.ParentId;
-        } else {
-            return;
-        }
-    }
-}
-
-TBalAdj& TboTrans::balanceRecord(int accountId, int subAccountId) {
-    if (TBalAdj* rec = balances_.Find(accountId, subAccountId))
-        return *rec;
-    return subAccountId == 0 ? loadGLRecord(accountId)
-                             : loadSubAccountRecord(accountId, subAccountId);
-}
-
-// Locks the record by its version bump and reads it in the same statement; it
-// stays locked until the database transaction ends. A row held by another
-// workstation's save is waited for.
-db::Statement& TboTrans::lockAndRead(const QString& sql, int id) {
-    db::Statement& lock = Sql.get(sql);
-    lock.setParam(u"Id", id);
-    RetryWhileLocked(
-        [&] {
-            if (lock.execute(dmApp->Tr()) != 1)
-                throw ERecordNotFound();
-        },
-        lockAttempts_);
-    return lock;
-}
-
-TBalAdj& TboTrans::loadGLRecord(int accountId) {
-    const db::Statement& acct = lockAndRead(kLockGLAcct, accountId);
-    const int kind = acct.value(0).toInt();
-    TBalAdj rec;
-    rec.AccountId = accountId;
-    rec.SubLedger = AcctKind::GeneralLedger;
-    rec.SubAccountLedger = SubLedgerOfKind(kind);
-    rec.DebitNormal = IsDebitKind(kind);
-    rec.ParentId = acct.value(1).toInt();
-    rec.Balance = moneyOrZero(acct.value(2));
-    return balances_.Add(rec);
-}
-
-TBalAdj& TboTrans::loadSubAccountRecord(int accountId, int subAccountId) {
-    const int ledger = balanceRecord(accountId, 0).SubAccountLedger;
-    QString table;
-    bool debitNormal = true;
-    switch (ledger) {
-    case AcctKind::Customer:
-        table = QStringLiteral("CustAcct");
-        break;
-    case AcctKind::Vendor:
-        table = QStringLiteral("VendAcct");
-        debitNormal = false;
-        break;
-    case AcctKind::Item:
-        table = QStringLiteral("ItemAcct");
-        break;
-    default:
-        throw Exception(Msg::KindNotSupported);
-    }
-    const db::Statement& acct = lockAndRead(
-        QStringLiteral("update %1 set Version = Version + 1 where Id = :Id returning Balance")
-            .arg(table),
-        subAccountId);
-    TBalAdj rec;
-    rec.AccountId = accountId;
-    rec.SubAccountId = subAccountId;
-    rec.SubLedger = ledger;
-    rec.DebitNormal = debitNormal;
-    rec.Balance = moneyOrZero(acct.value(0));
-    return balances_.Add(rec);
-}
-
-void TboTrans::writeBalances() {
-    db::Transaction& tr = dmApp->Tr();
-    balances_.ForEach([&](const TBalAdj& rec) {
-        db::Statement& update = Sql.get(balanceUpdate(rec.SubLedger));
-        update.setParam(u"Balance", QVariant::fromValue(rec.Balance));
-        update.setParam(u"Id", rec.SubLedger == AcctKind::GeneralLedger ? rec.AccountId
-                                                                        : rec.SubAccountId);
-        if (update.execute(tr) != 1)
-            throw ERecordNotFound();
-    });
+    balances_.Apply();
 }

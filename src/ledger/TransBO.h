@@ -3,6 +3,7 @@
 #include "framework/CompositeBusinessObject.h"
 #include "framework/TableSql.h"
 #include "ledger/AcctHashTable.h"
+#include "ledger/BalanceChanges.h"
 #include "util/Money.h"
 
 #include <memory>
@@ -16,18 +17,6 @@ struct TAcctAdj {
     Money Credit;
 };
 
-// One balance record touched by a save, locked (Version bump) when it is first
-// reached and written once at the end.
-struct TBalAdj {
-    int AccountId = 0;
-    int SubAccountId = 0;
-    int SubLedger = 0;        // the record's table: 0 GLAcct, 1 CustAcct, 2 VendAcct, 3 ItemAcct
-    int SubAccountLedger = 0; // GL records: the sub-ledger of their sub-accounts (0 none)
-    bool DebitNormal = true;
-    int ParentId = 0; // GL records: 0 at the top
-    Money Balance;
-};
-
 // A ledger transaction: the Trans header and its balanced TransLine lines.
 //
 // A posting document owns one (through TLedgerPosting) and saves it inside its
@@ -38,6 +27,12 @@ struct TBalAdj {
 // difference only, so an unchanged re-save touches no balance at all. With the
 // audit trail on, the superseded and deleted versions go to TransHist and
 // TransLineHist first.
+//
+// The ledger's rules hold for every document here, so no document has to
+// remember them: debits equal credits to the cent; every line has exactly one
+// side, not negative; no line posts to a group account; a line names a
+// sub-account exactly when its account is a control account, of the matching
+// kind. A breach refuses the save before anything is written.
 //
 // The object has no rights of its own (the document's apply) and no date
 // tests of its own (the document is the dated one).
@@ -84,19 +79,14 @@ private:
     template <typename Fn> void forAllLines(Fn fn);
 
     bool useAuditTrail() const;
-    void copyToHistory(int id, int version, bool asDeletionMarker);
+    // False when the stored version is gone (the main copy only).
+    bool copyToHistory(int id, int version, bool asDeletionMarker);
     void writeReplacementLines(int id);
 
+    void checkLedgerRules();
     void applyAdjustments();
-    void adjust(int accountId, int subAccountId, Money debit, Money credit);
-    TBalAdj& balanceRecord(int accountId, int subAccountId);
-    db::Statement& lockAndRead(const QString& sql, int id);
-    TBalAdj& loadGLRecord(int accountId);
-    TBalAdj& loadSubAccountRecord(int accountId, int subAccountId);
-    void writeBalances();
 
     TableSql header_, lines_;
     TAcctHashTable<TAcctAdj> adjustments_;
-    TAcctHashTable<TBalAdj> balances_;
-    int lockAttempts_;
+    TBalanceChanges balances_;
 };

@@ -1,5 +1,6 @@
 #include "ledger/TransLines.h"
 
+#include "core/Exceptions.h"
 #include "ledger/TransBO.h"
 
 void TTransLines::ClearLines() {
@@ -28,6 +29,15 @@ const TTransLine* TTransLines::Find(int accountId, int subAccountId) const {
 }
 
 void TTransLines::WriteToTrans(TboTrans& trans, const QString& description, int groupCount) const {
+    // An amount in a group the document does not write would vanish from
+    // the transaction and leave it unbalanced.
+    table_.ForEach([&](const TTransLine& e) {
+        if (e.Debit != e.Credit && (e.Group < 1 || e.Group > groupCount))
+            throw Exception(QStringLiteral("Ledger lines of group %1 have no place in this "
+                                           "document (groups 1 to %2)!")
+                                .arg(e.Group)
+                                .arg(groupCount));
+    });
     for (int group = 1; group <= groupCount; ++group)
         table_.ForEach([&](const TTransLine& e) {
             if (e.Group != group || e.Debit == e.Credit)

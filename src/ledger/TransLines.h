@@ -38,7 +38,8 @@ public:
     // Appends to the transaction's lines, for group 1 to groupCount and within
     // a group in table order, one line per entry whose sums differ: the
     // difference on the larger side, with the one description for every line.
-    // Entries that net to zero or whose group is above groupCount write nothing.
+    // Entries that net to zero write nothing; an amount outside groups 1 to
+    // groupCount is refused.
     void WriteToTrans(TboTrans& trans, const QString& description, int groupCount) const;
 
     int Count() const { return table_.Count(); }

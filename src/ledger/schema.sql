@@ -152,7 +152,7 @@ CREATE TABLE GJ (
 );
 
 CREATE INDEX GJ_Date_ ON GJ (Date_);
-CREATE INDEX GJ_Ref ON GJ (Ref);
+CREATE UNIQUE INDEX GJ_Ref ON GJ (Ref);
 CREATE INDEX GJ_TransId ON GJ (TransId);
 
 CREATE TABLE GJLine (
@@ -217,7 +217,7 @@ INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind
 INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (2, 1, 'Liabilities', NULL, 'T', NULL, 2, 1, 0);
 INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (3, 1, 'Equity', NULL, 'T', NULL, 3, 2, 0);
 INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (4, 1, 'Income', NULL, 'T', NULL, 4, 3, 0);
-INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (5, 1, 'Cost of Goods Sold', NULL, 'T', NULL, 5, 8, 0);
+INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (5, 1, 'Cost of Sales', NULL, 'T', NULL, 5, 8, 0);
 INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (6, 1, 'Expenses', NULL, 'T', NULL, 6, 4, 0);
 INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (7, 1, 'Other Income', NULL, 'T', NULL, 7, 9, 0);
 INSERT INTO GLAcct (Id, Version, Name, Description, IsGroup, ParentId, Pos, Kind, Balance) VALUES (8, 1, 'Other Expenses', NULL, 'T', NULL, 8, 10, 0);

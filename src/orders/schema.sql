@@ -44,7 +44,7 @@ CREATE TABLE CashSales (
 );
 CREATE INDEX CashSales_CustAcctId ON CashSales (CustAcctId);
 CREATE INDEX CashSales_Date_ ON CashSales (Date_);
-CREATE INDEX CashSales_Ref ON CashSales (Ref);
+CREATE UNIQUE INDEX CashSales_Ref ON CashSales (Ref);
 CREATE INDEX CashSales_TransId ON CashSales (TransId);
 CREATE INDEX CashSales_ItemTransId ON CashSales (ItemTransId);
 
@@ -104,7 +104,7 @@ CREATE TABLE CashPurc (
 );
 CREATE INDEX CashPurc_VendAcctId ON CashPurc (VendAcctId);
 CREATE INDEX CashPurc_Date_ ON CashPurc (Date_);
-CREATE INDEX CashPurc_Ref ON CashPurc (Ref);
+CREATE UNIQUE INDEX CashPurc_Ref ON CashPurc (Ref);
 CREATE INDEX CashPurc_TransId ON CashPurc (TransId);
 CREATE INDEX CashPurc_ItemTransId ON CashPurc (ItemTransId);
 
@@ -165,7 +165,7 @@ CREATE TABLE Quote (
 );
 CREATE INDEX Quote_CustClosed ON Quote (CustAcctId, IsClosed);
 CREATE INDEX Quote_Date_ ON Quote (Date_);
-CREATE INDEX Quote_Ref ON Quote (Ref);
+CREATE UNIQUE INDEX Quote_Ref ON Quote (Ref);
 
 CREATE TABLE QuoteLine (
   MasterId INTEGER NOT NULL,
@@ -226,7 +226,7 @@ CREATE TABLE SalesOrder (
 );
 CREATE INDEX SalesOrder_CustClosed ON SalesOrder (CustAcctId, IsClosed);
 CREATE INDEX SalesOrder_Date_ ON SalesOrder (Date_);
-CREATE INDEX SalesOrder_Ref ON SalesOrder (Ref);
+CREATE UNIQUE INDEX SalesOrder_Ref ON SalesOrder (Ref);
 
 -- QtyShipped is kept by the delivery orders: 0 on quantity lines (kinds 0 to
 -- 3) when new, null on the other kinds.
@@ -288,7 +288,7 @@ CREATE TABLE DeliveryOrder (
 CREATE INDEX DeliveryOrder_CustClosed ON DeliveryOrder (CustAcctId, IsClosed);
 CREATE INDEX DeliveryOrder_SalesOrderId ON DeliveryOrder (SalesOrderId);
 CREATE INDEX DeliveryOrder_Date_ ON DeliveryOrder (Date_);
-CREATE INDEX DeliveryOrder_Ref ON DeliveryOrder (Ref);
+CREATE UNIQUE INDEX DeliveryOrder_Ref ON DeliveryOrder (Ref);
 
 -- OrderLineNo_ is the LineNo_ of the sales-order line shipped by this line.
 CREATE TABLE DeliveryOrderLine (
@@ -347,7 +347,7 @@ CREATE TABLE PurcOrder (
 );
 CREATE INDEX PurcOrder_VendClosed ON PurcOrder (VendAcctId, IsClosed);
 CREATE INDEX PurcOrder_Date_ ON PurcOrder (Date_);
-CREATE INDEX PurcOrder_Ref ON PurcOrder (Ref);
+CREATE UNIQUE INDEX PurcOrder_Ref ON PurcOrder (Ref);
 
 -- QtyReceived is kept by the goods received notes: 0 on quantity lines
 -- (kinds 0 to 3) when new, null on the other kinds.
@@ -407,7 +407,7 @@ CREATE TABLE GRN (
 CREATE INDEX GRN_VendClosed ON GRN (VendAcctId, IsClosed);
 CREATE INDEX GRN_PurcOrderId ON GRN (PurcOrderId);
 CREATE INDEX GRN_Date_ ON GRN (Date_);
-CREATE INDEX GRN_Ref ON GRN (Ref);
+CREATE UNIQUE INDEX GRN_Ref ON GRN (Ref);
 
 -- OrderLineNo_ is the LineNo_ of the purchase-order line received by this line.
 CREATE TABLE GRNLine (

@@ -129,16 +129,16 @@ TEST_F(DataFile, MissingCountersNameTheCounter) {
 
 TEST_F(DataFile, ARolledBackSaveReleasesItsNumberAndTellsItsEvents) {
     std::vector<QString> log;
-    const int before = scalar("select LastId from LastId where Name = 'GLAcct'").toInt();
     dmApp->StartTrans();
-    EXPECT_EQ(dmApp->GetNextId("GLAcct"), before + 1);
+    const QString first = dmApp->GetNextDocRef("GJ");
+    EXPECT_EQ(first, "GJ-00001");
     dmApp->AddEndTransactionEvent(std::make_unique<Recorder>(log, "a"));
     dmApp->AddEndTransactionEvent(std::make_unique<Recorder>(log, "b"));
     dmApp->RollbackTrans();
     EXPECT_EQ(log, (std::vector<QString>{"a:rollback", "b:rollback"}));
 
     dmApp->StartTrans();
-    EXPECT_EQ(dmApp->GetNextId("GLAcct"), before + 1); // the number was released
+    EXPECT_EQ(dmApp->GetNextDocRef("GJ"), first); // the number was released
     dmApp->AddEndTransactionEvent(std::make_unique<Recorder>(log, "c"));
     dmApp->CommitTrans();
     EXPECT_EQ(log.back(), "c:commit");
@@ -174,8 +174,30 @@ TEST_F(DataFile, ProtectionDatesAndFilterExtensions) {
 
 // Two workstations (two attachments) drawing ids from the same counter in
 // overlapping transactions: every number is handed out once.
+// Ids come from sequences: they continue after the counter's LastId value,
+// take no lock, and one drawn by a rolled-back save is not reused.
+TEST_F(DataFile, IdsContinueAfterTheCounterAndNeverRepeat) {
+    execSql("update LastId set LastId = 500 where Name = 'Employee'");
+    dmApp->StartTrans();
+    EXPECT_EQ(dmApp->GetNextId("Employee"), 501);
+    dmApp->RollbackTrans();
+    dmApp->StartTrans();
+    EXPECT_EQ(dmApp->GetNextId("Employee"), 502);
+    dmApp->CommitTrans();
+    EXPECT_EQ(messageOf([] {
+                  dmApp->StartTrans();
+                  struct End {
+                      ~End() { dmApp->RollbackTrans(); }
+                  } end;
+                  dmApp->GetNextId("Bad name; drop table x");
+              }),
+              "Bad name; drop table x not found in DocRef!");
+}
+
 TEST_F(DataFile, OverlappingTransactionsNeverRepeatAnId) {
-    const int before = scalar("select LastId from LastId where Name = 'Trans'").toInt();
+    dmApp->StartTrans();
+    const int before = dmApp->GetNextId("Trans");
+    dmApp->CommitTrans();
     constexpr int perSide = 40;
     std::vector<int> a, b;
     std::atomic<bool> failed{false};
@@ -201,8 +223,7 @@ TEST_F(DataFile, OverlappingTransactionsNeverRepeatAnId) {
     std::set<int> all(a.begin(), a.end());
     all.insert(b.begin(), b.end());
     EXPECT_EQ(all.size(), size_t(2 * perSide));
-    EXPECT_EQ(*all.begin(), before + 1);
-    EXPECT_EQ(*all.rbegin(), before + 2 * perSide);
+    EXPECT_GT(*all.begin(), before);
 }
 
 class Account : public TdmCommon {
@@ -217,15 +238,19 @@ TEST_F(DataFile, LockRecordWaitsForAHeldRowThenGivesUp) {
     otherTr.start();
     db::exec(other, otherTr, "update GLAcct set Balance = Balance + 5, Version = Version + 1 where Id = 11");
 
+    // The server waits for the holder up to the lock timeout (here 1 s).
     Account acct;
-    acct.MaxAttempts = 20;
+    acct.LockWaitMs = 1000;
+    dmApp->LockAttempts = 1000;
     dmApp->StartTrans();
     EXPECT_EQ(messageOf([&] { acct.LockRecord(11, true); }), "Record is locked by another user!");
     EXPECT_EQ(messageOf([&] { acct.LockRecord(999999, true); }), "Record not found!");
+    dmApp->RollbackTrans();
 
     // The other side commits while we wait: the lock is taken and the row
     // read afterwards carries the other side's change and our version bump.
-    acct.MaxAttempts = 15001;
+    acct.LockWaitMs = dmApp->LockAttempts = 15001;
+    dmApp->StartTrans();
     std::thread committer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         otherTr.commit();

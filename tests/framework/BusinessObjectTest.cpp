@@ -7,6 +7,8 @@
 #include "admin/EmployeeBO.h"
 #include "admin/PaymentMethodBO.h"
 #include "core/Exceptions.h"
+#include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "invoicing/TermsBO.h"
 #include "util/Money.h"
 
@@ -97,6 +99,27 @@ TEST_F(Documents, NewDocumentsDrawIdAndNumberAndKeepATypedNumber) {
     EXPECT_EQ(docRefLastId(), 1);
 }
 
+// References are unique per kind of document: a typed one that exists is
+// refused, and a counter set back below numbers in use skips them.
+TEST_F(Documents, ReferencesNeverRepeat) {
+    saveNew({}, "MY-REF");
+    saveNew({});
+    EXPECT_EQ(doc_->Table.FieldByName("Ref").asString(), "TD-0001");
+    const int before = scalar("select count(*) from TestDoc").toInt();
+    EXPECT_EQ(messageOf([&] { saveNew({}, "MY-REF"); }), "Doc No MY-REF already exists!");
+    EXPECT_EQ(messageOf([&] { saveNew({}, "TD-0001"); }), "Doc No TD-0001 already exists!");
+    EXPECT_EQ(scalar("select count(*) from TestDoc").toInt(), before);
+
+    saveNew({}, "TD-0003");
+    execSql("update DocRef set LastId = 0 where Doc = 'TestDoc'"); // "Last No" lowered
+    saveNew({});
+    EXPECT_EQ(doc_->Table.FieldByName("Ref").asString(), "TD-0002");
+    saveNew({});
+    EXPECT_EQ(doc_->Table.FieldByName("Ref").asString(), "TD-0004"); // TD-0003 passed over
+    EXPECT_EQ(scalar("select count(distinct Ref) from TestDoc").toInt(),
+              scalar("select count(*) from TestDoc").toInt());
+}
+
 TEST_F(Documents, AFailedSaveWritesNothingAndReleasesTheNumber) {
     doc_->StartAppend();
     doc_->Table.FieldByName("Date_").setValue(QDate(2026, 3, 10));
@@ -162,6 +185,21 @@ TEST_F(Documents, FreezeAndProtectionDates) {
 
     EXPECT_EQ(scalar("select Description from TestDoc").toString(), "with right 6");
     EXPECT_EQ(scalar("select Version from TestDoc").toInt(), 3);
+
+    // Another workstation freezes: the next save here is bound at once,
+    // without reopening the file (its stored version changed).
+    {
+        db::Database other;
+        other.attach(file_, "SYSDBA", "");
+        db::Transaction tr(other);
+        tr.start();
+        db::exec(other, tr,
+                 "update Protect set FreezeDate = '2026-03-31', Version = Version + 1 where Id = 1");
+        tr.commit();
+        other.detach();
+    }
+    EXPECT_EQ(messageOf([&] { rename("after the other's freeze"); }),
+              "Cannot update data that are before the freeze date!");
 }
 
 TEST_F(Documents, RightsAreAskedByItemName) {

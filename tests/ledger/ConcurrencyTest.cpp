@@ -106,3 +106,86 @@ TEST_F(TwoWorkstations, OverlappingSavesLoseNoUpdate) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ledgertest;
+
+// One workstation posting documents whose accounts cross the other's: where
+// one debits a customer and credits a vendor, the other does the reverse,
+// with the same GL chains and both customers and vendors in opposite orders.
+void crossingWorkstation(const QString& file, bool reversed, int saves, QString& failure) {
+    try {
+        TdmApp app(testsupport::binDir());
+        dmApp = &app;
+        app.OpenDataFile(file);
+        {
+            TboTestPost doc;
+            auto fill = [&](const std::vector<Amount>& amounts) {
+                for (const Amount& a : amounts) {
+                    doc.tblLine.Append();
+                    doc.tblLine.FieldByName("AccountKind").setValue(a.accountKind);
+                    doc.tblLine.FieldByName("AccountId").setValue(a.accountId);
+                    if (a.subAccountId)
+                        doc.tblLine.FieldByName("SubAccountId").setValue(a.subAccountId);
+                    doc.tblLine.FieldByName("Grp").setValue(1);
+                    doc.tblLine.FieldByName("Debit").setValue(QVariant::fromValue(a.debit));
+                    doc.tblLine.FieldByName("Credit").setValue(QVariant::fromValue(a.credit));
+                    doc.tblLine.Post();
+                }
+            };
+            for (int i = 1; i <= saves; ++i) {
+                doc.StartAppend();
+                doc.Table.FieldByName("Date_").setValue(QDate(2026, 3, 10));
+                if (!reversed)
+                    fill({Dr(13, "3", 1), Cr(15, "1", 2, AcctKind::Vendor), Dr(15, "1", 1, AcctKind::Vendor),
+                          Cr(13, "1", 2), Cr(19, "2")});
+                else
+                    fill({Dr(13, "1", 2), Cr(15, "1", 1, AcctKind::Vendor), Dr(15, "1", 2, AcctKind::Vendor),
+                          Cr(13, "3", 1), Dr(19, "2")});
+                doc.Save();
+                if (i % 5 == 0) { // a replacement that changes every amount
+                    const int id = doc.Table.FieldByName("Id").asInteger();
+                    doc.Load(id);
+                    doc.EnsureEditing();
+                    while (!doc.tblLine.IsEmpty()) {
+                        doc.tblLine.First();
+                        doc.Lines.DeleteCurrent();
+                    }
+                    fill(reversed ? std::vector<Amount>{Dr(19, "1"), Cr(13, "1", 1)}
+                                  : std::vector<Amount>{Dr(13, "1", 1), Cr(19, "1")});
+                    doc.Save();
+                }
+            }
+        }
+        app.CloseDataFile();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    dmApp = nullptr;
+}
+
+TEST_F(TwoWorkstations, CrossingDocumentsNeverDeadlock) {
+    const int saves = 150; // 180 saves each, replacements included
+    QString failureA, failureB;
+    std::thread a(crossingWorkstation, file_, false, saves, std::ref(failureA));
+    std::thread b(crossingWorkstation, file_, true, saves, std::ref(failureB));
+    a.join();
+    b.join();
+    ASSERT_TRUE(failureA.isEmpty()) << failureA.toStdString();
+    ASSERT_TRUE(failureB.isEmpty()) << failureB.toStdString();
+
+    // Every fifth document of each side ends as +1 / -1 on customer 1 and
+    // sales; the others net to zero on each side, so the two sides cancel.
+    EXPECT_EQ(scalar("select count(*) from TestPost").toInt(), 2 * saves);
+    EXPECT_EQ(cust(1), Money());
+    EXPECT_EQ(cust(2), Money());
+    EXPECT_EQ(vend(1), Money());
+    EXPECT_EQ(vend(2), Money());
+    EXPECT_EQ(gl(19), Money());
+    EXPECT_EQ(gl(13), Money());
+    EXPECT_TRUE(TLedgerVerifier().Run().isEmpty())
+        << TLedgerVerifier().Run().join('\n').toStdString();
+}
+
+} // namespace

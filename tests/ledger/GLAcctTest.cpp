@@ -242,12 +242,13 @@ TEST_F(GLAcct, DeletingNeedsAZeroBalance) {
               "Cannot delete record because balance is not zero!");
     EXPECT_EQ(everything(), before);
 
-    // A group that still holds accounts stays (the data file refuses it).
+    // A group that still holds accounts stays.
     const int g = create("Prepayments", 1, true);
     create("Prepaid Rent", g);
     const QString withGroup = everything();
     acct_->Load(g);
-    EXPECT_THROW(acct_->Delete(), std::exception);
+    EXPECT_EQ(messageOf([&] { acct_->Delete(); }),
+              "Cannot delete record: the account is used by sub-accounts!");
     EXPECT_EQ(everything(), withGroup);
 
     ASSERT_TRUE(treeOrder().contains(y));
@@ -256,6 +257,53 @@ TEST_F(GLAcct, DeletingNeedsAZeroBalance) {
     EXPECT_EQ(scalar("select count(*) from GLAcct where Id = :Id", {{"Id", y}}).toInt(), 0);
     EXPECT_FALSE(treeOrder().contains(y));
     EXPECT_EQ(treeOrder().size(), scalar("select count(*) from GLAcct").toInt());
+}
+
+// A zero balance is not enough: lines, documents and settings that name the
+// account would point at nothing.
+TEST_F(GLAcct, DeletingIsRefusedWhileAnythingNamesTheAccount) {
+    setAuditTrail(false); // with it on, the replaced lines stay in the history
+    const int posted = create("Suspense", 1);
+    const int doc = post({Dr(posted, "10"), Cr(19, "10")});
+    replace(doc, {Dr(11, "10"), Cr(19, "10")}); // the account's lines are gone again
+    const int reversed = create("Clearing", 1);
+    post({Dr(reversed, "10"), Cr(19, "10")});
+    post({Dr(19, "10"), Cr(reversed, "10")}); // balance 0, lines remain
+    const int preferred = create("Discounts Given", 6);
+    execSql("update Preference set SalesDiscountAcctId = :Id", {{"Id", preferred}});
+    const int paid = create("Petty Cash", 1);
+    execSql("update PaymentMethod set AcctId = :Id where Id = 1", {{"Id", paid}});
+
+    const struct {
+        int id;
+        const char* message;
+    } cases[] = {
+        {reversed, "Cannot delete record: the account is used by ledger lines!"},
+        {preferred, "Cannot delete record: the account is used by the preferences!"},
+        {paid, "Cannot delete record: the account is used by payment methods!"},
+    };
+    for (const auto& c : cases) {
+        const QString before = everything();
+        acct_->Load(c.id);
+        EXPECT_EQ(messageOf([&] { acct_->Delete(); }), c.message);
+        EXPECT_EQ(everything(), before);
+    }
+    acct_->Load(posted); // its lines were replaced: nothing names it now
+    acct_->Delete();
+    EXPECT_EQ(scalar("select count(*) from GLAcct where Id = :Id", {{"Id", posted}}).toInt(), 0);
+}
+
+// Lookups list accounts by name, so a name is taken once, in any case.
+TEST_F(GLAcct, AccountNamesAreUnique) {
+    const int x = create("Deposits", 1);
+    const int count = scalar("select count(*) from GLAcct").toInt();
+    for (const char* name : {"Deposits", "deposits ", "Sales"})
+        EXPECT_EQ(messageOf([&] { create(name, 1); }),
+                  QString("An account named \"%1\" already exists!").arg(QString(name).trimmed()));
+    EXPECT_EQ(scalar("select count(*) from GLAcct").toInt(), count);
+    edit(x); // its own name is no clash
+    field("Description").setValue("Rent deposits");
+    acct_->Save();
 }
 
 TEST_F(GLAcct, EqualPositionsListTheHigherIdFirst) {

@@ -115,7 +115,7 @@ TEST_F(Posting, TheAccumulatorNetsPerKeyAndWritesGroupByGroup) {
     lines.AddLine(AcctKind::GeneralLedger, 19, 2, "", 0, Money(), M("100"));
     lines.AddLine(AcctKind::Customer, 13, 1, "chq 7", 3, M("100"), Money(), 1);
     lines.AddLine(AcctKind::GeneralLedger, 19, 1, "ignored", 9, M("30"), Money()); // keeps group 2
-    lines.AddLine(AcctKind::GeneralLedger, 27, 3, "", 0, M("5"), Money()); // group 3 is not written
+    lines.AddLine(AcctKind::GeneralLedger, 27, 3, "", 0, M("5"), M("5")); // nets to zero
     lines.AddLine(AcctKind::GeneralLedger, 11, 1, "", 0, M("5"), M("5"));  // nets to zero
     ASSERT_EQ(lines.Count(), 4);
     lines.WriteToTrans(trans, "Invoice TP-0001", 2);
@@ -145,6 +145,10 @@ TEST_F(Posting, TheAccumulatorNetsPerKeyAndWritesGroupByGroup) {
     trans.tblLine.FieldByName("Credit").setValue(MV("70"));
     EXPECT_TRUE(trans.tblLine.FieldByName("Debit").isNull());
     trans.tblLine.Cancel();
+    // An amount in a group the document does not write would vanish.
+    lines.AddLine(AcctKind::GeneralLedger, 27, 3, "", 0, M("5"), Money());
+    EXPECT_EQ(messageOf([&] { lines.WriteToTrans(trans, "x", 2); }),
+              "Ledger lines of group 3 have no place in this document (groups 1 to 2)!");
     lines.ClearLines();
     EXPECT_EQ(lines.Count(), 0);
 }
@@ -157,11 +161,23 @@ TEST_F(Posting, RefusalsLeaveEverythingAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {"a missing GL account", {Dr(11, "10"), Cr(999, "10")}, "Record not found!"},
+        {"a missing GL account", {Dr(11, "10"), Cr(999, "10")}, "GL account 999 does not exist!"},
         {"a missing customer", {Dr(13, "10", 99), Cr(19, "10")}, "Record not found!"},
         {"a sub-account under an account without sub-ledger",
          {Dr(11, "10"), Cr(19, "10", 1)},
-         "Kind not supported!"},
+         "\"Sales\" takes no customer, vendor or item!"},
+        {"debits and credits that differ by a cent",
+         {Dr(11, "10.01"), Cr(19, "10")},
+         "The transaction does not balance: debits 10.01, credits 10.00!"},
+        {"a line on a group account",
+         {Dr(1, "10"), Cr(19, "10")},
+         "\"Assets\" is a group account: post to one of its sub-accounts!"},
+        {"a control account without its customer",
+         {Dr(13, "10"), Cr(19, "10")},
+         "\"Accounts Receivable\" is a control account: its lines name a customer!"},
+        {"a customer on the vendor control account",
+         {Dr(15, "10", 1, AcctKind::Customer), Cr(19, "10")},
+         "\"Accounts Payable\" is a control account: its lines name a vendor!"},
     };
     for (bool asReplacement : {false, true}) {
         for (const Case& c : cases) {
@@ -193,18 +209,23 @@ TEST_F(Posting, AClearedLineBlocksReplacementAndDeletion) {
 }
 
 TEST_F(Posting, AnotherUsersChangeOfTheTransactionIsRefused) {
-    setAuditTrail(false);
-    const int doc = post({Dr(11, "100"), Cr(19, "100")});
-    const QString before = everything();
-    // Another workstation replaces the transaction after this save has loaded it.
-    doc_->AfterValidate = [&] { execSql("update Trans set Version = Version + 1"); };
-    EXPECT_EQ(messageOf([&] {
-                  replace(doc, {Dr(11, "90"), Cr(19, "90")});
-              }),
-              "Cannot update record because it has been changed or deleted by another user!");
-    doc_->AfterValidate = nullptr;
-    execSql("update Trans set Version = Version - 1");
-    EXPECT_EQ(everything(), before);
+    // With the audit trail on, the history copy is the first to miss the
+    // stored version: it must still say what happened.
+    for (bool audit : {false, true}) {
+        setAuditTrail(audit);
+        const int doc = post({Dr(11, "100"), Cr(19, "100")});
+        const QString before = everything();
+        // Another workstation replaces the transaction after this save has loaded it.
+        doc_->AfterValidate = [&] { execSql("update Trans set Version = Version + 1"); };
+        EXPECT_EQ(messageOf([&] {
+                      replace(doc, {Dr(11, "90"), Cr(19, "90")});
+                  }),
+                  "Cannot update record because it has been changed or deleted by another user!")
+            << "audit trail " << audit;
+        doc_->AfterValidate = nullptr;
+        execSql("update Trans set Version = Version - 1");
+        EXPECT_EQ(everything(), before);
+    }
 }
 
 TEST_F(Posting, WithoutTheAuditTrailNothingGoesToHistory) {

@@ -110,4 +110,53 @@ TEST_F(Verifier, CleanAfterRandomPostingsThenPreciseAboutBrokenRows) {
     EXPECT_TRUE(problems[1].startsWith("GL account 11 (Cash on Hand): balance "));
 }
 
+// Lines the posting rules refuse, written behind the ledger's back, are each
+// named; so is a document reference used twice.
+TEST_F(Verifier, NamesLinesThatBreakTheLedgerRules) {
+    post({Dr(13, "100", 1), Cr(19, "100")});
+    const int trans = scalar("select max(Id) from Trans").toInt();
+    const QString line1 = QString("Ledger line 1 of transaction %1").arg(trans);
+    const QString line2 = QString("Ledger line 2 of transaction %1").arg(trans);
+    const int customerLine = scalar("select LineNo_ from TransLine where AccountId = 13").toInt();
+    const QString onCustomer = customerLine == 1 ? line1 : line2;
+    const QString onSales = customerLine == 1 ? line2 : line1;
+    struct Case {
+        const char* breakSql;
+        const char* repairSql;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"update TransLine set Credit = Debit where AccountId = 13",
+         "update TransLine set Credit = null where AccountId = 13",
+         onCustomer + " has both a debit and a credit"},
+        {"update TransLine set Debit = -Debit where AccountId = 13",
+         "update TransLine set Debit = -Debit where AccountId = 13",
+         onCustomer + " has a negative amount"},
+        {"update TransLine set SubAccountId = null where AccountId = 13",
+         "update TransLine set SubAccountId = 1 where AccountId = 13",
+         onCustomer + " posts to control account 13 (Accounts Receivable) without a customer"},
+        {"update TransLine set AccountId = 4 where AccountId = 19",
+         "update TransLine set AccountId = 19 where AccountId = 4",
+         onSales + " posts to group account 4 (Income)"},
+        {"update TransLine set SubAccountId = 2 where AccountId = 19",
+         "update TransLine set SubAccountId = null where AccountId = 19",
+         onSales + " names a sub-account on 19 (Sales), which takes none"},
+    };
+    for (const Case& c : cases) {
+        execSql(c.breakSql);
+        EXPECT_TRUE(TLedgerVerifier().Run().contains(c.problem))
+            << c.breakSql << "\n" << TLedgerVerifier().Run().join('\n').toStdString();
+        execSql(c.repairSql);
+        EXPECT_EQ(TLedgerVerifier().Run(), QStringList()) << c.breakSql;
+    }
+
+    // A file from before references were unique.
+    execSql("drop index GJ_Ref");
+    for (int id : {901, 902})
+        execSql("insert into GJ (Id, Version, Kind, Ref, Date_) values (:Id, 1, 0, 'GJ-00009', "
+                "'2026-03-10')",
+                {{"Id", id}});
+    EXPECT_EQ(TLedgerVerifier().Run(), QStringList{"GJ reference GJ-00009 is used 2 times"});
+}
+
 } // namespace

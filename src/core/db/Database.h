@@ -36,19 +36,28 @@ private:
     QString path_;
 };
 
-// A read-committed, record-version, no-wait transaction. A row held by another
-// transaction fails the statement at once with a lock-conflict error; the
+// A read-committed, record-version transaction. With no lock timeout a row
+// held by another transaction fails the statement at once with a lock-conflict
+// error; with one, the server waits for the holder that long. A holder that
+// commits while we wait still fails the statement with an update conflict
+// (the row changed under us); a retry then sees the committed row. A failed
 // statement is undone and the transaction stays usable.
+//
+// Snapshot is a read-only view of the data file as it stood when the
+// transaction started: everything read in it is consistent, whatever other
+// workstations commit meanwhile.
 class Transaction {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    enum class Mode { ReadWrite, ReadOnly, Snapshot };
 
     explicit Transaction(Database& db) : db_(db) {}
     ~Transaction(); // rolls back a transaction still active
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    void start(Mode mode = Mode::ReadWrite);
+    // lockTimeoutSeconds > 0 waits that long for a row another transaction
+    // holds; 0 fails at once.
+    void start(Mode mode = Mode::ReadWrite, int lockTimeoutSeconds = 0);
     void commit();
     void rollback();
     bool isActive() const { return tra_ != nullptr; }

@@ -1,0 +1,171 @@
+#include "ledger/BalanceChanges.h"
+
+#include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "core/dmCommon.h"
+#include "ledger/LedgerKinds.h"
+
+namespace {
+
+// A chart deeper than this can only be a parent chain that loops.
+constexpr int kMaxDepth = 1000;
+// Rounds of correcting for accounts moved by another workstation meanwhile.
+constexpr int kMaxRounds = 4;
+
+const QString kUpdateGL = QStringLiteral(
+    "update GLAcct set Balance = coalesce(Balance, 0) + :Delta, Version = Version + 1 "
+    "where Id = :Id returning Kind, ParentId, IsGroup");
+
+QString subLedgerUpdate(const char* table) {
+    return QStringLiteral("update %1 set Balance = coalesce(Balance, 0) + :Delta, "
+                          "Version = Version + 1 where Id = :Id")
+        .arg(QLatin1String(table));
+}
+
+} // namespace
+
+// ---- the chart's shape ----
+
+const TChartShape::Node* TChartShape::Find(int accountId) {
+    if (!loaded_ || attachment_ != dmApp->Db().handle())
+        Reload();
+    auto it = nodes_.constFind(accountId);
+    if (it == nodes_.constEnd()) {
+        Reload(); // created since we read the chart
+        it = nodes_.constFind(accountId);
+        if (it == nodes_.constEnd())
+            return nullptr;
+    }
+    return &*it;
+}
+
+void TChartShape::Reload() {
+    nodes_.clear();
+    for (const db::Row& r :
+         db::selectRows(dmApp->Db(), dmApp->Tr(),
+                        QStringLiteral("select Id, Name, Kind, ParentId, IsGroup from GLAcct")))
+        nodes_.insert(r.value(u"Id").toInt(),
+                      Node{r.value(u"Name").toString(), r.value(u"Kind").toInt(), r.value(u"ParentId").toInt(),
+                           r.value(u"IsGroup").toString() == QLatin1String("T")});
+    attachment_ = dmApp->Db().handle();
+    loaded_ = true;
+}
+
+// ---- balance changes ----
+
+void TBalanceChanges::Clear() {
+    entries_.clear();
+}
+
+void TBalanceChanges::AddLine(int accountId, int subAccountId, Money debit, Money credit) {
+    Entry e;
+    e.AccountId = accountId;
+    e.SubAccountId = subAccountId;
+    e.Debit = debit;
+    e.Credit = credit;
+    entries_.push_back(e);
+}
+
+void TBalanceChanges::AddToChain(int accountId, Money amount) {
+    Entry e;
+    e.AccountId = accountId;
+    e.Chain = true;
+    e.Amount = amount;
+    entries_.push_back(e);
+}
+
+const TChartShape::Node& TBalanceChanges::node(int accountId) {
+    const TChartShape::Node* n = chart_.Find(accountId);
+    if (!n)
+        throw ERecordNotFound();
+    return *n;
+}
+
+// What every record must change by, under the chart as we know it.
+std::map<TBalanceChanges::Key, Money> TBalanceChanges::targets() {
+    std::map<Key, Money> t;
+    auto addToChain = [&](int accountId, auto deltaOf) {
+        for (int depth = 0; accountId != 0; ++depth) {
+            if (depth > kMaxDepth)
+                throw Exception(
+                    QStringLiteral("The parent chain of account %1 loops!").arg(accountId));
+            const TChartShape::Node& n = node(accountId);
+            t[{n.IsGroup ? GroupRank : PostingRank, accountId}] += deltaOf(n);
+            accountId = n.ParentId;
+        }
+    };
+    for (const Entry& e : entries_) {
+        if (e.Chain) {
+            addToChain(e.AccountId, [&](const TChartShape::Node&) { return e.Amount; });
+            continue;
+        }
+        if (e.SubAccountId != 0) {
+            switch (SubLedgerOfKind(node(e.AccountId).Kind)) {
+            case AcctKind::Customer:
+                t[{CustomerRank, e.SubAccountId}] += e.Debit - e.Credit;
+                break;
+            case AcctKind::Vendor:
+                t[{VendorRank, e.SubAccountId}] += e.Credit - e.Debit;
+                break;
+            case AcctKind::Item:
+                t[{ItemRank, e.SubAccountId}] += e.Debit - e.Credit;
+                break;
+            default:
+                throw Exception(Msg::KindNotSupported);
+            }
+        }
+        addToChain(e.AccountId, [&](const TChartShape::Node& n) {
+            return IsDebitKind(n.Kind) ? e.Debit - e.Credit : e.Credit - e.Debit;
+        });
+    }
+    return t;
+}
+
+// Changes one record; false when a GL row's stored shape is not the one the
+// change was computed from.
+bool TBalanceChanges::write(const Key& key, Money delta) {
+    const auto [rank, id] = key;
+    const bool gl = rank == PostingRank || rank == GroupRank;
+    db::Statement& update = sql_.get(gl                      ? kUpdateGL
+                                     : rank == CustomerRank ? subLedgerUpdate("CustAcct")
+                                     : rank == VendorRank   ? subLedgerUpdate("VendAcct")
+                                                            : subLedgerUpdate("ItemAcct"));
+    update.setParam(u"Delta", QVariant::fromValue(delta));
+    update.setParam(u"Id", id);
+    RetryWhileLocked(
+        [&] {
+            if (update.execute(dmApp->Tr()) != 1)
+                throw ERecordNotFound();
+        },
+        Settings::lockAttempts());
+    if (!gl)
+        return true;
+    const TChartShape::Node* known = chart_.Find(id);
+    return known && known->Kind == update.value(0).toInt() &&
+           known->ParentId == update.value(1).toInt() &&
+           known->IsGroup == (update.value(2).toString() == QLatin1String("T"));
+}
+
+void TBalanceChanges::Apply() {
+    std::map<Key, Money> applied;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        std::map<Key, Money> wanted = targets();
+        for (const auto& [key, delta] : applied)
+            wanted[key] -= delta;
+        bool shapeChanged = false;
+        for (const auto& [key, delta] : wanted) { // in lock order
+            if (delta.isZero())
+                continue;
+            if (!write(key, delta))
+                shapeChanged = true;
+            applied[key] += delta;
+        }
+        if (!shapeChanged)
+            return;
+        chart_.Reload();
+    }
+    throw Exception(Msg::ChangedByAnother);
+}

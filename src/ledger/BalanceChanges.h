@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/StatementCache.h"
+#include "util/Money.h"
+
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// The chart's shape as postings need it: kind (normal side, sub-ledger),
+// parent and whether the account is a group. Read once and kept; an account
+// it does not know makes it read the chart again.
+class TChartShape {
+public:
+    struct Node {
+        QString Name;
+        int Kind = 0;
+        int ParentId = 0; // 0 at the top
+        bool IsGroup = false;
+    };
+
+    // The account, or null when the data file has no such account.
+    const Node* Find(int accountId);
+    void Reload();
+
+private:
+    QHash<int, Node> nodes_;
+    const void* attachment_ = nullptr;
+    bool loaded_ = false;
+};
+
+// The balance changes of one save (a ledger transaction, an account move),
+// made in one global order.
+//
+// Every record a save changes (items, customers, vendors, posting accounts,
+// then group accounts, each by ascending Id) is locked and changed by a single
+// `update ... Balance = Balance + delta` in that order, so two saves whose
+// accounts cross wait for each other in the same order and never deadlock;
+// the shared group rows at the top of the chart come last and are held for
+// the shortest time. A record whose change nets to zero is not touched.
+// Each record is written once however many lines reach it.
+//
+// The chart's shape is taken from a cache; each locked GL row reports its
+// stored shape, and if another workstation moved an account meanwhile the
+// changes are corrected against the re-read chart before the save goes on.
+class TBalanceChanges {
+public:
+    void Clear();
+    bool IsEmpty() const { return entries_.empty(); }
+
+    // A ledger amount on an account and sub-account (0 none): the sub-account
+    // record, the account and its parents change by it in their normal sign.
+    void AddLine(int accountId, int subAccountId, Money debit, Money credit);
+    // An amount added as it stands to an account and its parents (a balance
+    // carried from one parent chain to another).
+    void AddToChain(int accountId, Money amount);
+
+    // Locks and changes every record inside the caller's transaction.
+    void Apply();
+
+    TChartShape& Chart() { return chart_; }
+
+private:
+    // Where a record stands in the lock order, then its Id.
+    enum Rank : int { ItemRank, CustomerRank, VendorRank, PostingRank, GroupRank };
+    using Key = std::pair<int, int>;
+
+    struct Entry {
+        int AccountId = 0;
+        int SubAccountId = 0;
+        Money Debit, Credit; // ledger lines
+        bool Chain = false;  // AddToChain: Amount as it stands
+        Money Amount;
+    };
+
+    std::map<Key, Money> targets();
+    const TChartShape::Node& node(int accountId);
+    bool write(const Key& key, Money delta);
+
+    std::vector<Entry> entries_;
+    TChartShape chart_;
+    StatementCache sql_;
+};
