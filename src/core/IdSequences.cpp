@@ -36,8 +36,10 @@ QString TIdSequences::SequenceName(const QString& name) {
 }
 
 // Creates the sequence in a transaction of its own (definitions must be
-// committed before use) and starts it after the counter's LastId value.
-// Another workstation creating it at the same moment is fine.
+// committed before use), starting after the counter's LastId value in the
+// same statement (Firebird 3 hands out start + 1 first), so a workstation
+// creating it at the same moment changes nothing: one of the two creations
+// fails and the sequence is used as the other made it.
 void TIdSequences::ensureSequence(const QString& name, const QString& sequence) {
     db::Transaction tr(db_);
     tr.start();
@@ -50,7 +52,7 @@ void TIdSequences::ensureSequence(const QString& name, const QString& sequence) 
         throw Exception(notFound(name));
     const qint64 start = last.first().value(u"LastId").toLongLong();
     try {
-        db::exec(db_, tr, QStringLiteral("create sequence %1").arg(sequence));
+        db::exec(db_, tr, QStringLiteral("create sequence %1 start with %2").arg(sequence).arg(start));
         tr.commit();
     } catch (const db::DbError&) {
         tr.rollback();
@@ -60,10 +62,6 @@ void TIdSequences::ensureSequence(const QString& name, const QString& sequence) 
             return; // created meanwhile by another workstation
         throw;
     }
-    db::Transaction set(db_);
-    set.start();
-    db::exec(db_, set, QStringLiteral("alter sequence %1 restart with %2").arg(sequence).arg(start));
-    set.commit();
 }
 
 int TIdSequences::Next(const QString& name, db::Transaction& tr) {
