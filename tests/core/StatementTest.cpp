@@ -10,8 +10,6 @@
 
 #include <QDateTime>
 
-#include <iostream>
-
 namespace {
 
 class StatementTest : public testsupport::DataFileTest {
@@ -200,15 +198,14 @@ TEST_F(StatementTest, NoBlobHandleOutlivesATransferThatSucceedsOrFails) {
     EXPECT_EQ(read.value(0).toString().size(), 100000);
     read.close();
     EXPECT_EQ(db::Statement::OpenBlobs(), 0);
-    // A blob cannot be written in a read-only transaction: the transfer
-    // fails part way, and its handle goes with it.
+    // A blob cannot be written in a read-only transaction: the write fails
+    // and leaves no handle open.
     db::Statement write(dmApp->Db(), "update Probe set Memo = :Memo");
     write.setParam(u"Memo", QString(100000, u'w'));
     try {
         write.execute(tr);
         ADD_FAILURE() << "a read-only transaction wrote";
-    } catch (const db::DbError& e) {
-        std::cerr << e.what() << std::endl;
+    } catch (const db::DbError&) {
     }
     EXPECT_EQ(db::Statement::OpenBlobs(), 0);
     tr.rollback();
