@@ -180,7 +180,9 @@ void TBusinessObjectList::LoadCurrent() {
     // The list showed an older version of the row: bring it up to date.
     const auto rowVersion = Query.FindField(QStringLiteral("Version"));
     if (rowVersion &&
-        rowVersion->value() != BusinessObject->Table.FieldByName(QStringLiteral("Version")).value())
+        rowVersion->value() !=
+            BusinessObject->Table.FieldByName(QStringLiteral("Version")).value() &&
+        !RelocateRow(id))
         RequeryAndLocate({kId}, {id});
 }
 

@@ -168,6 +168,21 @@ TEST_F(Lists, ASaveReReadsOnlyItsOwnRowWhereTheListCanTell) {
     EXPECT_EQ(scalar("select count(*) from Terms where Name = 'Gone'").toInt(), 1);
 }
 
+TEST_F(Lists, AStaleRowIsReadAgainAloneWhenItsRecordLoads) {
+    list();
+    // Another workstation saves the second and the third row.
+    execSql("update Terms set Name = 'Zebra', Version = Version + 1 where Name = 'COD'");
+    execSql(
+        "update Terms set Description = 'Changed', Version = Version + 1 where Name = 'Net 30'");
+    list().Query.MoveTo(2);
+    list().TimerTimer();
+    EXPECT_EQ(boName(), "Zebra");
+    EXPECT_EQ(rowName(), "Zebra"); // read again and moved to its place
+    EXPECT_EQ(list().Query.RecNo(), 3);
+    EXPECT_TRUE(list().Query.Locate("Name", "Net 30"));
+    EXPECT_NE(list().Query.FieldByName("Description").asString(), "Changed"); // not read yet
+}
+
 TEST_F(Lists, NewAndDeleteMoveTheListSensibly) {
     list().NewCurrent();
     list().BusinessObject->Table.FieldByName("Name").setValue("Net 60");
