@@ -293,6 +293,13 @@ bool TBusinessObjectList::RelocateRow(const QVariant& id) {
         s.setParam(it.key(), it.value());
     s.open(dmApp->Tr());
     const bool selected = s.fetch();
+    // The saved row's sort keys, as the list's fields hold them.
+    std::vector<QVariant> saved;
+    for (const SortKey& k : *keys)
+        if (selected)
+            saved.push_back(k.field < s.columnCount()
+                                ? Query.FieldAt(k.field).def().convert(s.value(k.field))
+                                : QVariant());
     if (Query.Locate({kId}, {id}))
         Query.Delete();
     if (!selected) {
@@ -300,11 +307,6 @@ bool TBusinessObjectList::RelocateRow(const QVariant& id) {
         return true;
     }
     // The first row that sorts after the saved one; equal keys go by Id.
-    std::vector<QVariant> saved;
-    for (const SortKey& k : *keys)
-        saved.push_back(k.field < s.columnCount()
-                            ? Query.FieldAt(k.field).def().convert(s.value(k.field))
-                            : QVariant());
     const int idField = Query.FieldIndex(kId);
     auto sortsAfter = [&](int recNo) {
         for (std::size_t i = 0; i < keys->size(); ++i) {
