@@ -17,19 +17,19 @@ struct Figure {
     double perSecond() const { return seconds > 0 ? ops / seconds : 0; }
 };
 
-// Runs body (one operation per call) for at least minSeconds after a short
-// warm-up.
+// Runs body (one operation per call) in batches for at least minSeconds
+// after a warm-up of half a batch.
 inline Figure measure(const QString& name, const std::function<void()>& body,
-                      double minSeconds = 2.0) {
+                      double minSeconds = 2.0, int batch = 100) {
     using clock = std::chrono::steady_clock;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < batch / 2; ++i)
         body();
     Figure f{name};
     const auto start = clock::now();
     do {
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < batch; ++i)
             body();
-        f.ops += 100;
+        f.ops += batch;
         f.seconds = std::chrono::duration<double>(clock::now() - start).count();
     } while (f.seconds < minSeconds);
     std::printf("%-45s %10.0f ops/s  (%lld ops in %.2f s)\n", qUtf8Printable(name), f.perSecond(),

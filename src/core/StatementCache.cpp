@@ -7,9 +7,10 @@ StatementCache::StatementCache() = default;
 StatementCache::~StatementCache() = default;
 
 db::Statement& StatementCache::get(const QString& sql) {
-    if (attachment_ != dmApp->Db().handle()) {
+    const quint64 attachment = dmApp->Db().serial();
+    if (attachment_ != attachment) {
         statements_.clear();
-        attachment_ = dmApp->Db().handle();
+        attachment_ = attachment;
     }
     auto& s = statements_[sql];
     if (!s)
@@ -19,5 +20,5 @@ db::Statement& StatementCache::get(const QString& sql) {
 
 void StatementCache::clear() {
     statements_.clear();
-    attachment_ = nullptr;
+    attachment_ = 0;
 }

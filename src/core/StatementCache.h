@@ -26,5 +26,5 @@ public:
 
 private:
     QHash<QString, std::shared_ptr<db::Statement>> statements_;
-    const void* attachment_ = nullptr;
+    quint64 attachment_ = 0; // Database::serial() the statements were made for
 };

@@ -8,6 +8,10 @@
 #include "framework/BusinessObject.h"
 #include "framework/Repository.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 
 const QString kId = QStringLiteral("Id");
@@ -86,7 +90,9 @@ void TBusinessObjectList::Connect() {
     LoadCurrent();
 }
 
-void TBusinessObjectList::Initialize() { HookScrollEvents(true); }
+void TBusinessObjectList::Initialize() {
+    HookScrollEvents(true);
+}
 
 void TBusinessObjectList::HookScrollEvents(bool on) {
     if (on) {
@@ -145,9 +151,13 @@ void TBusinessObjectList::TimerTimer() {
     LoadCurrent();
 }
 
-void TBusinessObjectList::SaveCurrent() { BusinessObject->Save(true); }
+void TBusinessObjectList::SaveCurrent() {
+    BusinessObject->Save(true);
+}
 
-void TBusinessObjectList::DeleteCurrent() { BusinessObject->Delete(true); }
+void TBusinessObjectList::DeleteCurrent() {
+    BusinessObject->Delete(true);
+}
 
 QVariant TBusinessObjectList::CurrentId() {
     if (Query.IsEmpty())
@@ -169,11 +179,16 @@ void TBusinessObjectList::LoadCurrent() {
     }
     // The list showed an older version of the row: bring it up to date.
     const auto rowVersion = Query.FindField(QStringLiteral("Version"));
-    if (rowVersion && rowVersion->value() != BusinessObject->Table.FieldByName(QStringLiteral("Version")).value())
+    if (rowVersion &&
+        rowVersion->value() !=
+            BusinessObject->Table.FieldByName(QStringLiteral("Version")).value() &&
+        !RelocateRow(id))
         RequeryAndLocate({kId}, {id});
 }
 
-void TBusinessObjectList::ClearCurrent() { BusinessObject->Clear(); }
+void TBusinessObjectList::ClearCurrent() {
+    BusinessObject->Clear();
+}
 
 QString TBusinessObjectList::PlainSql() const {
     QString sql = selectSql_;
@@ -182,7 +197,9 @@ QString TBusinessObjectList::PlainSql() const {
     return sql;
 }
 
-void TBusinessObjectList::Requery() { OpenQuery(PlainSql()); }
+void TBusinessObjectList::Requery() {
+    OpenQuery(PlainSql());
+}
 
 void TBusinessObjectList::OpenQuery(const QString& sql, const QVariantMap& params) {
     Raise locating(LocatingCount);
@@ -201,15 +218,133 @@ void TBusinessObjectList::OpenQuery(const QString& sql, const QVariantMap& param
     if (!Query.Active())
         Query.Open();
     Query.EmptyDataSet();
-    const int n = Query.FieldCount();
     while (s.fetch()) {
         Query.Append();
-        for (int i = 0; i < n && i < s.columnCount(); ++i)
-            Query.FieldAt(i).setValueForce(s.value(i));
+        setRowValues(s);
         Query.Post();
     }
     s.close();
     Query.First();
+}
+
+void TBusinessObjectList::setRowValues(db::Statement& s) {
+    const int n = std::min(Query.FieldCount(), s.columnCount());
+    for (int i = 0; i < n; ++i)
+        Query.FieldAt(i).setValueForce(s.value(i));
+}
+
+std::optional<std::vector<TBusinessObjectList::SortKey>> TBusinessObjectList::sortKeys() const {
+    // "Name", "Date_, Id", "a.Name Desc", "2": plain columns, by name or place.
+    static const QRegularExpression item(
+        QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_$]*\\.)?([A-Za-z_][A-Za-z0-9_$]*|[0-9]+)"
+                       "(?:\\s+(asc|ascending|desc|descending))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<SortKey> keys;
+    const QString order = orderBy_.simplified();
+    if (order.isEmpty())
+        return keys;
+    for (const QString& part : order.split(u',')) {
+        const auto m = item.match(part.trimmed());
+        if (!m.hasMatch())
+            return std::nullopt;
+        bool isNumber = false;
+        const int place = m.captured(1).toInt(&isNumber);
+        const int field = isNumber ? place - 1 : Query.FieldIndex(m.captured(1));
+        if (field < 0 || field >= Query.FieldCount())
+            return std::nullopt;
+        keys.push_back({field, m.captured(2).startsWith(u'd', Qt::CaseInsensitive)});
+    }
+    return keys;
+}
+
+bool TBusinessObjectList::canRelocate() const {
+    // One table, read as it is: a row read by its Id alone is the row the
+    // whole query would give.
+    static const QRegularExpression oneTable(
+        QStringLiteral("^select\\s+[^()]*?\\s+from\\s+[A-Za-z_][A-Za-z0-9_$]*"
+                       "(\\s+(?!where\\b)[A-Za-z_][A-Za-z0-9_$]*)?(\\s+where\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression grouped(
+        QStringLiteral("\\b(distinct|join|group|union|having)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString sql = selectSql_.simplified();
+    return RowsStandAlone && fieldsMade_ && Query.Active() && Query.FieldIndex(kId) >= 0 &&
+           oneTable.match(sql).hasMatch() && !grouped.match(sql).hasMatch();
+}
+
+bool TBusinessObjectList::RelocateRow(const QVariant& id) {
+    if (id.isNull() || !canRelocate())
+        return false;
+    const auto keys = sortKeys();
+    const auto where = RowsWhere();
+    if (!keys || !where)
+        return false;
+    QStringList lines = where->lines;
+    if (!lines.isEmpty())
+        lines.last() += QStringLiteral(" AND");
+    lines << QStringLiteral("( Id = :ListRowId)");
+    QVariantMap params = where->params;
+    params.insert(QStringLiteral("ListRowId"), id);
+
+    Raise locating(LocatingCount);
+    ControlsOff off(Query);
+    db::Statement s(dmApp->Db(), AddWhereLines(selectSql_, lines));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParam(it.key(), it.value());
+    s.open(dmApp->Tr());
+    const bool selected = s.fetch();
+    // The saved row's sort keys, as the list's fields hold them.
+    std::vector<QVariant> saved;
+    for (const SortKey& k : *keys)
+        if (selected)
+            saved.push_back(k.field < s.columnCount()
+                                ? Query.FieldAt(k.field).def().convert(s.value(k.field))
+                                : QVariant());
+    if (Query.Locate({kId}, {id}))
+        Query.Delete();
+    if (!selected) {
+        s.close();
+        return true;
+    }
+    // The first row that sorts after the saved one; equal keys go by Id.
+    const int idField = Query.FieldIndex(kId);
+    auto sortsAfter = [&](int recNo) {
+        for (std::size_t i = 0; i < keys->size(); ++i) {
+            const SortKey& k = (*keys)[i];
+            const int c = DataSet::CompareValues(Query.ValueAt(recNo, k.field), saved[i]);
+            if (c != 0)
+                return k.descending ? c < 0 : c > 0;
+        }
+        return DataSet::CompareValues(Query.ValueAt(recNo, idField), id) > 0;
+    };
+    int low = 1, high = Query.RecordCount() + 1;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (sortsAfter(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    if (low <= Query.RecordCount()) {
+        Query.MoveTo(low);
+        Query.Insert();
+    } else {
+        Query.Append();
+    }
+    setRowValues(s);
+    Query.Post();
+    s.close();
+    return true;
+}
+
+bool TBusinessObjectList::DropRow(const QVariant& id) {
+    if (id.isNull() || !canRelocate())
+        return false;
+    Raise locating(LocatingCount);
+    ControlsOff off(Query);
+    if (Query.Locate({kId}, {id}))
+        Query.Delete();
+    return true;
 }
 
 bool TBusinessObjectList::RequeryAndLocate(const QStringList& fields, const QVariantList& values,
@@ -239,7 +374,9 @@ void TBusinessObjectList::NewCurrent() {
         switch (userPrompt().ask(kSaveQuestion, UserPrompt::YesNoCancel)) {
         case UserPrompt::Yes: {
             SaveCurrent();
-            RequeryAndLocate({kId}, {BusinessObject->Table.FieldByName(kId).value()});
+            const QVariant id = BusinessObject->Table.FieldByName(kId).value();
+            if (!RelocateRow(id))
+                RequeryAndLocate({kId}, {id});
             break;
         }
         case UserPrompt::No:
@@ -252,15 +389,33 @@ void TBusinessObjectList::NewCurrent() {
     BusinessObject->StartAppend();
 }
 
-void TBusinessObjectList::EditCurrent() { BusinessObject->EnsureEditing(); }
-
-void TBusinessObjectList::SaveAndLocate() {
-    if (IsModified())
-        SaveCurrent();
-    LocateAndLoad({kId}, {BusinessObject->Table.FieldByName(kId).value()});
+void TBusinessObjectList::EditCurrent() {
+    BusinessObject->EnsureEditing();
 }
 
-void TBusinessObjectList::moveAfterDelete() {
+void TBusinessObjectList::SaveAndLocate() {
+    const bool saving = IsModified();
+    if (saving)
+        SaveCurrent();
+    const QVariant id = BusinessObject->Table.FieldByName(kId).value();
+    if (saving) {
+        WaitCursor wait;
+        if (RelocateRow(id)) {
+            LoadCurrent();
+            return;
+        }
+    }
+    LocateAndLoad({kId}, {id});
+}
+
+void TBusinessObjectList::moveAfterDelete(const QVariant& deletedId) {
+    if (DropRow(deletedId)) {
+        if (Query.IsEmpty())
+            ClearCurrent();
+        else
+            LoadCurrent();
+        return;
+    }
     QVariant next;
     {
         Raise locating(LocatingCount);
@@ -287,10 +442,12 @@ void TBusinessObjectList::DeleteWithConfirm() {
         if (BusinessObject->IsEmpty())
             return;
         [[fallthrough]];
-    case DataSetState::Edit:
+    case DataSetState::Edit: {
+        const QVariant id = BusinessObject->Table.FieldByName(kId).value();
         DeleteCurrent();
-        moveAfterDelete();
+        moveAfterDelete(id);
         break;
+    }
     case DataSetState::Insert:
         LoadCurrent(); // drops the new record
         break;
@@ -330,7 +487,9 @@ bool TBusinessObjectList::RefreshCurrent() {
     return LocateAndLoad({kId}, {id});
 }
 
-bool TBusinessObjectList::IsModified() { return Connected && BusinessObject->IsModified(); }
+bool TBusinessObjectList::IsModified() {
+    return Connected && BusinessObject->IsModified();
+}
 
 void TbolWithFilter::Initialize() {
     TBusinessObjectList::Initialize();
@@ -351,12 +510,16 @@ void TbolWithFilter::Requery() {
         where_ = WhereDef->BuildWhere();
         FilterChanged = false;
     }
-    QString sql = selectSql_;
-    if (!where_.lines.isEmpty())
-        sql += QStringLiteral("\nWhere\n") + where_.lines.join(u'\n');
+    QString sql = AddWhereLines(selectSql_, where_.lines);
     if (!orderBy_.trimmed().isEmpty())
         sql += QStringLiteral("\nOrder By ") + orderBy_.trimmed();
     OpenQuery(sql, where_.params);
+}
+
+std::optional<WhereClause> TbolWithFilter::RowsWhere() const {
+    if (FilterChanged)
+        return std::nullopt; // the rows shown were read with another filter
+    return where_;
 }
 
 void TbolWithFilter::ResetFilter() {

@@ -8,6 +8,12 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Statement;
+}
 
 class TBusinessObject;
 
@@ -21,8 +27,8 @@ public:
     TBusinessObjectList(const QString& className, QString selectSql, QString orderBy);
     ~TBusinessObjectList() override;
 
-    DataSet Query;   // the rows shown; read-only
-    QTimer Timer;    // 500 ms pause before the current row is loaded
+    DataSet Query; // the rows shown; read-only
+    QTimer Timer;  // 500 ms pause before the current row is loaded
     TBusinessObject* BusinessObject = nullptr;
     bool Connected = false;
     int LocatingCount = 0;
@@ -66,14 +72,37 @@ protected:
     void OpenQuery(const QString& sql, const QVariantMap& params = {});
     QString PlainSql() const;
 
+    // After a save: re-reads only the row of this Id and puts it where the
+    // list's order puts it, or takes it out when the list no longer selects
+    // it. False, having changed nothing, when the list cannot tell from the
+    // row alone (a join, an order by an expression, a filter not applied
+    // yet ...); the caller then reads the whole list again.
+    bool RelocateRow(const QVariant& id);
+    // After a delete: takes the row out and moves to the next one (the
+    // previous one at the end); false as for RelocateRow.
+    bool DropRow(const QVariant& id);
+    // The condition the rows were read with, when it still holds.
+    virtual std::optional<WhereClause> RowsWhere() const { return WhereClause(); }
+    // A list whose saves change other rows of its own (say, an order kept
+    // in a tree) turns this off, and every save reads the whole list again.
+    bool RowsStandAlone = true;
+
     QString selectSql_;
     QString orderBy_;
 
 private:
+    struct SortKey {
+        int field;
+        bool descending;
+    };
+    // The sort keys of the list's order, when each is a field of Query.
+    std::optional<std::vector<SortKey>> sortKeys() const;
+    bool canRelocate() const;
+    void setRowValues(db::Statement& s);
     // Asks "Do you want to save the changes you made?"; false on Cancel.
     // Yes saves; No reverts when revertOnNo.
     bool askToSave(bool revertOnNo, bool* saved = nullptr);
-    void moveAfterDelete();
+    void moveAfterDelete(const QVariant& deletedId);
 
     QString className_;
     QString itemName_;
@@ -94,6 +123,9 @@ public:
     void ResetFilter() override;
     // The condition last applied (for display and tests).
     const WhereClause& AppliedWhere() const { return where_; }
+
+protected:
+    std::optional<WhereClause> RowsWhere() const override;
 
 private:
     WhereClause where_;

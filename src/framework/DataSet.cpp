@@ -17,6 +17,9 @@ struct DataSet::Store {
     QHash<QString, int> exact; // name as declared -> field index
     std::vector<std::shared_ptr<Row>> rows;
     std::vector<DataSet*> cursors;
+    // Counts the changes to the rows (and fields), so that a cursor can tell
+    // whether its list of shown rows is still the rows' own.
+    quint64 version = 1;
 };
 
 namespace {
@@ -29,8 +32,9 @@ DataSetError fieldNotFound(const QString& name) {
     return DataSetError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
-// -1, 0 or 1; NULL sorts first.
-int compareValues(const QVariant& a, const QVariant& b) {
+} // namespace
+
+int DataSet::CompareValues(const QVariant& a, const QVariant& b) {
     if (isNull(a) || isNull(b))
         return int(!isNull(a)) - int(!isNull(b));
     const QPartialOrdering order = QVariant::compare(a, b);
@@ -40,6 +44,8 @@ int compareValues(const QVariant& a, const QVariant& b) {
         return 1;
     return 0;
 }
+
+namespace {
 
 // Sets a variable for the lifetime of the guard.
 template <typename T> class Assign {
@@ -120,6 +126,7 @@ Field DataSet::AddField(FieldDef def) {
     store_->exact.insert(store_->fields.back().name, index);
     for (const auto& row : store_->rows)
         row->values.emplace_back();
+    ++store_->version;
     return Field(this, index);
 }
 
@@ -193,6 +200,7 @@ void DataSet::CloneCursor(DataSet& source) {
     slots_.clear();
     filter_ = nullptr;
     filtered_ = false;
+    shownFor_ = 0;
 }
 
 // ---- state ----
@@ -251,32 +259,89 @@ DataSet::Index DataSet::indexOf(const Row* row) const {
 }
 
 bool DataSet::visible(const Row& row) const {
-    return !filtered_ || !filter_ || filter_(RecordView(*this, row.values));
+    return !filtered_ || passes(row);
+}
+
+bool DataSet::passes(const Row& row) const {
+    return !filter_ || filter_(RecordView(*this, row.values));
+}
+
+// A filtered cursor finds its rows through the list of the rows its filter
+// passes: the n-th row, the count and the row after a position are one
+// look-up instead of a walk from the first row. The list is made when first
+// needed and then kept up to date as rows are posted and deleted; sorting
+// the rows or changing the filter makes it again.
+const std::vector<DataSet::Index>& DataSet::shown() const {
+    if (shownFor_ != store_->version) {
+        const auto& all = rows();
+        shown_.clear();
+        for (Index i = 0; i < Index(all.size()); ++i)
+            if (passes(*all[i]))
+                shown_.push_back(i);
+        shownFor_ = store_->version;
+    }
+    return shown_;
+}
+
+bool DataSet::shownCurrent() const {
+    return filter_ && shownFor_ == store_->version;
+}
+
+// The row at `at` was stored (inserted there when `inserted`); `passedBefore`
+// is what the filter said of its old values. Called on the cursors whose
+// list was current, after the store's version went up.
+void DataSet::shownRowStored(Index at, bool inserted, bool passedBefore) {
+    const bool passesNow = passes(*rows()[at]);
+    auto it = std::lower_bound(shown_.begin(), shown_.end(), at);
+    if (inserted) {
+        for (auto later = it; later != shown_.end(); ++later)
+            ++*later;
+        if (passesNow)
+            shown_.insert(it, at);
+    } else if (passesNow != passedBefore) {
+        if (passesNow)
+            shown_.insert(it, at);
+        else if (it != shown_.end() && *it == at)
+            shown_.erase(it);
+    }
+    shownFor_ = store_->version;
+}
+
+void DataSet::shownRowErased(Index at) {
+    auto it = std::lower_bound(shown_.begin(), shown_.end(), at);
+    if (it != shown_.end() && *it == at)
+        it = shown_.erase(it);
+    for (; it != shown_.end(); ++it)
+        --*it;
+    shownFor_ = store_->version;
 }
 
 DataSet::Index DataSet::nextVisible(Index from) const {
     const auto& all = rows();
-    for (Index i = std::max<Index>(from, 0); i < Index(all.size()); ++i)
-        if (visible(*all[i]))
-            return i;
-    return -1;
+    from = std::max<Index>(from, 0);
+    if (!filtering())
+        return from < Index(all.size()) ? from : -1;
+    const auto& list = shown();
+    const auto it = std::lower_bound(list.begin(), list.end(), from);
+    return it == list.end() ? -1 : *it;
 }
 
 DataSet::Index DataSet::priorVisible(Index from) const {
-    const auto& all = rows();
-    for (Index i = std::min<Index>(from, Index(all.size()) - 1); i >= 0; --i)
-        if (visible(*all[i]))
-            return i;
-    return -1;
+    from = std::min<Index>(from, Index(rows().size()) - 1);
+    if (from < 0 || !filtering())
+        return from < 0 ? -1 : from;
+    const auto& list = shown();
+    const auto it = std::upper_bound(list.begin(), list.end(), from);
+    return it == list.begin() ? -1 : *(it - 1);
 }
 
 DataSet::Index DataSet::visibleIndex(int recNo) const {
-    const auto& all = rows();
-    int seen = 0;
-    for (Index i = 0; i < Index(all.size()) && recNo > 0; ++i)
-        if (visible(*all[i]) && ++seen == recNo)
-            return i;
-    return -1;
+    if (recNo < 1)
+        return -1;
+    if (!filtering())
+        return recNo <= Index(rows().size()) ? recNo - 1 : -1;
+    const auto& list = shown();
+    return recNo <= Index(list.size()) ? list[recNo - 1] : -1;
 }
 
 void DataSet::setCurrent(Index index) {
@@ -384,17 +449,17 @@ void DataSet::MoveTo(int recNo) {
 }
 
 int DataSet::RecordCount() const {
-    return int(std::count_if(rows().begin(), rows().end(),
-                             [this](const std::shared_ptr<Row>& row) { return visible(*row); }));
+    return int(filtering() ? shown().size() : rows().size());
 }
 
 int DataSet::RecNo() const {
     if (!current_ || state_ == DataSetState::Insert)
         return 0;
-    const auto& all = rows();
     const Index here = indexOf(current_.get());
-    return int(std::count_if(all.begin(), all.begin() + here + 1,
-                             [this](const std::shared_ptr<Row>& row) { return visible(*row); }));
+    if (!filtering())
+        return int(here + 1);
+    const auto& list = shown(); // the shown rows up to and including this one
+    return int(std::upper_bound(list.begin(), list.end(), here) - list.begin());
 }
 
 bool DataSet::IsEmpty() const {
@@ -424,8 +489,8 @@ bool DataSet::Locate(const QStringList& fieldNames, const QVariantList& values,
         }
     }
     const auto& all = rows();
-    for (Index i = 0; i < Index(all.size()); ++i) {
-        if (visible(*all[i]) && matches(RecordView(*this, all[i]->values), fields, keys, options)) {
+    for (Index i = nextVisible(0); i >= 0; i = nextVisible(i + 1)) {
+        if (matches(RecordView(*this, all[i]->values), fields, keys, options)) {
             setCurrent(i);
             bof_ = eof_ = false;
             scrolled();
@@ -462,6 +527,7 @@ bool DataSet::matches(const RecordView& row, const std::vector<int>& fields,
 void DataSet::Refresh() {
     checkActive();
     CheckBrowseMode();
+    shownFor_ = 0; // the filter is asked again
     if (!current_)
         positionFirst();
     else
@@ -541,10 +607,18 @@ void DataSet::postRecord() {
         return; // BeforePost ended the edit itself
 
     auto& all = store_->rows;
-    if (state_ == DataSetState::Edit) {
+    const bool inserting = state_ == DataSetState::Insert;
+    // What the cursors that keep their shown rows saw of the row before.
+    std::vector<std::pair<DataSet*, bool>> keeping;
+    for (DataSet* cursor : store_->cursors)
+        if (cursor->shownCurrent())
+            keeping.emplace_back(cursor, !inserting && cursor->passes(*current_));
+    Index at;
+    if (!inserting) {
         current_->values = std::move(record_);
+        at = indexOf(current_.get());
     } else {
-        Index at = insertBefore_ ? indexOf(insertBefore_.get()) : -1;
+        at = insertBefore_ ? indexOf(insertBefore_.get()) : -1;
         if (at < 0)
             at = Index(all.size());
         auto row = std::make_shared<Row>(Row{std::move(record_)});
@@ -552,6 +626,9 @@ void DataSet::postRecord() {
         current_ = std::move(row);
         pos_ = at;
     }
+    ++store_->version;
+    for (const auto& [cursor, passedBefore] : keeping)
+        cursor->shownRowStored(at, inserting, passedBefore);
     dropRecordBuffer();
     bof_ = eof_ = false;
     settleIfHidden();
@@ -593,6 +670,15 @@ void DataSet::Delete() {
     const Index at = indexOf(row.get());
     dropRecordBuffer();
     store_->rows.erase(store_->rows.begin() + at);
+    {
+        std::vector<DataSet*> keeping;
+        for (DataSet* cursor : store_->cursors)
+            if (cursor->shownCurrent())
+                keeping.push_back(cursor);
+        ++store_->version;
+        for (DataSet* cursor : keeping)
+            cursor->shownRowErased(at);
+    }
     settleAt(at);
     setState(DataSetState::Browse);
     notify(&DataSetObserver::onDataChanged);
@@ -622,6 +708,7 @@ void DataSet::UpdateRecord() {
 void DataSet::EmptyDataSet() {
     checkActive();
     store_->rows.clear();
+    ++store_->version;
     for (DataSet* cursor : std::vector<DataSet*>(store_->cursors))
         cursor->emptied();
 }
@@ -632,12 +719,13 @@ void DataSet::SortBy(const QStringList& fieldNames) {
     std::vector<int> fields;
     for (const QString& name : fieldNames)
         fields.push_back(FieldByName(name).index());
+    ++store_->version;
     std::stable_sort(store_->rows.begin(), store_->rows.end(),
                      [&](const std::shared_ptr<Row>& a, const std::shared_ptr<Row>& b) {
                          const RecordView left(*this, a->values);
                          const RecordView right(*this, b->values);
                          for (int field : fields)
-                             if (const int c = compareValues(left.value(field), right.value(field)))
+                             if (const int c = CompareValues(left.value(field), right.value(field)))
                                  return c < 0;
                          return false;
                      });
@@ -675,6 +763,8 @@ void DataSet::rowRemoved(const std::shared_ptr<Row>& row, Index index) {
 }
 
 void DataSet::emptied() {
+    shown_.clear();
+    shownFor_ = store_->version;
     current_.reset();
     pos_ = 0;
     bof_ = eof_ = true;
@@ -691,6 +781,7 @@ void DataSet::SetFilter(Filter filter) {
     if (filtered_ && Active())
         CheckBrowseMode();
     filter_ = std::move(filter);
+    shownFor_ = 0;
     if (filtered_ && Active())
         Refresh();
 }

@@ -129,8 +129,13 @@ public:
     void EmptyDataSet();
     // Reorders the rows (ascending, NULL first, stable).
     void SortBy(const QStringList& fieldNames);
+    // The order SortBy uses for two values: -1, 0 or 1, NULL first.
+    static int CompareValues(const QVariant& a, const QVariant& b);
 
     // The filter hides rows from navigation and RecordCount while Filtered is on.
+    // It is asked about a row when the row is stored and again after
+    // SetFilter or Refresh, so it must depend on the row's values only (or
+    // the owner calls Refresh when what it depends on changes).
     void SetFilter(Filter filter);
     // The filter "UpdateStatus <> hiddenStatus" (a NULL status is shown).
     void SetUpdateStatusFilter(int hiddenStatus);
@@ -184,6 +189,12 @@ private:
     // Positions.
     Index indexOf(const Row* row) const;
     bool visible(const Row& row) const;
+    bool passes(const Row& row) const; // the filter's verdict, filtered or not
+    bool filtering() const { return filtered_ && filter_; }
+    const std::vector<Index>& shown() const;
+    bool shownCurrent() const;
+    void shownRowStored(Index at, bool inserted, bool passedBefore);
+    void shownRowErased(Index at);
     Index nextVisible(Index from) const;
     Index priorVisible(Index from) const;
     Index visibleIndex(int recNo) const;
@@ -228,6 +239,10 @@ private:
     bool modified_ = false;
     Filter filter_;
     bool filtered_ = false;
+    // The store indices of the rows the filter passes, ascending, as of the
+    // store's version shownFor_ (0: not made).
+    mutable std::vector<Index> shown_;
+    mutable quint64 shownFor_ = 0;
     std::vector<FieldSlot> slots_;
     int disableCount_ = 0;
     std::vector<DataSetObserver*> observers_;

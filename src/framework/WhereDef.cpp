@@ -101,7 +101,82 @@ std::optional<double> parseDouble(const QString& text) {
         QStringLiteral("Invalid filter file '%1': %2").arg(QFileInfo(path).fileName(), why));
 }
 
+// The words of a select at the outermost level (outside parentheses,
+// quotes and comments), upper case, with where each starts and ends.
+struct Word {
+    QString text;
+    qsizetype begin, end;
+};
+
+std::vector<Word> topLevelWords(const QString& sql) {
+    std::vector<Word> words;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            i = close < 0 ? n : close + 1; // a doubled quote reads as two quoted parts
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            const qsizetype eol = sql.indexOf(u'\n', i);
+            i = eol < 0 ? n : eol + 1;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else if (c == u'(') {
+            ++depth;
+            ++i;
+        } else if (c == u')') {
+            --depth;
+            ++i;
+        } else if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            if (depth == 0)
+                words.push_back({sql.mid(i, j - i).toUpper(), i, j});
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return words;
+}
+
 } // namespace
+
+QString AddWhereLines(const QString& selectSql, const QStringList& lines) {
+    if (lines.isEmpty())
+        return selectSql;
+    const QString conditions = lines.join(u'\n');
+    const std::vector<Word> words = topLevelWords(selectSql);
+    for (const Word& w : words)
+        if (w.text == u"UNION")
+            return QStringLiteral("Select * From (\n") + selectSql +
+                   QStringLiteral("\n)\nWhere\n") + conditions;
+    qsizetype where = -1, whereEnd = -1, tail = selectSql.size();
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const Word& w = words[k];
+        const bool clause = w.text == u"HAVING" || w.text == u"PLAN" || w.text == u"ROWS" ||
+                            ((w.text == u"GROUP" || w.text == u"ORDER") && k + 1 < words.size() &&
+                             words[k + 1].text == u"BY");
+        if (w.text == u"WHERE" && where < 0) {
+            where = w.begin;
+            whereEnd = w.end;
+        } else if (clause) {
+            tail = w.begin;
+            break;
+        }
+    }
+    const QString rest =
+        tail < selectSql.size() ? QStringLiteral("\n") + selectSql.mid(tail) : QString();
+    if (where < 0 || where > tail)
+        return selectSql.left(tail).trimmed() + QStringLiteral("\nWhere\n") + conditions + rest;
+    const QString own = selectSql.mid(whereEnd, tail - whereEnd).trimmed();
+    return selectSql.left(where).trimmed() + QStringLiteral("\nWhere (") + own +
+           QStringLiteral(") AND\n") + conditions + rest;
+}
 
 QString TWhereDef::ConditionText(int condition) {
     if (condition < 0 || condition >= kConditionCount)
@@ -277,6 +352,10 @@ WhereClause TWhereDef::BuildWhere(QDate today) const {
         };
         const QString name = label(row);
         QString line;
+        if (row.FieldType == ftDate) {
+            where.lines << dateLine(row, today, bind);
+            continue;
+        }
         switch (row.Condition) {
         case cBetween:
             line = between(ConvertValue(row.FieldType, name, row.Value1),
@@ -301,6 +380,54 @@ WhereClause TWhereDef::BuildWhere(QDate today) const {
     for (qsizetype i = 0; i + 1 < where.lines.size(); ++i)
         where.lines[i] += QStringLiteral(" AND");
     return where;
+}
+
+// Date columns hold a time of day as well, so a day is the range from its
+// midnight up to the next midnight: "equal" is [day, next day), "less than or
+// equal" is before the next day, "between" runs to the end of its last day.
+QString TWhereDef::dateLine(const TFilterRow& row, QDate today,
+                            const std::function<QString(const QVariant&)>& bind) {
+    const QString name = label(row);
+    auto date = [&](const QString& text) { return ConvertValue(ftDate, name, text).toDate(); };
+    const QString column = row.FieldName;
+    auto from = [&](QDate d) { return column + QStringLiteral(" >= ") + bind(d); };
+    auto before = [&](QDate d) { return column + QStringLiteral(" < ") + bind(d); };
+    auto range = [&](QDate first, QDate last) {
+        const QString low = from(first);
+        return QStringLiteral("( ") + low + QStringLiteral(" AND ") + before(last.addDays(1)) +
+               QStringLiteral(" )");
+    };
+    switch (row.Condition) {
+    case cEqual:
+        return range(date(row.Value1), date(row.Value1));
+    case cNotEqual: {
+        const QDate d = date(row.Value1);
+        const QString low = before(d);
+        return QStringLiteral("( ") + low + QStringLiteral(" OR ") + from(d.addDays(1)) +
+               QStringLiteral(" )");
+    }
+    case cGreater:
+        return QStringLiteral("( ") + from(date(row.Value1).addDays(1)) + QStringLiteral(" )");
+    case cGreaterEqual:
+        return QStringLiteral("( ") + from(date(row.Value1)) + QStringLiteral(" )");
+    case cLess:
+        return QStringLiteral("( ") + before(date(row.Value1)) + QStringLiteral(" )");
+    case cLessEqual:
+        return QStringLiteral("( ") + before(date(row.Value1).addDays(1)) + QStringLiteral(" )");
+    case cBetween: {
+        const QDate first = date(row.Value1);
+        return range(first, date(row.Value2));
+    }
+    case cToday:
+        return range(today, today);
+    case cMonthToDate:
+        return range(FirstDayOfMonth(today), today);
+    case cYearToDate:
+        return range(QDate(today.year(), 1, 1), today);
+    default:
+        throw Exception(
+            QStringLiteral("Condition %1 is not valid for %2").arg(row.Condition).arg(name));
+    }
 }
 
 int TWhereDef::IndexOf(QStringView fieldName) const {

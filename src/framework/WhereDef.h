@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <vector>
 
 // One row of a filter: a field the list can be filtered by (from QueryDefField)
@@ -26,6 +27,14 @@ struct WhereClause {
     QStringList lines;
     QVariantMap params;
 };
+
+// A select with condition lines added (lines joined by " AND" as BuildWhere
+// gives them): after a new "Where" when the select has no condition of its
+// own, else after its condition, put in parentheses, and " AND". Only the
+// select's own Where counts, not one in a subquery, a string or a comment;
+// the lines go before a Group By, Having, Plan, Order By or Rows. A union is
+// filtered as a whole.
+QString AddWhereLines(const QString& selectSql, const QStringList& lines);
 
 // The filter definition of a list: one row per filterable field of its query
 // type, the condition lines built from the used rows, and saved filters kept
@@ -83,8 +92,9 @@ public:
     void Reset();
 
     // The condition lines of the used rows, joined by " AND", e.g.
-    // "( Date_ BETWEEN :F1 AND :F2 ) AND", "( Ref LIKE CAST(:F3 AS VARCHAR(101)))"
-    // (text values are at most 100 characters); `today` serves
+    // "( Date_ >= :F1 AND Date_ < :F2 ) AND", "( Ref LIKE CAST(:F3 AS VARCHAR(101)))"
+    // (text values are at most 100 characters; a date is the whole day, up to
+    // the next midnight, since the columns hold times too); `today` serves
     // "Today", "Month-To-Date" and "Year-To-Date". Throws Exception for a
     // value that does not convert or a condition not offered for the field.
     WhereClause BuildWhere(QDate today = QDate::currentDate()) const;
@@ -127,6 +137,8 @@ public:
 
 private:
     void checkCondition(const TFilterRow& row, int condition) const;
+    static QString dateLine(const TFilterRow& row, QDate today,
+                            const std::function<QString(const QVariant&)>& bind);
     static QString filterNameOf(const QString& filePath);
 
     QString queryType_;

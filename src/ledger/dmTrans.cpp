@@ -143,7 +143,7 @@ TdmTrans::TdmTrans()
                r.value(kDeleted).toString() == QLatin1String("F");
     });
 
-    qryTransLine.AddField(readOnly(FieldDef(QStringLiteral("LineNo_"), FieldType::SmallInt)));
+    qryTransLine.AddField(readOnly(FieldDef(QStringLiteral("LineNo_"), FieldType::Integer)));
     qryTransLine.AddField(readOnly(FieldDef(QStringLiteral("Account"), FieldType::String, 50)));
     qryTransLine.AddField(readOnly(FieldDef(QStringLiteral("SubAccount"), FieldType::String, 50)
                                        .setDisplayLabel(QStringLiteral("Sub Account"))));

@@ -87,6 +87,36 @@ Money makeSigned(u128 mag, bool negative) {
     return Money::fromRaw(negative ? qint64(quint64(0) - m) : qint64(m));
 }
 
+// Exact text: the amount with its decimals, at least two ("12.50",
+// "0.0015"), so nothing is lost on the way to a control or a message.
+QString exactText(const Money& m) {
+    QString text = m.format(4, false);
+    while (text.endsWith(u'0') && text.size() - text.indexOf(u'.') > 3)
+        text.chop(1);
+    return text;
+}
+
+// A Money inside a QVariant reads as a number (toDouble()) and as its exact
+// text (toString()), so code that takes any numeric variant sees its value.
+bool registerConversions() {
+    const QMetaType money = QMetaType::fromType<Money>();
+    QMetaType::registerConverterFunction(
+        [](const void* from, void* to) {
+            *static_cast<double*>(to) = static_cast<const Money*>(from)->toDouble();
+            return true;
+        },
+        money, QMetaType::fromType<double>());
+    QMetaType::registerConverterFunction(
+        [](const void* from, void* to) {
+            *static_cast<QString*>(to) = exactText(*static_cast<const Money*>(from));
+            return true;
+        },
+        money, QMetaType::fromType<QString>());
+    return true;
+}
+
+const bool conversionsRegistered = registerConversions();
+
 } // namespace
 
 void Money::throwOverflow() {

@@ -2,6 +2,7 @@
 // counts and engine errors that keep their codes.
 #include "DataFileFixture.h"
 
+#include "core/StatementCache.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
@@ -22,8 +23,8 @@ protected:
 };
 
 TEST_F(StatementTest, MoneyRoundTripsExactlyAtTheLimits) {
-    const qint64 raws[] = {0, 1, -1, 123456789, -5000, 9223372036854775807LL,
-                           -9223372036854775807LL - 1};
+    const qint64 raws[] = {
+        0, 1, -1, 123456789, -5000, 9223372036854775807LL, -9223372036854775807LL - 1};
     int id = 0;
     for (qint64 raw : raws) {
         ++id;
@@ -44,7 +45,10 @@ TEST_F(StatementTest, TypedValuesNullsAndTrimmedChars) {
     const QDateTime when(QDate(2026, 2, 28), QTime(13, 45, 10));
     execSql("insert into Probe (Id, Qty, Flag, Name, Date_, Memo) "
             "values (1, :Qty, :Flag, :Name, :Date_, :Memo)",
-            {{"Qty", 2.5}, {"Flag", "T"}, {"Name", QString::fromUtf8("Ünïcode")}, {"Date_", when},
+            {{"Qty", 2.5},
+             {"Flag", "T"},
+             {"Name", QString::fromUtf8("Ünïcode")},
+             {"Date_", when},
              {"Memo", QString(70000, u'x')}});
     dmApp->StartTrans();
     const auto rows = db::selectRows(dmApp->Db(), dmApp->Tr(), "select * from Probe");
@@ -119,6 +123,92 @@ TEST_F(StatementTest, AHeldRowFailsAtOnceAsALockConflict) {
     EXPECT_EQ(db::exec(dmApp->Db(), dmApp->Tr(), "update Probe set Name = 'c' where Id = 1"), 1);
     dmApp->CommitTrans();
     EXPECT_EQ(scalar("select Name from Probe where Id = 1").toString(), "c");
+}
+
+TEST_F(StatementTest, ADoubleBoundToANumericRoundsAsMoneyDoes) {
+    // The double is read as the decimal it prints as, so 0.00015 is a half
+    // and goes up, as Money::fromDouble takes it.
+    struct Case {
+        double value;
+        qint64 raw;
+    };
+    const Case cases[] = {{0.00015, 2},   {-0.00015, -2},         {1.00005, 10001},
+                          {2.675, 26750}, {1234.56785, 12345679}, {0.1 + 0.2, 3000}};
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        execSql("insert into Probe (Id, Amount) values (:Id, :Amount)",
+                {{"Id", id}, {"Amount", c.value}});
+        EXPECT_EQ(
+            scalar("select Amount from Probe where Id = :Id", {{"Id", id}}).value<Money>().raw(),
+            c.raw)
+            << c.value;
+        EXPECT_EQ(Money::fromDouble(c.value).raw(), c.raw) << c.value;
+    }
+}
+
+TEST_F(StatementTest, AFailedPrepareLeavesNothingForTheNextCall) {
+    dmApp->StartTrans();
+    // The engine sees a marker that is not a named parameter: the prepare
+    // fails after the engine has prepared the text.
+    db::Statement s(dmApp->Db(), "select count(*) from Probe where Id = ?");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(s.open(dmApp->Tr()), db::DbError) << attempt;
+        EXPECT_FALSE(s.isPrepared());
+    }
+    db::Statement bad(dmApp->Db(), "select Nope from Probe");
+    EXPECT_THROW(bad.open(dmApp->Tr()), db::DbError);
+    EXPECT_THROW(bad.open(dmApp->Tr()), db::DbError);
+    bad.setSql("select count(*) from Probe");
+    bad.open(dmApp->Tr());
+    ASSERT_TRUE(bad.fetch());
+    EXPECT_EQ(bad.value(0).toLongLong(), 0);
+    bad.close();
+    dmApp->RollbackTrans();
+}
+
+TEST_F(StatementTest, TheCacheStartsAfreshOnAReopenedFile) {
+    // The reopened file's attachment may well sit at the old one's address;
+    // the cache must not take the old statements for it.
+    StatementCache cache;
+    const QString sql = "select count(*) from Probe";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        dmApp->StartTrans();
+        db::Statement& s = cache.get(sql);
+        EXPECT_FALSE(s.isPrepared());
+        s.open(dmApp->Tr());
+        ASSERT_TRUE(s.fetch());
+        EXPECT_EQ(s.value(0).toLongLong(), 0);
+        s.close();
+        EXPECT_TRUE(cache.get(sql).isPrepared());
+        dmApp->RollbackTrans();
+        dmApp->CloseDataFile();
+        dmApp->OpenDataFile(file_);
+    }
+}
+
+TEST_F(StatementTest, NoBlobHandleOutlivesATransferThatSucceedsOrFails) {
+    execSql("insert into Probe (Id, Memo) values (1, :Memo)", {{"Memo", QString(100000, u'm')}});
+    db::Transaction tr(dmApp->Db());
+    tr.start(db::Transaction::Mode::ReadOnly);
+    db::Statement read(dmApp->Db(), "select Memo from Probe");
+    read.open(tr);
+    ASSERT_TRUE(read.fetch());
+    EXPECT_EQ(read.value(0).toString().size(), 100000);
+    read.close();
+    EXPECT_EQ(db::Statement::OpenBlobs(), 0);
+    // A blob cannot be written in a read-only transaction: the write fails
+    // and leaves no handle open.
+    db::Statement write(dmApp->Db(), "update Probe set Memo = :Memo");
+    write.setParam(u"Memo", QString(100000, u'w'));
+    try {
+        write.execute(tr);
+        ADD_FAILURE() << "a read-only transaction wrote";
+    } catch (const db::DbError&) {
+    }
+    EXPECT_EQ(db::Statement::OpenBlobs(), 0);
+    tr.rollback();
 }
 
 } // namespace

@@ -257,6 +257,92 @@ TEST_F(LinesTest, UpdateStatusFilterHidesMarkedLinesOnBothCursors) {
     EXPECT_EQ(lineNos(tbl), (std::vector<int>{1, 3})); // filters are per cursor
 }
 
+// A filtered cursor answers row numbers, counts and rows by position from
+// what its filter passes; after every kind of change, through either cursor,
+// it must agree with a walk over all rows.
+TEST_F(LinesTest, FilteredPositionsFollowEveryChangeOnBothCursors) {
+    for (DataSet* ds : {&tbl, ctbl.get()}) {
+        ds->SetUpdateStatusFilter(3);
+        ds->SetFiltered(true);
+    }
+    // The line numbers a filtered cursor shows, by a plain walk with the filter off.
+    auto expected = [](DataSet& ds) {
+        std::vector<int> result;
+        ds.SetFiltered(false);
+        for (int i = 1; i <= ds.RecordCount(); ++i)
+            if (ds.ValueAt(i, ds.FieldIndex("UpdateStatus")).toInt() != 3)
+                result.push_back(ds.ValueAt(i, ds.FieldIndex("LineNo_")).toInt());
+        ds.SetFiltered(true);
+        return result;
+    };
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (DataSet* ds : {&tbl, ctbl.get()}) {
+            const std::vector<int> want = expected(*ds);
+            ASSERT_EQ(ds->RecordCount(), int(want.size()));
+            const int lineNo = ds->FieldIndex("LineNo_");
+            for (int i = 1; i <= int(want.size()); ++i)
+                EXPECT_EQ(ds->ValueAt(i, lineNo).toInt(), want[i - 1]) << "row " << i;
+            EXPECT_EQ(lineNos(*ds), want);
+            for (int i = 1; i <= int(want.size()); ++i) {
+                ds->MoveTo(i);
+                EXPECT_EQ(ds->RecNo(), i);
+            }
+        }
+    };
+    auto setStatus = [&](DataSet& ds, int recNo, int status) {
+        ds.MoveTo(recNo);
+        ds.Edit();
+        ds.FieldByName("UpdateStatus").setValue(status);
+        ds.Post();
+    };
+    check("filters on");
+    setStatus(tbl, 2, 3);
+    check("a line hidden through the cursor");
+    ctbl->SetFiltered(false);
+    ctbl->MoveTo(2);
+    ctbl->Edit();
+    ctbl->FieldByName("UpdateStatus").setValue(1);
+    ctbl->Post();
+    ctbl->SetFiltered(true);
+    check("the line shown again through the clone, unfiltered");
+    for (int n = 4; n <= 12; ++n)
+        addLine(n, "Pin", n, n % 3 == 0 ? 3 : 0);
+    check("appended, some hidden");
+    tbl.MoveTo(2);
+    tbl.Insert();
+    tbl.FieldByName("LineNo_").setValue(20);
+    tbl.FieldByName("Descr").setValue("Inserted");
+    tbl.Post();
+    ctbl->MoveTo(1);
+    ctbl->Insert();
+    ctbl->FieldByName("LineNo_").setValue(21);
+    ctbl->FieldByName("Descr").setValue("Hidden");
+    ctbl->FieldByName("UpdateStatus").setValue(3);
+    ctbl->Post();
+    check("inserted in the middle by both cursors");
+    setStatus(*ctbl, 3, 1);
+    check("an edit that keeps the line shown");
+    tbl.MoveTo(4);
+    tbl.Delete();
+    ctbl->Last();
+    ctbl->Delete();
+    check("deleted through both cursors");
+    tbl.SortBy({"Qty", "LineNo_"});
+    check("sorted");
+    tbl.SetFilter([](const RecordView& r) { return r.value("LineNo_").toInt() % 2 == 0; });
+    for (int lineNo : lineNos(tbl))
+        EXPECT_EQ(lineNo % 2, 0);
+    EXPECT_EQ(tbl.RecordCount(), int(lineNos(tbl).size()));
+    tbl.SetUpdateStatusFilter(3);
+    check("the filter replaced and set back");
+    tbl.EmptyDataSet();
+    check("emptied");
+    addLine(1, "Bolt", 1.0, 3);
+    addLine(2, "Nut", 2.0, 0);
+    check("filled again");
+}
+
 // ---- two cursors ----
 
 TEST_F(LinesTest, CloneSeesPostedRowsOnly) {

@@ -29,8 +29,10 @@ protected:
         context_ = std::make_unique<TdmContext>();
         dmContext = context_.get();
         context_->BusinessObjects.Register("Terms", [] { return std::make_unique<TboTerms>(); });
-        context_->BusinessObjects.Register("Employee", [] { return std::make_unique<TboEmployee>(); });
-        context_->BusinessObjectLists.Register("Terms", [] { return std::make_unique<TbolTerms>(); });
+        context_->BusinessObjects.Register("Employee",
+                                           [] { return std::make_unique<TboEmployee>(); });
+        context_->BusinessObjectLists.Register("Terms",
+                                               [] { return std::make_unique<TbolTerms>(); });
     }
     void TearDown() override {
         context_.reset();
@@ -111,8 +113,7 @@ TEST_F(Lists, LeavingAModifiedRecordAsks) {
     list().Query.Next();
     list().TimerTimer();
     EXPECT_EQ(scalar("select count(*) from Terms where Name = 'COD (saved)'").toInt(), 1);
-    EXPECT_EQ(prompt_.questions,
-              QStringList(3, "Do you want to save the changes you made?"));
+    EXPECT_EQ(prompt_.questions, QStringList(3, "Do you want to save the changes you made?"));
 }
 
 TEST_F(Lists, SavingRelocatesTheRecordWhereverTheSortPutsIt) {
@@ -123,6 +124,63 @@ TEST_F(Lists, SavingRelocatesTheRecordWhereverTheSortPutsIt) {
     EXPECT_EQ(list().Query.RecNo(), list().Query.RecordCount()); // now last by name
     EXPECT_EQ(boName(), "Zulu terms");
     EXPECT_FALSE(list().IsModified());
+}
+
+TEST_F(Lists, ASaveReReadsOnlyItsOwnRowWhereTheListCanTell) {
+    auto names = [&] {
+        QStringList out;
+        DataSet& q = list().Query;
+        for (int i = 1; i <= q.RecordCount(); ++i)
+            out << q.ValueAt(i, q.FieldIndex("Name")).toString();
+        return out;
+    };
+    ASSERT_EQ(names(), (QStringList{"2% 10 Net 30", "COD", "Net 30"}));
+    // Another workstation renames a row: only a full read shows it.
+    execSql("update Terms set Name = 'Net 45' where Id = 2");
+
+    rename("Zulu");
+    list().SaveAndLocate();
+    EXPECT_EQ(names(), (QStringList{"COD", "Net 30", "Zulu"}));
+    EXPECT_EQ(rowName(), "Zulu");
+    EXPECT_EQ(boName(), "Zulu");
+    rename("Alpha");
+    list().SaveAndLocate();
+    EXPECT_EQ(names(), (QStringList{"Alpha", "COD", "Net 30"}));
+    EXPECT_EQ(rowName(), "Alpha");
+
+    // A filter changed but not yet applied: the whole list is read.
+    list().ResetFilter();
+    rename("Bravo");
+    list().SaveAndLocate();
+    EXPECT_EQ(names(), (QStringList{"Bravo", "COD", "Net 45"}));
+
+    // Under a filter, a save that takes the row out of its reach drops it.
+    list().WhereDef->SetRow(u"Name", true, TWhereDef::cLike, "Net");
+    list().FilterChanged = true;
+    list().RefreshCurrent();
+    ASSERT_EQ(names(), QStringList{"Net 45"});
+    rename("Net 60");
+    list().SaveAndLocate();
+    EXPECT_EQ(names(), QStringList{"Net 60"});
+    rename("Gone");
+    list().SaveAndLocate();
+    EXPECT_TRUE(list().Query.IsEmpty());
+    EXPECT_EQ(scalar("select count(*) from Terms where Name = 'Gone'").toInt(), 1);
+}
+
+TEST_F(Lists, AStaleRowIsReadAgainAloneWhenItsRecordLoads) {
+    list();
+    // Another workstation saves the second and the third row.
+    execSql("update Terms set Name = 'Zebra', Version = Version + 1 where Name = 'COD'");
+    execSql(
+        "update Terms set Description = 'Changed', Version = Version + 1 where Name = 'Net 30'");
+    list().Query.MoveTo(2);
+    list().TimerTimer();
+    EXPECT_EQ(boName(), "Zebra");
+    EXPECT_EQ(rowName(), "Zebra"); // read again and moved to its place
+    EXPECT_EQ(list().Query.RecNo(), 3);
+    EXPECT_TRUE(list().Query.Locate("Name", "Net 30"));
+    EXPECT_NE(list().Query.FieldByName("Description").asString(), "Changed"); // not read yet
 }
 
 TEST_F(Lists, NewAndDeleteMoveTheListSensibly) {
@@ -158,6 +216,24 @@ TEST_F(Lists, TheFilterNarrowsTheRows) {
     list().ResetFilter();
     list().RefreshCurrent();
     EXPECT_EQ(list().Query.RecordCount(), 3);
+}
+
+TEST_F(Lists, AFilterNarrowsAListWhoseSelectHasItsOwnCondition) {
+    // The terms with a due day, by name; the user's filter comes on top.
+    struct DueTerms : TbolWithFilter {
+        DueTerms()
+            : TbolWithFilter("TbolTerms", "Select * From Terms Where DueDay > 0 Or Kind = 9",
+                             "Name") {}
+    };
+    context_->BusinessObjectLists.Register("DueTerms", [] { return std::make_unique<DueTerms>(); });
+    auto* due = context_->BusinessObjectLists.AcquireAs<DueTerms>("DueTerms");
+    EXPECT_EQ(due->Query.RecordCount(), 2);
+    due->WhereDef->SetRow(u"Name", true, TWhereDef::cLike, "Net");
+    due->FilterChanged = true;
+    due->RefreshCurrent();
+    EXPECT_EQ(due->Query.RecordCount(), 1);
+    EXPECT_EQ(due->Query.FieldByName("Name").asString(), "Net 30");
+    context_->BusinessObjectLists.Release(due);
 }
 
 TEST_F(Lists, ARecordDeletedByAnotherUserIsReportedOnRevert) {

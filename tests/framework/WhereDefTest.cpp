@@ -133,10 +133,10 @@ TEST_F(WhereDefTest, BuildWhereWritesMarkedLinesAndBindsTypedValues) {
     w.SetRow(u"Total", true, TWhereDef::cGreaterEqual, QStringLiteral("1,250.5"));
     w.SetRow(u"IsClosed", true, TWhereDef::cEqual, QStringLiteral("t"));
     c = w.BuildWhere();
-    EXPECT_EQ(c.lines, QStringList({"( Date_ BETWEEN :F1 AND :F2 ) AND", "( Total >= :F3) AND",
+    EXPECT_EQ(c.lines, QStringList({"( Date_ >= :F1 AND Date_ < :F2 ) AND", "( Total >= :F3) AND",
                                     "( IsClosed = :F4)"}));
     EXPECT_EQ(c.params.value("F1"), QVariant(QDate(2003, 3, 1)));
-    EXPECT_EQ(c.params.value("F2"), QVariant(QDate(2003, 3, 31)));
+    EXPECT_EQ(c.params.value("F2"), QVariant(QDate(2003, 4, 1)));
     EXPECT_EQ(c.params.value("F3").value<Money>(), Money::fromRaw(12505000));
     EXPECT_EQ(c.params.value("F4"), QVariant(QStringLiteral("T")));
 }
@@ -149,13 +149,15 @@ TEST_F(WhereDefTest, DatePresetsUseTheGivenToday) {
     };
     const QDate today(2004, 1, 15);
     const Case cases[] = {
-        {TWhereDef::cToday, "( Date_ = :F1)", {{"F1", today}}},
+        {TWhereDef::cToday,
+         "( Date_ >= :F1 AND Date_ < :F2 )",
+         {{"F1", today}, {"F2", today.addDays(1)}}},
         {TWhereDef::cMonthToDate,
-         "( Date_ BETWEEN :F1 AND :F2 )",
-         {{"F1", QDate(2004, 1, 1)}, {"F2", today}}},
+         "( Date_ >= :F1 AND Date_ < :F2 )",
+         {{"F1", QDate(2004, 1, 1)}, {"F2", today.addDays(1)}}},
         {TWhereDef::cYearToDate,
-         "( Date_ BETWEEN :F1 AND :F2 )",
-         {{"F1", QDate(2004, 1, 1)}, {"F2", today}}},
+         "( Date_ >= :F1 AND Date_ < :F2 )",
+         {{"F1", QDate(2004, 1, 1)}, {"F2", today.addDays(1)}}},
     };
     for (const Case& k : cases) {
         probe_.Reset();
@@ -272,7 +274,7 @@ TEST_F(WhereDefTest, SavedFilterRoundTripsThroughItsFile) {
     loaded.LoadFromFile(QStringLiteral("Partial"));
     EXPECT_EQ(loaded.FilterName(), "Partial");
     EXPECT_EQ(loaded.BuildWhere().lines, QStringList({"( Ref = CAST(:F1 AS VARCHAR(101))) AND",
-                                                      "( Date_ BETWEEN :F2 AND :F3 )"}));
+                                                      "( Date_ >= :F2 AND Date_ < :F3 )"}));
     EXPECT_EQ(run(loaded), QList<int>({1}));
 
     loaded.DeleteSavedFilter(QStringLiteral("My Filter"));
@@ -366,6 +368,81 @@ TEST_F(WhereDefTest, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(readFile("Keep.fpr"), saved);
     EXPECT_EQ(QDir(dmApp->FiltersDir()).entryList(QDir::Files), QStringList({"Keep.fpr"}));
     EXPECT_EQ(probe_.FilterName(), "Keep");
+}
+
+TEST_F(WhereDefTest, ADateConditionCoversWholeDaysOfADateTimeColumn) {
+    // Rows stamped during the day, not at midnight.
+    execSql("INSERT INTO FilterProbe (Id, Date_) VALUES (6, '2004-01-15 14:30:00')");
+    execSql("INSERT INTO FilterProbe (Id, Date_) VALUES (7, '2003-03-31 23:59:59')");
+    execSql("INSERT INTO FilterProbe (Id, Date_) VALUES (8, '2003-03-01 00:00:01')");
+    struct Case {
+        int condition;
+        QString value1, value2;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {TWhereDef::cEqual, day(2003, 3, 31), {}, {2, 7}},
+        {TWhereDef::cNotEqual, day(2003, 3, 31), {}, {1, 3, 4, 5, 6, 8}},
+        {TWhereDef::cGreater, day(2003, 3, 31), {}, {3, 5, 6}},
+        {TWhereDef::cGreaterEqual, day(2003, 3, 31), {}, {2, 3, 5, 6, 7}},
+        {TWhereDef::cLess, day(2003, 3, 1), {}, {4}},
+        {TWhereDef::cLessEqual, day(2003, 3, 1), {}, {1, 4, 8}},
+        {TWhereDef::cBetween, day(2003, 3, 1), day(2003, 3, 31), {1, 2, 7, 8}},
+        {TWhereDef::cToday, {}, {}, {5, 6}},
+        {TWhereDef::cMonthToDate, {}, {}, {5, 6}},
+        {TWhereDef::cYearToDate, {}, {}, {5, 6}},
+    };
+    for (const Case& k : cases) {
+        probe_.Reset();
+        probe_.SetRow(u"Date_", true, k.condition, k.value1, k.value2);
+        EXPECT_EQ(run(probe_), k.ids) << TWhereDef::ConditionText(k.condition).toStdString();
+    }
+}
+
+TEST(AddWhereLines, JoinsTheSelectsOwnConditionWithAnd) {
+    const QStringList lines = {"( Ref = :F1) AND", "( Total > :F2)"};
+    const QString cond = "\n( Ref = :F1) AND\n( Total > :F2)";
+    struct Case {
+        QString select, expected;
+    };
+    const Case cases[] = {
+        {"Select * From Terms", "Select * From Terms\nWhere" + cond},
+        {"Select * From SalesInv Where Kind = 0",
+         "Select * From SalesInv\nWhere (Kind = 0) AND" + cond},
+        {"select * from SalesInv\nwhere Kind = 0 or Kind = 2",
+         "select * from SalesInv\nWhere (Kind = 0 or Kind = 2) AND" + cond},
+        // Where in a subquery, a string, an identifier or a comment is not the select's own.
+        {"Select a.*, (Select Name From CustAcct c Where c.Id = a.CustAcctId) As Cust From "
+         "SalesInv a",
+         "Select a.*, (Select Name From CustAcct c Where c.Id = a.CustAcctId) As Cust From "
+         "SalesInv a"
+         "\nWhere" +
+             cond},
+        {"Select 'where' As W, Somewhere From T /* where */",
+         "Select 'where' As W, Somewhere From T /* where */\nWhere" + cond},
+        {"Select Kind, Count(*) From SalesInv Where Total > 0 Group By Kind",
+         "Select Kind, Count(*) From SalesInv\nWhere (Total > 0) AND" + cond + "\nGroup By Kind"},
+        {"Select Kind From SalesInv Group By Kind",
+         "Select Kind From SalesInv\nWhere" + cond + "\nGroup By Kind"},
+        {"Select Id From A Where x = 1 Union All Select Id From B",
+         "Select * From (\nSelect Id From A Where x = 1 Union All Select Id From B\n)\nWhere" +
+             cond},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AddWhereLines(c.select, lines), c.expected) << c.select.toStdString();
+    EXPECT_EQ(AddWhereLines("Select * From T Where a = 1", {}), "Select * From T Where a = 1");
+}
+
+TEST_F(WhereDefTest, AFilterNarrowsASelectThatHasItsOwnCondition) {
+    probe_.SetRow(u"IsClosed", true, TWhereDef::cEqual, "F");
+    const WhereClause where = probe_.BuildWhere();
+    const QString sql =
+        AddWhereLines("Select Id From FilterProbe Where Total < 50 Or Id = 5", where.lines) +
+        "\nOrder By Id";
+    QList<int> ids;
+    for (const db::Row& r : db::selectRows(dmApp->Db(), dmApp->Tr(), sql, where.params))
+        ids << r.value(u"Id").toInt();
+    EXPECT_EQ(ids, QList<int>({1, 3, 5}));
 }
 
 } // namespace

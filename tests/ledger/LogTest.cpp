@@ -227,6 +227,16 @@ TEST_F(Log, TheRangeTakesBothDaysWhole) {
     }
 }
 
+TEST_F(Log, LineNumbersPastTheSmallIntegerRangeShow) {
+    // Line numbers go on across the versions of a long-lived transaction.
+    const int trans = transIdOf(post({Dr(27, "40"), Cr(11, "40")}));
+    execSql("update TransLine set LineNo_ = LineNo_ + 40000 where MasterId = :Id", {{"Id", trans}});
+    show(kDay, kDay, true);
+    EXPECT_EQ(lines().size(), 2);
+    dm_->qryTransLine.First();
+    EXPECT_GT(dm_->qryTransLine.FieldByName("LineNo_").asInteger(), 40000);
+}
+
 TEST_F(Log, RemarkIsThePaymentMethodAndTheReference) {
     const int trans = transIdOf(post({Dr(27, "40"), Cr(11, "40")}));
     execSql("update TransLine set PmtMethodId = 2, PmtRef = '000123' "

@@ -223,4 +223,27 @@ TEST(Money, TravelsInAVariant) {
     EXPECT_EQ(QVariant::compare(a, QVariant::fromValue(M(12346))), QPartialOrdering::Less);
 }
 
+TEST(Money, ReadsAsANumberAndAsExactTextFromAVariant) {
+    // Controls and messages take any numeric variant; a Money must not read
+    // as nothing there.
+    struct Case {
+        qint64 raw;
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {{125000, 12.5, "12.50"},
+                          {15, 0.0015, "0.0015"},
+                          {-10, -0.001, "-0.001"},
+                          {0, 0.0, "0.00"},
+                          {12345678, 1234.5678, "1234.5678"}};
+    for (const Case& c : cases) {
+        const QVariant v = QVariant::fromValue(M(c.raw));
+        bool ok = false;
+        EXPECT_DOUBLE_EQ(v.toDouble(&ok), c.number) << c.text;
+        EXPECT_TRUE(ok) << c.text;
+        EXPECT_EQ(v.toString(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(v.canConvert<double>());
+    }
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <ibase.h>
 
+#include <atomic>
+
 using namespace Firebird;
 
 namespace db {
@@ -27,6 +29,8 @@ IXpbBuilder* makeDpb(fb::Status& st, const QString& user, const QString& passwor
     }
     return dpb;
 }
+
+std::atomic<quint64> lastSerial{0};
 
 } // namespace
 
@@ -59,6 +63,7 @@ void Database::attach(const QString& path, const QString& user, const QString& p
         fb::rethrow(e);
     }
     path_ = path;
+    serial_ = ++lastSerial;
 }
 
 void Database::create(const QString& path, const QString& user, const QString& password) {
@@ -77,6 +82,7 @@ void Database::create(const QString& path, const QString& user, const QString& p
         fb::rethrow(e);
     }
     path_ = path;
+    serial_ = ++lastSerial;
 }
 
 void Database::detach() {
@@ -84,6 +90,7 @@ void Database::detach() {
         return;
     IAttachment* a = att_;
     att_ = nullptr;
+    serial_ = 0;
     fb::Status st;
     try {
         a->detach(&st);

@@ -30,10 +30,15 @@ public:
     static bool isRemotePath(const QString& path);
 
     Firebird::IAttachment* handle() const { return att_; }
+    // Tells attachments apart over the life of the process: each attach or
+    // create gets a number no earlier one had (0 while detached). A handle's
+    // address can come back for a later attachment; this number does not.
+    quint64 serial() const { return serial_; }
 
 private:
     Firebird::IAttachment* att_ = nullptr;
     QString path_;
+    quint64 serial_ = 0;
 };
 
 // A read-committed, record-version transaction. With no lock timeout a row

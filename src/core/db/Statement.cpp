@@ -9,9 +9,11 @@
 
 #include <ibase.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 using namespace Firebird;
 
@@ -31,12 +33,18 @@ namespace {
 
 const QDate kFbEpoch(1858, 11, 17); // day 0 of ISC_DATE
 
-ISC_DATE encodeDate(const QDate& d) { return static_cast<ISC_DATE>(kFbEpoch.daysTo(d)); }
-QDate decodeDate(ISC_DATE d) { return kFbEpoch.addDays(d); }
+ISC_DATE encodeDate(const QDate& d) {
+    return static_cast<ISC_DATE>(kFbEpoch.daysTo(d));
+}
+QDate decodeDate(ISC_DATE d) {
+    return kFbEpoch.addDays(d);
+}
 ISC_TIME encodeTime(const QTime& t) {
     return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10u;
 }
-QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10u)); }
+QTime decodeTime(ISC_TIME t) {
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10u));
+}
 
 qint64 pow10(int n) {
     qint64 r = 1;
@@ -67,7 +75,26 @@ qint64 rescale(qint64 v, int fromScale, int toScale, bool* ok) {
     return q;
 }
 
-bool isMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }
+// A double as an exact decimal count at the column's scale. The double is
+// taken as the shortest decimal that reads back as it and rounded half away
+// from zero, the way Money::fromDouble rounds (0.00015 is a half, not
+// 0.000149999...); a count of 10^-scale units times the double does exactly that.
+qint64 scaledFromDouble(double d, int scale, bool* ok) {
+    *ok = false;
+    if (!std::isfinite(d) || scale > 0 || scale < -18)
+        return 0;
+    try {
+        const qint64 r = Money::fromRaw(pow10(-scale)).times(d).raw();
+        *ok = true;
+        return r;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool isMoney(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Money>();
+}
 
 QString describe(const QVariant& v) {
     if (isMoney(v))
@@ -75,9 +102,48 @@ QString describe(const QVariant& v) {
     return v.toString();
 }
 
+std::atomic<int> liveBlobs{0};
+
+// A blob being read or written. When an exception leaves the transfer before
+// close(), the blob is cancelled (a new blob is discarded) and its handle
+// released.
+class BlobHandle {
+public:
+    explicit BlobHandle(IBlob* blob) : blob_(blob) { ++liveBlobs; }
+    ~BlobHandle() {
+        if (!blob_)
+            return;
+        try {
+            fb::Status st;
+            blob_->cancel(&st); // frees the handle when it succeeds
+        } catch (const FbException&) {
+            blob_->release();
+        }
+        --liveBlobs;
+    }
+    BlobHandle(const BlobHandle&) = delete;
+    BlobHandle& operator=(const BlobHandle&) = delete;
+
+    IBlob* operator->() const { return blob_; }
+    void close(fb::Status& st) {
+        blob_->close(&st); // frees the handle when it succeeds
+        blob_ = nullptr;
+        --liveBlobs;
+    }
+
+private:
+    IBlob* blob_;
+};
+
 } // namespace
 
-Statement::Statement(Database& db, QString sql) : db_(db) { setSql(sql); }
+int Statement::OpenBlobs() {
+    return liveBlobs.load();
+}
+
+Statement::Statement(Database& db, QString sql) : db_(db) {
+    setSql(sql);
+}
 
 Statement::~Statement() {
     close();
@@ -97,6 +163,12 @@ void Statement::setSql(const QString& sql) {
         stmt_->release();
         stmt_ = nullptr;
     }
+    if (inMeta_)
+        inMeta_->release();
+    if (outMeta_)
+        outMeta_->release();
+    inMeta_ = outMeta_ = nullptr;
+    columns_.clear();
     sql_ = sql;
     parsed_ = parseNamedParams(sql);
     params_ = QVector<QVariant>(parsed_.names.size());
@@ -123,50 +195,74 @@ void Statement::setParam(QStringView name, const QVariant& value) {
         throw DbError(QStringLiteral("Parameter %1 not found in: %2").arg(name, sql_));
 }
 
-void Statement::clearParams() { params_.fill(QVariant()); }
+void Statement::clearParams() {
+    params_.fill(QVariant());
+}
 
 void Statement::prepare(Transaction& tr) {
     if (stmt_)
         return;
     if (!tr.isActive())
         throw DbError(QStringLiteral("No transaction is active"));
+    // Everything is built aside and taken over only when the whole prepare
+    // succeeded, so a failure leaves the statement unprepared for the next call.
+    struct Prepared {
+        IStatement* stmt = nullptr;
+        IMessageMetadata* in = nullptr;
+        IMessageMetadata* out = nullptr;
+        ~Prepared() {
+            if (in)
+                in->release();
+            if (out)
+                out->release();
+            if (stmt)
+                stmt->release();
+        }
+    } p;
+    std::vector<Column> columns;
+    unsigned type = 0;
+    unsigned inLength = 0, outLength = 0, inCount = 0;
     fb::Status st;
     try {
         const QByteArray text = parsed_.sql.toUtf8();
-        stmt_ = db_.handle()->prepare(&st, tr.handle(), text.size(), text.constData(), 3,
-                                      IStatement::PREPARE_PREFETCH_METADATA);
-        type_ = stmt_->getType(&st);
-        if (inMeta_)
-            inMeta_->release();
-        if (outMeta_)
-            outMeta_->release();
-        inMeta_ = stmt_->getInputMetadata(&st);
-        outMeta_ = stmt_->getOutputMetadata(&st);
-        inBuf_.assign(inMeta_->getMessageLength(&st), 0);
-        outBuf_.assign(outMeta_->getMessageLength(&st), 0);
-        const unsigned n = outMeta_->getCount(&st);
-        columns_.clear();
-        columns_.reserve(n);
+        p.stmt = db_.handle()->prepare(&st, tr.handle(), text.size(), text.constData(), 3,
+                                       IStatement::PREPARE_PREFETCH_METADATA);
+        type = p.stmt->getType(&st);
+        p.in = p.stmt->getInputMetadata(&st);
+        p.out = p.stmt->getOutputMetadata(&st);
+        inLength = p.in->getMessageLength(&st);
+        outLength = p.out->getMessageLength(&st);
+        inCount = p.in->getCount(&st);
+        const unsigned n = p.out->getCount(&st);
+        columns.reserve(n);
         for (unsigned i = 0; i < n; ++i) {
             Column c;
-            c.name = QString::fromUtf8(outMeta_->getAlias(&st, i));
-            c.type = outMeta_->getType(&st, i) & ~1u;
-            c.subType = outMeta_->getSubType(&st, i);
-            c.scale = outMeta_->getScale(&st, i);
-            c.length = outMeta_->getLength(&st, i);
-            c.offset = outMeta_->getOffset(&st, i);
-            c.nullOffset = outMeta_->getNullOffset(&st, i);
-            columns_.push_back(c);
+            c.name = QString::fromUtf8(p.out->getAlias(&st, i));
+            c.type = p.out->getType(&st, i) & ~1u;
+            c.subType = p.out->getSubType(&st, i);
+            c.scale = p.out->getScale(&st, i);
+            c.length = p.out->getLength(&st, i);
+            c.offset = p.out->getOffset(&st, i);
+            c.nullOffset = p.out->getNullOffset(&st, i);
+            columns.push_back(c);
         }
     } catch (const FbException& e) {
-        if (stmt_) {
-            stmt_->release();
-            stmt_ = nullptr;
-        }
         fb::rethrow(e, QStringLiteral("Preparing \"%1\"").arg(sql_.simplified()));
     }
-    if (inMeta_->getCount(&st) != static_cast<unsigned>(parsed_.names.size()))
+    if (inCount != static_cast<unsigned>(parsed_.names.size()))
         throw DbError(QStringLiteral("Parameter count mismatch in: %1").arg(sql_));
+
+    if (inMeta_)
+        inMeta_->release();
+    if (outMeta_)
+        outMeta_->release();
+    stmt_ = std::exchange(p.stmt, nullptr);
+    inMeta_ = std::exchange(p.in, nullptr);
+    outMeta_ = std::exchange(p.out, nullptr);
+    type_ = type;
+    inBuf_.assign(inLength, 0);
+    outBuf_.assign(outLength, 0);
+    columns_ = std::move(columns);
 }
 
 void Statement::bindInput(Transaction& tr) {
@@ -182,7 +278,8 @@ void Statement::bindInput(Transaction& tr) {
         auto* isNull = reinterpret_cast<short*>(inBuf_.data() + inMeta_->getNullOffset(&st, i));
         const QString& name = parsed_.names[i];
         auto fail = [&](const QString& why) -> DbError {
-            return DbError(QStringLiteral("Parameter %1: %2 (value \"%3\")").arg(name, why, describe(v)));
+            return DbError(
+                QStringLiteral("Parameter %1: %2 (value \"%3\")").arg(name, why, describe(v)));
         };
         // An empty text is NULL for every column that is not text.
         const bool emptyText = v.metaType().id() == QMetaType::QString && v.toString().isEmpty() &&
@@ -226,9 +323,7 @@ void Statement::bindInput(Transaction& tr) {
                 x = rescale(v.value<Money>().raw(), -4, scale, &ok);
             } else if (v.metaType().id() == QMetaType::Double ||
                        v.metaType().id() == QMetaType::Float) {
-                const double d = v.toDouble() * std::pow(10.0, -scale);
-                ok = std::isfinite(d) && std::fabs(d) < 9.2e18;
-                x = ok ? std::llround(d) : 0;
+                x = scaledFromDouble(v.toDouble(), scale, &ok);
             } else if (v.metaType().id() == QMetaType::QString) {
                 if (scale == 0) {
                     x = v.toString().trimmed().toLongLong(&ok);
@@ -277,8 +372,8 @@ void Statement::bindInput(Transaction& tr) {
             break;
         }
         case SQL_TIMESTAMP: {
-            QDateTime dt = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay()
-                                                                 : v.toDateTime();
+            QDateTime dt =
+                v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
             if (!dt.isValid())
                 throw fail(QStringLiteral("not a date"));
             ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
@@ -286,8 +381,8 @@ void Statement::bindInput(Transaction& tr) {
             break;
         }
         case SQL_TYPE_DATE: {
-            const QDate d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date()
-                                                                      : v.toDate();
+            const QDate d =
+                v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
             if (!d.isValid())
                 throw fail(QStringLiteral("not a date"));
             const ISC_DATE x = encodeDate(d);
@@ -295,8 +390,8 @@ void Statement::bindInput(Transaction& tr) {
             break;
         }
         case SQL_TYPE_TIME: {
-            const QTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time()
-                                                                      : v.toTime();
+            const QTime t =
+                v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
             const ISC_TIME x = encodeTime(t);
             std::memcpy(p, &x, sizeof x);
             break;
@@ -311,12 +406,13 @@ void Statement::bindInput(Transaction& tr) {
                                                                             : v.toString().toUtf8();
             ISC_QUAD id{};
             try {
-                IBlob* blob = db_.handle()->createBlob(&st, tr.handle(), &id, 0, nullptr);
+                BlobHandle blob(db_.handle()->createBlob(&st, tr.handle(), &id, 0, nullptr));
                 for (qsizetype off = 0; off < b.size(); off += 32768) {
-                    const auto chunk = static_cast<unsigned>(std::min<qsizetype>(32768, b.size() - off));
+                    const auto chunk =
+                        static_cast<unsigned>(std::min<qsizetype>(32768, b.size() - off));
                     blob->putSegment(&st, chunk, b.constData() + off);
                 }
-                blob->close(&st);
+                blob.close(st);
             } catch (const FbException& e) {
                 fb::rethrow(e, QStringLiteral("Writing parameter %1").arg(name));
             }
@@ -388,9 +484,13 @@ void Statement::close() {
     }
 }
 
-int Statement::columnCount() const { return static_cast<int>(columns_.size()); }
+int Statement::columnCount() const {
+    return static_cast<int>(columns_.size());
+}
 
-QString Statement::columnName(int i) const { return columns_.at(i).name; }
+QString Statement::columnName(int i) const {
+    return columns_.at(i).name;
+}
 
 Statement::ColumnKind Statement::columnKind(int i) const {
     const Column& c = columns_.at(i);
@@ -525,7 +625,7 @@ QVariant Statement::readColumn(int i, Transaction* tr) const {
         QByteArray out;
         fb::Status st;
         try {
-            IBlob* blob = db_.handle()->openBlob(&st, tr->handle(), &id, 0, nullptr);
+            BlobHandle blob(db_.handle()->openBlob(&st, tr->handle(), &id, 0, nullptr));
             char buf[32768];
             for (;;) {
                 unsigned got = 0;
@@ -535,7 +635,7 @@ QVariant Statement::readColumn(int i, Transaction* tr) const {
                 else
                     break;
             }
-            blob->close(&st);
+            blob.close(st);
         } catch (const FbException& e) {
             fb::rethrow(e);
         }

@@ -55,15 +55,31 @@ public:
     bool isOpen() const { return cursor_ != nullptr; }
 
     int columnCount() const;
-    QString columnName(int i) const; // the alias, as the engine reports it (upper case)
+    QString columnName(int i) const;         // the alias, as the engine reports it (upper case)
     int columnIndex(QStringView name) const; // case-insensitive; -1 when absent
     // What a column holds, so callers can build typed buffers for results.
-    enum class ColumnKind { Text, SmallInt, Integer, BigInt, Money, Float, DateTime, Date, Time,
-                            Boolean, Memo, Binary };
+    enum class ColumnKind {
+        Text,
+        SmallInt,
+        Integer,
+        BigInt,
+        Money,
+        Float,
+        DateTime,
+        Date,
+        Time,
+        Boolean,
+        Memo,
+        Binary
+    };
     ColumnKind columnKind(int i) const;
     int columnChars(int i) const; // text columns: the most characters; else 0
     QVariant value(int i) const;
     QVariant value(QStringView name) const; // throws for an unknown column
+
+    // Blob handles open right now, across all statements (none outside a
+    // transfer, also when one failed).
+    static int OpenBlobs();
 
 private:
     struct Column;
@@ -88,7 +104,6 @@ private:
 
 // Convenience for one-off statements: runs SQL with the given parameters and
 // returns the affected rows.
-qint64 exec(Database& db, Transaction& tr, const QString& sql,
-            const QVariantMap& params = {});
+qint64 exec(Database& db, Transaction& tr, const QString& sql, const QVariantMap& params = {});
 
 } // namespace db
