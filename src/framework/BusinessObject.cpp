@@ -176,6 +176,7 @@ void TBusinessObject::Load(int id) {
 void TBusinessObject::Save(bool inTransaction) {
     if (!inTransaction) {
         DoPost();
+        dmApp->NoteChanged(itemName_);
         return;
     }
     WaitCursor wait;
@@ -184,6 +185,7 @@ void TBusinessObject::Save(bool inTransaction) {
     try {
         PrepareForPost();
         DoPost();
+        dmApp->NoteChanged(itemName_);
         dmApp->CommitTrans();
     } catch (...) {
         // The rollback also runs the end-of-transaction events, which clear a
@@ -202,6 +204,7 @@ void TBusinessObject::Delete(bool inTransaction) {
         return;
     if (!inTransaction) {
         DeleteRecord();
+        dmApp->NoteChanged(itemName_);
         return;
     }
     WaitCursor wait;
@@ -209,6 +212,7 @@ void TBusinessObject::Delete(bool inTransaction) {
     dmApp->StartTrans();
     try {
         DeleteRecord();
+        dmApp->NoteChanged(itemName_);
         dmApp->CommitTrans();
     } catch (...) {
         try {
@@ -313,6 +317,14 @@ bool TBusinessObject::IsModified() {
     if (Table.Editing())
         Table.UpdateRecord();
     return modified_ || (Table.Editing() && Table.Modified());
+}
+
+bool TBusinessObject::HasUnsavedChanges() {
+    try {
+        return IsModified();
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 bool TBusinessObject::IsEmpty() { return Table.IsEmpty(); }
