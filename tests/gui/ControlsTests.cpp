@@ -109,8 +109,6 @@ TEST(LookupComboBox, OffersOnlyAcceptedRowsYetShowsAHeldKey) {
     EXPECT_FALSE(list->isRowHidden(1));
 }
 
-
-
 // ---- the save question and date fields ----
 
 // Asks the question of `buttons` through the message boxes while `user`

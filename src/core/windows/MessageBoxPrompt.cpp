@@ -5,11 +5,11 @@
 #include "core/db/DbError.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QInputDialog>
-#include <QMessageBox>
 
 namespace {
 
@@ -100,8 +100,7 @@ UserPrompt::Answer TMessageBoxPrompt::ask(const QString& question, Buttons butto
 
 // ---- TTypeAheadGuard ----
 
-TTypeAheadGuard::TTypeAheadGuard(QWidget* dialog, int delayMs)
-    : QObject(dialog), dialog_(dialog) {
+TTypeAheadGuard::TTypeAheadGuard(QWidget* dialog, int delayMs) : QObject(dialog), dialog_(dialog) {
     qApp->installEventFilter(this);
     QTimer::singleShot(delayMs, this, [this] { armed_ = true; });
 }

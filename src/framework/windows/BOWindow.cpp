@@ -1,12 +1,12 @@
 #include "framework/windows/BOWindow.h"
 
 #include "core/Exceptions.h"
-#include "framework/BusinessObject.h"
 #include "core/dmApp.h"
+#include "framework/BusinessObject.h"
 #include "framework/BusinessObjectList.h"
 #include "framework/CompositeBusinessObject.h"
-#include "framework/windows/DBGrid.h"
 #include "framework/Repository.h"
+#include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 

@@ -69,7 +69,9 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     syncing_ = true;
     const bool moved = model_->MoveToRow(current.row());
     syncing_ = false;
-    if (!moved)
+    // A refused move puts the selection back; a move that posted the line
+    // left may have read the rows again, which forgets the current cell.
+    if (!moved || !currentIndex().isValid())
         selectCursorRow(model_->CurrentRow());
 }
 
@@ -221,8 +223,8 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     // An editor that a model reset already released is not closed again
     // (Qt would only complain); the focus comes back to the grid.
-    const bool registered = editor && editor == editor_ && editIndex_.isValid() &&
-                            indexWidget(editIndex_) == editor;
+    const bool registered =
+        editor && editor == editor_ && editIndex_.isValid() && indexWidget(editIndex_) == editor;
     const int row = editRow_, column = editColumn_;
     if (editor == editor_) {
         editor_ = nullptr;

@@ -5,8 +5,8 @@
 #include "util/DateRoutines.h"
 #include "util/Money.h"
 
-#include <QCalendarWidget>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -110,8 +110,8 @@ void SetReadOnlyLook(QWidget* control, bool readOnly) {
         edit->setReadOnly(readOnly);
     // Shown on the window's colour, like a label, and not reached with Tab.
     QPalette p = control->palette();
-    p.setColor(QPalette::Base, QApplication::palette(control).color(
-                                   readOnly ? QPalette::Window : QPalette::Base));
+    p.setColor(QPalette::Base,
+               QApplication::palette(control).color(readOnly ? QPalette::Window : QPalette::Base));
     control->setPalette(p);
     if (readOnly && control->focusPolicy() != Qt::NoFocus)
         control->setFocusPolicy(Qt::ClickFocus);

@@ -5,10 +5,10 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QSettings>
-#include <QTableView>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSettings>
+#include <QTableView>
 
 namespace {
 TfrmMdiChild::ShowFunction& showFunction() {
@@ -61,10 +61,12 @@ void TfrmMdiChild::RestoreLayout() {
     for (QTableView* grid : findChildren<QTableView*>()) {
         if (grid->objectName().isEmpty())
             continue;
-        const QVariantList widths = settings.value(grid->objectName() + QStringLiteral("/Columns")).toList();
+        const QVariantList widths =
+            settings.value(grid->objectName() + QStringLiteral("/Columns")).toList();
         const bool stretch = grid->horizontalHeader()->stretchLastSection();
         for (int i = 0; i < widths.size() && i < grid->horizontalHeader()->count(); ++i)
-            if (!(stretch && i == grid->horizontalHeader()->count() - 1) && widths.at(i).toInt() > 0)
+            if (!(stretch && i == grid->horizontalHeader()->count() - 1) &&
+                widths.at(i).toInt() > 0)
                 grid->setColumnWidth(i, widths.at(i).toInt());
     }
 }

@@ -83,8 +83,7 @@ void TWindowContext::committed(const QStringList& items) {
             pending_ << item;
     if (!posted)
         QMetaObject::invokeMethod(
-            &notifier_, [this] { TellWindows(std::exchange(pending_, {})); },
-            Qt::QueuedConnection);
+            &notifier_, [this] { TellWindows(std::exchange(pending_, {})); }, Qt::QueuedConnection);
 }
 
 void TWindowContext::TellWindows(const QStringList& items) {
