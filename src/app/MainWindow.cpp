@@ -103,6 +103,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     statusText_ = new QLabel(kReady);
     statusText_->setObjectName(QStringLiteral("lbStatus"));
     statusBar()->addWidget(statusText_, 1);
+    userText_ = new QLabel;
+    userText_->setObjectName(QStringLiteral("lbUser"));
+    dataFileText_ = new QLabel;
+    dataFileText_->setObjectName(QStringLiteral("lbDataFile"));
+    statusBar()->addPermanentWidget(userText_);
+    statusBar()->addPermanentWidget(dataFileText_);
+    ownStatus_ = kReady;
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TfrmMain::ShowStatus);
 
     procedures_.insert(QStringLiteral("Login"), [this] { Login(); });
     procedures_.insert(QStringLiteral("Logout"), [this] { Logout(); });
@@ -238,6 +246,7 @@ void TfrmMain::DisableCommands() {
         menus_.value(m.Caption)->menuAction()->setEnabled(m.Caption == QLatin1String("&File") ||
                                                           m.Caption == QLatin1String("&Window") ||
                                                           m.Caption == QLatin1String("&Help"));
+    UpdateSessionPanels();
 }
 
 void TfrmMain::EnableCommandsByRights() {
@@ -245,6 +254,7 @@ void TfrmMain::EnableCommandsByRights() {
         c.action->setEnabled(dmApp->HasRight(c.def->Item, c.def->Right));
     Command(QStringLiteral("ChangePassword"))->setEnabled(true);
     UpdateMenus();
+    UpdateSessionPanels();
 }
 
 // A menu is enabled when one of its items, separators aside, is.
@@ -258,8 +268,37 @@ void TfrmMain::UpdateMenus() {
 }
 
 void TfrmMain::SetStatusText(const QString& text) {
+    ownStatus_ = text;
     statusText_->setText(text);
     statusText_->repaint();
+}
+
+// The status bar speaks for the active window; without one (or when it has
+// nothing to say) for the program.
+void TfrmMain::ShowStatus() {
+    QString text = ownStatus_;
+    if (QMdiSubWindow* sub = mdiArea_->activeSubWindow())
+        if (auto* child = qobject_cast<TfrmMdiChild*>(sub->widget());
+            child && !child->StatusText().isEmpty())
+            text = child->StatusText();
+    statusText_->setText(text);
+}
+
+void TfrmMain::UpdateSessionPanels() {
+    const bool open = dmApp && dmApp->IsOpen();
+    const QString user = dmApp ? dmApp->CurrentUserId() : QString();
+    userText_->setText(user.isEmpty() ? QString() : QStringLiteral("User: ") + user);
+    userText_->setVisible(!user.isEmpty());
+    dataFileText_->setText(open ? dmApp->DataFileName() : QString());
+    dataFileText_->setVisible(open);
+}
+
+QString TfrmMain::UserText() const {
+    return userText_->text();
+}
+
+QString TfrmMain::DataFileText() const {
+    return dataFileText_->text();
 }
 
 QString TfrmMain::StatusText() const {
@@ -281,6 +320,7 @@ void TfrmMain::OpenDataFileCommand(const QString& fileName) {
     toolPanel_->setCurrentIndex(0);
     setWindowTitle(Title + QStringLiteral(" - ") + fileName);
     SetStatusText(kReady);
+    UpdateSessionPanels();
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -313,6 +353,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     }
     if (dmApp)
         dmApp->CloseDataFile();
+    UpdateSessionPanels();
     event->accept();
 }
 
@@ -358,9 +399,16 @@ QMdiSubWindow* TfrmMain::ShowChild(TfrmMdiChild* window) {
             }
         // A window that closes itself takes its frame along.
         connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+        connect(window, &TfrmMdiChild::StatusTextChanged, this, [this, sub] {
+            if (mdiArea_->activeSubWindow() == sub)
+                ShowStatus();
+        });
     }
+    const bool first = !sub->isVisible();
     window->show();
     sub->show();
+    if (first)
+        window->RestoreLayout();
     if (sub->isMinimized())
         sub->showNormal();
     mdiArea_->setActiveSubWindow(sub);

@@ -41,8 +41,13 @@ public:
     // Opens the data file; the caption shows it. Errors propagate, leaving
     // the caption "Quillon - ".
     void OpenDataFileCommand(const QString& fileName) override;
+    // The program's own status text; the active child window's text, when it
+    // has one, shows instead.
     void SetStatusText(const QString& text) override;
     QString StatusText() const;
+    // The signed-in user and the open data file, as the status bar shows them.
+    QString UserText() const;
+    QString DataFileText() const;
     QWidget* DialogParent() override { return this; }
     bool CloseAllWindowsAsked() override;
     // Closes every child window, last first. False when one stays open.
@@ -89,6 +94,8 @@ private:
     void BuildCommands();
     void BuildWindowList();
     void UpdateMenus();
+    void ShowStatus();
+    void UpdateSessionPanels();
     void Login();
     void Logout();
     void ChangePassword();
@@ -97,6 +104,9 @@ private:
     QMdiArea* mdiArea_;
     QTabWidget* toolPanel_;
     QLabel* statusText_;
+    QLabel* userText_;
+    QLabel* dataFileText_;
+    QString ownStatus_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowListActions_;
 

@@ -24,7 +24,8 @@ TProgram::~TProgram() {
 }
 
 void SetUpApplication() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
+    // No display name: the desktop would append it to the main window's
+    // caption ("Quillon - file"), which names the program already.
     // The command icons come from the Oxygen theme (Debian package
     // oxygen-icon-theme) whatever the desktop uses, so that they match.
     QStringList paths = QIcon::themeSearchPaths();

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <utility>
 
 thread_local TdmApp* dmApp = nullptr;
 
@@ -233,6 +234,7 @@ void TdmApp::CloseDataFile() {
 
 void TdmApp::StartTrans() {
     endTransactionEvents_.clear();
+    changedItems_.clear();
     if (!isOpen_)
         throw Exception(Msg::NoDataFileOpen);
     if (!writeTr_)
@@ -261,6 +263,33 @@ void TdmApp::endTransaction(bool committed) {
     endTransactionEvents_.clear();
     for (auto& e : events)
         e->EndTransaction(!committed);
+    tellCommitListeners(committed);
+}
+
+// ---- commit listeners ----
+
+int TdmApp::AddCommitListener(CommitListener listener) {
+    commitListeners_.emplace_back(++nextCommitListener_, std::move(listener));
+    return nextCommitListener_;
+}
+
+void TdmApp::RemoveCommitListener(int id) {
+    std::erase_if(commitListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void TdmApp::NoteChanged(const QString& item) {
+    if (InTransaction() && !changedItems_.contains(item))
+        changedItems_ << item;
+}
+
+void TdmApp::tellCommitListeners(bool committed) {
+    const QStringList items = std::exchange(changedItems_, {});
+    if (!committed || items.isEmpty())
+        return;
+    ++commitCount_;
+    const auto listeners = commitListeners_; // a listener may remove itself
+    for (const auto& [id, listener] : listeners)
+        listener(items);
 }
 
 void TdmApp::AddEndTransactionEvent(std::unique_ptr<TEndTransactionEvent> event) {

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -42,6 +43,16 @@ public:
     void CommitTrans();
     void RollbackTrans();
     void AddEndTransactionEvent(std::unique_ptr<TEndTransactionEvent> event);
+
+    // Commit listeners hear, after each commit, which items (item names of
+    // business objects: "GJ", "Trans" ...) the transaction saved or deleted.
+    // Saves and deletes note their item with NoteChanged.
+    using CommitListener = std::function<void(const QStringList& items)>;
+    int AddCommitListener(CommitListener listener);
+    void RemoveCommitListener(int id);
+    void NoteChanged(const QString& item);
+    // How many transactions that changed items have committed so far.
+    int CommitCount() const { return commitCount_; }
 
     QString NewTempTableName();
     // How long (ms) a save waits for a row held by another workstation's
@@ -103,6 +114,11 @@ private:
     std::unique_ptr<Numbering> numbering_;
     std::vector<std::unique_ptr<TEndTransactionEvent>> endTransactionEvents_;
     RightsFunction rights_;
+    QStringList changedItems_;
+    std::vector<std::pair<int, CommitListener>> commitListeners_;
+    int nextCommitListener_ = 0;
+    int commitCount_ = 0;
+    void tellCommitListeners(bool committed);
 
     bool isOpen_ = false;
     QString dataFileName_;

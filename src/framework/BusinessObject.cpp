@@ -177,6 +177,7 @@ void TBusinessObject::Load(int id) {
 void TBusinessObject::Save(bool inTransaction) {
     if (!inTransaction) {
         DoPost();
+        dmApp->NoteChanged(itemName_);
         return;
     }
     WaitCursor wait;
@@ -185,6 +186,7 @@ void TBusinessObject::Save(bool inTransaction) {
     try {
         PrepareForPost();
         DoPost();
+        dmApp->NoteChanged(itemName_);
         dmApp->CommitTrans();
     } catch (...) {
         // The rollback also runs the end-of-transaction events, which clear a
@@ -203,6 +205,7 @@ void TBusinessObject::Delete(bool inTransaction) {
         return;
     if (!inTransaction) {
         DeleteRecord();
+        dmApp->NoteChanged(itemName_);
         return;
     }
     WaitCursor wait;
@@ -210,6 +213,7 @@ void TBusinessObject::Delete(bool inTransaction) {
     dmApp->StartTrans();
     try {
         DeleteRecord();
+        dmApp->NoteChanged(itemName_);
         dmApp->CommitTrans();
     } catch (...) {
         try {
@@ -352,6 +356,14 @@ bool TBusinessObject::IsModified() {
     if (Table.Editing())
         Table.UpdateRecord();
     return modified_ || (Table.Editing() && Table.Modified());
+}
+
+bool TBusinessObject::HasUnsavedChanges() {
+    try {
+        return IsModified();
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 bool TBusinessObject::IsEmpty() { return Table.IsEmpty(); }

@@ -51,6 +51,10 @@ public:
     virtual void CheckRequiredFields();
     virtual void EnsureEditing();
     virtual bool IsModified();
+    // Like IsModified, but input that cannot even be written into the buffer
+    // (a refused value, a line missing a required field) counts as a change
+    // instead of raising: reverting and closing never depend on it.
+    bool HasUnsavedChanges();
     virtual bool IsEmpty();
     virtual void DisableControls();
     virtual void EnableControls();

@@ -225,6 +225,18 @@ void TBusinessObjectList::OpenQuery(const QString& sql, const QVariantMap& param
     }
     s.close();
     Query.First();
+    queriedAtCommit_ = dmApp->CommitCount();
+}
+
+void TBusinessObjectList::RefreshAfterCommit(int commit) {
+    if (!Connected || queriedAtCommit_ >= commit)
+        return;
+    const QVariant id = CurrentId();
+    const DataSet& t = BusinessObject->Table;
+    if (t.Editing() || BusinessObject->HasUnsavedChanges())
+        RequeryAndLocate({kId}, {id});
+    else
+        LocateAndLoad({kId}, {id});
 }
 
 void TBusinessObjectList::setRowValues(db::Statement& s) {
@@ -463,7 +475,7 @@ void TBusinessObjectList::RevertCurrent() {
         const DataSetState state = BusinessObject->Table.State();
         if (Query.IsEmpty()) {
             ClearCurrent();
-        } else if (BusinessObject->IsModified() || state == DataSetState::Insert) {
+        } else if (state == DataSetState::Insert || BusinessObject->HasUnsavedChanges()) {
             if (!LocateAndLoad({kId}, {CurrentId()}) && state != DataSetState::Insert)
                 throw ERecordNotFound();
         }

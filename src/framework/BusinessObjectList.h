@@ -67,6 +67,14 @@ public:
     // Stops a pending delayed load and loads now (the timer's work).
     void TimerTimer();
 
+    // The rows were read after this many commits (TdmApp::CommitCount).
+    int QueriedAtCommit() const { return queriedAtCommit_; }
+    // Brings the rows up to date after a save elsewhere: read again on the
+    // same row, and the record loaded again unless it is being edited or
+    // holds changes (then only the rows). Nothing when the rows were read
+    // since that commit.
+    void RefreshAfterCommit(int commit);
+
 protected:
     // Runs sql with params into Query, keeping the cursor's fields.
     void OpenQuery(const QString& sql, const QVariantMap& params = {});
@@ -107,6 +115,7 @@ private:
     QString className_;
     QString itemName_;
     bool fieldsMade_ = false;
+    int queriedAtCommit_ = -1;
 };
 
 // A list whose rows can be narrowed by a filter of the user's (TWhereDef over

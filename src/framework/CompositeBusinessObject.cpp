@@ -269,6 +269,13 @@ TCompositeBusinessObject::TCompositeBusinessObject(const QString& className)
     lineSets_.push_back(&Lines);
 }
 
+TLineSet* TCompositeBusinessObject::LineSetOf(const DataSet* lines) const {
+    for (TLineSet* s : lineSets_)
+        if (&s->tblLine == lines || s->ctblLine.get() == lines)
+            return s;
+    return nullptr;
+}
+
 void TCompositeBusinessObject::AssignBufferTables() {
     TBusinessObject::AssignBufferTables();
     for (TLineSet* s : lineSets_)

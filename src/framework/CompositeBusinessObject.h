@@ -81,6 +81,8 @@ public:
     DataSet& tblLine; // Lines.tblLine
 
     bool IsModified() override;
+    // The line set whose tblLine (or clone cursor) this is; nullptr if none.
+    TLineSet* LineSetOf(const DataSet* lines) const;
     void DisableControls() override;
     void EnableControls() override;
 

@@ -173,6 +173,34 @@ TEST_F(MainWindowTest, CommandsOpenOneWindowPerNameAndCloseThem) {
     dmWindows = &program_->Windows;
 }
 
+TEST_F(MainWindowTest, TheStatusBarNamesTheUserAndFileAndSpeaksForTheActiveWindow) {
+    AddUser(504, "clerk", "pw", true);
+    dmApp->Login("clerk", "pw");
+    main_->EnableCommandsByRights();
+    EXPECT_EQ(main_->UserText(), "User: clerk");
+    EXPECT_EQ(main_->DataFileText(), dmApp->DataFileName());
+
+    TWindowContext windows;
+    windows.ListWindows.Register("SalesInv", [] { return StubWindow("Sales Invoices"); });
+    windows.ListWindows.Register("Terms", [] { return StubWindow("Terms"); });
+    dmWindows = &windows;
+    main_->Command("SalesInv")->trigger();
+    TfrmMdiChild* invoices = windows.ListWindows.Find("SalesInv");
+    invoices->SetStatusText("INV-0001 saved");
+    EXPECT_EQ(main_->StatusText(), "INV-0001 saved");
+    main_->Command("Terms")->trigger(); // another window has nothing to say
+    EXPECT_EQ(main_->StatusText(), "Ready");
+    main_->Command("SalesInv")->trigger();
+    EXPECT_EQ(main_->StatusText(), "INV-0001 saved");
+    main_->Command("CloseAll")->trigger(); // the text goes with its window
+    EXPECT_EQ(main_->StatusText(), "Ready");
+
+    dmApp->Logout();
+    main_->DisableCommands();
+    EXPECT_EQ(main_->UserText(), "");
+    dmWindows = &program_->Windows;
+}
+
 TEST_F(MainWindowTest, LoginDialogSignsInAndEnablesCommands) {
     AddUser(503, "boss", "pw", true);
 

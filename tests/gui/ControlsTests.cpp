@@ -6,9 +6,20 @@
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
 
+#include "core/windows/MessageBoxPrompt.h"
+#include "util/Money.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +107,120 @@ TEST(LookupComboBox, OffersOnlyAcceptedRowsYetShowsAHeldKey) {
     EXPECT_TRUE(list->isRowHidden(1));
     box.hidePopup();
     EXPECT_FALSE(list->isRowHidden(1));
+}
+
+// ---- the save question and date fields ----
+
+// Asks the question of `buttons` through the message boxes while `user`
+// presses keys at it; returns the answer.
+UserPrompt::Answer askWhile(UserPrompt::Buttons buttons,
+                            const std::function<void(QMessageBox*)>& user) {
+    TMessageBoxPrompt prompt;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        user(box);
+        if (box->isVisible())
+            box->reject(); // a test that forgot to answer ends anyway
+    });
+    return prompt.ask("Do you want to save the changes you made?", buttons);
+}
+
+void waitUntilArmed(QMessageBox* box) {
+    auto* guard = box->findChild<TTypeAheadGuard*>();
+    ASSERT_NE(guard, nullptr);
+    for (int i = 0; i < 500 && !guard->Armed(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(guard->Armed());
+}
+
+TEST(SaveQuestion, NoTakesADeliberateChoiceAndTypedAheadKeysAreDropped) {
+    const auto answer = askWhile(UserPrompt::YesNoCancel, [](QMessageBox* box) {
+        QAbstractButton* no = box->button(QMessageBox::No);
+        ASSERT_NE(no, nullptr);
+        EXPECT_FALSE(no->text().contains('&'));
+        EXPECT_NE(static_cast<QAbstractButton*>(box->defaultButton()), no);
+        // Keys typed for the window behind, arriving as the question opens.
+        for (Qt::Key key : {Qt::Key_N, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Y})
+            QTest::keyClick(box, key);
+        EXPECT_TRUE(box->isVisible());
+        waitUntilArmed(box);
+        QTest::keyClick(box, Qt::Key_N); // no letter answers No
+        EXPECT_TRUE(box->isVisible());
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(answer, UserPrompt::Cancel);
+
+    struct Case {
+        UserPrompt::Buttons buttons;
+        Qt::Key key;
+        UserPrompt::Answer answer;
+    };
+    const Case cases[] = {{UserPrompt::YesNoCancel, Qt::Key_Return, UserPrompt::Yes},
+                          {UserPrompt::OkCancel, Qt::Key_Escape, UserPrompt::Cancel},
+                          {UserPrompt::YesNo, Qt::Key_Escape, UserPrompt::No}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        EXPECT_EQ(askWhile(c.buttons,
+                           [&](QMessageBox* box) {
+                               waitUntilArmed(box);
+                               QTest::keyClick(box, c.key);
+                           }),
+                  c.answer);
+    }
+}
+
+TEST(DateEdit, TakesTypedDatesAlsoWhenEmptyAndOpensTheCalendarAtToday) {
+    const QDate day(2026, 12, 5);
+    TDateEdit probe;
+    const QStringList typed{"2026-12-05", QLocale().toString(day, probe.displayFormat())};
+    for (const QString& text : typed) {
+        SCOPED_TRACE(text.toStdString());
+        TDateEdit edit;
+        edit.SetNull();
+        edit.show();
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.date(), day);
+        EXPECT_FALSE(edit.IsNull());
+    }
+    EXPECT_EQ(TDateEdit::ParseText("  "), QDate());
+    EXPECT_EQ(TDateEdit::ParseText("5 x 2026"), QDate());
+
+    TDateEdit empty;
+    empty.SetNull();
+    QCalendarWidget* calendar = empty.calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    calendar->window()->show();
+    EXPECT_EQ(calendar->yearShown(), QDate::currentDate().year());
+    EXPECT_EQ(calendar->monthShown(), QDate::currentDate().month());
+    calendar->window()->hide();
+    EXPECT_TRUE(empty.IsNull()); // looking is not choosing
+}
+
+TEST_F(Buffer, AmountsShowThousandsSeparatorsAndAreTypedWithOrWithout) {
+    DataSet money;
+    money.AddField(FieldDef("Amount", FieldType::Currency));
+    money.Open();
+    money.Append();
+    TDataSource source2;
+    source2.SetDataSet(&money);
+    QLineEdit edit;
+    BindEdit(&edit, &source2, "Amount");
+    EXPECT_TRUE(edit.alignment() & Qt::AlignRight);
+    for (const char* typed : {"1234567.5", "1,234,567.50"}) {
+        SCOPED_TRACE(typed);
+        edit.clear();
+        QTest::keyClicks(&edit, typed);
+        money.Post();
+        EXPECT_EQ(money.FieldByName("Amount").value().value<Money>().toString(2), "1234567.50");
+        EXPECT_EQ(edit.text(), "1,234,567.50");
+        money.Edit();
+    }
+    money.Cancel();
+    source2.SetDataSet(nullptr);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "ledger/windows/TransWindow.h"
 
 #include <QAbstractItemView>
+#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -326,6 +327,227 @@ TEST_F(JournalWindows, TheLogLeadsBackToTheJournalEntry) {
     EXPECT_EQ(windows_->RecordWindows.Find("GJ"), w);
     EXPECT_EQ(w->edRef->text(), "GJ-00001");
     EXPECT_EQ(w->edDescription->text(), "First");
+}
+
+// ---- the keyboard ----
+
+// Keys as the user presses them, on whatever has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+    QCoreApplication::processEvents(); // Enter in a cell commits a moment later
+}
+void type(const QString& text) {
+    for (const QChar c : text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QCoreApplication::processEvents();
+    }
+}
+// Alt+O: a button's mnemonic clicks it after a short animation.
+void pressOk(QPushButton* ok) {
+    bool clicked = false;
+    const auto c = QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
+    press(Qt::Key_O, Qt::AltModifier);
+    for (int i = 0; i < 200 && !clicked; ++i)
+        QTest::qWait(10);
+    QObject::disconnect(c);
+    EXPECT_TRUE(clicked);
+}
+void pressOk(TfrmBO* w) {
+    pressOk(w->bbSave);
+}
+
+// Presses the key until the condition holds (at most `limit` times).
+template <class F> bool pressUntil(Qt::Key key, F&& done, int limit = 20) {
+    for (int i = 0; i < limit && !done(); ++i)
+        press(key);
+    return done();
+}
+
+TEST_F(JournalWindows, AnEntryIsTypedSavedCorrectedAndDeletedWithTheKeyboardAlone) {
+    TfrmGJ* w = newEntry();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto focusIs = [](QWidget* x) { return [x] { return QApplication::focusWidget() == x; }; };
+    QTableView* grid = w->grdLine;
+    QAbstractItemModel* m = w->grdLineModel;
+    auto at = [grid](int row, int column) {
+        return [=] {
+            return grid->currentIndex().row() == row && grid->currentIndex().column() == column;
+        };
+    };
+
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, focusIs(w->edDescription)));
+    type("March rent");
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, focusIs(grid)));
+    press(Qt::Key_Return); // the first line
+    ASSERT_EQ(m->rowCount(), 1);
+
+    struct Line {
+        const char* account;
+        const char* debit;
+        const char* credit;
+    };
+    const Line lines[] = {{"Rent", "1,200", ""}, {"Cash", "", "1000"}, {"Bank", "", "200"}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        // Enter runs on through the cells and, past the last one, adds the line.
+        ASSERT_TRUE(pressUntil(Qt::Key_Return, at(row, TfrmGJ::colAccountKind)));
+        press(Qt::Key_Tab);
+        type(lines[row].account);
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(at(row, TfrmGJ::colDescription)());
+        press(Qt::Key_Tab);
+        type(lines[row].debit);
+        press(Qt::Key_Tab);
+        type(lines[row].credit);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(at(row, TfrmGJ::colTax)()) << grid->currentIndex().column();
+        EXPECT_TRUE(w->isVisible()); // Enter in the grid never pressed Ok
+    }
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
+    EXPECT_EQ(text(m, 0, TfrmGJ::colAccount), "Rent");
+    EXPECT_EQ(text(m, 1, TfrmGJ::colAccount), "Cash on Hand");
+    EXPECT_EQ(text(m, 0, TfrmGJ::colDebit), "1,200.00");
+    EXPECT_EQ(w->edTotalCredit->text(), "1,200.00");
+
+    pressOk(w);
+    ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(w->StatusText(), "GJ-00001 saved");
+    EXPECT_EQ(scalar("select Description from GJ").toString(), "March rent");
+    EXPECT_EQ(scalar("select count(*) from GJLine").toInt(), 3);
+    EXPECT_EQ(gl(29), M("1200"));
+    EXPECT_EQ(gl(11), M("-1000"));
+
+    // Corrected: the second line takes the whole amount, the third goes.
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, focusIs(grid)));
+    ASSERT_TRUE(pressUntil(Qt::Key_Return, at(1, TfrmGJ::colCredit)));
+    type("1200");
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    ASSERT_EQ(grid->currentIndex().row(), 2);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(m->rowCount(), 2);
+    pressOk(w);
+    ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) from GJLine").toInt(), 2);
+    EXPECT_EQ(gl(11), M("-1200"));
+    EXPECT_EQ(gl(12), M("0"));
+
+    // Deleted: the record's delete button, reached with Shift+Tab.
+    QWidget* remove = w->navBo->ButtonOf(TDBNavigator::nbDelete);
+    ASSERT_TRUE(pressUntil(Qt::Key_Backtab, focusIs(remove), 40));
+    prompt_.answers = {UserPrompt::Ok};
+    press(Qt::Key_Space);
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
+    EXPECT_EQ(gl(29), M("0"));
+    EXPECT_EQ(w->StatusText(), "GJ-00001 deleted");
+}
+
+TEST_F(JournalWindows, ALineIsAddedOnlyAfterTheOneBeforeIsComplete) {
+    TfrmGJ* w = newEntry();
+    QToolButton* add = w->navLine->ButtonOf(TDBNavigator::nbInsert);
+    EXPECT_EQ(add->text(), "Add Line");
+    EXPECT_NE(add->toolTip(), w->navBo->ButtonOf(TDBNavigator::nbInsert)->toolTip());
+    EXPECT_FALSE(w->navLine->ButtonOf(TDBNavigator::nbDelete)->isEnabled()); // no line yet
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(w->grdLineModel->rowCount(), 1);
+    EXPECT_TRUE(w->navLine->ButtonOf(TDBNavigator::nbDelete)->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton); // the line is still empty
+    EXPECT_EQ(w->grdLineModel->rowCount(), 1);
+    EXPECT_EQ(w->StatusText(), "Line 1 is still empty.");
+    typeInto(w, 0, TfrmGJ::colDebit, "5");
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(w->grdLineModel->rowCount(), 1);
+    EXPECT_EQ(w->StatusText(), "Line 1 is not complete: GL Account is required!");
+    typeInto(w, 0, TfrmGJ::colAccount, "29");
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(w->grdLineModel->rowCount(), 2);
+    EXPECT_EQ(w->StatusText(), "");
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+}
+
+// A line whose account cannot be filled in (a customer line without a
+// customer) never traps the window: Cancel reverts without checking it, and
+// closing asks the question and lets No go.
+TEST_F(JournalWindows, CancelAndCloseNeverCheckWhatIsThrownAway) {
+    TfrmGJ* w = newEntry();
+    QTest::keyClicks(w->edDescription, "Stuck");
+    QTest::mouseClick(w->navLine->ButtonOf(TDBNavigator::nbInsert), Qt::LeftButton);
+    typeInto(w, 0, TfrmGJ::colAccountKind, QString::number(AcctKind::Customer));
+    EXPECT_EQ(text(w->grdLineModel, 0, TfrmGJ::colAccountKind), "Customer");
+
+    QTest::mouseClick(w->bbCancel, Qt::LeftButton);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(w->grdLineModel->rowCount(), 0);
+    EXPECT_EQ(w->edDescription->text(), "");
+
+    QTest::mouseClick(w->navBo->ButtonOf(TDBNavigator::nbInsert), Qt::LeftButton);
+    QTest::mouseClick(w->navLine->ButtonOf(TDBNavigator::nbInsert), Qt::LeftButton);
+    typeInto(w, 0, TfrmGJ::colAccountKind, QString::number(AcctKind::Customer));
+    QPointer<TfrmGJ> alive(w);
+    prompt_.answers = {UserPrompt::Cancel, UserPrompt::No};
+    EXPECT_FALSE(w->close()); // Cancel: stays, with the line
+    EXPECT_EQ(w->grdLineModel->rowCount(), 1);
+    EXPECT_TRUE(w->close()); // No: goes without a word
+    flushDeletes();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(prompt_.questions.size(), 2);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+}
+
+TEST_F(JournalWindows, OpenWindowsShowTheNewBalancesOnceASaveCommits) {
+    auto* ledger = open<TfrmGLAcctList>(windows_->ListWindows, "GLAcct");
+    auto* log = open<TfrmTrans>(windows_->OtherWindows, "TfrmTrans"); // today
+    auto* account = open<TfrmGLAcct>(windows_->RecordWindows, "GLAcct");
+    const int rent = rowOf(ledger->GridModel, "Rent");
+    EXPECT_EQ(text(ledger->GridModel, rent, 1), "0.00");
+    EXPECT_EQ(log->grdTransModel->rowCount(), 0);
+    account->List->Locate({"Name"}, {"Rent"});
+    account->List->TimerTimer();
+    EXPECT_EQ(account->edBalance->text(), "0.00");
+
+    TfrmGJ* w = newEntry();
+    w->deDate->setDate(QDate::currentDate());
+    addLine(w, 29, "1234.5", "");
+    addLine(w, 11, "", "1234.5");
+    QTest::mouseClick(w->bbSave, Qt::LeftButton);
+    ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    QCoreApplication::processEvents(); // the news of the commit arrives
+
+    EXPECT_EQ(text(ledger->GridModel, rowOf(ledger->GridModel, "Rent"), 1), "1,234.50");
+    EXPECT_EQ(log->grdTransModel->rowCount(), 1);
+    EXPECT_EQ(account->edBalance->text(), "1,234.50");
+    EXPECT_EQ(account->edName->text(), "Rent"); // still on the same account
+}
+
+TEST_F(LedgerWindows, NewWithAGroupChosenStartsASubAccountOfItsKind) {
+    auto* w = open<TfrmGLAcct>(windows_->RecordWindows, "GLAcct");
+    w->List->Locate({"Name"}, {"Liabilities"});
+    w->List->TimerTimer();
+    QTest::mouseClick(w->navBo->ButtonOf(TDBNavigator::nbInsert), Qt::LeftButton);
+    ASSERT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
+    EXPECT_EQ(w->cbParentId->currentText(), "Liabilities");
+    EXPECT_EQ(w->cbKind->currentText(), "Liability");
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+}
+
+TEST_F(LedgerWindows, WhatTheUserHasNoRightToIsDisabledBeforeItIsPressed) {
+    dmApp->SetRightsFunction([](const QString&, int right) { return right == 1 || right == 3; });
+    auto* list = open<TfrmGLAcctList>(windows_->ListWindows, "GLAcct");
+    EXPECT_FALSE(list->bbNew->isEnabled());
+    EXPECT_FALSE(list->bbDelete->isEnabled());
+    EXPECT_TRUE(list->bbEdit->isEnabled());
+    auto* w = open<TfrmGLAcct>(windows_->RecordWindows, "GLAcct");
+    EXPECT_FALSE(w->navBo->ButtonOf(TDBNavigator::nbInsert)->isEnabled());
+    EXPECT_FALSE(w->navBo->ButtonOf(TDBNavigator::nbDelete)->isEnabled());
+    EXPECT_TRUE(w->bbSave->isEnabled()); // the update right
+    EXPECT_TRUE(w->edBalance->isReadOnly());
+    EXPECT_NE(w->edBalance->palette().color(QPalette::Base),
+              w->edName->palette().color(QPalette::Base));
 }
 
 } // namespace

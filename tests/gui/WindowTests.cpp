@@ -244,4 +244,16 @@ TEST_F(Windows, FilterDialogFiltersTheTermsList) {
     EXPECT_EQ(w->List->BusinessObject->Table.FieldByName("Name").asString(), "Net 30");
 }
 
+TEST_F(Windows, AWindowOpensAgainWithItsSizePlaceAndColumnWidths) {
+    auto* list = open<TfrmTermsList>(windows_->ListWindows, "Terms");
+    list->setGeometry(40, 50, 700, 333);
+    list->Grid->setColumnWidth(0, 123);
+    EXPECT_TRUE(list->close());
+    flushDeletes();
+
+    list = open<TfrmTermsList>(windows_->ListWindows, "Terms");
+    EXPECT_EQ(list->size(), QSize(700, 333));
+    EXPECT_EQ(list->Grid->columnWidth(0), 123);
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -56,26 +59,34 @@ void TMessageBoxPrompt::engineError(const QString& message) {
 
 UserPrompt::Answer TMessageBoxPrompt::ask(const QString& question, Buttons buttons) {
     NormalCursor c;
-    QMessageBox::StandardButtons b;
-    QMessageBox::StandardButton escape;
+    QMessageBox box(QMessageBox::Question, title(), question, QMessageBox::NoButton, parent());
+    QAbstractButton* escape = nullptr;
     switch (buttons) {
     case YesNo:
-        b = QMessageBox::Yes | QMessageBox::No;
-        escape = QMessageBox::No;
+        box.setDefaultButton(box.addButton(QMessageBox::Yes));
+        escape = box.addButton(QMessageBox::No);
         break;
-    case YesNoCancel:
-        b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        escape = QMessageBox::Cancel;
-        break;
-    case OkCancel:
-    default:
-        b = QMessageBox::Ok | QMessageBox::Cancel;
-        escape = QMessageBox::Cancel;
+    case YesNoCancel: {
+        // No throws the changes away: it takes a deliberate choice, so it has
+        // no mnemonic letter and is never the default.
+        box.setDefaultButton(box.addButton(QMessageBox::Yes));
+        QPushButton* no = box.addButton(QMessageBox::No);
+        no->setText(QStringLiteral("No"));
+        no->setAutoDefault(false);
+        escape = box.addButton(QMessageBox::Cancel);
         break;
     }
-    QMessageBox box(QMessageBox::Question, title(), question, b, parent());
+    case OkCancel:
+    default:
+        box.setDefaultButton(box.addButton(QMessageBox::Ok));
+        escape = box.addButton(QMessageBox::Cancel);
+        break;
+    }
     box.setEscapeButton(escape);
-    switch (box.exec()) {
+    TTypeAheadGuard guard(&box);
+    box.exec();
+    const QMessageBox::StandardButton chosen = box.standardButton(box.clickedButton());
+    switch (chosen) {
     case QMessageBox::Yes:
         return Yes;
     case QMessageBox::No:
@@ -85,6 +96,38 @@ UserPrompt::Answer TMessageBoxPrompt::ask(const QString& question, Buttons butto
     default:
         return Cancel;
     }
+}
+
+// ---- TTypeAheadGuard ----
+
+TTypeAheadGuard::TTypeAheadGuard(QWidget* dialog, int delayMs) : QObject(dialog), dialog_(dialog) {
+    qApp->installEventFilter(this);
+    QTimer::singleShot(delayMs, this, [this] { armed_ = true; });
+}
+
+TTypeAheadGuard::~TTypeAheadGuard() {
+    qApp->removeEventFilter(this);
+}
+
+bool TTypeAheadGuard::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        break;
+    default:
+        return false;
+    }
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!dialog_ || !target || (target != dialog_ && !dialog_->isAncestorOf(target)))
+        return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat())
+            return true; // a key held down since before the question
+    }
+    return !armed_;
 }
 
 int TMessageBoxPrompt::pickFromList(const QString& caption, const QStringList& entries) {

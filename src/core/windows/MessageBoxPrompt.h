@@ -25,6 +25,26 @@ private:
     QPointer<QWidget> parent_;
 };
 
+// While a question opens, keys typed for the window behind it must not answer
+// it: every key aimed at the dialog is dropped until delayMs after the guard
+// was made (and keys held down since before, repeating, always). The guard
+// is a child of the dialog.
+class TTypeAheadGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit TTypeAheadGuard(QWidget* dialog, int delayMs = DefaultDelayMs);
+    ~TTypeAheadGuard() override;
+    bool Armed() const { return armed_; }
+    static constexpr int DefaultDelayMs = 350;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> dialog_;
+    bool armed_ = false;
+};
+
 // Shows a failure that reached the user: engine errors in the "Database
 // Engine Error" dialog, everything else as an error message; the silent
 // aborts are dropped.

@@ -1,8 +1,10 @@
 #include "framework/windows/BOLWindow.h"
 
 #include "core/Exceptions.h"
+#include "core/dmApp.h"
 #include "framework/BusinessObjectList.h"
 #include "framework/Repository.h"
+#include "framework/windows/BOWindow.h"
 #include "framework/windows/FilterDialog.h"
 #include "framework/windows/WindowRepository.h"
 #include "framework/windows/WindowRoutines.h"
@@ -120,6 +122,11 @@ void TfrmBOL::Connect() {
             throw Exception(TRepository::NotFound(name));
         }
         BindDataSources();
+        if (!ShowsItems.contains(name))
+            ShowsItems << name;
+        // What the user has no right to do is not offered.
+        bbNew->setEnabled(dmApp->HasRight(name, 2));
+        bbDelete->setEnabled(dmApp->HasRight(name, 4));
         Connected = true;
     } catch (...) {
         release();
@@ -185,10 +192,20 @@ TfrmMdiChild* TfrmBOL::ShowRecordWindow() {
     return window;
 }
 
+void TfrmBOL::ItemsChanged(const QStringList&, int commit) {
+    Guarded([&] {
+        if (Connected)
+            List->RefreshAfterCommit(commit);
+    });
+}
+
 void TfrmBOL::NewClick() {
     Guarded([this] {
-        ShowRecordWindow();
-        List->NewCurrent();
+        TfrmMdiChild* window = ShowRecordWindow();
+        if (auto* record = dynamic_cast<TfrmBO*>(window))
+            record->InsertClick();
+        else
+            List->NewCurrent();
     });
 }
 

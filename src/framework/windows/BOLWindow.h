@@ -44,6 +44,8 @@ public:
     void Search(const QString& text);
     // Opens (or brings forward) the record window of the same name.
     TfrmMdiChild* ShowRecordWindow();
+    // A save elsewhere changed what the list shows: its rows are read again.
+    void ItemsChanged(const QStringList& items, int commit) override;
 
     TBusinessObjectList* List = nullptr;
     bool Connected = false;

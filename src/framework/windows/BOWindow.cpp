@@ -1,9 +1,12 @@
 #include "framework/windows/BOWindow.h"
 
 #include "core/Exceptions.h"
+#include "core/dmApp.h"
 #include "framework/BusinessObject.h"
 #include "framework/BusinessObjectList.h"
+#include "framework/CompositeBusinessObject.h"
 #include "framework/Repository.h"
+#include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 
@@ -37,6 +40,7 @@ TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
     navBo = new TDBNavigator(
         {TDBNavigator::nbInsert, TDBNavigator::nbDelete, TDBNavigator::nbRefresh}, pnlCommand);
     navBo->setObjectName(QStringLiteral("navBo"));
+    navBo->SetDataSource(dsBOTable);
     navBo->BeforeAction = [this](TDBNavigator::Button b) { navBoBeforeAction(b); };
     command->addWidget(navBol);
     command->addSpacing(8);
@@ -105,6 +109,8 @@ void TfrmBO::Connect() {
             throw Exception(TRepository::NotFound(name));
         }
         BindDataSources();
+        if (!ShowsItems.contains(name))
+            ShowsItems << name;
         previousOnRefresh_ = BusinessObject->OnRefresh;
         BusinessObject->OnRefresh = [this](TBusinessObject& bo) {
             if (previousOnRefresh_)
@@ -131,8 +137,116 @@ void TfrmBO::BindDataSources() {
 }
 
 void TfrmBO::RefreshDisplay() {
+    SetStatusText({}); // the news of the record before is old
     UpdateDisplay();
+    UpdateCommands();
     focusFirstControl(false);
+}
+
+bool TfrmBO::CanSave() const {
+    if (!BusinessObject || !dmApp)
+        return false;
+    const QString& item = BusinessObject->ItemName();
+    const DataSet& t = BusinessObject->Table;
+    if (t.State() == DataSetState::Insert || t.IsEmpty())
+        return dmApp->HasRight(item, 2);
+    return dmApp->HasRight(item, 3);
+}
+
+void TfrmBO::UpdateCommands() {
+    if (!BusinessObject || !dmApp)
+        return;
+    const QString& item = BusinessObject->ItemName();
+    navBo->SetAllowed(dmApp->HasRight(item, 2), dmApp->HasRight(item, 4));
+    const bool canSave = CanSave();
+    bbSave->setEnabled(canSave);
+    for (TDBNavigator* n : std::as_const(lineNavigators_))
+        n->SetAllowed(canSave, canSave);
+}
+
+void TfrmBO::SetUpLineGrid(TDBGrid* grid, TDBNavigator* navigator, TDataSource* lines) {
+    grid->SetLineCommands([this, lines] { return AddLine(lines); },
+                          [this, lines] { DeleteLine(lines); });
+    if (!navigator)
+        return;
+    navigator->SetLook(TDBNavigator::nbInsert, QStringLiteral("Add Line"),
+                       QStringLiteral("Add a line at the end (Insert)"));
+    navigator->SetLook(TDBNavigator::nbDelete, QStringLiteral("Delete Line"),
+                       QStringLiteral("Delete the current line (Ctrl+Delete)"));
+    navigator->BeforeAction = [this, grid, lines](TDBNavigator::Button b) {
+        if (b == TDBNavigator::nbInsert) {
+            grid->setFocus(Qt::OtherFocusReason);
+            grid->CommitEditor();
+            grid->AppendLine();
+        } else if (b == TDBNavigator::nbDelete) {
+            grid->CommitEditor();
+            DeleteLine(lines);
+        }
+    };
+    lineNavigators_ << navigator;
+    UpdateCommands();
+}
+
+QString TfrmBO::WhyNoNewLine(TDataSource* lines) {
+    if (!Connected || !lines || !lines->Active())
+        return QStringLiteral("No record to add a line to.");
+    if (!CanSave())
+        return QStringLiteral("You have no right to change this record.");
+    DataSet* ds = lines->GetDataSet();
+    // The line being typed must be complete before the next one.
+    const int number = ds->State() == DataSetState::Insert ? ds->RecordCount() + 1 : ds->RecNo();
+    try {
+        if (ds->Editing()) {
+            ds->UpdateRecord();
+            if (ds->State() == DataSetState::Insert && !ds->Modified())
+                return QStringLiteral("Line %1 is still empty.").arg(number);
+            ds->CheckBrowseMode();
+        } else if (const auto status = ds->FindField(QStringLiteral("UpdateStatus"));
+                   status && !ds->IsEmpty() && status->asInteger() == TLineSet::New) {
+            // A new line may have been stored while its totals were worked
+            // out: the document's line checks run on it once more.
+            ds->Edit();
+            ds->Post();
+        }
+    } catch (const std::exception& e) {
+        return QStringLiteral("Line %1 is not complete: %2").arg(number).arg(ExceptionMessage(e));
+    }
+    return {};
+}
+
+bool TfrmBO::AddLine(TDataSource* lines) {
+    bool added = false;
+    Guarded([&] {
+        const QString why = WhyNoNewLine(lines);
+        SetStatusText(why);
+        if (!why.isEmpty())
+            return;
+        DataSet& t = BusinessObject->Table;
+        if (t.IsEmpty() && t.State() != DataSetState::Insert)
+            List->NewCurrent();
+        BusinessObject->EnsureEditing();
+        lines->GetDataSet()->Append();
+        added = true;
+    });
+    return added;
+}
+
+void TfrmBO::DeleteLine(TDataSource* lines) {
+    Guarded([&] {
+        if (!Connected || !lines || !lines->Active() || !CanSave())
+            return;
+        DataSet* ds = lines->GetDataSet();
+        auto* composite = dynamic_cast<TCompositeBusinessObject*>(BusinessObject);
+        TLineSet* set = composite ? composite->LineSetOf(ds) : nullptr;
+        if (ds->IsEmpty())
+            return;
+        BusinessObject->EnsureEditing();
+        if (set)
+            set->DeleteCurrent();
+        else
+            ds->Delete();
+        SetStatusText({});
+    });
 }
 
 void TfrmBO::focusFirstControl(bool always) {
@@ -167,8 +281,32 @@ bool TfrmBO::Find(const QStringList& fields, const QVariantList& values, LocateO
 
 bool TfrmBO::SaveClick() {
     return Guarded([this] {
+        if (!Connected)
+            return;
+        const bool modified = List->IsModified();
+        List->SaveAndLocate();
+        if (modified)
+            SetStatusText(RecordText() + QStringLiteral(" saved"));
+    });
+}
+
+QString TfrmBO::RecordText() {
+    DataSet& t = BusinessObject->Table;
+    for (const QString& name : {BusinessObject->RefFieldName(), QStringLiteral("Name")})
+        if (const auto f = t.FindField(name); f && !f->asString().trimmed().isEmpty())
+            return f->asString().trimmed();
+    return windowTitle();
+}
+
+void TfrmBO::InsertClick() {
+    if (Connected)
+        List->NewCurrent();
+}
+
+void TfrmBO::ItemsChanged(const QStringList&, int commit) {
+    Guarded([&] {
         if (Connected)
-            List->SaveAndLocate();
+            List->RefreshAfterCommit(commit);
     });
 }
 
@@ -184,11 +322,22 @@ void TfrmBO::navBoBeforeAction(TDBNavigator::Button button) {
         return;
     switch (button) {
     case TDBNavigator::nbInsert:
-        List->NewCurrent();
+        InsertClick();
         break;
-    case TDBNavigator::nbDelete:
+    case TDBNavigator::nbDelete: {
+        const auto loadedId = [this] {
+            DataSet& t = BusinessObject->Table;
+            return t.IsEmpty() || t.State() == DataSetState::Insert
+                       ? QVariant()
+                       : t.FieldByName(QStringLiteral("Id")).value();
+        };
+        const QVariant id = loadedId();
+        const QString text = RecordText();
         List->DeleteWithConfirm();
+        if (!id.isNull() && loadedId() != id)
+            SetStatusText(text + QStringLiteral(" deleted"));
         break;
+    }
     case TDBNavigator::nbRefresh: {
         const bool hadRow = !List->Query.IsEmpty();
         // False also after Cancel on the save question: the changes stay.
@@ -203,11 +352,8 @@ void TfrmBO::navBoBeforeAction(TDBNavigator::Button button) {
 
 void TfrmBO::closeEvent(QCloseEvent* event) {
     if (Connected) {
-        bool modified = false;
-        if (!Guarded([&] { modified = BusinessObject->IsModified(); })) {
-            event->ignore();
-            return;
-        }
+        // Input the record refuses (a line missing its account) still asks.
+        const bool modified = BusinessObject->HasUnsavedChanges();
         if (modified) {
             if (!AskToSaveBeforeClose(
                     windowTitle(), [this] { List->SaveAndLocate(); },

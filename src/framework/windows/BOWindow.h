@@ -12,6 +12,7 @@
 
 class QPushButton;
 class TBusinessObject;
+class TDBGrid;
 class TBusinessObjectList;
 
 // The record window: the editing form of the current record of a list. It
@@ -54,6 +55,30 @@ public:
     // ran to the end.
     bool SaveClick();
     bool CancelClick();
+    // Starts a new record (the insert button, and "&New" of the list window).
+    virtual void InsertClick();
+    // How the status bar names the record after its save: its reference
+    // ("GJ-00012"), else its name, else the window's caption.
+    virtual QString RecordText();
+    // A save elsewhere changed what the window shows: the list is read again
+    // and the record too, unless it is being edited.
+    void ItemsChanged(const QStringList& items, int commit) override;
+
+    // Makes a grid over a line buffer of the business object a line grid
+    // (TDBGrid::SetLineCommands): its keys and the navigator's insert and
+    // delete buttons add and delete lines through AddLine and DeleteLine.
+    void SetUpLineGrid(TDBGrid* grid, TDBNavigator* navigator, TDataSource* lines);
+    // Adds a line at the end, starting a new record when there is none, when
+    // the document allows it; otherwise the status bar says why. Returns
+    // whether a line was added.
+    virtual bool AddLine(TDataSource* lines);
+    virtual void DeleteLine(TDataSource* lines);
+    // Why no line can be added now; empty when one can. The base asks for
+    // the right to change the record and for a complete line before it.
+    virtual QString WhyNoNewLine(TDataSource* lines);
+    // The user may save the record as it stands (add right for a new one,
+    // update right otherwise).
+    bool CanSave() const;
 
     TBusinessObject* BusinessObject = nullptr;
     TBusinessObjectList* List = nullptr;
@@ -74,6 +99,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    // Enables the buttons by the user's rights on the record as it stands.
+    void UpdateCommands();
+
 private:
     void navBoBeforeAction(TDBNavigator::Button button);
     void focusFirstControl(bool always);
@@ -82,4 +110,5 @@ private:
     std::function<void(TBusinessObject&)> previousOnRefresh_;
     std::function<void(TBusinessObject&)> previousOnBeforeSave_;
     bool shown_ = false;
+    QList<TDBNavigator*> lineNavigators_;
 };

@@ -30,6 +30,7 @@ void TDBGrid::SetDataModel(TDataSetModel* model) {
     connect(model, &TDataSetModel::CurrentRowChanged, this, &TDBGrid::selectCursorRow);
     connect(model, &QAbstractItemModel::modelReset, this,
             [this] { selectCursorRow(model_->CurrentRow()); });
+    connect(model, &TDataSetModel::PendingInputWanted, this, &TDBGrid::CommitEditor);
     ApplyColumnWidths();
     selectCursorRow(model->CurrentRow());
 }
@@ -50,7 +51,7 @@ void TDBGrid::selectCursorRow(int row) {
     if (row < 0 || row >= model_->rowCount()) {
         selectionModel()->clear();
     } else {
-        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const int column = currentIndex().isValid() ? currentIndex().column() : lastColumn_;
         const QModelIndex at = model_->index(row, column);
         selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
                                                   QItemSelectionModel::Rows);
@@ -61,13 +62,204 @@ void TDBGrid::selectCursorRow(int row) {
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        lastColumn_ = current.column();
     if (syncing_ || !model_ || !current.isValid() || current.row() == model_->CurrentRow())
         return;
     syncing_ = true;
     const bool moved = model_->MoveToRow(current.row());
     syncing_ = false;
-    if (!moved)
+    // A refused move puts the selection back; a move that posted the line
+    // left may have read the rows again, which forgets the current cell.
+    if (!moved || !currentIndex().isValid())
         selectCursorRow(model_->CurrentRow());
+}
+
+void TDBGrid::SetLineCommands(std::function<bool()> addLine, std::function<void()> deleteLine) {
+    addLine_ = std::move(addLine);
+    deleteLine_ = std::move(deleteLine);
+    // Tab goes through the cells (focusNextPrevChild asks keyPressEvent).
+    setTabKeyNavigation(true);
+}
+
+bool TDBGrid::cellEditable(int row, int column) const {
+    if (!model_ || isColumnHidden(column))
+        return false;
+    return model_->flags(model_->index(row, column)) & Qt::ItemIsEditable;
+}
+
+int TDBGrid::editableColumnFrom(int row, int column, int step) const {
+    if (!model_)
+        return -1;
+    for (int c = column; c >= 0 && c < model_->columnCount(); c += step)
+        if (cellEditable(row, c))
+            return c;
+    return -1;
+}
+
+void TDBGrid::goToCell(int row, int column) {
+    const QModelIndex at = model_->index(row, column);
+    setCurrentIndex(at);
+    // A refused move (the line left cannot be posted) leaves the cursor.
+    if (model_->CurrentRow() == row)
+        scrollTo(at);
+}
+
+void TDBGrid::MoveToNextCell() {
+    if (!model_)
+        return;
+    const QModelIndex at = currentIndex();
+    int row = at.isValid() ? at.row() : 0;
+    int column = at.isValid() ? at.column() + 1 : 0;
+    while (row < model_->rowCount()) {
+        const int next = editableColumnFrom(row, column, 1);
+        if (next >= 0) {
+            goToCell(row, next);
+            return;
+        }
+        ++row;
+        column = 0;
+    }
+    // Past the last line: a new one, as the document allows.
+    AppendLine();
+}
+
+bool TDBGrid::AppendLine() {
+    if (!addLine_ || !addLine_() || model_->rowCount() == 0)
+        return false;
+    const int last = model_->rowCount() - 1;
+    const int first = editableColumnFrom(last, 0, 1);
+    goToCell(last, first < 0 ? 0 : first);
+    return true;
+}
+
+bool TDBGrid::MoveToPriorCell() {
+    if (!model_ || !currentIndex().isValid())
+        return false;
+    int row = currentIndex().row();
+    int column = currentIndex().column() - 1;
+    while (row >= 0) {
+        const int prior = editableColumnFrom(row, column, -1);
+        if (prior >= 0) {
+            goToCell(row, prior);
+            return true;
+        }
+        --row;
+        column = model_->columnCount() - 1;
+    }
+    return false;
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    if (!IsLineGrid()) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (state() == EditingState) {
+        // Enter that an editor passes on: the delegate commits and moves on.
+        if (enter) {
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        if (mods == Qt::NoModifier) {
+            MoveToNextCell();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Backtab:
+        // From the first cell Shift+Tab leaves the grid.
+        if (MoveToPriorCell())
+            event->accept();
+        else
+            event->ignore();
+        return;
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier) {
+            AppendLine();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (mods == Qt::ControlModifier) {
+            if (deleteLine_)
+                deleteLine_();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        // Leaves a cell edit only (the delegate's work); never the window.
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (QWidget* editor = indexWidget(index)) {
+        editIndex_ = index;
+        editor_ = editor;
+        editRow_ = index.row();
+        editColumn_ = index.column();
+    }
+    return true;
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // An editor that a model reset already released is not closed again
+    // (Qt would only complain); the focus comes back to the grid.
+    const bool registered =
+        editor && editor == editor_ && editIndex_.isValid() && indexWidget(editIndex_) == editor;
+    const int row = editRow_, column = editColumn_;
+    if (editor == editor_) {
+        editor_ = nullptr;
+        editIndex_ = QPersistentModelIndex();
+    }
+    const bool moves = IsLineGrid() && (hint == QAbstractItemDelegate::EditNextItem ||
+                                        hint == QAbstractItemDelegate::EditPreviousItem ||
+                                        hint == QAbstractItemDelegate::SubmitModelCache);
+    if (registered)
+        QTableView::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
+    if (!registered || moves)
+        setFocus(Qt::OtherFocusReason);
+    if (!moves || !model_)
+        return;
+    // Go on from the cell that was edited, wherever a reset left the cursor.
+    if (row >= 0 && row < model_->rowCount() && column >= 0 && column < model_->columnCount() &&
+        currentIndex() != model_->index(row, column)) {
+        syncing_ = true;
+        selectionModel()->setCurrentIndex(model_->index(row, column),
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+        syncing_ = false;
+    }
+    if (hint == QAbstractItemDelegate::EditPreviousItem)
+        MoveToPriorCell();
+    else
+        MoveToNextCell();
+}
+
+void TDBGrid::CommitEditor() {
+    QWidget* editor = editor_;
+    if (!editor || state() != EditingState)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 // ---- TCheckBoxDelegate ----

@@ -3,8 +3,12 @@
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/LookupRows.h"
 
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <functional>
 
 // A grid over a TDataSetModel that keeps its selected row and the data
 // set's cursor together: moving in the grid moves the cursor (a refused move,
@@ -21,17 +25,48 @@ public:
     // Applies the columns' widths.
     void ApplyColumnWidths();
 
+    // Makes this a line grid, typed into from the keyboard: Enter and Tab go
+    // to the next editable cell of the line, then to the first one of the
+    // next line, and past the last line ask addLine for a new one (it returns
+    // whether it added one); Shift+Tab goes back; Insert adds a line and
+    // Ctrl+Delete deletes the current one. Escape only leaves a cell edit,
+    // and Enter never reaches the window's default button.
+    void SetLineCommands(std::function<bool()> addLine, std::function<void()> deleteLine);
+    bool IsLineGrid() const { return bool(addLine_); }
+    // Line grids: the next (previous) editable cell from the current one.
+    void MoveToNextCell();
+    bool MoveToPriorCell(); // false at the first cell
+    // Asks for a new line at the end and goes to its first editable cell.
+    bool AppendLine();
+    // Writes what the open cell editor holds into the buffer and closes it.
+    void CommitEditor();
+
 signals:
     void RecordActivated();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void selectCursorRow(int row);
+    bool cellEditable(int row, int column) const;
+    // The first editable column of a row at or after (before) a column; -1: none.
+    int editableColumnFrom(int row, int column, int step) const;
+    void goToCell(int row, int column);
 
     TDataSetModel* model_ = nullptr;
     bool syncing_ = false;
+    int lastColumn_ = 0; // the column of the current cell, kept across model resets
+    std::function<bool()> addLine_;
+    std::function<void()> deleteLine_;
+    // The cell being edited and its editor: a model reset releases editors
+    // behind the delegate's back, and such an editor must not be closed again.
+    QPersistentModelIndex editIndex_;
+    QPointer<QWidget> editor_;
+    int editRow_ = -1, editColumn_ = -1;
 };
 
 // Paints a Boolean cell as a centred check box and toggles it with a click or

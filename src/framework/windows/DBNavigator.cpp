@@ -100,10 +100,27 @@ void TDBNavigator::Click(Button button) {
     updateButtons();
 }
 
+void TDBNavigator::SetAllowed(bool insert, bool remove) {
+    allowInsert_ = insert;
+    allowDelete_ = remove;
+    updateButtons();
+}
+
+void TDBNavigator::SetLook(Button button, const QString& caption, const QString& hint) {
+    QToolButton* tb = ButtonOf(button);
+    if (!tb)
+        return;
+    tb->setText(caption);
+    tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tb->setToolTip(hint);
+    tb->setAccessibleName(caption);
+}
+
 void TDBNavigator::updateButtons() {
     DataSet* ds = source_ && source_->Active() ? source_->GetDataSet() : nullptr;
     const int at = ds ? ds->RecNo() : 0;
     const int count = ds ? ds->RecordCount() : 0;
+    const bool hasRecord = !source_ || (ds && (at > 0 || ds->State() == DataSetState::Insert));
     for (auto& [b, tb] : buttons_) {
         switch (b) {
         case nbFirst:
@@ -113,6 +130,12 @@ void TDBNavigator::updateButtons() {
         case nbNext:
         case nbLast:
             tb->setEnabled(at > 0 && at < count);
+            break;
+        case nbInsert:
+            tb->setEnabled(allowInsert_);
+            break;
+        case nbDelete:
+            tb->setEnabled(allowDelete_ && hasRecord);
             break;
         default:
             break;

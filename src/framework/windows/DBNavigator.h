@@ -32,6 +32,12 @@ public:
     // Runs before a button's own action; throwing stops it.
     std::function<void(Button)> BeforeAction;
 
+    // Insert and Delete are enabled only when allowed (the user's rights);
+    // Delete also needs a current record of the data source, if it has one.
+    void SetAllowed(bool insert, bool remove);
+    // A caption beside the button's icon and its own hint.
+    void SetLook(Button button, const QString& caption, const QString& hint);
+
 private:
     void onDataChanged() override { updateButtons(); }
     void onStateChanged() override { updateButtons(); }
@@ -39,5 +45,7 @@ private:
     void updateButtons();
 
     QPointer<TDataSource> source_;
+    bool allowInsert_ = true;
+    bool allowDelete_ = true;
     std::map<Button, QToolButton*> buttons_;
 };

@@ -5,6 +5,8 @@
 #include "util/DateRoutines.h"
 #include "util/Money.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -73,7 +75,7 @@ QString FormatFieldValue(const FieldDef& def, const QVariant& v) {
     switch (def.type) {
     case FieldType::Currency:
         if (v.canConvert<Money>())
-            return v.value<Money>().toString(2);
+            return v.value<Money>().format(2); // with thousands separators
         return v.toString();
     case FieldType::DateTime: {
         const QDateTime dt = v.toDateTime();
@@ -89,6 +91,32 @@ QString FieldEditText(const Field& field) {
     if (field.events().OnGetText)
         return field.displayText();
     return FormatFieldValue(field.def(), field.value());
+}
+
+bool isNumberType(FieldType type) {
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SetReadOnlyLook(QWidget* control, bool readOnly) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setReadOnly(readOnly);
+    // Shown on the window's colour, like a label, and not reached with Tab.
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base,
+               QApplication::palette(control).color(readOnly ? QPalette::Window : QPalette::Base));
+    control->setPalette(p);
+    if (readOnly && control->focusPolicy() != Qt::NoFocus)
+        control->setFocusPolicy(Qt::ClickFocus);
+    else if (!readOnly && control->focusPolicy() == Qt::ClickFocus)
+        control->setFocusPolicy(Qt::StrongFocus);
 }
 
 // ---- TLookupComboBox ----
@@ -192,6 +220,60 @@ TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent) {
     setMinimumDate(QDate(1899, 12, 30));
     setSpecialValueText(QStringLiteral(" "));
     setDate(QDate::currentDate());
+    // Typed text is read when the field is left: read at every key it would
+    // be reformatted under the user's fingers.
+    setKeyboardTracking(false);
+    if (QCalendarWidget* calendar = calendarWidget())
+        calendar->installEventFilter(this);
+}
+
+QDate TDateEdit::ParseText(const QString& text) {
+    const QString t = text.simplified();
+    if (t.isEmpty())
+        return {};
+    try {
+        return ParseUserDate(t, QLocale());
+    } catch (const DateConvertError&) {
+    }
+    // The field's own format (the locale's, with a four-digit year).
+    return QLocale().toDate(t, dateFormat());
+}
+
+QValidator::State TDateEdit::validate(QString& input, int&) const {
+    // Anything may be typed on the way to a date; it is read on leaving.
+    if (input.trimmed().isEmpty() || ParseText(input).isValid())
+        return QValidator::Acceptable;
+    return QValidator::Intermediate;
+}
+
+void TDateEdit::fixup(QString&) const {}
+
+QDateTime TDateEdit::dateTimeFromText(const QString& text) const {
+    const QDate d = ParseText(text);
+    return (d.isValid() ? d : minimumDate()).startOfDay();
+}
+
+void TDateEdit::keyPressEvent(QKeyEvent* event) {
+    // Typing goes straight into the text: the date parts' own handling would
+    // take blanks and separators for moves between the parts.
+    const bool typing = (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) ||
+                        event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    if (typing) {
+        QAbstractSpinBox::keyPressEvent(event);
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+bool TDateEdit::eventFilter(QObject* watched, QEvent* event) {
+    // A field without a date opens its calendar at today, not at its "no
+    // date" day of 1899.
+    if (event->type() == QEvent::Show && watched == calendarWidget() && IsNull()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 QVariant TDateEdit::Value() const {
@@ -351,9 +433,11 @@ protected:
     void ShowValue(const Field* field) override {
         if (field && field->def().size > 0)
             edit_->setMaxLength(field->def().size);
+        if (field && isNumberType(field->def().type))
+            edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit_->setText(field ? FieldEditText(*field) : QString());
     }
-    void SetEditable(bool editable) override { edit_->setReadOnly(!editable); }
+    void SetEditable(bool editable) override { SetReadOnlyLook(edit_, !editable); }
     QVariant InputValue(const Field& field) const override {
         // An empty edit is no value; blanks alone are no number or date either.
         const QString text = edit_->text();
@@ -395,7 +479,10 @@ protected:
     void ShowValue(const Field* field) override {
         memo_->setPlainText(field ? field->asString() : QString());
     }
-    void SetEditable(bool editable) override { memo_->setReadOnly(!editable); }
+    void SetEditable(bool editable) override {
+        memo_->setReadOnly(!editable);
+        SetReadOnlyLook(memo_, !editable);
+    }
     QVariant InputValue(const Field&) const override {
         const QString text = memo_->toPlainText();
         return text.isEmpty() ? QVariant() : QVariant(text);

@@ -51,7 +51,11 @@ private:
     bool allowEmpty_ = false;
 };
 
-// A date picker that may also hold no date (shown blank).
+// A date field that may also hold no date (shown blank). A date is typed as
+// text, in the locale's short format or as yyyy-MM-dd, also into an empty
+// field, and read when the field is left or Enter is pressed; the arrow keys
+// step the part under the cursor; the calendar opens at the field's date, or
+// at today when it has none.
 class TDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -62,6 +66,15 @@ public:
     // A QDate, or null.
     QVariant Value() const;
     void SetValue(const QVariant& value); // a date, a date-time or null
+    // The date a text stands for: invalid when it is none (blank is none).
+    static QDate ParseText(const QString& text);
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    QDateTime dateTimeFromText(const QString& text) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // True when two keys are the same value (numbers compared as numbers).
@@ -72,6 +85,11 @@ bool SameKey(const QVariant& a, const QVariant& b);
 QString FormatFieldValue(const FieldDef& def, const QVariant& value);
 // The text a control shows for a field (its OnGetText when it has one).
 QString FieldEditText(const Field& field);
+// Amounts, counts and quantities: shown right-aligned.
+bool isNumberType(FieldType type);
+// A line edit or memo that cannot be changed looks so: the window's colour
+// behind its text, and Tab passes it by (a click still selects its text).
+void SetReadOnlyLook(QWidget* control, bool readOnly);
 
 // ---- links ----
 

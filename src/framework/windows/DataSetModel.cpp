@@ -14,18 +14,6 @@ QString firstLine(const QString& text) {
     return end < 0 ? text : text.left(end);
 }
 
-bool isNumber(FieldType type) {
-    switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Float:
-    case FieldType::Currency:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TDataSetModel::TDataSetModel(TDataSource* source, QObject* parent)
@@ -160,7 +148,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
                                                                              : Qt::Unchecked;
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignVCenter |
-                                       (isNumber(def.type) ? Qt::AlignRight : Qt::AlignLeft));
+                                       (isNumberType(def.type) ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::BackgroundRole:
             if (editable_ && !cellEditable(index.column()))
                 return QGuiApplication::palette().color(QPalette::Window);

@@ -70,12 +70,15 @@ public:
 signals:
     // The cursor moved or the rows were read again.
     void CurrentRowChanged(int row);
+    // The record is about to be posted: a grid writes its open cell editor.
+    void PendingInputWanted();
 
 private:
     void onDataChanged() override;
     void onStateChanged() override;
     void onRecordChanged(const Field& field) override;
     void onScroll() override;
+    void onUpdateRecord() override { emit PendingInputWanted(); }
 
     bool cellEditable(int column) const;
     int fieldIndex(int column, bool key = false) const;

@@ -2,9 +2,13 @@
 
 #include "framework/windows/WindowRepository.h"
 
+#include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSettings>
+#include <QTableView>
 
 namespace {
 TfrmMdiChild::ShowFunction& showFunction() {
@@ -26,12 +30,68 @@ void TfrmMdiChild::SetShowFunction(ShowFunction show) {
     showFunction() = std::move(show);
 }
 
+namespace {
+QString layoutKey(const QObject* window) {
+    return QStringLiteral("Windows/") + QString::fromLatin1(window->metaObject()->className());
+}
+} // namespace
+
+void TfrmMdiChild::SaveLayout() {
+    QSettings settings;
+    settings.beginGroup(layoutKey(this));
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    settings.setValue(QStringLiteral("Geometry"), frame->geometry());
+    for (const QTableView* grid : findChildren<QTableView*>()) {
+        if (grid->objectName().isEmpty())
+            continue;
+        QVariantList widths;
+        for (int i = 0; i < grid->horizontalHeader()->count(); ++i)
+            widths << grid->horizontalHeader()->sectionSize(i);
+        settings.setValue(grid->objectName() + QStringLiteral("/Columns"), widths);
+    }
+}
+
+void TfrmMdiChild::RestoreLayout() {
+    QSettings settings;
+    settings.beginGroup(layoutKey(this));
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const QRect geometry = settings.value(QStringLiteral("Geometry")).toRect();
+    if (geometry.isValid())
+        frame->setGeometry(geometry);
+    for (QTableView* grid : findChildren<QTableView*>()) {
+        if (grid->objectName().isEmpty())
+            continue;
+        const QVariantList widths =
+            settings.value(grid->objectName() + QStringLiteral("/Columns")).toList();
+        const bool stretch = grid->horizontalHeader()->stretchLastSection();
+        for (int i = 0; i < widths.size() && i < grid->horizontalHeader()->count(); ++i)
+            if (!(stretch && i == grid->horizontalHeader()->count() - 1) &&
+                widths.at(i).toInt() > 0)
+                grid->setColumnWidth(i, widths.at(i).toInt());
+    }
+}
+
+void TfrmMdiChild::closeEvent(QCloseEvent* event) {
+    SaveLayout();
+    QWidget::closeEvent(event);
+}
+
+void TfrmMdiChild::SetStatusText(const QString& text) {
+    if (text == statusText_)
+        return;
+    statusText_ = text;
+    emit StatusTextChanged(text);
+}
+
 void TfrmMdiChild::ShowChild() {
     if (showFunction()) {
         showFunction()(this);
         return;
     }
+    const bool first = !isVisible();
     show();
+    if (first)
+        RestoreLayout();
     raise();
     activateWindow();
 }

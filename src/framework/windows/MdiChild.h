@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -32,9 +33,36 @@ public:
 
     TWindowRepository* Repository = nullptr;
 
+    // The items (item names) whose records this window shows; after a commit
+    // that changed one of them the window is told, through ItemsChanged
+    // (commit: TdmApp::CommitCount then), and brings itself up to date.
+    QStringList ShowsItems;
+    virtual void ItemsChanged(const QStringList& items, int commit) {
+        Q_UNUSED(items)
+        Q_UNUSED(commit)
+    }
+
+    // Every window remembers its size, position and grid column widths in
+    // the settings, by its class: saved when it closes, restored when it
+    // is first shown (the frame's geometry when it has one).
+    void SaveLayout();
+    void RestoreLayout();
+
+    // What this window has to say in the main window's status bar; the main
+    // window shows the text of the active window.
+    void SetStatusText(const QString& text);
+    const QString& StatusText() const { return statusText_; }
+
+signals:
+    void StatusTextChanged(const QString& text);
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     // Enter presses DefaultButton (when set and enabled); Escape closes the
     // window.
     void keyPressEvent(QKeyEvent* event) override;
     QPushButton* DefaultButton = nullptr;
+
+private:
+    QString statusText_;
 };

@@ -1,6 +1,7 @@
 #include "framework/windows/SBOWindow.h"
 
 #include "core/Exceptions.h"
+#include "core/dmApp.h"
 #include "framework/BusinessObject.h"
 #include "framework/Repository.h"
 #include "framework/windows/DataControls.h"
@@ -78,6 +79,8 @@ void TfrmSBO::Connect() {
         }
         BusinessObject->Load(1);
         BindDataSources();
+        if (!ShowsItems.contains(name))
+            ShowsItems << name;
         previousOnRefresh_ = BusinessObject->OnRefresh;
         BusinessObject->OnRefresh = [this](TBusinessObject& bo) {
             if (previousOnRefresh_)
@@ -85,6 +88,7 @@ void TfrmSBO::Connect() {
             RefreshDisplay();
         };
         RefreshDisplay();
+        bbSave->setEnabled(dmApp->HasRight(name, 3));
         Connected = true;
     } catch (...) {
         release();
@@ -137,6 +141,13 @@ bool TfrmSBO::SaveClick() {
     return Guarded([this] { save(); });
 }
 
+void TfrmSBO::ItemsChanged(const QStringList&, int) {
+    Guarded([this] {
+        if (Connected && !BusinessObject->Table.Editing() && !BusinessObject->HasUnsavedChanges())
+            BusinessObject->Reload();
+    });
+}
+
 bool TfrmSBO::CancelClick() {
     return Guarded([this] {
         if (Connected)
@@ -146,11 +157,8 @@ bool TfrmSBO::CancelClick() {
 
 void TfrmSBO::closeEvent(QCloseEvent* event) {
     if (Connected) {
-        bool modified = false;
-        if (!Guarded([&] { modified = BusinessObject->IsModified(); })) {
-            event->ignore();
-            return;
-        }
+        // Input the record refuses (a line missing its account) still asks.
+        const bool modified = BusinessObject->HasUnsavedChanges();
         if (modified &&
             !AskToSaveBeforeClose(
                 windowTitle(), [this] { save(); }, [this] { BusinessObject->Reload(); })) {

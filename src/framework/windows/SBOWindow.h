@@ -28,6 +28,8 @@ public:
 
     bool SaveClick();
     bool CancelClick();
+    // A save elsewhere changed the record: read again unless it is edited.
+    void ItemsChanged(const QStringList& items, int commit) override;
 
     TBusinessObject* BusinessObject = nullptr;
     QWidget* FirstControl = nullptr;

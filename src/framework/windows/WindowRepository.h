@@ -2,8 +2,10 @@
 
 #include "framework/Repository.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -26,6 +28,8 @@ public:
     bool IsCreated(const QString& name) const;
     TfrmMdiChild* Find(const QString& name) const;
     QStringList Names() const;
+    // The open windows.
+    QList<TfrmMdiChild*> Windows() const;
 
 private:
     struct Record {
@@ -35,12 +39,30 @@ private:
     std::map<QString, Record> records_;
 };
 
-// The window repositories of the program.
+// The window repositories of the program. They listen to dmApp's commits:
+// once the event that saved has been handled, every open window that shows
+// one of the items a commit changed is told (TfrmMdiChild::ItemsChanged).
 struct TWindowContext {
+    TWindowContext();
+    ~TWindowContext();
+    TWindowContext(const TWindowContext&) = delete;
+    TWindowContext& operator=(const TWindowContext&) = delete;
+
     TWindowRepository RecordWindows;
     TWindowRepository SingleRecordWindows;
     TWindowRepository ListWindows;
     TWindowRepository OtherWindows;
+
+    // Tells the open windows that show one of the items now.
+    void TellWindows(const QStringList& items);
+
+private:
+    void committed(const QStringList& items);
+
+    class TdmApp* app_ = nullptr;
+    int listener_ = 0;
+    QObject notifier_;
+    QStringList pending_;
 };
 
 extern TWindowContext* dmWindows;

@@ -228,7 +228,6 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     navLine = new TDBNavigator({TDBNavigator::nbInsert, TDBNavigator::nbDelete}, pnlData);
     navLine->setObjectName(QStringLiteral("navLine"));
     navLine->SetDataSource(dsLine);
-    navLine->BeforeAction = [this](TDBNavigator::Button b) { navLineBeforeAction(b); };
     auto* lineTools = new QHBoxLayout;
     lineTools->addWidget(new QLabel(QStringLiteral("Lines:"), pnlData));
     lineTools->addWidget(navLine);
@@ -266,6 +265,7 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
                         "select Id, Name, IsActive from ItemAcct where Kind = 6 order by Name")),
                     [](const TLookupRow& row) { return flagIs(row, "IsActive", "T"); }, grdLine));
     grdLine->setItemDelegateForColumn(colTaxKind, new TLookupDelegate(taxKindRows, {}, grdLine));
+    SetUpLineGrid(grdLine, navLine, dsLine);
     layout->addWidget(grdLine, 1);
 
     auto* footer = new QHBoxLayout;
@@ -312,29 +312,6 @@ void TfrmGJ::Connect() {
     TfrmBO::Connect();
     if (TboGJ* gj = Journal())
         dsLine->SetDataSet(&gj->tblLine);
-}
-
-void TfrmGJ::navLineBeforeAction(TDBNavigator::Button button) {
-    TboGJ* gj = Journal();
-    if (!Connected || !gj)
-        return;
-    switch (button) {
-    case TDBNavigator::nbInsert:
-        if (gj->Table.IsEmpty() && gj->Table.State() != DataSetState::Insert)
-            List->NewCurrent();
-        gj->EnsureEditing();
-        gj->tblLine.Append();
-        grdLine->setFocus(Qt::OtherFocusReason);
-        break;
-    case TDBNavigator::nbDelete:
-        if (!gj->tblLine.IsEmpty()) {
-            gj->EnsureEditing();
-            gj->Lines.DeleteCurrent();
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void TfrmGJ::SetAllClick() {

@@ -52,9 +52,6 @@ public:
         colTaxKind,
         colTaxableTotal
     };
-
-private:
-    void navLineBeforeAction(TDBNavigator::Button button);
 };
 
 // The general-journal entries by date, with the user's filter.

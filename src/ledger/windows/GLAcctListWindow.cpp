@@ -13,6 +13,7 @@
 
 TfrmGLAcctList::TfrmGLAcctList(QWidget* parent) : TfrmBOL(parent) {
     setWindowTitle(QStringLiteral("General Ledger"));
+    ShowsItems << QStringLiteral("Trans"); // postings change the balances
 
     // The chart's own model: bold groups and the level of every row.
     TDataSetModel* plain = GridModel;

@@ -3,6 +3,7 @@
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "ledger/GLAcctBO.h"
+#include "ledger/GLAcctBOL.h"
 #include "ledger/windows/AccountTreeGrid.h"
 #include "util/Money.h"
 
@@ -110,7 +111,7 @@ TfrmGLAcct::TfrmGLAcct(QWidget* parent) : TfrmBO(parent) {
     auto* lbBalance = new QLabel(QStringLiteral("Balance:"), right);
     edBalance = new QLineEdit(right);
     edBalance->setObjectName(QStringLiteral("edBalance"));
-    edBalance->setReadOnly(true);
+    SetReadOnlyLook(edBalance, true);
     edBalance->setFocusPolicy(Qt::NoFocus);
     edBalance->setAlignment(Qt::AlignRight);
     edBalance->setMaximumWidth(160);
@@ -199,6 +200,7 @@ TfrmGLAcct::TfrmGLAcct(QWidget* parent) : TfrmBO(parent) {
     dsBOTable->OnStateChange = [this] { updateControls(); };
 
     FirstControl = edName;
+    ShowsItems << QStringLiteral("Trans"); // postings change the balances
     QWidget::setTabOrder(grdAccounts, edName);
 }
 
@@ -210,6 +212,24 @@ TfrmGLAcct::~TfrmGLAcct() {
 
 TboGLAcct* TfrmGLAcct::Account() const {
     return dynamic_cast<TboGLAcct*>(BusinessObject);
+}
+
+void TfrmGLAcct::InsertClick() {
+    if (!Connected)
+        return;
+    auto* list = dynamic_cast<TbolGLAcct*>(List);
+    const bool underGroup = list && list->CurrentIsGroup();
+    const QVariant groupId = underGroup ? list->CurrentId() : QVariant();
+    const QVariant groupKind =
+        underGroup ? list->Query.FieldByName(QStringLiteral("Kind")).value() : QVariant();
+    TfrmBO::InsertClick();
+    DataSet& t = BusinessObject->Table;
+    if (!underGroup || t.State() != DataSetState::Insert)
+        return;
+    t.FieldByName(QStringLiteral("ParentId")).setValue(groupId);
+    Field kind = t.FieldByName(QStringLiteral("Kind"));
+    if (kind.value() != groupKind && !kind.isReadOnly())
+        kind.setValue(groupKind);
 }
 
 void TfrmGLAcct::UpdateDisplay() {
@@ -228,7 +248,7 @@ void TfrmGLAcct::updateControls() {
     pnlAccount->setVisible(hasRecord && !builtIn);
 
     const Field balance = t.FieldByName(QStringLiteral("Balance"));
-    edBalance->setText(hasRecord && !balance.isNull() ? balance.value().value<Money>().toString(2)
+    edBalance->setText(hasRecord && !balance.isNull() ? balance.value().value<Money>().format(2)
                                                       : QString());
     if (!hasRecord)
         return;

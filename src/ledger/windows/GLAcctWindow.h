@@ -25,6 +25,9 @@ public:
     ~TfrmGLAcct() override;
 
     void UpdateDisplay() override;
+    // With a group chosen in the chart, the new account is a sub-account of
+    // that group, of its kind.
+    void InsertClick() override;
     QSize sizeHint() const override { return {720, 460}; }
 
     TboGLAcct* Account() const;

@@ -153,6 +153,7 @@ TfrmTrans::TfrmTrans(QWidget* parent) : TfrmMdiChild(parent) {
     connect(grdTrans, &TDBGrid::RecordActivated, this, &TfrmTrans::SourceDocumentClick);
     connect(bbPrint, &QPushButton::clicked, this, &TfrmTrans::PrintClick);
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
+    ShowsItems << QStringLiteral("Trans");
 }
 
 TfrmTrans::~TfrmTrans() {
@@ -194,6 +195,10 @@ void TfrmTrans::RefreshClick() {
         if (dm_)
             dm_->Refresh();
     });
+}
+
+void TfrmTrans::ItemsChanged(const QStringList&, int) {
+    RefreshClick();
 }
 
 void TfrmTrans::SourceDocumentClick() {

@@ -30,6 +30,8 @@ public:
     QSize sizeHint() const override { return {1000, 560}; }
 
     void RefreshClick();
+    // Saved documents post: the log reads its dates again.
+    void ItemsChanged(const QStringList& items, int commit) override;
     void SourceDocumentClick();
     void PrintClick();
 
