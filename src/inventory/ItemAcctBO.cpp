@@ -7,6 +7,7 @@
 #include "framework/BoRoutines.h"
 #include "inventory/CostLayers.h"
 #include "inventory/ItemKinds.h"
+#include "ledger/LedgerKinds.h"
 #include "util/Money.h"
 
 #include <QRegularExpression>
@@ -213,10 +214,11 @@ TboItemAcct::TboItemAcct()
             throw Exception(QStringLiteral("Changing of Cost Price is not allowed because it is "
                                            "computed automatically by the system for Assembly!"));
     });
-    t.FieldByName(kControlAccountId).events().OnValidate = rule([this](const Field&) {
+    t.FieldByName(kControlAccountId).events().OnValidate = rule([this](const Field& f) {
         if (isStored())
             throw Exception(
                 QStringLiteral("Changing of control account is not allowed during update!"));
+        validateAccount(f, [](int k) { return k == GLKind::ItemControl; });
     });
     t.FieldByName(kIsActive).events().OnValidate = rule([this](const Field& f) {
         if (f.asString() != QLatin1String("F"))
@@ -227,6 +229,18 @@ TboItemAcct::TboItemAcct()
             throw Exception(
                 QStringLiteral("Item's quantity is not zero!  Cannot set to inactive!"));
     });
+
+    // The window's account lists offer only these accounts.
+    const auto account = [this, rule](bool (*fits)(int kind)) {
+        return rule([this, fits](const Field& f) { validateAccount(f, fits); });
+    };
+    t.FieldByName(kCogsAcctId).events().OnValidate =
+        account([](int k) { return k == GLKind::CostOfGoodsSold; });
+    for (const QString& name : {kSalesAcctId, kSalesReturnAcctId, kPurcAcctId})
+        t.FieldByName(name).events().OnValidate = account([](int k) {
+            return k != GLKind::CustomerControl && k != GLKind::VendorControl &&
+                   k != GLKind::ItemControl;
+        });
 
     l.FieldByName(kPartId).events().OnValidate = rule([this](const Field& f) { validatePart(f); });
     l.FieldByName(kQty).events().OnValidate = rule([](const Field& f) {
@@ -365,6 +379,22 @@ void TboItemAcct::CheckRequiredFields() {
         if ((f.def().required || requiredByKind_.contains(f.name())) && isEmptyValue(f.value()))
             throw Exception(f.label() + QStringLiteral(" field is required!"));
     }
+}
+
+void TboItemAcct::validateAccount(const Field& f, bool (*fits)(int kind)) {
+    if (f.isNull())
+        return;
+    db::Statement& q = Sql.get(QStringLiteral("select Kind, IsGroup from GLAcct where Id = :Id"));
+    q.setParam(u"Id", f.value());
+    q.open(dmApp->Tr());
+    const bool found = q.fetch();
+    const int accountKind = found ? q.value(0).toInt() : -1;
+    const bool group = found && q.value(1).toString() == QLatin1String("T");
+    q.close();
+    if (!found)
+        throw ERecordNotFound();
+    if (group || !fits(accountKind))
+        throw Exception(QStringLiteral("Invalid value!"));
 }
 
 // ---- bill of materials ----

@@ -19,6 +19,9 @@
 //   price is computed from its parts and cannot be typed;
 // - an item with a balance, or a stocked item with a quantity, cannot be made
 //   inactive;
+// - the accounts are posting accounts of their kind: the control account an
+//   inventory account, the COGS account a cost-of-goods account, the sales
+//   and purchase accounts any but the control kinds;
 // - bill-of-materials lines name existing inventory products with a quantity
 //   of zero or more.
 // QtyOnHand and Balance are written only when the item is inserted: stock
@@ -62,6 +65,7 @@ private:
     void clearNotRequired();
     void defaultsFromPreferences();
     void validatePart(const Field& f);
+    void validateAccount(const Field& f, bool (*fits)(int kind));
     void loadStockCard(int itemId);
     QString lookupName(const QString& table, const QVariant& id);
 

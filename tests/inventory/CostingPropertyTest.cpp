@@ -168,7 +168,8 @@ protected:
             const int pick = std::uniform_int_distribution<int>(0, 9)(rng);
             QString what;
             bool allowed = true; // what the model says of a movement out of stock
-            dmApp->StartTrans();
+            if (step % 100 == 0)
+                dmApp->StartTrans();
             stock.OpenItem(1);
             try {
                 if (pick < 3) {
@@ -179,7 +180,8 @@ protected:
                     model.add(cog, qty);
                     done.push_back({Done::Receipt, qty, cog});
                 } else if (pick < 6) {
-                    const double qty = qtyOf(1500);
+                    // Larger issues without negative stock, so that some are refused.
+                    const double qty = qtyOf(allowNegative ? 1500 : 3000);
                     what = QString("issue %1").arg(qty);
                     allowed = model.issueAllowed(qty);
                     const Money cost = stock.IssueItem(qty);
@@ -230,10 +232,12 @@ protected:
             stock.CloseItem();
             ASSERT_EQ(onHand(1), model.onHand) << "step " << step << ": " << what.toStdString();
             ASSERT_EQ(stored(), model.text()) << "step " << step << ": " << what.toStdString();
-            dmApp->CommitTrans();
+            if (step % 100 == 99 || step == steps - 1)
+                dmApp->CommitTrans();
         }
-        if (!allowNegative)
+        if (!allowNegative) {
             EXPECT_GT(refused, 0);
+        }
     }
 };
 

@@ -164,7 +164,8 @@ private:
 };
 
 // Items 1 to 3: inventory products under control account 14 with COGS
-// account 22, nothing on hand, cost price 2.50; the test sets their methods.
+// account 22 and the preferences' sales accounts, nothing on hand, cost price
+// 2.50, first in, first out.
 class InventoryTest : public testsupport::DataFileTest {
 protected:
     void SetUp() override {
@@ -172,9 +173,10 @@ protected:
         for (const char* sql : kTestStockSchema)
             execSql(sql);
         for (int id = 1; id <= 3; ++id)
-            execSql("insert into ItemAcct (Id, Version, Kind, Name, ControlAccountId, CogsAcctId, "
-                    "CostMethodKind, CostPrice, QtyOnHand, Balance, IsActive) "
-                    "values (:Id, 1, 2, :Name, 14, 22, 1, 2.5, 0, 0, 'T')",
+            execSql("insert into ItemAcct (Id, Version, Kind, Name, SalesAcctId, "
+                    "SalesReturnAcctId, ControlAccountId, CogsAcctId, CostMethodKind, CostPrice, "
+                    "QtyOnHand, Balance, IsActive) "
+                    "values (:Id, 1, 2, :Name, 19, 20, 14, 22, 1, 2.5, 0, 0, 'T')",
                     {{"Id", id}, {"Name", QString("Item %1").arg(id)}});
         execSql("update LastId set LastId = 3 where Name = 'ItemAcct'");
     }
