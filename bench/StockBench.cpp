@@ -10,8 +10,6 @@
 #include "inventory/dmItemAcct.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -27,9 +25,8 @@ void makeItem(TdmApp& data, int id, int method, int layers) {
               {QStringLiteral("M"), method},
               {QStringLiteral("Q"), 1000.0 * layers},
               {QStringLiteral("B"), 1000.0 * layers}});
-    db::Statement insert(data.Db(),
-                         QStringLiteral("insert into Bucket (ItemId, LineNo_, Qty, COG) "
-                                        "values (:Id, :L, 1000, 1000)"));
+    db::Statement insert(data.Db(), QStringLiteral("insert into Bucket (ItemId, LineNo_, Qty, COG) "
+                                                   "values (:Id, :L, 1000, 1000)"));
     for (int l = 1; l <= layers; ++l) {
         insert.setParam(u"Id", id);
         insert.setParam(u"L", l);
@@ -41,22 +38,15 @@ void makeItem(TdmApp& data, int id, int method, int layers) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    bench::TemplateCopy copy;
     QCoreApplication app(argc, argv);
-    const QString binDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    const QString file = home.path() + QStringLiteral("/bench.gdb");
-    if (!QFile::copy(binDir + QStringLiteral("/template.gdb"), file)) {
-        std::fprintf(stderr, "template.gdb not found beside the programs; build first\n");
+    if (!copy.copy())
         return 1;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const double seconds = argc > 1 ? QString::fromLatin1(argv[1]).toDouble() : 2.0;
 
-    TdmApp data(binDir);
+    TdmApp data(bench::TemplateCopy::binDir());
     dmApp = &data;
-    data.OpenDataFile(file);
+    data.OpenDataFile(copy.path);
     makeItem(data, 1, CostMethod::Fifo, 10);
     makeItem(data, 2, CostMethod::Fifo, 10000);
     makeItem(data, 3, CostMethod::Lifo, 10);

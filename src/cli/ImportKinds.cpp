@@ -26,7 +26,8 @@ const QString kEntry = QStringLiteral("Entry");
 bool existsWhere(const QString& sql, const QString& value) {
     if (value.trimmed().isEmpty())
         return false;
-    return !db::selectRows(dmApp->Db(), dmApp->Tr(), sql, {{QStringLiteral("Value"), value.trimmed()}})
+    return !db::selectRows(dmApp->Db(), dmApp->Tr(), sql,
+                           {{QStringLiteral("Value"), value.trimmed()}})
                 .isEmpty();
 }
 
@@ -117,23 +118,33 @@ public:
         return {
             {kEntry, QStringLiteral("any text that tells the entries apart (CSV)")},
             {QStringLiteral("Date"), QStringLiteral("yyyy-MM-dd; empty: today")},
-            {QStringLiteral("Ref"), QStringLiteral("the GJ No; empty: the next number"),
+            {QStringLiteral("Ref"),
+             QStringLiteral("the GJ No; empty: the next number"),
              {QStringLiteral("GJNo")}},
             {QStringLiteral("Description"), QStringLiteral("the entry's text")},
             {QStringLiteral("Kind"), QStringLiteral("0 ordinary entry (default), 1 closing entry")},
-            {QStringLiteral("AccountType"), QStringLiteral("0 or GL, 1 or Customer, 2 or Vendor"),
-             {QStringLiteral("AccountKind")}, true},
+            {QStringLiteral("AccountType"),
+             QStringLiteral("0 or GL, 1 or Customer, 2 or Vendor"),
+             {QStringLiteral("AccountKind")},
+             true},
             {QStringLiteral("Account"),
-             QStringLiteral("the Id of the GL account, customer or vendor"), {}, true},
-            {QStringLiteral("LineDescription"), QStringLiteral("the line's text"),
-             {QStringLiteral("Description")}, true},
+             QStringLiteral("the Id of the GL account, customer or vendor"),
+             {},
+             true},
+            {QStringLiteral("LineDescription"),
+             QStringLiteral("the line's text"),
+             {QStringLiteral("Description")},
+             true},
             {QStringLiteral("Debit"), QStringLiteral("an amount such as 1234.56"), {}, true},
             {QStringLiteral("Credit"), QStringLiteral("an amount on the other side"), {}, true},
-            {QStringLiteral("Tax"), QStringLiteral("the Id of a tax item; the amount is the tax"),
-             {QStringLiteral("TaxId")}, true},
+            {QStringLiteral("Tax"),
+             QStringLiteral("the Id of a tax item; the amount is the tax"),
+             {QStringLiteral("TaxId")},
+             true},
             {QStringLiteral("TaxType"),
              QStringLiteral("S sales tax, P purchase tax (S when a tax item is given)"),
-             {QStringLiteral("TaxKind")}, true},
+             {QStringLiteral("TaxKind")},
+             true},
         };
     }
     QString GroupField() const override { return kEntry; }
@@ -145,7 +156,8 @@ public:
         return QStringLiteral(
             "    CSV: one row per journal line; rows with the same Entry (or a blank one)\n"
             "    continue the entry above, whose Date, Ref, Description and Kind come from\n"
-            "    its first row. JSON: {\"entries\": [{\"date\": ..., \"lines\": [{\"accountType\":\n"
+            "    its first row. JSON: {\"entries\": [{\"date\": ..., \"lines\": "
+            "[{\"accountType\":\n"
             "    \"GL\", \"account\": 29, \"debit\": \"1000.00\"}, ...]}]}\n");
     }
     QString ExistsKey() const override { return QStringLiteral("its Ref is posted already"); }
@@ -291,7 +303,8 @@ public:
         return out;
     }
     QString Details() const override {
-        return QStringLiteral("    CSV: one row per record. JSON: {\"%1\": [{\"name\": ...}, ...]}\n")
+        return QStringLiteral(
+                   "    CSV: one row per record. JSON: {\"%1\": [{\"name\": ...}, ...]}\n")
             .arg(Collection());
     }
 
@@ -392,11 +405,15 @@ protected:
         };
         c[0].lookupTable = QStringLiteral("ItemKind");
         c[12].lookupTable = QStringLiteral("CostMethodKind");
-        c << Column{{QStringLiteral("Part"), QStringLiteral("an assembly's part: item Id"),
-                     {QStringLiteral("PartId")}, true},
+        c << Column{{QStringLiteral("Part"),
+                     QStringLiteral("an assembly's part: item Id"),
+                     {QStringLiteral("PartId")},
+                     true},
                     QStringLiteral("PartId")};
-        c << Column{{QStringLiteral("PartQty"), QStringLiteral("quantity of the part (default 1)"),
-                     {QStringLiteral("Qty")}, true},
+        c << Column{{QStringLiteral("PartQty"),
+                     QStringLiteral("quantity of the part (default 1)"),
+                     {QStringLiteral("Qty")},
+                     true},
                     QStringLiteral("Qty")};
         return c;
     }
@@ -448,10 +465,12 @@ protected:
              QStringLiteral("Name")},
             {{QStringLiteral("Description"), QStringLiteral("free text")},
              QStringLiteral("Description")},
-            {{QStringLiteral("IsGroup"), QStringLiteral("T for a group account (default F)"),
+            {{QStringLiteral("IsGroup"),
+              QStringLiteral("T for a group account (default F)"),
               {QStringLiteral("Group")}},
              QStringLiteral("IsGroup")},
-            {{QStringLiteral("Parent"), QStringLiteral("the Id of its group account (required)"),
+            {{QStringLiteral("Parent"),
+              QStringLiteral("the Id of its group account (required)"),
               {QStringLiteral("ParentId")}},
              QStringLiteral("ParentId")},
             {{QStringLiteral("Kind"),
@@ -459,7 +478,8 @@ protected:
               {QStringLiteral("Type")}},
              QStringLiteral("Kind"),
              QStringLiteral("GLAcctKind")},
-            {{QStringLiteral("Position"), QStringLiteral("1 to 99 among its siblings (default 1)"),
+            {{QStringLiteral("Position"),
+              QStringLiteral("1 to 99 among its siblings (default 1)"),
               {QStringLiteral("Pos")}},
              QStringLiteral("Pos")},
         };

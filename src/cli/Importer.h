@@ -22,8 +22,8 @@ struct ImportField {
 // A record read from a file, kept as the text the file gave, so that a bad
 // value fails only its own record when it is typed.
 struct ImportRecord {
-    int number = 0;   // 1-based position in the file
-    int fileLine = 0; // CSV: the line its first row starts on; JSON: 0
+    int number = 0;                 // 1-based position in the file
+    int fileLine = 0;               // CSV: the line its first row starts on; JSON: 0
     QHash<QString, QString> values; // by ImportField::name
     QVector<ImportRecord> lines;
 

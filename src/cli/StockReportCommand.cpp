@@ -74,8 +74,8 @@ void printText(const std::vector<TStockReportLine>& lines, bool withLayers) {
 
 void printCsv(const std::vector<TStockReportLine>& lines, bool withLayers) {
     QTextStream& o = out();
-    o << "ItemId,Item,QtyOnHand,Value,LedgerBalance" << (withLayers ? ",Layer,LayerQty,LayerCog" : "")
-      << "\n";
+    o << "ItemId,Item,QtyOnHand,Value,LedgerBalance"
+      << (withLayers ? ",Layer,LayerQty,LayerCog" : "") << "\n";
     for (const TStockReportLine& l : lines) {
         const QString head = QStringLiteral("%1,%2,%3,%4,%5")
                                  .arg(l.ItemId)

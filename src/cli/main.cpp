@@ -8,9 +8,9 @@
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
-#include "core/dmApp.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
+#include "core/dmApp.h"
 #include "inventory/InventoryVerifier.h"
 #include "ledger/LedgerVerifier.h"
 
@@ -103,12 +103,14 @@ Options parse(const QStringList& args, const QStringList& valued) {
 }
 
 int cmdNew(const QStringList& args) {
-    const Options o = parse(args, {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
-                                   QStringLiteral("company")});
+    const Options o =
+        parse(args, {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
+                     QStringLiteral("company")});
     if (o.help)
         return newHelp();
     if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("new takes one data file name") : o.error) << "\n";
+        err << (o.error.isEmpty() ? QStringLiteral("new takes one data file name") : o.error)
+            << "\n";
         return 2;
     }
     const QString userId = o.values.value(QStringLiteral("admin-user")).trimmed();
@@ -191,7 +193,8 @@ int cmdInfo(const QStringList& args) {
     if (o.help)
         return infoHelp();
     if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("info takes one data file name") : o.error) << "\n";
+        err << (o.error.isEmpty() ? QStringLiteral("info takes one data file name") : o.error)
+            << "\n";
         return 2;
     }
     const QString file = o.positional.first();
@@ -215,10 +218,12 @@ int cmdInfo(const QStringList& args) {
     for (const db::Row& t : tables) {
         // Table names come from the data file's own catalogue and are quoted.
         const QString name = t.value(u"NAME").toString();
-        const auto n = db::selectRows(
-            dmApp->Db(), tr,
-            QStringLiteral("select count(*) from \"%1\"").arg(QString(name).replace(u'"', QLatin1String("\"\""))));
-        out << QStringLiteral("  %1 %2\n").arg(name, -24).arg(n.first().value(u"COUNT").toLongLong());
+        const auto n = db::selectRows(dmApp->Db(), tr,
+                                      QStringLiteral("select count(*) from \"%1\"")
+                                          .arg(QString(name).replace(u'"', QLatin1String("\"\""))));
+        out << QStringLiteral("  %1 %2\n")
+                   .arg(name, -24)
+                   .arg(n.first().value(u"COUNT").toLongLong());
     }
     dmApp->CloseDataFile();
     return 0;

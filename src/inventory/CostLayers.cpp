@@ -9,12 +9,12 @@
 
 namespace {
 
-const QString kHead = QStringLiteral(
-    "select first 2 LineNo_, Qty, COG from Bucket where ItemId = :ItemId "
-    "order by ItemId, LineNo_");
-const QString kTail = QStringLiteral(
-    "select first 2 LineNo_, Qty, COG from Bucket where ItemId = :ItemId "
-    "order by ItemId desc, LineNo_ desc");
+const QString kHead =
+    QStringLiteral("select first 2 LineNo_, Qty, COG from Bucket where ItemId = :ItemId "
+                   "order by ItemId, LineNo_");
+const QString kTail =
+    QStringLiteral("select first 2 LineNo_, Qty, COG from Bucket where ItemId = :ItemId "
+                   "order by ItemId desc, LineNo_ desc");
 const QString kAll = QStringLiteral(
     "select LineNo_, Qty, COG from Bucket where ItemId = :ItemId order by ItemId, LineNo_");
 const QString kInsert = QStringLiteral(

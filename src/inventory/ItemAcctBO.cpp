@@ -289,7 +289,8 @@ QString TboItemAcct::lookupName(const QString& column, const QVariant& id) {
     const auto cached = names_.constFind(key);
     if (cached != names_.constEnd())
         return *cached;
-    db::Statement& q = Sql.get(QStringLiteral("select %1 from ItemAcct where Id = :Id").arg(column));
+    db::Statement& q =
+        Sql.get(QStringLiteral("select %1 from ItemAcct where Id = :Id").arg(column));
     q.setParam(u"Id", id);
     q.open(dmApp->Tr());
     QString text = q.fetch() ? q.value(0).toString() : QString();

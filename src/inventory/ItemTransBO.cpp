@@ -28,11 +28,11 @@ TboItemTrans::TboItemTrans()
                                   {kId, QStringLiteral("Version"), QStringLiteral("Date_"),
                                    kDescription, QStringLiteral("SourceKind"),
                                    QStringLiteral("SourceId"), QStringLiteral("SourceRef")})),
-      lines_(TableSql::ForLines(QStringLiteral("ItemTransLine"),
-                                {QStringLiteral("MasterId"), QStringLiteral("LineNo_"),
-                                 QStringLiteral("Version"), kKind, kItemId, kQty, kCog,
-                                 kDescription},
-                                QStringLiteral("LineNo_"))) {
+      lines_(
+          TableSql::ForLines(QStringLiteral("ItemTransLine"),
+                             {QStringLiteral("MasterId"), QStringLiteral("LineNo_"),
+                              QStringLiteral("Version"), kKind, kItemId, kQty, kCog, kDescription},
+                             QStringLiteral("LineNo_"))) {
     Table.AddField(FieldDef(QStringLiteral("Date_"), FieldType::DateTime));
     Table.AddField(FieldDef(kDescription, FieldType::String, 100));
     Table.AddField(FieldDef(QStringLiteral("SourceKind"), FieldType::SmallInt).setRequired());

@@ -127,7 +127,8 @@ void TStockPosting::FinishMoves() {
     DataSet& t = trans.Table;
     if (const auto ref = doc.FindField(document_.RefFieldName()))
         t.FieldByName(QStringLiteral("SourceRef")).setValue(ref->value());
-    t.FieldByName(QStringLiteral("SourceId")).setValue(doc.FieldByName(QStringLiteral("Id")).value());
+    t.FieldByName(QStringLiteral("SourceId"))
+        .setValue(doc.FieldByName(QStringLiteral("Id")).value());
     const bool isNew = t.State() == DataSetState::Insert;
     trans.PrepareForPost();
     if (isNew)

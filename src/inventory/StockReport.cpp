@@ -22,9 +22,9 @@ QVector<db::Row> rows(const QString& sql, const QVariantMap& params = {}) {
 
 std::vector<TStockReportLine> StockReport(std::optional<QDate> asOf) {
     std::vector<TStockReportLine> lines;
-    for (const db::Row& r : rows(QStringLiteral(
-             "select Id, Name, CostMethodKind, QtyOnHand, Balance from ItemAcct "
-             "where Kind in (2, 3) order by Name, Id"))) {
+    for (const db::Row& r :
+         rows(QStringLiteral("select Id, Name, CostMethodKind, QtyOnHand, Balance from ItemAcct "
+                             "where Kind in (2, 3) order by Name, Id"))) {
         TStockReportLine l;
         l.ItemId = r.value(u"Id").toInt();
         l.Name = r.value(u"Name").toString();
@@ -45,11 +45,11 @@ std::vector<TStockReportLine> StockReport(std::optional<QDate> asOf) {
 
     const QVariantMap before{{QStringLiteral("Before"), QDateTime(asOf->addDays(1), QTime(0, 0))}};
     QHash<int, std::pair<double, Money>> moved;
-    for (const db::Row& r : rows(QStringLiteral(
-                                     "select l.ItemId, sum(l.Qty) as Qty, sum(l.Cog) as Cog "
-                                     "from ItemTransLine l join ItemTrans t on t.Id = l.MasterId "
-                                     "where t.Date_ < :Before group by l.ItemId"),
-                                 before))
+    for (const db::Row& r :
+         rows(QStringLiteral("select l.ItemId, sum(l.Qty) as Qty, sum(l.Cog) as Cog "
+                             "from ItemTransLine l join ItemTrans t on t.Id = l.MasterId "
+                             "where t.Date_ < :Before group by l.ItemId"),
+              before))
         moved.insert(r.value(u"ItemId").toInt(),
                      {r.value(u"Qty").toDouble(), moneyOf(r.value(u"Cog"))});
     QHash<int, Money> ledger;

@@ -15,8 +15,8 @@ struct TStockReportLine {
     QString Name;
     int CostMethod = 0;
     double QtyOnHand = 0;
-    Money Value;         // the cost of its layers (as of a date: of its movements)
-    Money LedgerBalance; // the item's ledger balance (as of a date: of its ledger lines)
+    Money Value;                // the cost of its layers (as of a date: of its movements)
+    Money LedgerBalance;        // the item's ledger balance (as of a date: of its ledger lines)
     std::vector<TLayer> Layers; // now only: layers are not kept by date
 };
 

@@ -58,11 +58,21 @@ void TdmItemAcct::CloseItem() {
     ReleaseRecord();
 }
 
-QString TdmItemAcct::GetName() const { return Value(u"Name").toString(); }
-int TdmItemAcct::GetControlAccountId() const { return Value(u"ControlAccountId").toInt(); }
-int TdmItemAcct::GetCogsAcctId() const { return Value(u"CogsAcctId").toInt(); }
-double TdmItemAcct::GetQtyOnHand() const { return Value(kQtyOnHand).toDouble(); }
-int TdmItemAcct::GetCostMethod() const { return Value(u"CostMethodKind").toInt(); }
+QString TdmItemAcct::GetName() const {
+    return Value(u"Name").toString();
+}
+int TdmItemAcct::GetControlAccountId() const {
+    return Value(u"ControlAccountId").toInt();
+}
+int TdmItemAcct::GetCogsAcctId() const {
+    return Value(u"CogsAcctId").toInt();
+}
+double TdmItemAcct::GetQtyOnHand() const {
+    return Value(kQtyOnHand).toDouble();
+}
+int TdmItemAcct::GetCostMethod() const {
+    return Value(u"CostMethodKind").toInt();
+}
 
 Money TdmItemAcct::GetCostPrice() const {
     const QVariant v = Value(u"CostPrice");

@@ -189,12 +189,14 @@ TEST_F(Import, AccountsAndItemsAreSavedThroughTheirRecords) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("Record 5: Part '13': Part is not an inventory product!"))
         << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Record 6: ControlAcct '12': Invalid value!")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Record 6: ControlAcct '12': Invalid value!"))
+        << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Saved 4 of 6 records.")) << r.out.toStdString();
-    EXPECT_EQ(rows("select Id, Name, Kind, CostMethodKind, ControlAccountId, CogsAcctId, CostPrice, "
-                   "Category from ItemAcct where Id > 10 order by Id"),
-              (QStringList{"11|Bolt|2|1|51|22|0.25|", "12|Nut|2|0|14|22|0.10|",
-                           "13|Kit|3|0|14|22|1.10|", "14|" + longName + "|0||||0.00|Labour"}));
+    EXPECT_EQ(
+        rows("select Id, Name, Kind, CostMethodKind, ControlAccountId, CogsAcctId, CostPrice, "
+             "Category from ItemAcct where Id > 10 order by Id"),
+        (QStringList{"11|Bolt|2|1|51|22|0.25|", "12|Nut|2|0|14|22|0.10|", "13|Kit|3|0|14|22|1.10|",
+                     "14|" + longName + "|0||||0.00|Labour"}));
     EXPECT_EQ(rows("select MasterId, PartId, Qty from Part order by PartId"),
               (QStringList{"13|11|4", "13|12|1"}));
     // A new average item starts with its one empty layer.
@@ -220,8 +222,8 @@ TEST_F(Import, AFileThatCannotBeReadSavesNothing) {
 
     const CliRun help = cli({"import", "--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* text : {"accounts:", "items:", "gj:", "CostMethod", "PartQty", "TaxType",
-                             "--skip-existing"})
+    for (const char* text :
+         {"accounts:", "items:", "gj:", "CostMethod", "PartQty", "TaxType", "--skip-existing"})
         EXPECT_TRUE(help.out.contains(text)) << text;
 }
 

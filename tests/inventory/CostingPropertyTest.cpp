@@ -196,8 +196,7 @@ protected:
                     model.returned(cog, qty);
                     done.push_back({Done::Return, qty, cog});
                 } else if (!done.empty()) {
-                    const size_t i =
-                        std::uniform_int_distribution<size_t>(0, done.size() - 1)(rng);
+                    const size_t i = std::uniform_int_distribution<size_t>(0, done.size() - 1)(rng);
                     const Done d = done[i];
                     switch (d.kind) {
                     case Done::Receipt: {

@@ -98,7 +98,8 @@ public:
     void PrepareForPost() override {
         TCompositeBusinessObject::PrepareForPost();
         std::vector<int> items;
-        Lines.ForEachLine([&](DataSet& l) { items.push_back(l.FieldByName("ItemId").asInteger()); });
+        Lines.ForEachLine(
+            [&](DataSet& l) { items.push_back(l.FieldByName("ItemId").asInteger()); });
         Stock.StartMoves(items);
         Lines.ForEachLine([&](DataSet& l) {
             const int kind = l.FieldByName("Kind").asInteger();
@@ -109,9 +110,8 @@ public:
                 given = costField.value().value<Money>();
             const Money cost = Stock.Move(kind, item, l.FieldByName("Qty").asFloat(), given);
             const bool in = kind == MoveKind::StockIn || kind == MoveKind::SalesReturn;
-            const int other = kind == MoveKind::StockIn || kind == MoveKind::PurchaseReturn
-                                  ? kCapital
-                                  : kCogs;
+            const int other =
+                kind == MoveKind::StockIn || kind == MoveKind::PurchaseReturn ? kCapital : kCogs;
             const int control = controlOf(item);
             if (in) {
                 Posting.Lines.AddLine(AcctKind::Item, control, 1, {}, 0, cost, Money(), item);
@@ -252,14 +252,14 @@ protected:
     // nothing.
     QString everything() {
         QString out;
-        for (const char* q :
-             {"select Id, Version, QtyOnHand, Balance from ItemAcct order by Id",
-              "select * from Bucket order by ItemId, LineNo_",
-              "select * from ItemTrans order by Id",
-              "select * from ItemTransLine order by MasterId, LineNo_",
-              "select Id, Balance from GLAcct order by Id", "select * from TransLine order by "
-                                                            "MasterId, LineNo_",
-              "select * from TestStock order by Id"})
+        for (const char* q : {"select Id, Version, QtyOnHand, Balance from ItemAcct order by Id",
+                              "select * from Bucket order by ItemId, LineNo_",
+                              "select * from ItemTrans order by Id",
+                              "select * from ItemTransLine order by MasterId, LineNo_",
+                              "select Id, Balance from GLAcct order by Id",
+                              "select * from TransLine order by "
+                              "MasterId, LineNo_",
+                              "select * from TestStock order by Id"})
             for (const db::Row& r : db::selectRows(dmApp->Db(), dmApp->Tr(), q)) {
                 QStringList values;
                 for (const QString& n : r.names()) {

@@ -18,13 +18,15 @@ protected:
         InventoryTest::TearDown();
     }
     Field f(const char* name) { return item_->Table.FieldByName(name); }
-    QString text(const char* name) { return f(name).isNull() ? "null" : f(name).value().toString(); }
+    QString text(const char* name) {
+        return f(name).isNull() ? "null" : f(name).value().toString();
+    }
     // The fields that follow the kind, as "name=value" text.
     QString kindFields() {
         QStringList out;
-        for (const char* n : {"Taxable", "SalesAcctId", "SalesReturnAcctId", "PurcAcctId",
-                              "ControlAccountId", "CogsAcctId", "CostMethodKind", "QtyOnHand",
-                              "MinimumQty", "ReorderQty"})
+        for (const char* n :
+             {"Taxable", "SalesAcctId", "SalesReturnAcctId", "PurcAcctId", "ControlAccountId",
+              "CogsAcctId", "CostMethodKind", "QtyOnHand", "MinimumQty", "ReorderQty"})
             out << QString("%1=%2").arg(n, text(n));
         return out.join(' ');
     }
