@@ -2,7 +2,10 @@
 // A small benchmark harness: runs a body repeatedly for a while, reports
 // operations per second, and compares figures measured in the same run.
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -42,5 +45,31 @@ inline void ratio(const Figure& measured, const Figure& baseline) {
     std::printf("ratio %s / %s: %.2f (time per operation)\n", qUtf8Printable(measured.name),
                 qUtf8Printable(baseline.name), baseline.perSecond() / measured.perSecond());
 }
+
+// A copy of the prepared data file (bin/template.gdb) in a temporary folder
+// that also serves as the settings and user-data home; empty path when the
+// template is missing. Create it before the QCoreApplication.
+struct TemplateCopy {
+    QTemporaryDir home;
+    QString path;
+
+    TemplateCopy() {
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    }
+    // Copies the template; call after the QCoreApplication exists.
+    bool copy() {
+        path = home.path() + QStringLiteral("/bench.gdb");
+        if (!QFile::copy(binDir() + QStringLiteral("/template.gdb"), path)) {
+            std::fprintf(stderr, "template.gdb not found beside the programs; build first\n");
+            return false;
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return true;
+    }
+    static QString binDir() {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    }
+};
 
 } // namespace bench

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         for (const QString& input : inputs) {
             auto p = std::make_unique<QProcess>();
             p->setProcessEnvironment(env);
-            p->start(binDir + "/quillon-cli", {"import-gj", input, served});
+            p->start(binDir + "/quillon-cli", {"import", "gj", input, served});
             procs.push_back(std::move(p));
         }
         bool ok = true;

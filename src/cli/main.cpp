@@ -1,15 +1,17 @@
 // quillon-cli: the headless tool. Commands work on a data file without the
 // desktop program: create a company, show what a data file holds, check its
-// ledger, post general-journal entries from a file.
+// ledger and stock, import records from files, print reports.
 
-#include "cli/GJImport.h"
+#include "cli/CliCommon.h"
+#include "cli/ImportCommand.h"
+#include "cli/StockReportCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
-#include "core/dmApp.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
-#include "ledger/GJBO.h"
+#include "core/dmApp.h"
+#include "inventory/InventoryVerifier.h"
 #include "ledger/LedgerVerifier.h"
 
 #include <QCoreApplication>
@@ -23,17 +25,21 @@
 
 namespace {
 
-QTextStream out(stdout);
-QTextStream err(stderr);
+QTextStream& out = cli::out();
+QTextStream& err = cli::err();
 
 int usage() {
     out << "Usage: quillon-cli COMMAND [options]\n\n"
            "Commands:\n"
            "  new FILE    create a company data file from the template New.gbk\n"
            "  info FILE   show the layout version, the company and the row counts\n"
-           "  verify FILE check that the ledger's balances agree with its lines\n"
-           "  import-gj FILE DATAFILE\n"
-           "              post the general-journal entries of a CSV or JSON file\n\n"
+           "  verify FILE check that the ledger's balances agree with its lines and the\n"
+           "              stock with its cost layers\n"
+           "  import KIND FILE DATAFILE\n"
+           "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
+           "              gj)\n"
+           "  report KIND DATAFILE\n"
+           "              print a report (kinds: stock)\n\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
     return 2;
@@ -62,58 +68,10 @@ int verifyHelp() {
     out << "Usage: quillon-cli verify FILE\n\n"
            "Checks the ledger of FILE: every transaction balances; every account's, group's,\n"
            "customer's, vendor's and item's balance agrees with its ledger lines; the chart's\n"
-           "display order lists every account. Prints each problem found and exits with 1,\n"
+           "display order lists every account; every inventory item's quantity on hand and\n"
+           "ledger balance equal the sums of its cost layers. Prints each problem found\n"
+           "and exits with 1,\n"
            "or prints \"No problems found.\" and exits with 0. The file is only read.\n";
-    out.flush();
-    return 0;
-}
-
-int importGJHelp() {
-    out << "Usage: quillon-cli import-gj FILE DATAFILE\n\n"
-           "Posts the general-journal entries of FILE into DATAFILE. Each entry is checked\n"
-           "exactly as the General Journal window checks it (at least two lines, debits\n"
-           "equal to credits, amounts not negative and rounded to cents, the account each\n"
-           "line's type asks for, tax items, freeze and protection dates) and is saved in\n"
-           "a database transaction of its own, with its ledger transaction, its tax\n"
-           "records and the balances. An entry that fails is reported on stderr with its\n"
-           "number (and, for CSV, the file line) and leaves nothing behind; the other\n"
-           "entries are posted. Exit code 0 when every entry was posted, 1 when any\n"
-           "failed or FILE cannot be read, 2 for a usage error.\n\n"
-           "FILE is JSON when its name ends in .json, else CSV (UTF-8).\n\n"
-           "CSV: a header row, then one row per journal line. Rows with the same Entry\n"
-           "value (or a blank Entry) continue the entry above them; the entry's Date, Ref,\n"
-           "Description and Kind are taken from its first row. Column names are matched\n"
-           "without regard to case, blanks or '_'; Entry, AccountType, Account and Debit\n"
-           "or Credit are needed, the others may be left out:\n"
-           "  Entry            any text that tells the entries apart\n"
-           "  Date             yyyy-MM-dd; empty: today\n"
-           "  Ref              the GJ No; empty: the next number of the data file\n"
-           "  Description      the entry's text\n"
-           "  Kind             0 ordinary entry (default), 1 closing entry\n"
-           "  AccountType      0 or GL, 1 or Customer, 2 or Vendor\n"
-           "  Account          the Id of the GL account, customer or vendor\n"
-           "  LineDescription  the line's text\n"
-           "  Debit, Credit    an amount such as 1234.56 on one side; the other side empty\n"
-           "                   (or 0)\n"
-           "  Tax              the Id of a tax item; the line's amount is the tax\n"
-           "  TaxType          S sales tax, P purchase tax (S when a tax item is given)\n"
-           "Fields may be quoted with \"; a quote inside a quoted field is doubled.\n"
-           "Example:\n"
-           "  Entry,Date,Description,AccountType,Account,Debit,Credit,Tax,TaxType\n"
-           "  1,2026-03-10,Office rent,GL,29,1000.00,,,\n"
-           "  1,,,GL,16,70.00,,10,P\n"
-           "  1,,,Vendor,4,,1070.00,,\n\n"
-           "JSON: {\"entries\": [...]} or a bare array of entries; amounts may be strings or\n"
-           "numbers:\n"
-           "  {\"entries\": [\n"
-           "    {\"date\": \"2026-03-10\", \"ref\": \"\", \"description\": \"Office rent\",\n"
-           "     \"kind\": 0,\n"
-           "     \"lines\": [\n"
-           "       {\"accountType\": \"GL\", \"account\": 29, \"debit\": \"1000.00\"},\n"
-           "       {\"accountType\": 0, \"account\": 16, \"debit\": \"70.00\",\n"
-           "        \"tax\": 10, \"taxType\": \"P\"},\n"
-           "       {\"accountType\": \"Vendor\", \"account\": 4, \"credit\": 1070,\n"
-           "        \"description\": \"Rent for March\"}]}]}\n";
     out.flush();
     return 0;
 }
@@ -138,47 +96,21 @@ QString readPasswordFromTerminal(const QString& prompt) {
     return line;
 }
 
-struct Options {
-    QStringList positional;
-    QMap<QString, QString> values;
-    bool help = false;
-    QString error;
-};
+using cli::Options;
 
 Options parse(const QStringList& args, const QStringList& valued) {
-    Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.help = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            QString name = a.mid(2), value;
-            const qsizetype eq = name.indexOf(u'=');
-            if (eq >= 0) {
-                value = name.mid(eq + 1);
-                name = name.left(eq);
-            } else if (valued.contains(name) && i + 1 < args.size()) {
-                value = args[++i];
-            }
-            if (!valued.contains(name)) {
-                o.error = QStringLiteral("unknown option --%1").arg(name);
-                return o;
-            }
-            o.values[name] = value;
-        } else {
-            o.positional << a;
-        }
-    }
-    return o;
+    return cli::Parse(args, valued);
 }
 
 int cmdNew(const QStringList& args) {
-    const Options o = parse(args, {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
-                                   QStringLiteral("company")});
+    const Options o =
+        parse(args, {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
+                     QStringLiteral("company")});
     if (o.help)
         return newHelp();
     if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("new takes one data file name") : o.error) << "\n";
+        err << (o.error.isEmpty() ? QStringLiteral("new takes one data file name") : o.error)
+            << "\n";
         return 2;
     }
     const QString userId = o.values.value(QStringLiteral("admin-user")).trimmed();
@@ -261,7 +193,8 @@ int cmdInfo(const QStringList& args) {
     if (o.help)
         return infoHelp();
     if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("info takes one data file name") : o.error) << "\n";
+        err << (o.error.isEmpty() ? QStringLiteral("info takes one data file name") : o.error)
+            << "\n";
         return 2;
     }
     const QString file = o.positional.first();
@@ -285,10 +218,12 @@ int cmdInfo(const QStringList& args) {
     for (const db::Row& t : tables) {
         // Table names come from the data file's own catalogue and are quoted.
         const QString name = t.value(u"NAME").toString();
-        const auto n = db::selectRows(
-            dmApp->Db(), tr,
-            QStringLiteral("select count(*) from \"%1\"").arg(QString(name).replace(u'"', QLatin1String("\"\""))));
-        out << QStringLiteral("  %1 %2\n").arg(name, -24).arg(n.first().value(u"COUNT").toLongLong());
+        const auto n = db::selectRows(dmApp->Db(), tr,
+                                      QStringLiteral("select count(*) from \"%1\"")
+                                          .arg(QString(name).replace(u'"', QLatin1String("\"\""))));
+        out << QStringLiteral("  %1 %2\n")
+                   .arg(name, -24)
+                   .arg(n.first().value(u"COUNT").toLongLong());
     }
     dmApp->CloseDataFile();
     return 0;
@@ -309,7 +244,8 @@ int cmdVerify(const QStringList& args) {
         return 1;
     }
     dmApp->OpenDataFile(file);
-    const QStringList problems = TLedgerVerifier().Run();
+    QStringList problems = TLedgerVerifier().Run();
+    problems << TInventoryVerifier().Run();
     dmApp->CloseDataFile();
     for (const QString& p : problems)
         out << p << "\n";
@@ -318,52 +254,26 @@ int cmdVerify(const QStringList& args) {
     return problems.isEmpty() ? 0 : 1;
 }
 
-int cmdImportGJ(const QStringList& args) {
-    const Options o = parse(args, {});
-    if (o.help)
-        return importGJHelp();
-    if (!o.error.isEmpty() || o.positional.size() != 2) {
-        err << (o.error.isEmpty() ? QStringLiteral("import-gj takes an entry file and a data file")
-                                  : o.error)
-            << "\n";
-        return 2;
-    }
-    const QString source = o.positional[0];
-    const QString file = o.positional[1];
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        err << "Cannot read " << source << ": " << in.errorString() << "\n";
-        return 1;
-    }
-    const QByteArray data = in.readAll();
-    const bool json = source.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
-    const GJImportFile entries = json ? ReadGJJson(data) : ReadGJCsv(data);
-    if (!entries.error.isEmpty()) {
-        err << source << ": " << entries.error << "\n";
-        return 1;
-    }
-    if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
-        err << "Data file not found: " << file << "\n";
-        return 1;
-    }
-    dmApp->OpenDataFile(file);
-    int posted = 0;
-    {
-        TboGJ gj;
-        for (const GJImportEntry& e : entries.entries) {
-            try {
-                PostGJEntry(gj, e);
-                ++posted;
-                out << "Posted entry " << e.number << " as "
-                    << gj.Table.FieldByName(QStringLiteral("Ref")).asString() << "\n";
-            } catch (const Exception& x) {
-                err << "Entry " << e.number << ": " << x.message() << "\n";
-            }
-        }
-    }
-    dmApp->CloseDataFile();
-    out << "Posted " << posted << " of " << entries.entries.size() << " entries.\n";
-    return posted == entries.entries.size() ? 0 : 1;
+int reportHelp() {
+    out << "Usage: quillon-cli report KIND DATAFILE [options]\n\n"
+           "Kinds:\n"
+           "  stock   quantities on hand, cost layers, their value and the ledger balance\n"
+           "          of every inventory item\n\n"
+           "Run 'quillon-cli report KIND --help' for the options of a report.\n";
+    out.flush();
+    return 0;
+}
+
+// One entry per report kind.
+int cmdReport(QStringList args) {
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h"))
+        return args.isEmpty() ? (reportHelp(), 2) : reportHelp();
+    const QString kind = args.takeFirst();
+    if (kind == QLatin1String("stock"))
+        return RunStockReport(args);
+    err << "Unknown report '" << kind << "'\n";
+    return 2;
 }
 
 } // namespace
@@ -390,8 +300,10 @@ int main(int argc, char** argv) {
             rc = cmdInfo(args);
         else if (command == QLatin1String("verify"))
             rc = cmdVerify(args);
-        else if (command == QLatin1String("import-gj"))
-            rc = cmdImportGJ(args);
+        else if (command == QLatin1String("import"))
+            rc = RunImport(args);
+        else if (command == QLatin1String("report"))
+            rc = cmdReport(args);
         else
             rc = usage();
     } catch (const Exception& e) {

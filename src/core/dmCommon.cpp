@@ -64,6 +64,25 @@ void TdmCommon::LockRecord(int id, bool bumpVersion) {
     changed_.clear();
 }
 
+void TdmCommon::LockAndReturn(int id, bool bumpVersion, const QStringList& columns) {
+    ReleaseRecord();
+    id_ = id;
+    db::Statement& lock = sql_.get(QStringLiteral("update %1 set Version = Version%2 where Id = :Id "
+                                                  "returning %3")
+                                       .arg(table_, bumpVersion ? QStringLiteral(" + 1") : QString(),
+                                            columns.join(QStringLiteral(", "))));
+    lock.setParam(u"Id", id);
+    RetryWhileLocked(
+        [&] {
+            if (lock.execute(dmApp->Tr()) != 1)
+                throw ERecordNotFound();
+        },
+        LockWaitMs);
+    row_ = db::Row(lock);
+    locked_ = true;
+    changed_.clear();
+}
+
 void TdmCommon::ReleaseRecord() {
     locked_ = false;
     row_ = db::Row();

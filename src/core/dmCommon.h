@@ -51,6 +51,13 @@ public:
     int Id() const { return id_; }
     int LockWaitMs; // from the settings ("Lock Attempts"); tests lower it
 
+protected:
+    // Locks and reads the row with one statement, "update <table> set Version
+    // = Version + 1 where Id = :Id returning <columns>" (without the bump when
+    // bumpVersion is false), retried while another transaction holds the row;
+    // no row: ERecordNotFound. The returned columns are the record's fields.
+    void LockAndReturn(int id, bool bumpVersion, const QStringList& columns);
+
 private:
     void readRow();
 

@@ -202,7 +202,9 @@ void TLineSet::LoadFrom(db::Statement& query, int masterId) {
 
 void TLineSet::setOldParams(db::Statement& q, int masterId) {
     q.setParam(u"OLD_MasterId", masterId);
-    q.setParam(u"OLD_LineNo_", ctblLine->FieldByName(LineNoFieldName).value());
+    const auto oldKey = ctblLine->FindField(QStringLiteral("Old") + KeyFieldName);
+    q.setParam(QStringLiteral("OLD_") + KeyFieldName,
+               oldKey ? oldKey->value() : ctblLine->FieldByName(KeyFieldName).value());
     q.setParam(u"OLD_Version", ctblLine->FieldByName(kOldVersion).value());
 }
 

@@ -30,6 +30,11 @@ public:
     QString MasterVersionFieldName = QStringLiteral("MasterVersion");
     bool NumberLines = false;
     QString LineNoFieldName = QStringLiteral("LineNo_");
+    // The line's key within its master: updates and deletes match it as
+    // :OLD_<key>, taken from the field "Old<key>" when the lines have one (a
+    // key the user may change, such as the part of a bill of materials),
+    // else from the key field itself.
+    QString KeyFieldName = QStringLiteral("LineNo_");
     int LastLineNo = 0;
     bool RenumberPositions = false;
     QString PosFieldName = QStringLiteral("Pos");

@@ -22,7 +22,10 @@ QString toText(const FieldDef& def, const QVariant& value) {
     if (!value.canConvert<QString>())
         throw notValid(def, value);
     QString text = value.toString();
-    if (def.size > 0 && text.size() > def.size)
+    // Counted as the database counts them: characters, so a letter outside
+    // the basic plane (two UTF-16 units) counts once.
+    if (def.size > 0 && text.size() > def.size &&
+        QStringView(text).toUcs4().size() > def.size)
         throw DataSetError(QStringLiteral("Value of field '%1' is longer than %2 characters")
                                .arg(def.label())
                                .arg(def.size));

@@ -122,6 +122,10 @@ CREATE TABLE Bucket (
   CONSTRAINT PK_Bucket PRIMARY KEY (ItemId, LineNo_)
 );
 
+-- Issues from the tail (last in, first out; the undo of a receipt) walk the
+-- key backwards: Firebird needs a descending index for that.
+CREATE DESCENDING INDEX Bucket_Tail ON Bucket (ItemId, LineNo_);
+
 -- Inventory adjustments ---------------------------------------------------------
 
 CREATE TABLE InvAdj (

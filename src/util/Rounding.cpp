@@ -1,6 +1,8 @@
 #include "Rounding.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -34,12 +36,44 @@ Money RoundMoney3(Money value) {
     return roundCurrency(value, 1000);
 }
 
+// The double is read as the shortest decimal that converts back to it (the
+// number as it was typed or printed), and that decimal is rounded: 1.005 gives
+// 1.01 although the double nearest 1.005 lies just below it.
 double RoundFloat2(double value) {
     if (!std::isfinite(value))
         return value;
-    const double whole = std::trunc(value);
-    const double fraction = value - whole;
-    if (value > 0)
-        return whole + std::trunc(fraction * 100 + 0.5) / 100;
-    return whole - std::trunc(std::fabs(fraction) * 100 + 0.5) / 100;
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return value;
+    std::string digits(buf, res.ptr);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative)
+        digits.erase(0, 1);
+    const std::size_t point = digits.find('.');
+    if (point == std::string::npos || digits.size() - point - 1 <= 2)
+        return value;
+    const bool up = digits[point + 3] >= '5';
+    digits.resize(point + 3);
+    if (up) {
+        // Adds one unit in the second decimal, carrying to the left.
+        std::size_t i = digits.size();
+        for (;;) {
+            if (i == 0) {
+                digits.insert(digits.begin(), '1');
+                break;
+            }
+            --i;
+            if (digits[i] == '.')
+                continue;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+        }
+    }
+    double result = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), result);
+    return negative ? -result : result;
 }

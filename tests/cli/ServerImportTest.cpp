@@ -110,7 +110,7 @@ TEST(ServedDataFile, FourWorkstationsImportCrossingEntriesSideBySide) {
     for (const QString& path : files) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(server.environment());
-        p->start(testsupport::binDir() + "/quillon-cli", {"import-gj", path, served});
+        p->start(testsupport::binDir() + "/quillon-cli", {"import", "gj", path, served});
         running.push_back(std::move(p));
     }
     for (auto& p : running) {

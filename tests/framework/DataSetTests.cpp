@@ -451,6 +451,14 @@ TEST_F(LinesTest, FieldWritesAreRefusedWithTheLabel) {
     EXPECT_EQ(errorOf([&] { descr.setValue("Eleven char"); }),
               "Value of field 'Description' is longer than 10 characters");
     EXPECT_EQ(descr.asString(), "Nut");
+    // Characters, not UTF-16 units: nine letters and an emoji fit.
+    const QString tenChars = QString("ninechars") + QString::fromUcs4(U"\U0001F600", 1);
+    EXPECT_EQ(errorOf([&] { descr.setValue(tenChars + "x"); }),
+              "Value of field 'Description' is longer than 10 characters");
+    descr.setValue(tenChars);
+    EXPECT_EQ(descr.asString(), tenChars);
+    tbl.Cancel();
+    tbl.Edit();
     EXPECT_FALSE(tbl.Modified());
 
     const Field lineNo = tbl.FieldByName("LineNo_");

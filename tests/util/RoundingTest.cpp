@@ -66,9 +66,18 @@ TEST(Rounding, FloatRoundsTheFractionOnly) {
         {123456789.125, 123456789.13},
         {4503599627370495.5, 4503599627370495.5},
         {0.0, 0.0},
+        // The decimal that was typed rounds, not the double just below it.
+        {1.005, 1.01},
+        {-1.005, -1.01},
+        {2.675, 2.68},
+        {1.0049, 1.0},
+        {0.1 + 0.2, 0.3},
+        {9.995, 10.0},
+        {-99.995, -100.0},
+        {1e300, 1e300},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(RoundFloat2(c.value), c.rounded) << c.value;
+        EXPECT_EQ(RoundFloat2(c.value), c.rounded) << c.value;
 }
 
 } // namespace

@@ -30,4 +30,12 @@ bool DbError::isFileInUse() const {
 
 bool DbError::isLoginFailure() const { return hasCode(code::login); }
 
+bool DbError::isConnectionLost() const {
+    for (long c : {code::shutdown, code::networkError, code::netReadError, code::netWriteError,
+                   code::lostDbConnection, code::attShutdown})
+        if (hasCode(c))
+            return true;
+    return false;
+}
+
 } // namespace db

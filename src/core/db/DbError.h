@@ -23,6 +23,9 @@ public:
     // The data file is held by another process that opened it embedded.
     bool isFileInUse() const;
     bool isLoginFailure() const;
+    // The connection to the data file is gone (network failure, server shut
+    // down): nothing more can be done on this attachment.
+    bool isConnectionLost() const;
 
 private:
     QString message_;
@@ -41,6 +44,12 @@ constexpr long ioError = 335544344L;
 constexpr long alreadyOpened = 335545107L;
 constexpr long login = 335544472L;
 constexpr long badDbFormat = 335544323L;
+constexpr long shutdown = 335544528L;
+constexpr long networkError = 335544721L;
+constexpr long netReadError = 335544726L;
+constexpr long netWriteError = 335544727L;
+constexpr long lostDbConnection = 335544741L;
+constexpr long attShutdown = 335544856L;
 } // namespace code
 
 } // namespace db

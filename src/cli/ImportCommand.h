@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// quillon-cli import KIND FILE DATAFILE [--skip-existing]
+int RunImport(const QStringList& args);

@@ -1,0 +1,153 @@
+#include "cli/StockReportCommand.h"
+
+#include "cli/CliCommon.h"
+#include "core/dmApp.h"
+#include "inventory/StockReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using cli::err;
+using cli::out;
+
+namespace {
+
+int stockHelp() {
+    out() << "Usage: quillon-cli report stock DATAFILE [--as-of yyyy-MM-dd]\n"
+             "                            [--format text|csv|json]\n\n"
+             "Lists every inventory item (inventory products and assemblies) by name with\n"
+             "its quantity on hand, its cost layers (oldest first), their value and the\n"
+             "item's ledger balance; the value and the ledger balance agree unless the\n"
+             "data file has a fault (see verify). With --as-of the quantity and value are\n"
+             "the sums of the stock movements dated on or before that day and the ledger\n"
+             "balance the sum of its ledger lines up to then; layers are not kept by date\n"
+             "and are left out. The data file is only read.\n";
+    out().flush();
+    return 0;
+}
+
+QString qty(double q) {
+    return QString::number(q, 'f', 2);
+}
+
+QString csvField(const QString& s) {
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n'))
+        return s;
+    return u'"' + QString(s).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+void printText(const std::vector<TStockReportLine>& lines, bool withLayers) {
+    QTextStream& o = out();
+    o << QStringLiteral("%1 %2 %3 %4 %5\n")
+             .arg(QStringLiteral("Id"), 6)
+             .arg(QStringLiteral("Item"), -30)
+             .arg(QStringLiteral("On Hand"), 12)
+             .arg(QStringLiteral("Value"), 14)
+             .arg(QStringLiteral("Ledger"), 14);
+    Money value, ledger;
+    for (const TStockReportLine& l : lines) {
+        o << QStringLiteral("%1 %2 %3 %4 %5\n")
+                 .arg(l.ItemId, 6)
+                 .arg(l.Name.left(30), -30)
+                 .arg(qty(l.QtyOnHand), 12)
+                 .arg(l.Value.format(2), 14)
+                 .arg(l.LedgerBalance.format(2), 14);
+        if (withLayers)
+            for (const TLayer& layer : l.Layers)
+                o << QStringLiteral("%1 %2 %3 %4  (unit %5)\n")
+                         .arg(QString(), 6)
+                         .arg(QStringLiteral("  layer %1").arg(layer.LineNo), -30)
+                         .arg(qty(layer.Qty), 12)
+                         .arg(layer.Cog.format(2), 14)
+                         .arg(layer.UnitCost().format(2));
+        value += l.Value;
+        ledger += l.LedgerBalance;
+    }
+    o << QStringLiteral("%1 %2 %3 %4 %5\n")
+             .arg(QString(), 6)
+             .arg(QStringLiteral("Total"), -30)
+             .arg(QString(), 12)
+             .arg(value.format(2), 14)
+             .arg(ledger.format(2), 14);
+}
+
+void printCsv(const std::vector<TStockReportLine>& lines, bool withLayers) {
+    QTextStream& o = out();
+    o << "ItemId,Item,QtyOnHand,Value,LedgerBalance"
+      << (withLayers ? ",Layer,LayerQty,LayerCog" : "") << "\n";
+    for (const TStockReportLine& l : lines) {
+        const QString head = QStringLiteral("%1,%2,%3,%4,%5")
+                                 .arg(l.ItemId)
+                                 .arg(csvField(l.Name), qty(l.QtyOnHand), l.Value.toString(2),
+                                      l.LedgerBalance.toString(2));
+        if (!withLayers || l.Layers.empty()) {
+            o << head << (withLayers ? ",,," : "") << "\n";
+            continue;
+        }
+        for (const TLayer& layer : l.Layers)
+            o << head << "," << layer.LineNo << "," << qty(layer.Qty) << ","
+              << layer.Cog.toString(2) << "\n";
+    }
+}
+
+void printJson(const std::vector<TStockReportLine>& lines, bool withLayers) {
+    QJsonArray items;
+    for (const TStockReportLine& l : lines) {
+        QJsonObject item{{QStringLiteral("id"), l.ItemId},
+                         {QStringLiteral("name"), l.Name},
+                         {QStringLiteral("qtyOnHand"), qty(l.QtyOnHand)},
+                         {QStringLiteral("value"), l.Value.toString(2)},
+                         {QStringLiteral("ledgerBalance"), l.LedgerBalance.toString(2)}};
+        if (withLayers) {
+            QJsonArray layers;
+            for (const TLayer& layer : l.Layers)
+                layers.append(QJsonObject{{QStringLiteral("lineNo"), layer.LineNo},
+                                          {QStringLiteral("qty"), qty(layer.Qty)},
+                                          {QStringLiteral("cog"), layer.Cog.toString(2)}});
+            item.insert(QStringLiteral("layers"), layers);
+        }
+        items.append(item);
+    }
+    out() << QJsonDocument(QJsonObject{{QStringLiteral("items"), items}}).toJson();
+}
+
+} // namespace
+
+int RunStockReport(const QStringList& args) {
+    const cli::Options o = cli::Parse(args, {QStringLiteral("as-of"), QStringLiteral("format")});
+    if (o.help)
+        return stockHelp();
+    if (!o.error.isEmpty() || o.positional.size() != 1) {
+        err() << (o.error.isEmpty() ? QStringLiteral("report stock takes one data file name")
+                                    : o.error)
+              << "\n";
+        return 2;
+    }
+    std::optional<QDate> asOf;
+    if (o.values.contains(QStringLiteral("as-of"))) {
+        const QDate d = QDate::fromString(o.values.value(QStringLiteral("as-of")), Qt::ISODate);
+        if (!d.isValid()) {
+            err() << "--as-of needs a date as yyyy-MM-dd\n";
+            return 2;
+        }
+        asOf = d;
+    }
+    const QString format = o.values.value(QStringLiteral("format"), QStringLiteral("text"));
+    if (format != u"text" && format != u"csv" && format != u"json") {
+        err() << "--format is text, csv or json\n";
+        return 2;
+    }
+    if (!cli::OpenDataFile(o.positional[0]))
+        return 1;
+    const std::vector<TStockReportLine> lines = StockReport(asOf);
+    dmApp->CloseDataFile();
+    if (format == u"csv")
+        printCsv(lines, !asOf);
+    else if (format == u"json")
+        printJson(lines, !asOf);
+    else
+        printText(lines, !asOf);
+    out().flush();
+    return 0;
+}

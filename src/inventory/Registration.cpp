@@ -1,0 +1,12 @@
+#include "inventory/Registration.h"
+
+#include "framework/Repository.h"
+#include "inventory/ItemAcctBO.h"
+#include "inventory/ItemAcctBOL.h"
+
+void RegisterInventory(TdmContext& context) {
+    context.BusinessObjects.Register(QStringLiteral("ItemAcct"),
+                                     [] { return std::make_unique<TboItemAcct>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("ItemAcct"),
+                                         [] { return std::make_unique<TbolItemAcct>(); });
+}

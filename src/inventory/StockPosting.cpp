@@ -1,0 +1,169 @@
+#include "inventory/StockPosting.h"
+
+#include "core/Exceptions.h"
+#include "framework/BusinessObject.h"
+#include "inventory/ItemKinds.h"
+#include "inventory/ItemTransBO.h"
+#include "inventory/dmItemAcct.h"
+#include "util/Rounding.h"
+
+TStockPosting::TStockPosting(TBusinessObject& document, QString itemTransIdField)
+    : document_(document), idField_(std::move(itemTransIdField)) {}
+
+TStockPosting::~TStockPosting() = default;
+
+TboItemTrans& TStockPosting::ItemTrans() {
+    if (!trans_)
+        trans_ = std::make_unique<TboItemTrans>();
+    return *trans_;
+}
+
+TdmItemAcct& TStockPosting::Stock() {
+    if (!stock_)
+        stock_ = std::make_unique<TdmItemAcct>();
+    return *stock_;
+}
+
+QVariant TStockPosting::storedItemTransId() const {
+    DataSet& doc = document_.Table;
+    if (doc.State() == DataSetState::Insert)
+        return {};
+    const auto old = doc.FindField(QStringLiteral("Old") + idField_);
+    const QVariant id = old ? old->value() : doc.FieldByName(idField_).value();
+    return id.isNull() || id.toInt() == 0 ? QVariant() : id;
+}
+
+void TStockPosting::BeginSave(const QVariant& date, const QString& description, int sourceKind) {
+    deleting_ = false;
+    finish_ = Finish::Nothing;
+    description_ = description;
+    TboItemTrans& trans = ItemTrans();
+    const QVariant stored = storedItemTransId();
+    hasStored_ = !stored.isNull();
+    if (hasStored_) {
+        trans.Load(stored.toInt());
+        trans.EnsureEditing();
+    } else {
+        trans.StartAppend();
+    }
+    DataSet& t = trans.Table;
+    t.FieldByName(QStringLiteral("Date_")).setValue(date);
+    t.FieldByName(QStringLiteral("Description")).setValue(description.left(100));
+    t.FieldByName(QStringLiteral("SourceKind")).setValue(sourceKind);
+    t.FieldByName(QStringLiteral("SourceId"))
+        .setValue(document_.Table.FieldByName(QStringLiteral("Id")).value());
+}
+
+void TStockPosting::StartMoves(std::vector<int> itemIds) {
+    TboItemTrans& trans = ItemTrans();
+    TdmItemAcct& stock = Stock();
+    if (hasStored_) {
+        const std::vector<int> old = trans.StoredItemIds();
+        itemIds.insert(itemIds.end(), old.begin(), old.end());
+    }
+    stock.LockItems(std::move(itemIds));
+    if (hasStored_)
+        trans.ReverseLines(stock);
+}
+
+Money TStockPosting::Move(int kind, int itemId, double qty, std::optional<Money> cog) {
+    qty = RoundFloat2(qty);
+    if (qty == 0)
+        return Money();
+    TdmItemAcct& stock = Stock();
+    try {
+        stock.OpenItem(itemId);
+        Money cost;
+        switch (kind) {
+        case MoveKind::StockIn:
+            cost = cog.value_or(Money());
+            stock.AddItem(cost, qty);
+            break;
+        case MoveKind::StockOut:
+        case MoveKind::UnbuildOut:
+            if (cog) {
+                cost = *cog;
+                stock.IssueItemAtCost(cost, qty);
+            } else {
+                if (kind == MoveKind::UnbuildOut)
+                    throw Exception(Msg::KindNotSupported);
+                cost = stock.IssueItem(qty);
+            }
+            break;
+        case MoveKind::PurchaseReturn:
+            cost = cog.value_or(Money());
+            stock.RemoveAddedItem(cost, qty);
+            break;
+        case MoveKind::SalesReturn:
+            cost = cog ? *cog : RoundMoney(stock.GetUnitCost().times(qty));
+            stock.ReturnItem(cost, qty);
+            break;
+        default:
+            throw Exception(Msg::KindNotSupported);
+        }
+        const bool in = kind == MoveKind::StockIn || kind == MoveKind::SalesReturn;
+        ItemTrans().AppendLine(kind, itemId, in ? qty : -qty, in ? cost : -cost, description_);
+        return cost;
+    } catch (...) {
+        stock.CloseItem();
+        throw;
+    }
+}
+
+void TStockPosting::FinishMoves() {
+    Stock().CloseItem();
+    TboItemTrans& trans = ItemTrans();
+    bool anyLine = false;
+    trans.Lines.ForEachLine([&](DataSet&) { anyLine = true; });
+    DataSet& doc = document_.Table;
+    if (!anyLine) {
+        // Nothing moves: no record; a stored one (already reversed) goes.
+        finish_ = hasStored_ ? Finish::DeleteStored : Finish::Nothing;
+        doc.FieldByName(idField_).setValueForce(QVariant());
+        return;
+    }
+    finish_ = Finish::Save;
+    trans.ValidateForSave();
+    DataSet& t = trans.Table;
+    if (const auto ref = doc.FindField(document_.RefFieldName()))
+        t.FieldByName(QStringLiteral("SourceRef")).setValue(ref->value());
+    t.FieldByName(QStringLiteral("SourceId"))
+        .setValue(doc.FieldByName(QStringLiteral("Id")).value());
+    const bool isNew = t.State() == DataSetState::Insert;
+    trans.PrepareForPost();
+    if (isNew)
+        doc.FieldByName(idField_).setValueForce(t.FieldByName(QStringLiteral("Id")).value());
+}
+
+void TStockPosting::Post() {
+    switch (finish_) {
+    case Finish::Save:
+        ItemTrans().Save(false);
+        break;
+    case Finish::DeleteStored:
+        ItemTrans().Delete(false);
+        break;
+    case Finish::Nothing:
+        break;
+    }
+}
+
+void TStockPosting::BeginDelete() {
+    deleting_ = false;
+    const QVariant stored = storedItemTransId();
+    if (stored.isNull())
+        return;
+    TboItemTrans& trans = ItemTrans();
+    trans.Load(stored.toInt());
+    trans.ValidateForDelete();
+    deleting_ = true;
+}
+
+void TStockPosting::Delete() {
+    if (!deleting_)
+        return;
+    TboItemTrans& trans = ItemTrans();
+    Stock().LockItems(trans.StoredItemIds());
+    trans.ReverseLines(Stock());
+    trans.Delete(false);
+}

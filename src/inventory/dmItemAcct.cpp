@@ -1,0 +1,173 @@
+#include "inventory/dmItemAcct.h"
+
+#include "core/Exceptions.h"
+#include "core/dmApp.h"
+#include "inventory/ItemKinds.h"
+#include "util/Rounding.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kColumns = {QStringLiteral("Id"),
+                              QStringLiteral("Name"),
+                              QStringLiteral("Kind"),
+                              QStringLiteral("QtyOnHand"),
+                              QStringLiteral("CostMethodKind"),
+                              QStringLiteral("CostPrice"),
+                              QStringLiteral("ControlAccountId"),
+                              QStringLiteral("CogsAcctId"),
+                              QStringLiteral("Balance")};
+
+const QString kQtyOnHand = QStringLiteral("QtyOnHand");
+
+void checkPositive(double qty, const char* message) {
+    if (qty < 0)
+        throw Exception(QString::fromLatin1(message));
+}
+
+} // namespace
+
+TdmItemAcct::TdmItemAcct() : TdmAccount(QStringLiteral("ItemAcct")) {}
+
+void TdmItemAcct::LockRecord(int id, bool bumpVersion) {
+    LockAndReturn(id, bumpVersion, kColumns);
+}
+
+void TdmItemAcct::LockItems(std::vector<int> itemIds) {
+    std::sort(itemIds.begin(), itemIds.end());
+    itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
+    CloseItem();
+    for (int id : itemIds)
+        LockRecord(id, true);
+    CloseItem();
+}
+
+void TdmItemAcct::OpenItem(int itemId, bool bumpVersion) {
+    if (IsLocked() && Id() == itemId)
+        return;
+    CloseItem();
+    LockRecord(itemId, bumpVersion);
+    layers_.Open(itemId);
+}
+
+void TdmItemAcct::CloseItem() {
+    layers_.Close();
+    ReleaseRecord();
+}
+
+QString TdmItemAcct::GetName() const {
+    return Value(u"Name").toString();
+}
+int TdmItemAcct::GetControlAccountId() const {
+    return Value(u"ControlAccountId").toInt();
+}
+int TdmItemAcct::GetCogsAcctId() const {
+    return Value(u"CogsAcctId").toInt();
+}
+double TdmItemAcct::GetQtyOnHand() const {
+    return Value(kQtyOnHand).toDouble();
+}
+int TdmItemAcct::GetCostMethod() const {
+    return Value(u"CostMethodKind").toInt();
+}
+
+Money TdmItemAcct::GetCostPrice() const {
+    const QVariant v = Value(u"CostPrice");
+    return v.isNull() ? Money() : v.value<Money>();
+}
+
+bool TdmItemAcct::knownMethod() const {
+    const int m = GetCostMethod();
+    return m == CostMethod::Average || m == CostMethod::Fifo || m == CostMethod::Lifo;
+}
+
+TLayerPolicy TdmItemAcct::issuePolicy(bool fromTail) const {
+    if (!knownMethod())
+        throw Exception(QStringLiteral("Cost method not valid!"));
+    return {fromTail ? LayerEnd::Tail : LayerEnd::Head, GetCostMethod() == CostMethod::Average};
+}
+
+void TdmItemAcct::setQtyOnHand(double qty) {
+    SetValue(kQtyOnHand, RoundFloat2(qty));
+    Post();
+}
+
+double TdmItemAcct::checkedIssue(double qty) {
+    const double onHand = RoundFloat2(GetQtyOnHand());
+    if (qty > onHand && dmApp->Preference().value(u"AllowNegativeQty").toString() != u"T")
+        throw EItemNotEnough(GetName(), onHand);
+    return onHand - qty;
+}
+
+void TdmItemAcct::AddItem(Money cog, double qty) {
+    checkPositive(qty, "AddItem: Quantity must be greater than 0!");
+    qty = RoundFloat2(qty);
+    setQtyOnHand(GetQtyOnHand() + qty);
+    if (knownMethod())
+        layers_.Add({LayerEnd::Tail, GetCostMethod() == CostMethod::Average}, cog, qty);
+}
+
+// Goods that come back go where their method took them from: the head under
+// first in, first out, the tail under last in, first out.
+void TdmItemAcct::ReturnItem(Money cog, double qty) {
+    checkPositive(qty, "ReturnItem: Quantity must be greater than 0!");
+    qty = RoundFloat2(qty);
+    setQtyOnHand(GetQtyOnHand() + qty);
+    if (knownMethod())
+        layers_.Add({GetCostMethod() == CostMethod::Fifo ? LayerEnd::Head : LayerEnd::Tail,
+                     GetCostMethod() == CostMethod::Average},
+                    cog, qty);
+}
+
+Money TdmItemAcct::IssueItem(double qty) {
+    checkPositive(qty, "Qty must be positive!");
+    qty = RoundFloat2(qty);
+    const TLayerPolicy policy = issuePolicy(GetCostMethod() == CostMethod::Lifo);
+    setQtyOnHand(checkedIssue(qty));
+    return layers_.Issue(policy, qty, GetCostPrice());
+}
+
+void TdmItemAcct::IssueItemAtCost(Money cog, double qty) {
+    checkPositive(qty, "Quantity must be greater than 0!");
+    qty = RoundFloat2(qty);
+    const TLayerPolicy policy = issuePolicy(GetCostMethod() == CostMethod::Lifo);
+    setQtyOnHand(checkedIssue(qty));
+    layers_.Remove(policy, cog, qty);
+}
+
+// A receipt being undone was added at the tail under either queue method.
+void TdmItemAcct::RemoveAddedItem(Money cog, double qty) {
+    checkPositive(qty, "Quantity must be greater than 0!");
+    qty = RoundFloat2(qty);
+    const TLayerPolicy policy = issuePolicy(true);
+    setQtyOnHand(checkedIssue(qty));
+    layers_.Remove(policy, cog, qty);
+}
+
+Money TdmItemAcct::GetUnitCost() {
+    if (RoundFloat2(GetQtyOnHand()) <= 0)
+        return GetCostPrice();
+    LayerEnd end;
+    switch (GetCostMethod()) {
+    case CostMethod::Average:
+    case CostMethod::Fifo:
+        end = LayerEnd::Head;
+        break;
+    case CostMethod::Lifo:
+        end = LayerEnd::Tail;
+        break;
+    default:
+        throw Exception(QStringLiteral("Cost method not supported!"));
+    }
+    const std::optional<TLayer> layer = layers_.At(end);
+    if (!layer)
+        throw Exception(end == LayerEnd::Head ? QStringLiteral("Error in GetCogAtQueueHead!")
+                                              : QStringLiteral("Error in GetCogAtQueueTail!"));
+    // A layer that holds a cost but no quantity has no unit cost of its own.
+    if (RoundFloat2(layer->Qty) == 0)
+        return GetCostPrice();
+    return layer->UnitCost();
+}
