@@ -3,6 +3,7 @@
 // ledger, post general-journal entries from a file.
 
 #include "cli/GJImport.h"
+#include "cli/PrintCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
@@ -33,7 +34,9 @@ int usage() {
            "  info FILE   show the layout version, the company and the row counts\n"
            "  verify FILE check that the ledger's balances agree with its lines\n"
            "  import-gj FILE DATAFILE\n"
-           "              post the general-journal entries of a CSV or JSON file\n\n"
+           "              post the general-journal entries of a CSV or JSON file\n"
+           "  print KIND ID DATAFILE --pdf OUT.pdf\n"
+           "              print a document into a PDF file through its report template\n\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
     return 2;
@@ -369,10 +372,10 @@ int cmdImportGJ(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeCliApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
@@ -392,6 +395,8 @@ int main(int argc, char** argv) {
             rc = cmdVerify(args);
         else if (command == QLatin1String("import-gj"))
             rc = cmdImportGJ(args);
+        else if (command == QLatin1String("print"))
+            rc = cmdPrint(args);
         else
             rc = usage();
     } catch (const Exception& e) {

@@ -268,12 +268,18 @@ private:
                     const double lh = measure_.lineHeight(op.font);
                     const QStringList lines = measure_.wrap(op.font, text, r.width());
                     op.align = item.align | Qt::AlignTop;
+                    // The first line sits where an unwrapped one would, so
+                    // wrapped and plain cells of a row share their baseline.
+                    double top = r.y();
+                    if (r.height() > lh && item.valign != Qt::AlignTop)
+                        top += item.valign == Qt::AlignBottom ? r.height() - lh
+                                                              : (r.height() - lh) / 2;
                     for (int i = 0; i < lines.size(); ++i) {
-                        op.rect = QRectF(r.x(), r.y() + i * lh, r.width(), lh);
+                        op.rect = QRectF(r.x(), top + i * lh, r.width(), lh);
                         op.text = lines[i];
                         b.ops << op;
                     }
-                    bottom = std::max(bottom, r.y() + lines.size() * lh);
+                    bottom = std::max(bottom, top + lines.size() * lh);
                 } else {
                     op.align = item.align | item.valign;
                     op.text = text;

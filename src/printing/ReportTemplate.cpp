@@ -101,7 +101,7 @@ public:
         it.font = font(o.value(u"font").toObject(), TFont{});
         it.align = align(o.value(u"align").toString(), Qt::AlignLeft);
         it.wrap = o.value(u"wrap").toBool();
-        it.valign = align(o.value(u"valign").toString(), it.wrap ? Qt::AlignTop : Qt::AlignVCenter);
+        it.valign = align(o.value(u"valign").toString(), Qt::AlignVCenter);
         it.indent = o.value(u"indent").toBool();
         it.color = color(o.value(u"color"), Qt::black);
         it.text = o.value(u"text").toString();
