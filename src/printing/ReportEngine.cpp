@@ -167,6 +167,9 @@ private:
         font.setItalic(f.italic);
         font.setHintingPreference(QFont::PreferNoHinting);
         font.setKerning(false);
+        // A spacing set by hand turns ligatures off, so "office" stays six
+        // letters for whoever searches or copies the printed text.
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
         return font;
     }
 
