@@ -8,7 +8,6 @@
 #include "printing/PrintForm.h"
 #include "printing/Registration.h"
 #include "printing/ReportKinds.h"
-#include "printing/ReportStore.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -109,7 +108,10 @@ int cmdPrint(const QStringList& args) {
         std::unique_ptr<TrptDM> form =
             context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));
         form->SetSource(record.get());
-        form->SetTemplateName(hasTemplate ? templateName : ReportStore::DefaultName(kind));
+        if (hasTemplate)
+            form->SetTemplateName(templateName);
+        else
+            form->UseDefaultTemplate();
         const report::TReportDocument document = form->MakeDocument();
         document.WritePdf(pdf);
         pages = document.PageCount();

@@ -31,6 +31,10 @@ void TrptDM::SetTemplateName(const QString& name) {
     templateName_ = name;
 }
 
+void TrptDM::UseDefaultTemplate() {
+    SetTemplateName(ReportStore::DefaultName(kind_));
+}
+
 void TrptDM::SetSource(std::any object) {
     Source = std::move(object);
     BindSource();

@@ -46,6 +46,9 @@ public:
     // Loads the kind's template of that name ("Record not found!").
     virtual void SetTemplateName(const QString& name);
     virtual QString GetTemplateName() const { return templateName_; }
+    // Loads the kind's default template (the DefaultReport row of the kind:
+    // "Record not found!" without one).
+    void UseDefaultTemplate();
     // Remembers the object, then BindSource.
     virtual void SetSource(std::any object);
     virtual void Preview();
