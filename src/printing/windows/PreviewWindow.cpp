@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -142,8 +143,10 @@ void TfrmPreview::SaveAsPdfClick() {
 
 void TfrmPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A fitting zoom follows the room the layout leaves, known once the
+    // layout has run.
     if (cbZoom->currentData().toDouble() < 0)
-        render();
+        QTimer::singleShot(0, this, [this] { render(); });
 }
 
 void TfrmPreview::keyPressEvent(QKeyEvent* event) {
