@@ -1,8 +1,8 @@
 #include "cli/PrintCommand.h"
 
 #include "core/Exceptions.h"
-#include "core/dmApp.h"
 #include "core/db/Database.h"
+#include "core/dmApp.h"
 #include "framework/Repository.h"
 #include "ledger/GJBO.h"
 #include "printing/PrintForm.h"
@@ -40,7 +40,7 @@ struct TPrintableKind {
 
 const TPrintableKind* printable(int kind) {
     static const TPrintableKind kinds[] = {
-        {ReportKind::GeneralJournal, "GJ", [] { return std::make_unique<TboGJ>(); }},
+        {SourceKind::GeneralJournal, "GJ", [] { return std::make_unique<TboGJ>(); }},
     };
     for (const TPrintableKind& k : kinds)
         if (k.kind == kind)

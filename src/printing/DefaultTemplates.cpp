@@ -67,8 +67,8 @@ struct Col {
     QString heading;
     QString field;
     double width;
-    bool number = false;    // right-aligned
-    QString format = {};    // "#,##0.00" for amounts
+    bool number = false; // right-aligned
+    QString format = {}; // "#,##0.00" for amounts
     bool wrap = false;
 };
 const QString kMoney = QStringLiteral("#,##0.00");
@@ -112,15 +112,16 @@ struct DocSpec {
     QVector<Total> totals;
     // Totals printed under the table's own columns instead (journal entries).
     QVector<QPair<QString, QString>> columnTotals; // column field, header field
-    QString wordsField;                           // amount in words of this header field
+    QString wordsField;                            // amount in words of this header field
     QStringList signatures;
     QString note;
     QString size = QStringLiteral("Letter");
 };
 
 QJsonObject page(const QString& size, bool landscape = false) {
-    QJsonObject p{{"size", size},
-                  {"margins", QJsonObject{{"left", 12.7}, {"top", 12.7}, {"right", 12.7}, {"bottom", 12.7}}}};
+    QJsonObject p{
+        {"size", size},
+        {"margins", QJsonObject{{"left", 12.7}, {"top", 12.7}, {"right", 12.7}, {"bottom", 12.7}}}};
     if (landscape)
         p["orientation"] = "landscape";
     return p;
@@ -145,8 +146,7 @@ QJsonObject letterhead(const QString& title, double w, const QJsonArray& right) 
 }
 
 QJsonObject pageFooter(double w) {
-    return band(9, {rule(0, 1, w, 0.2),
-                    text("Printed", 0, 3, 14).font(7.5).color(kRule),
+    return band(9, {rule(0, 1, w, 0.2), text("Printed", 0, 3, 14).font(7.5).color(kRule),
                     formula("printDate", 14, 3, 40).font(7.5).color(kRule),
                     formula("pageOfPages", w - 60, 3, 60).font(7.5).right().color(kRule)});
 }
@@ -162,6 +162,31 @@ void infoRows(QJsonArray& items, const QString& pipeline, const QVector<Info>& i
     }
 }
 
+// The headings (on a shaded strip drawn by the caller) and the cells of a
+// line table's columns, from x0; colAt receives where each column is.
+void addColumns(const QVector<Col>& cols, const QString& pipeline, double x0, double headY,
+                double cellH, QJsonArray& headings, QJsonArray& cells,
+                QMap<QString, QPair<double, double>>* colAt = nullptr) {
+    double cx = x0;
+    for (const Col& c : cols) {
+        Item head = text(c.heading, cx + 1, headY + 1, c.width - 2).font(8, true).color(kAccent);
+        Item cell = field(pipeline, c.field, cx + 1, 0.75, c.width - 2, cellH)
+                        .font(cellH < 5 ? 8 : 8.5)
+                        .format(c.format);
+        if (c.number) {
+            head.right();
+            cell.right();
+        }
+        if (c.wrap)
+            cell.wrap();
+        headings << head;
+        cells << cell;
+        if (colAt)
+            (*colAt)[c.field] = {cx, c.width};
+        cx += c.width;
+    }
+}
+
 QJsonObject documentLayout(const DocSpec& d) {
     const double w = widthOf(d.size);
     const QString& h = d.header;
@@ -174,7 +199,8 @@ QJsonObject documentLayout(const DocSpec& d) {
     // Title: the parties, the other references, the description.
     QJsonArray title;
     double x = 0;
-    const double partyWidth = d.infos.isEmpty() ? w / 2 - 4 : (w - 80) / std::max<qsizetype>(1, d.parties.size()) - 4;
+    const double partyWidth =
+        d.infos.isEmpty() ? w / 2 - 4 : (w - 80) / std::max<qsizetype>(1, d.parties.size()) - 4;
     for (const Party& p : d.parties) {
         title << text(p.label, x, 2, partyWidth, 4.5).font(7.5, true).color(kAccent);
         title << field(h, p.name, x, 6.5, partyWidth, 5).font(9.5, true);
@@ -196,23 +222,8 @@ QJsonObject documentLayout(const DocSpec& d) {
     // The line table.
     QJsonArray headings{box(0, 0, w, 7, kShade)};
     QJsonArray cells;
-    double cx = 0;
     QMap<QString, QPair<double, double>> colAt;
-    for (const Col& c : d.cols) {
-        Item head = text(c.heading, cx + 1, 1, c.width - 2).font(8, true).color(kAccent);
-        Item cell = field(d.lines, c.field, cx + 1, 0.75, c.width - 2).font(8.5).format(c.format);
-        if (c.number) {
-            head.right();
-            cell.right();
-        }
-        if (c.wrap) {
-            cell.wrap();
-        }
-        headings << head;
-        cells << cell;
-        colAt[c.field] = {cx, c.width};
-        cx += c.width;
-    }
+    addColumns(d.cols, d.lines, 0, 0, 5, headings, cells, &colAt);
     QJsonArray footer{rule(0, 0.5, w, 0.4, kAccent)};
     double fy = 2.5;
     if (!d.columnTotals.isEmpty()) {
@@ -233,10 +244,12 @@ QJsonObject documentLayout(const DocSpec& d) {
             footer << box(labelX - 2, fy - 0.5, w - labelX + 2, 7, kShade);
             fy += 0.5;
         }
-        footer << text(t.label, labelX, fy, 44).font(t.grand ? 10 : 9, t.grand).right().color(kAccent);
-        Item value = t.field.isEmpty()
-                         ? formula("sum", valueX, fy, 37).set("pipeline", d.lines).set("field", t.sum)
-                         : field(h, t.field, valueX, fy, 37);
+        footer
+            << text(t.label, labelX, fy, 44).font(t.grand ? 10 : 9, t.grand).right().color(kAccent);
+        Item value =
+            t.field.isEmpty()
+                ? formula("sum", valueX, fy, 37).set("pipeline", d.lines).set("field", t.sum)
+                : field(h, t.field, valueX, fy, 37);
         footer << value.font(t.grand ? 10 : 9, t.grand).right().format(kMoney);
         fy += t.grand ? 7 : 5.5;
     }
@@ -249,14 +262,11 @@ QJsonObject documentLayout(const DocSpec& d) {
                       .wrap();
         fy += 12;
     }
-    QJsonObject lineBand{{"pipeline", d.lines},
-                         {"height", 6},
-                         {"items", cells},
-                         {"header", band(8.5, headings)},
-                         {"repeatHeader", true},
-                         {"footer", band(fy + 2, footer)}};
-    QJsonObject detail{{"pipeline", h}, {"height", 0}, {"items", QJsonArray()},
-                       {"details", QJsonArray{lineBand}}};
+    QJsonObject lineBand{{"pipeline", d.lines},  {"height", 6},
+                         {"items", cells},       {"header", band(8.5, headings)},
+                         {"repeatHeader", true}, {"footer", band(fy + 2, footer)}};
+    QJsonObject detail{
+        {"pipeline", h}, {"height", 0}, {"items", QJsonArray()}, {"details", QJsonArray{lineBand}}};
 
     // Summary: a note and the signature lines.
     QJsonArray summary;
@@ -274,23 +284,25 @@ QJsonObject documentLayout(const DocSpec& d) {
     }
     const double summaryHeight = d.signatures.isEmpty() ? sy : sy + 21;
 
-    return {{"page", page(d.size)},
-            {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 9}}},
-            {"pageHeader", pageHeader},
-            {"title", titleBand},
-            {"detail", detail},
-            {"summary", band(summaryHeight, summary)},
-            {"pageFooter", pageFooter(w)}};
+    return {
+        {"page", page(d.size)},       {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 9}}},
+        {"pageHeader", pageHeader},   {"title", titleBand},
+        {"detail", detail},           {"summary", band(summaryHeight, summary)},
+        {"pageFooter", pageFooter(w)}};
 }
 
 // ---- the documents ----
 
 QVector<Col> itemCols(bool priced) {
     if (!priced)
-        return {{"Item", "ItemName", 45}, {"Description", "Description", 113.5, false, {}, true},
+        return {{"Item", "ItemName", 45},
+                {"Description", "Description", 113.5, false, {}, true},
                 qty("Qty", "Qty", 32)};
-    return {{"Item", "ItemName", 38}, {"Description", "Description", 78.5, false, {}, true},
-            qty("Qty", "Qty"), money("Unit Price", "UnitPrice", 26), money("Amount", "Amount", 32)};
+    return {{"Item", "ItemName", 38},
+            {"Description", "Description", 78.5, false, {}, true},
+            qty("Qty", "Qty"),
+            money("Unit Price", "UnitPrice", 26),
+            money("Amount", "Amount", 32)};
 }
 
 QVector<Total> invoiceTotals(const QString& grandLabel) {
@@ -320,28 +332,28 @@ DocSpec journalSpec(const QString& size) {
     return d;
 }
 
-DocSpec salesDoc(const QString& title, const QString& header, const QString& lines,
-                 const QString& refLabel) {
+// A document with a party block and priced item lines.
+DocSpec partyDoc(const QString& title, const QString& header, const QString& lines,
+                 const QString& refLabel, const QVector<Party>& parties) {
     DocSpec d;
     d.title = title;
     d.header = header;
     d.lines = lines;
     d.refLabel = refLabel;
-    d.parties = {{"BILL TO", "Customer", "BillTo"}, {"SHIP TO", "Customer", "ShipTo"}};
+    d.parties = parties;
     d.cols = itemCols(true);
     return d;
 }
 
+DocSpec salesDoc(const QString& title, const QString& header, const QString& lines,
+                 const QString& refLabel) {
+    return partyDoc(title, header, lines, refLabel,
+                    {{"BILL TO", "Customer", "BillTo"}, {"SHIP TO", "Customer", "ShipTo"}});
+}
+
 DocSpec purchaseDoc(const QString& title, const QString& header, const QString& lines,
                     const QString& refLabel) {
-    DocSpec d;
-    d.title = title;
-    d.header = header;
-    d.lines = lines;
-    d.refLabel = refLabel;
-    d.parties = {{"VENDOR", "Vendor", "RemitTo"}, {"SHIP TO", "Company", {}}};
-    d.cols = itemCols(true);
-    return d;
+    return partyDoc(title, header, lines, refLabel, {{"VENDOR", "Vendor", "RemitTo"}});
 }
 
 QVector<TShippedTemplate> documents() {
@@ -350,20 +362,20 @@ QVector<TShippedTemplate> documents() {
         out.append({kind + 1, kind, name, true, documentLayout(d)});
     };
 
-    add(ReportKind::GeneralJournal, "General Journal Entry", journalSpec("Letter"));
+    add(SourceKind::GeneralJournal, "General Journal Entry", journalSpec("Letter"));
 
     DocSpec inv = salesDoc("INVOICE", "SalesInv", "SalesInvLine", "Invoice No:");
     inv.infos = {{"Your Ref:", "YourRef"}, {"Due Date:", "DueDate"}, {"Ship Via:", "Via"}};
     inv.totals = invoiceTotals("Total Due");
     inv.note = "Thank you for your business. Please quote the invoice number with your payment.";
-    add(ReportKind::SalesInvoice, "Sales Invoice", inv);
+    add(SourceKind::SalesInvoice, "Sales Invoice", inv);
 
     DocSpec pinv = purchaseDoc("PURCHASE INVOICE", "plPurcInv", "plPurcInvLine", "Invoice No:");
-    pinv.parties[1] = {"OUR REF", "OurRef", {}};
+    pinv.parties << Party{"OUR REF", "OurRef", {}};
     pinv.infos = {{"Due Date:", "DueDate"}};
     pinv.totals = invoiceTotals("Total");
     pinv.signatures = {"Checked by", "Approved for payment"};
-    add(ReportKind::PurchaseInvoice, "Purchase Invoice", pinv);
+    add(SourceKind::PurchaseInvoice, "Purchase Invoice", pinv);
 
     DocSpec rc;
     rc.title = "OFFICIAL RECEIPT";
@@ -373,13 +385,15 @@ QVector<TShippedTemplate> documents() {
     rc.parties = {{"RECEIVED FROM", "ReceivedFrom", "ReceivedFromAddress"}};
     rc.infos = {{"Payment Ref:", "PaymentRef"}, {"Amount:", "Amount", kMoney}};
     rc.descriptionField = "Description";
-    rc.cols = {{"Date", "Date_", 30}, {"Document", "Ref", 50},
-               money("Document Total", "Total", 38.5), money("Discount", "Discount", 34),
+    rc.cols = {{"Date", "Date_", 30},
+               {"Document", "Ref", 50},
+               money("Document Total", "Total", 38.5),
+               money("Discount", "Discount", 34),
                money("Applied", "Payment", 38)};
     rc.totals = {{"Amount Received", "Amount", {}, true}};
     rc.wordsField = "Amount";
     rc.signatures = {"Received by"};
-    add(ReportKind::CashReceipt, "Cash Receipt", rc);
+    add(SourceKind::CashReceipt, "Cash Receipt", rc);
 
     DocSpec cd;
     cd.title = "PAYMENT VOUCHER";
@@ -394,44 +408,43 @@ QVector<TShippedTemplate> documents() {
     cd.totals = {{"Amount Paid", "Amount", {}, true}};
     cd.wordsField = "Amount";
     cd.signatures = {"Prepared by", "Approved by", "Received by"};
-    add(ReportKind::CashDisbursement, "Cash Disbursement", cd);
+    add(SourceKind::CashDisbursement, "Cash Disbursement", cd);
 
     DocSpec cs = salesDoc("CASH SALE", "CashSales", "CashSalesLine", "Sale No:");
     cs.parties.removeLast();
     cs.infos = {{"Payment Ref:", "PaymentRef"}};
-    cs.totals = {{"Tax", "Tax"}, {"Total", "Total", {}, true}, {"Tendered", "Tender"}, {"Change", "Change"}};
+    cs.totals = {
+        {"Tax", "Tax"}, {"Total", "Total", {}, true}, {"Tendered", "Tender"}, {"Change", "Change"}};
     cs.note = "Thank you for your purchase.";
-    add(ReportKind::CashSales, "Cash Sales", cs);
+    add(SourceKind::CashSales, "Cash Sales", cs);
 
     DocSpec cm = salesDoc("CREDIT MEMO", "CreditMemo", "CreditMemoLine", "Memo No:");
     cm.parties.removeLast();
     cm.totals = invoiceTotals("Total Credit");
-    add(ReportKind::CreditMemo, "Credit Memo", cm);
+    add(SourceKind::CreditMemo, "Credit Memo", cm);
 
     DocSpec cp = purchaseDoc("CASH PURCHASE", "plCashPurc", "plCashPurcLine", "Reference:");
-    cp.parties.removeLast();
     cp.infos = {{"Payment Ref:", "PaymentRef"}};
     cp.totals = {{"Tax", "Tax"}, {"Total Paid", "Total", {}, true}};
     cp.signatures = {"Purchased by", "Approved by"};
-    add(ReportKind::CashPurchase, "Cash Purchase", cp);
+    add(SourceKind::CashPurchase, "Cash Purchase", cp);
 
     DocSpec dm = purchaseDoc("DEBIT MEMO", "plDebitMemo", "plDebitMemoLine", "Reference:");
-    dm.parties.removeLast();
     dm.totals = invoiceTotals("Total Debit");
-    add(ReportKind::DebitMemo, "Debit Memo", dm);
+    add(SourceKind::DebitMemo, "Debit Memo", dm);
 
     DocSpec so = salesDoc("SALES ORDER", "SalesOrder", "SalesOrderLIne", "Order No:");
     so.infos = {{"Your Ref:", "YourRef"}, {"Ship Date:", "ShipDate"}, {"Ship Via:", "Via"}};
     so.totals = invoiceTotals("Order Total");
-    add(ReportKind::SalesOrder, "Sales Order", so);
+    add(SourceKind::SalesOrder, "Sales Order", so);
 
     DocSpec po = purchaseDoc("PURCHASE ORDER", "PurcOrder", "PurcOrderLIne", "Order No:");
-    po.parties[1] = {"SHIP TO", "ShipTo", {}};
+    po.parties << Party{"SHIP TO", "ShipTo", {}};
     po.infos = {{"Ship Date:", "ShipDate"}, {"Ship Via:", "Via"}};
     po.totals = invoiceTotals("Order Total");
     po.note = "Please quote our order number on your delivery note and invoice.";
     po.signatures = {"Authorised Signature"};
-    add(ReportKind::PurchaseOrder, "Purchase Order", po);
+    add(SourceKind::PurchaseOrder, "Purchase Order", po);
 
     DocSpec adj;
     adj.title = "INVENTORY ADJUSTMENT";
@@ -441,7 +454,7 @@ QVector<TShippedTemplate> documents() {
     adj.descriptionField = "Description";
     adj.cols = itemCols(false);
     adj.signatures = {"Counted by", "Approved by"};
-    add(ReportKind::InventoryAdjustment, "Inventory Adjustment", adj);
+    add(SourceKind::InventoryAdjustment, "Inventory Adjustment", adj);
 
     DocSpec qt = salesDoc("QUOTATION", "Quote", "QuoteLine", "Quotation No:");
     qt.parties.removeLast();
@@ -454,13 +467,14 @@ QVector<TShippedTemplate> documents() {
     dlv.parties[0] = {"DELIVER TO", "Customer", "ShipTo"};
     dlv.parties.removeLast();
     dlv.infos = {{"Your Ref:", "YourRef"}, {"Ship Via:", "Via"}};
-    dlv.cols = {{"Item", "ItemName", 40}, {"Description", "Description", 90.5, false, {}, true},
-                qty("Qty", "Qty", 20), {"Remark", "Remark", 40, false, {}, true}};
+    dlv.cols = {{"Item", "ItemName", 40},
+                {"Description", "Description", 90.5, false, {}, true},
+                qty("Qty", "Qty", 20),
+                {"Remark", "Remark", 40, false, {}, true}};
     dlv.note = "Goods received in good order and condition.";
     dlv.signatures = {"Delivered by", "Received by (name, signature, date)"};
 
     DocSpec grn = purchaseDoc("GOODS RECEIVED NOTE", "plGRN", "plGRNLine", "GRN No:");
-    grn.parties.removeLast();
     grn.cols = dlv.cols;
     grn.signatures = {"Received by", "Checked by"};
 
@@ -472,18 +486,20 @@ QVector<TShippedTemplate> documents() {
         b.lines = "plBuild";
         b.refLabel = "Build No:";
         b.descriptionField = "Description";
-        b.cols = {{"Assembly", "ItemName", 60}, {"Description", "ItemDescription", 98.5, false, {}, true},
+        b.cols = {{"Assembly", "ItemName", 60},
+                  {"Description", "ItemDescription", 98.5, false, {}, true},
                   qty("Qty", "Qty", 32)};
         b.signatures = {"Built by", "Approved by"};
         return b;
     }());
-    out.append({ReportKind::Build + 1, ReportKind::Build, "Build Assembly", true, build});
-    add(ReportKind::SalesQuotation, "Sales Quotation", qt);
-    add(ReportKind::DeliveryOrder, "Delivery Order", dlv);
-    add(ReportKind::GoodsReceivedNote, "Goods Received Note", grn);
+    out.append(
+        {SourceKind::BuildAssembly + 1, SourceKind::BuildAssembly, "Build Assembly", true, build});
+    add(SourceKind::SalesQuotation, "Sales Quotation", qt);
+    add(SourceKind::DeliveryOrder, "Delivery Order", dlv);
+    add(SourceKind::GoodsReceivedNote, "Goods Received Note", grn);
 
     // A second journal layout on A4 paper, for the "Select Report Form" choice.
-    out.append({51, ReportKind::GeneralJournal, "General Journal Entry (A4)", false,
+    out.append({51, SourceKind::GeneralJournal, "General Journal Entry (A4)", false,
                 documentLayout(journalSpec("A4"))});
     return out;
 }
@@ -492,13 +508,13 @@ QVector<TShippedTemplate> documents() {
 
 struct ListSpec {
     QString title;
-    QString header;           // one-row pipeline of the report's parameters
-    QVector<Info> params;     // printed at the top right of the first page
-    QVector<Party> parties;   // a party block (statements)
+    QString header;         // one-row pipeline of the report's parameters
+    QVector<Info> params;   // printed at the top right of the first page
+    QVector<Party> parties; // a party block (statements)
     QString lines;
     QVector<Col> cols;
-    QVector<QString> sums;    // line fields summed under their columns
-    QJsonArray extraFooter;   // after the sums
+    QVector<QString> sums;  // line fields summed under their columns
+    QJsonArray extraFooter; // after the sums
     double extraFooterHeight = 0;
 };
 
@@ -520,41 +536,29 @@ QJsonObject listLayout(const ListSpec& l) {
     QJsonArray headings{box(0, 0, w, 7, kShade)};
     QJsonArray cells;
     QJsonArray footer{rule(0, 0.5, w, 0.4, kAccent)};
-    double cx = 0;
-    bool labelled = false;
-    for (const Col& c : l.cols) {
-        Item head = text(c.heading, cx + 1, 1, c.width - 2).font(8, true).color(kAccent);
-        Item cell = field(l.lines, c.field, cx + 1, 0.75, c.width - 2).font(8.5).format(c.format);
-        if (c.number) {
-            head.right();
-            cell.right();
-        }
-        if (c.wrap)
-            cell.wrap();
-        headings << head;
-        cells << cell;
-        if (l.sums.contains(c.field)) {
-            if (!labelled) {
-                footer << text("Total", 1, 2.5, 40).font(9, true).color(kAccent);
-                labelled = true;
-            }
-            footer << formula("sum", cx + 1, 2.5, c.width - 2)
-                          .set("pipeline", l.lines)
-                          .set("field", c.field)
-                          .font(9, true)
-                          .right()
-                          .format(kMoney);
-        }
-        cx += c.width;
+    QMap<QString, QPair<double, double>> colAt;
+    addColumns(l.cols, l.lines, 0, 0, 5, headings, cells, &colAt);
+    if (!l.sums.isEmpty())
+        footer << text("Total", 1, 2.5, 40).font(9, true).color(kAccent);
+    for (const QString& sum : l.sums) {
+        const auto [at, cw] = colAt.value(sum);
+        footer << formula("sum", at + 1, 2.5, cw - 2)
+                      .set("pipeline", l.lines)
+                      .set("field", sum)
+                      .font(9, true)
+                      .right()
+                      .format(kMoney);
     }
     double fh = l.sums.isEmpty() ? 3 : 9;
     for (const QJsonValue& v : l.extraFooter)
         footer << v;
     fh += l.extraFooterHeight;
-    QJsonObject lineBand{{"pipeline", l.lines},  {"height", 6},     {"items", cells},
-                         {"header", band(8.5, headings)}, {"repeatHeader", true},
-                         {"footer", band(fh, footer)}};
-    QJsonObject detail{{"pipeline", l.header}, {"height", 0}, {"items", QJsonArray()},
+    QJsonObject lineBand{{"pipeline", l.lines},  {"height", 6},
+                         {"items", cells},       {"header", band(8.5, headings)},
+                         {"repeatHeader", true}, {"footer", band(fh, footer)}};
+    QJsonObject detail{{"pipeline", l.header},
+                       {"height", 0},
+                       {"items", QJsonArray()},
                        {"details", QJsonArray{lineBand}}};
     QJsonObject layout{{"page", page("Letter")},
                        {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 9}}},
@@ -567,9 +571,9 @@ QJsonObject listLayout(const ListSpec& l) {
 }
 
 QJsonArray agingBoxes(const QString& pipeline, double y) {
-    const QVector<QPair<QString, QString>> buckets{{"Current", "Age30"},   {"31 - 60 days", "Age60"},
-                                                  {"61 - 90 days", "Age90"}, {"Over 90 days", "Age91"},
-                                                  {"Unapplied", "Unapplied"}, {"Amount Due", "Total"}};
+    const QVector<QPair<QString, QString>> buckets{
+        {"Current", "Age30"},      {"31 - 60 days", "Age60"},  {"61 - 90 days", "Age90"},
+        {"Over 90 days", "Age91"}, {"Unapplied", "Unapplied"}, {"Amount Due", "Total"}};
     QJsonArray items;
     const double bw = kWidth / buckets.size();
     double x = 0;
@@ -577,7 +581,8 @@ QJsonArray agingBoxes(const QString& pipeline, double y) {
         const bool due = f == QLatin1String("Total");
         items << box(x + 0.5, y, bw - 1, 13, due ? QStringLiteral("#d5deea") : kShade);
         items << text(label, x + 1, y + 1, bw - 2, 4.5).font(7.5, true).center().color(kAccent);
-        items << field(pipeline, f, x + 1, y + 6.5, bw - 2, 5).font(9.5, due).center().format(kMoney);
+        items
+            << field(pipeline, f, x + 1, y + 6.5, bw - 2, 5).font(9.5, due).center().format(kMoney);
         x += bw;
     }
     return items;
@@ -589,25 +594,32 @@ QVector<TShippedTemplate> listings() {
         out.append({kind + 1, kind, name, true, layout});
     };
 
-    for (int kind : {int(ReportKind::CustomerStatement), int(ReportKind::CustomerStatementByDate)}) {
+    for (int kind :
+         {int(ReportKind::CustomerStatement), int(ReportKind::CustomerStatementByDate)}) {
         ListSpec s;
         s.title = "STATEMENT";
         s.header = "CustStmt";
         s.lines = "CustStmtLine";
-        s.params = {{"Statement Date:", "ToDate"}, {"From:", "FromDate"}, {"Type:", "StmtKindName"}};
+        s.params = {
+            {"Statement Date:", "ToDate"}, {"From:", "FromDate"}, {"Type:", "StmtKindName"}};
         s.parties = {{"TO", "PrintedName", "BillToAddress"}};
         if (kind == ReportKind::CustomerStatement)
-            s.cols = {{"Date", "Date_", 28}, {"Description", "Description", 76.5, false, {}, true},
-                      money("Debit", "Debit", 28), money("Credit", "Credit", 28),
+            s.cols = {{"Date", "Date_", 28},
+                      {"Description", "Description", 76.5, false, {}, true},
+                      money("Debit", "Debit", 28),
+                      money("Credit", "Credit", 28),
                       money("Balance", "Balance", 30)};
         else
-            s.cols = {{"Date", "Date_", 28}, {"Description", "Description", 60.5, false, {}, true},
-                      money("Original", "OriginalAmount", 34), money("Open", "Amount", 34),
+            s.cols = {{"Date", "Date_", 28},
+                      {"Description", "Description", 60.5, false, {}, true},
+                      money("Original", "OriginalAmount", 34),
+                      money("Open", "Amount", 34),
                       money("Balance", "Balance", 34)};
         s.extraFooter = agingBoxes("CustStmt", 4);
         s.extraFooterHeight = 18;
-        add(kind, kind == ReportKind::CustomerStatement ? "Customer Statement"
-                                                         : "Customer Statement by Date",
+        add(kind,
+            kind == ReportKind::CustomerStatement ? "Customer Statement"
+                                                  : "Customer Statement by Date",
             listLayout(s));
     }
 
@@ -616,9 +628,12 @@ QVector<TShippedTemplate> listings() {
     aj.header = "plAccountJournal";
     aj.lines = "plAccountJournalLine";
     aj.params = {{"Account:", "AccountName"}, {"From:", "FromDate"}, {"To:", "ToDate"}};
-    aj.cols = {{"Date", "Date_", 24}, {"Source", "SourceRef", 30},
-               {"Description", "Description", 58.5, false, {}, true}, money("Debit", "Debit", 26),
-               money("Credit", "Credit", 26), money("Balance", "Balance", 26)};
+    aj.cols = {{"Date", "Date_", 24},
+               {"Source", "SourceRef", 30},
+               {"Description", "Description", 58.5, false, {}, true},
+               money("Debit", "Debit", 26),
+               money("Credit", "Credit", 26),
+               money("Balance", "Balance", 26)};
     aj.sums = {"Debit", "Credit"};
     add(ReportKind::AccountJournal, "Account Journal", listLayout(aj));
 
@@ -627,7 +642,8 @@ QVector<TShippedTemplate> listings() {
     sp.header = "plSalesPrice";
     sp.lines = "plSalesPriceLine";
     sp.params = {{"Price Table:", "Name"}};
-    sp.cols = {{"Item", "ItemName", 50}, {"Description", "Description", 104.5, false, {}, true},
+    sp.cols = {{"Item", "ItemName", 50},
+               {"Description", "Description", 104.5, false, {}, true},
                money("Price", "Price", 36)};
     add(ReportKind::SalesPriceTable, "Sales Price Table", listLayout(sp));
 
@@ -636,9 +652,10 @@ QVector<TShippedTemplate> listings() {
     tj.header = "plTaxableJournal";
     tj.lines = "plTaxableJournalLine";
     tj.params = {{"Tax:", "KindName"}, {"From:", "FromDate"}, {"To:", "ToDate"}};
-    tj.cols = {{"Date", "Date_", 24}, {"Src", "SourceKindName", 16}, {"Src Ref", "SourceRef", 30},
-               {"Description", "Description", 64.5, false, {}, true}, money("Taxable", "Taxable", 28),
-               money("Tax", "Tax", 28)};
+    tj.cols = {
+        {"Date", "Date_", 24},           {"Src", "SourceKindName", 16},
+        {"Src Ref", "SourceRef", 30},    {"Description", "Description", 64.5, false, {}, true},
+        money("Taxable", "Taxable", 28), money("Tax", "Tax", 28)};
     tj.sums = {"Taxable", "Tax"};
     add(ReportKind::TaxableJournal, "Taxable Journal", listLayout(tj));
 
@@ -651,22 +668,13 @@ QVector<TShippedTemplate> listings() {
         QJsonArray items = header["items"].toArray();
         items << field("Title", "Shown", 0, 22, 120, 4.5).font(8, false, true).color(kAccent);
         items << box(0, 30, w, 7, kShade);
-        const QVector<Col> cols{{"Account", "Account", 46}, {"Sub Account", "SubAccount", 36},
-                                {"Description", "Description", 50.5}, money("Debit", "Debit", 26),
+        const QVector<Col> cols{{"Account", "Account", 46},
+                                {"Sub Account", "SubAccount", 36},
+                                {"Description", "Description", 50.5},
+                                money("Debit", "Debit", 26),
                                 money("Credit", "Credit", 26)};
         QJsonArray cells;
-        double cx = 6;
-        for (const Col& c : cols) {
-            Item head = text(c.heading, cx + 1, 31, c.width - 2).font(8, true).color(kAccent);
-            Item cell = field("TransLine", c.field, cx + 1, 0.25, c.width - 2, 4.5).font(8).format(c.format);
-            if (c.number) {
-                head.right();
-                cell.right();
-            }
-            items << head;
-            cells << cell;
-            cx += c.width;
-        }
+        addColumns(cols, "TransLine", 6, 30, 4.5, items, cells);
         header["items"] = items;
         header["height"] = 39;
         QJsonObject lines{{"pipeline", "TransLine"},
@@ -674,27 +682,28 @@ QVector<TShippedTemplate> listings() {
                           {"height", 5},
                           {"items", cells},
                           {"footer", band(2, {rule(6, 1, w - 6, 0.15)})}};
-        QJsonArray trans{
-            field("Trans", "Date_", 0, 0.5, 24).font(8.5, true),
-            text("Id", 25, 0.5, 5).font(7.5).color(kAccent),
-            field("Trans", "Id", 30, 0.5, 14).font(8.5, true),
-            text("Ver", 45, 0.5, 6).font(7.5).color(kAccent),
-            field("Trans", "Version", 51, 0.5, 8).font(8.5, true),
-            field("Trans", "Status", 60, 0.5, 18).font(8.5),
-            field("Trans", "SrcType", 79, 0.5, 34).font(8.5),
-            field("Trans", "SourceRef", 114, 0.5, 24).font(8.5, true),
-            field("Trans", "Description", 139, 0.5, 36).font(8.5),
-            field("Trans", "UserId", 176, 0.5, 14.5).font(7.5).right().color(kAccent)};
-        QJsonObject detail{{"pipeline", "Trans"}, {"height", 6}, {"items", trans},
-                           {"details", QJsonArray{lines}}};
-        return QJsonObject{{"page", page("Letter")},
-                           {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 9}}},
-                           {"pageHeader", header},
-                           {"detail", detail},
-                           {"summary", band(8, {rule(0, 1, w, 0.4, kAccent),
-                                                text("Transactions:", 0, 2.5, 30).font(8.5, true),
-                                                formula("count", 30, 2.5, 20).set("pipeline", "Trans").font(8.5)})},
-                           {"pageFooter", pageFooter(w)}};
+        QJsonArray trans{field("Trans", "Date_", 0, 0.5, 24).font(8.5, true),
+                         text("Id", 25, 0.5, 5).font(7.5).color(kAccent),
+                         field("Trans", "Id", 30, 0.5, 14).font(8.5, true),
+                         text("Ver", 45, 0.5, 6).font(7.5).color(kAccent),
+                         field("Trans", "Version", 51, 0.5, 8).font(8.5, true),
+                         field("Trans", "Status", 60, 0.5, 18).font(8.5),
+                         field("Trans", "SrcType", 79, 0.5, 34).font(8.5),
+                         field("Trans", "SourceRef", 114, 0.5, 24).font(8.5, true),
+                         field("Trans", "Description", 139, 0.5, 36).font(8.5),
+                         field("Trans", "UserId", 176, 0.5, 14.5).font(7.5).right().color(kAccent)};
+        QJsonObject detail{
+            {"pipeline", "Trans"}, {"height", 6}, {"items", trans}, {"details", QJsonArray{lines}}};
+        return QJsonObject{
+            {"page", page("Letter")},
+            {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 9}}},
+            {"pageHeader", header},
+            {"detail", detail},
+            {"summary",
+             band(8,
+                  {rule(0, 1, w, 0.4, kAccent), text("Transactions:", 0, 2.5, 30).font(8.5, true),
+                   formula("count", 30, 2.5, 20).set("pipeline", "Trans").font(8.5)})},
+            {"pageFooter", pageFooter(w)}};
     }());
     return out;
 }

@@ -30,8 +30,10 @@ TCompositeBusinessObject* TrptDocument::document() const {
 }
 
 void TrptDocument::BindSource() {
-    BindPipeline(header_, [this] { return report::TPipeline::FromDataSet(header_, document()->Table); });
-    BindPipeline(lines_, [this] { return report::TPipeline::FromDataSet(lines_, document()->tblLine); });
+    BindPipeline(header_,
+                 [this] { return report::TPipeline::FromDataSet(header_, document()->Table); });
+    BindPipeline(lines_,
+                 [this] { return report::TPipeline::FromDataSet(lines_, document()->tblLine); });
 }
 
 void TrptDocument::BeforeRead() {
@@ -50,7 +52,8 @@ void TrptDocument::AfterRead() {
 }
 
 TrptGJ::TrptGJ()
-    : TrptDocument(ReportKind::GeneralJournal, QStringLiteral("plGJ"), QStringLiteral("plGJLine")) {}
+    : TrptDocument(SourceKind::GeneralJournal, QStringLiteral("plGJ"), QStringLiteral("plGJLine")) {
+}
 
 // ---- TrptTrans ----
 

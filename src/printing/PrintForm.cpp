@@ -86,8 +86,7 @@ std::vector<report::TPipeline> TrptDM::readPipelines() {
 report::TReportDocument TrptDM::MakeDocument() {
     if (templateName_.isEmpty())
         throw ERecordNotFound();
-    const report::TReportTemplate layout =
-        report::TReportTemplate::Parse(templateName_, template_);
+    const report::TReportTemplate layout = report::TReportTemplate::Parse(templateName_, template_);
     const std::vector<report::TPipeline> read = readPipelines();
     return report::TReportEngine::Run(layout, QVector<report::TPipeline>(read.begin(), read.end()));
 }

@@ -22,8 +22,8 @@ struct TDrawOp {
     QFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;
-    QColor fill;       // boxes: no fill when invalid
-    double width = 0;  // pen width of lines and box borders (mm)
+    QColor fill;      // boxes: no fill when invalid
+    double width = 0; // pen width of lines and box borders (mm)
     QImage image;
 };
 

@@ -222,7 +222,8 @@ private:
                                                                      : item.format);
             case Formula::AmountInWords: {
                 const QVariant v = fieldValue(item.pipeline, item.field);
-                return AmountInWords(isMoney(v) ? v.value<Money>() : Money::fromDouble(v.toDouble()));
+                return AmountInWords(isMoney(v) ? v.value<Money>()
+                                                : Money::fromDouble(v.toDouble()));
             }
             }
             break;
@@ -349,7 +350,8 @@ private:
         TRecordStyle s;
         if (!d.boldField.isEmpty()) {
             const QVariant v = fieldValue(d.pipeline, d.boldField);
-            s.bold = v.toString() == QLatin1String("T") || (v.metaType().id() == QMetaType::Bool && v.toBool());
+            s.bold = v.toString() == QLatin1String("T") ||
+                     (v.metaType().id() == QMetaType::Bool && v.toBool());
         }
         if (!d.indentField.isEmpty())
             s.indent = fieldValue(d.pipeline, d.indentField).toInt();
@@ -363,9 +365,10 @@ private:
         for (int r = 0; r < c.pipeline->RowCount(); ++r) {
             bool match = true;
             for (const auto& [outerField, innerField] : d.link) {
-                const QVariant a = outer ? outer->pipeline->Value(
-                                               outer->row(), outer->pipeline->FieldIndex(outerField))
-                                         : QVariant();
+                const QVariant a =
+                    outer ? outer->pipeline->Value(outer->row(),
+                                                   outer->pipeline->FieldIndex(outerField))
+                          : QVariant();
                 const QVariant b = c.pipeline->Value(r, c.pipeline->FieldIndex(innerField));
                 if (a.toString() != b.toString()) {
                     match = false;
@@ -469,18 +472,19 @@ void TReportEngine::Check(const TReportTemplate& layout, const QVector<TPipeline
             if (p.Name() == it.key())
                 found = &p;
         if (!found)
-            throw Exception(
-                TemplateError(layout.name, QStringLiteral("pipeline \"%1\" not found").arg(it.key())));
+            throw Exception(TemplateError(
+                layout.name, QStringLiteral("pipeline \"%1\" not found").arg(it.key())));
         for (const QString& field : it.value())
             if (found->FieldIndex(field) < 0)
                 throw Exception(TemplateError(
-                    layout.name,
-                    QStringLiteral("field \"%1\" not found in pipeline \"%2\"").arg(field, it.key())));
+                    layout.name, QStringLiteral("field \"%1\" not found in pipeline \"%2\"")
+                                     .arg(field, it.key())));
     }
 }
 
 TReportDocument TReportEngine::Run(const TReportTemplate& layout,
-                                   const QVector<TPipeline>& pipelines, const QDateTime& printDate) {
+                                   const QVector<TPipeline>& pipelines,
+                                   const QDateTime& printDate) {
     Check(layout, pipelines);
     return TLayout(layout, pipelines, printDate).run();
 }

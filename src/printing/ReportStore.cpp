@@ -1,9 +1,9 @@
 #include "printing/ReportStore.h"
 
 #include "core/Exceptions.h"
-#include "core/dmApp.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
+#include "core/dmApp.h"
 
 namespace ReportStore {
 
@@ -49,7 +49,7 @@ QByteArray LoadTemplate(int kind, const QString& name) {
         throw ERecordNotFound();
     const QVariant text = rows.first().value(u"TEMPLATE");
     return text.metaType().id() == QMetaType::QByteArray ? text.toByteArray()
-                                                          : text.toString().toUtf8();
+                                                         : text.toString().toUtf8();
 }
 
 QString DefaultName(int kind) {

@@ -61,8 +61,10 @@ public:
         if (text.isEmpty())
             return fallback;
         static const QMap<QString, Qt::Alignment> names{
-            {QStringLiteral("left"), Qt::AlignLeft},  {QStringLiteral("right"), Qt::AlignRight},
-            {QStringLiteral("center"), Qt::AlignHCenter}, {QStringLiteral("top"), Qt::AlignTop},
+            {QStringLiteral("left"), Qt::AlignLeft},
+            {QStringLiteral("right"), Qt::AlignRight},
+            {QStringLiteral("center"), Qt::AlignHCenter},
+            {QStringLiteral("top"), Qt::AlignTop},
             {QStringLiteral("bottom"), Qt::AlignBottom}};
         if (!names.contains(text))
             fail(QStringLiteral("unknown alignment \"%1\"").arg(text));
@@ -79,10 +81,12 @@ public:
     }
 
     TItem item(const QJsonObject& o, const QString& bandPipeline) const {
-        static const QMap<QString, ItemType> types{
-            {QStringLiteral("text"), ItemType::Text},       {QStringLiteral("field"), ItemType::Field},
-            {QStringLiteral("formula"), ItemType::Formula}, {QStringLiteral("line"), ItemType::Line},
-            {QStringLiteral("box"), ItemType::Box},         {QStringLiteral("image"), ItemType::Image}};
+        static const QMap<QString, ItemType> types{{QStringLiteral("text"), ItemType::Text},
+                                                   {QStringLiteral("field"), ItemType::Field},
+                                                   {QStringLiteral("formula"), ItemType::Formula},
+                                                   {QStringLiteral("line"), ItemType::Line},
+                                                   {QStringLiteral("box"), ItemType::Box},
+                                                   {QStringLiteral("image"), ItemType::Image}};
         static const QMap<QString, Formula> formulas{
             {QStringLiteral("sum"), Formula::Sum},
             {QStringLiteral("count"), Formula::Count},
@@ -132,7 +136,8 @@ public:
         }
         case ItemType::Image:
             if (o.contains(u"data")) {
-                if (!it.image.loadFromData(QByteArray::fromBase64(o.value(u"data").toString().toLatin1())))
+                if (!it.image.loadFromData(
+                        QByteArray::fromBase64(o.value(u"data").toString().toLatin1())))
                     fail(QStringLiteral("an image that cannot be read"));
                 it.pipeline.clear();
             } else {

@@ -19,9 +19,8 @@ class PrintCli : public CliDataFileTest {
 protected:
     void SetUp() override {
         CliDataFileTest::SetUp();
-        const QString entries = write(
-            "entries.json",
-            R"({"entries": [
+        const QString entries = write("entries.json",
+                                      R"({"entries": [
                 {"date": "2026-03-10", "description": "Rent and fees for March",
                  "lines": [
                    {"accountType": "GL", "account": 29, "debit": "1500.00",
@@ -47,8 +46,7 @@ TEST_F(PrintCli, JournalEntryPrintsItsNumberDateLinesAndTotals) {
     for (const char* expected :
          {"JOURNAL ENTRY", "GJ-00001", "10 Mar 2026", "Rent and fees for March",
           "General Ledger Rent Office rent March 1,500.00", "Vendor Supply Courier account 34.56",
-          "Bank Account Paid from the bank 1,534.56",
-          "Total 1,534.56 1,534.56", "Page 1 of 1"})
+          "Bank Account Paid from the bank 1,534.56", "Total 1,534.56 1,534.56", "Page 1 of 1"})
         EXPECT_TRUE(text.contains(expected)) << expected << " in:\n" << text.toStdString();
 }
 

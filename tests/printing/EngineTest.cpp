@@ -23,8 +23,8 @@ QJsonObject text(const QString& t, double x, double y, double w, double h = 5) {
 }
 QJsonObject field(const QString& p, const QString& f, double x, double w,
                   const QString& format = {}) {
-    QJsonObject o{{"type", "field"}, {"pipeline", p}, {"field", f},
-                  {"x", x}, {"y", 0}, {"w", w}, {"h", 5}};
+    QJsonObject o{{"type", "field"}, {"pipeline", p}, {"field", f}, {"x", x},
+                  {"y", 0},          {"w", w},        {"h", 5}};
     if (!format.isEmpty())
         o["format"] = format;
     return o;
@@ -41,22 +41,31 @@ QByteArray journalLayout() {
         {"repeatHeader", true},
         {"footer",
          QJsonObject{{"height", 8},
-                     {"items", QJsonArray{text("TOTAL", 0, 1, 60),
-                                          QJsonObject{{"type", "formula"}, {"fn", "sum"},
-                                                      {"pipeline", "Line"}, {"field", "Debit"},
-                                                      {"x", 100}, {"y", 1}, {"w", 30}, {"h", 5}}}}}}};
+                     {"items", QJsonArray{text("TOTAL", 0, 1, 60), QJsonObject{{"type", "formula"},
+                                                                               {"fn", "sum"},
+                                                                               {"pipeline", "Line"},
+                                                                               {"field", "Debit"},
+                                                                               {"x", 100},
+                                                                               {"y", 1},
+                                                                               {"w", 30},
+                                                                               {"h", 5}}}}}}};
     QJsonObject layout{
         {"page", QJsonObject{{"size", "A4"}}},
-        {"title", QJsonObject{{"height", 20}, {"items", QJsonArray{text("JOURNAL ENTRY", 0, 0, 80)}}}},
-        {"pageHeader", QJsonObject{{"height", 10}, {"items", QJsonArray{text("Acme Ltd", 0, 0, 80)}}}},
+        {"title",
+         QJsonObject{{"height", 20}, {"items", QJsonArray{text("JOURNAL ENTRY", 0, 0, 80)}}}},
+        {"pageHeader",
+         QJsonObject{{"height", 10}, {"items", QJsonArray{text("Acme Ltd", 0, 0, 80)}}}},
         {"detail", QJsonObject{{"pipeline", "Entry"},
                                {"height", 8},
                                {"items", QJsonArray{field("Entry", "Ref", 0, 40)}},
                                {"details", QJsonArray{lines}}}},
-        {"pageFooter",
-         QJsonObject{{"height", 8},
-                     {"items", QJsonArray{QJsonObject{{"type", "formula"}, {"fn", "pageOfPages"},
-                                                      {"x", 100}, {"y", 2}, {"w", 60}, {"h", 5}}}}}}};
+        {"pageFooter", QJsonObject{{"height", 8},
+                                   {"items", QJsonArray{QJsonObject{{"type", "formula"},
+                                                                    {"fn", "pageOfPages"},
+                                                                    {"x", 100},
+                                                                    {"y", 2},
+                                                                    {"w", 60},
+                                                                    {"h", 5}}}}}}};
     return QJsonDocument(layout).toJson();
 }
 
@@ -147,25 +156,31 @@ TEST(ReportEngine, LongTextWrapsAndPushesTheBandDown) {
 }
 
 TEST(ReportEngine, NestedRecordsFollowTheirMasterAndGroupsBreak) {
-    const QJsonObject line{{"pipeline", "Line"},
-                           {"link", QJsonObject{{"Id", "MasterId"}}},
-                           {"height", 5},
-                           {"items", QJsonArray{field("Line", "Text", 10, 40)}},
-                           {"footer", QJsonObject{{"height", 5},
-                                                  {"items", QJsonArray{QJsonObject{
-                                                                {"type", "formula"}, {"fn", "count"},
-                                                                {"pipeline", "Line"}, {"x", 10},
-                                                                {"y", 0}, {"w", 20}, {"h", 5}}}}}}};
+    const QJsonObject line{
+        {"pipeline", "Line"},
+        {"link", QJsonObject{{"Id", "MasterId"}}},
+        {"height", 5},
+        {"items", QJsonArray{field("Line", "Text", 10, 40)}},
+        {"footer", QJsonObject{{"height", 5},
+                               {"items", QJsonArray{QJsonObject{{"type", "formula"},
+                                                                {"fn", "count"},
+                                                                {"pipeline", "Line"},
+                                                                {"x", 10},
+                                                                {"y", 0},
+                                                                {"w", 20},
+                                                                {"h", 5}}}}}}};
     const QJsonObject layout{
         {"detail",
-         QJsonObject{{"pipeline", "Head"},
-                     {"height", 5},
-                     {"items", QJsonArray{field("Head", "Name", 0, 40)}},
-                     {"groups", QJsonArray{QJsonObject{
-                                    {"field", "Day"},
-                                    {"header", QJsonObject{{"height", 5},
-                                                           {"items", QJsonArray{field("Head", "Day", 0, 40)}}}}}}},
-                     {"details", QJsonArray{line}}}}};
+         QJsonObject{
+             {"pipeline", "Head"},
+             {"height", 5},
+             {"items", QJsonArray{field("Head", "Name", 0, 40)}},
+             {"groups",
+              QJsonArray{QJsonObject{
+                  {"field", "Day"},
+                  {"header", QJsonObject{{"height", 5},
+                                         {"items", QJsonArray{field("Head", "Day", 0, 40)}}}}}}},
+             {"details", QJsonArray{line}}}}};
     TPipeline head(QStringLiteral("Head"),
                    {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Day")});
     head.AddRow({1, QStringLiteral("first"), QStringLiteral("Mon")});
@@ -176,8 +191,8 @@ TEST(ReportEngine, NestedRecordsFollowTheirMasterAndGroupsBreak) {
     lines.AddRow({1, QStringLiteral("a1")});
     lines.AddRow({2, QStringLiteral("b2")});
     const TReportDocument doc = run(QJsonDocument(layout).toJson(), {head, lines});
-    EXPECT_EQ(doc.PageText(0).split(u'\n'),
-              QStringList({"Mon", "first", "a1", "1", "second", "b1", "b2", "2", "Tue", "third", "0"}));
+    EXPECT_EQ(doc.PageText(0).split(u'\n'), QStringList({"Mon", "first", "a1", "1", "second", "b1",
+                                                         "b2", "2", "Tue", "third", "0"}));
 }
 
 TEST(ReportEngine, BadTemplatesAreRefusedWithTheirNameAndProblem) {
@@ -193,7 +208,8 @@ TEST(ReportEngine, BadTemplatesAreRefusedWithTheirNameAndProblem) {
         {"[1, 2]", "Report template \"Journal\": not a JSON object!"},
         {QByteArray(journalLayout()).replace("\"Line\"", "\"plLine\""),
          "Report template \"Journal\": pipeline \"plLine\" not found!"},
-        {missingField, "Report template \"Journal\": field \"Credit\" not found in pipeline \"Line\"!"},
+        {missingField,
+         "Report template \"Journal\": field \"Credit\" not found in pipeline \"Line\"!"},
         {QByteArray(journalLayout()).replace("\"text\"", "\"memo\""),
          "Report template \"Journal\": unknown item type \"memo\"!"},
         {QByteArray(journalLayout()).replace("\"sum\"", "\"avg\""),
@@ -214,11 +230,16 @@ TEST(ReportEngine, ValuesPrintByTheirFormat) {
         bool blankZero;
         const char* expected;
     } cases[] = {
-        {money, "", false, "1,234.57"},      {money, "0.00", false, "1234.57"},
-        {money, "#,##0", false, "1,235"},    {zero, "", true, ""},
-        {zero, "", false, "0.00"},           {2.5, "0.00", false, "2.50"},
-        {7, "", false, "7"},                 {date, "", false, "05 Mar 2026"},
-        {date, "yyyy-MM-dd", false, "2026-03-05"}, {QStringLiteral(" text  "), "", false, "text"},
+        {money, "", false, "1,234.57"},
+        {money, "0.00", false, "1234.57"},
+        {money, "#,##0", false, "1,235"},
+        {zero, "", true, ""},
+        {zero, "", false, "0.00"},
+        {2.5, "0.00", false, "2.50"},
+        {7, "", false, "7"},
+        {date, "", false, "05 Mar 2026"},
+        {date, "yyyy-MM-dd", false, "2026-03-05"},
+        {QStringLiteral(" text  "), "", false, "text"},
         {QVariant(), "", false, ""},
     };
     for (const Case& c : cases)

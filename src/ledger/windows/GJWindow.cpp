@@ -301,7 +301,7 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     // A modified entry is saved before it prints, so the printout shows
     // its number.
     print_ = new TPrintCommands(
-        this, QStringLiteral("GJ"), ReportKind::GeneralJournal,
+        this, QStringLiteral("GJ"), SourceKind::GeneralJournal,
         [this] { return std::any(BusinessObject); },
         [this] {
             if (!Connected || !BusinessObject)

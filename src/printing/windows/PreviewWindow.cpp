@@ -40,8 +40,10 @@ TfrmPreview::TfrmPreview(std::shared_ptr<const report::TReportDocument> document
     setWindowTitle(QStringLiteral("Print Preview - %1").arg(document_->Title));
 
     auto* tools = new QHBoxLayout;
-    tbFirst = navButton(this, QStyle::SP_MediaSkipBackward, QStringLiteral("First page"), "tbFirst");
-    tbPrior = navButton(this, QStyle::SP_MediaSeekBackward, QStringLiteral("Previous page"), "tbPrior");
+    tbFirst =
+        navButton(this, QStyle::SP_MediaSkipBackward, QStringLiteral("First page"), "tbFirst");
+    tbPrior =
+        navButton(this, QStyle::SP_MediaSeekBackward, QStringLiteral("Previous page"), "tbPrior");
     tbNext = navButton(this, QStyle::SP_MediaSeekForward, QStringLiteral("Next page"), "tbNext");
     tbLast = navButton(this, QStyle::SP_MediaSkipForward, QStringLiteral("Last page"), "tbLast");
     lbPage = new QLabel(this);
@@ -134,9 +136,9 @@ void TfrmPreview::PrintClick() {
 }
 
 void TfrmPreview::SaveAsPdfClick() {
-    const QString name = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save as PDF"), document_->Title + QStringLiteral(".pdf"),
-        QStringLiteral("PDF files (*.pdf)"));
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
+                                                      document_->Title + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF files (*.pdf)"));
     if (!name.isEmpty())
         Guarded([&] { document_->WritePdf(name); });
 }

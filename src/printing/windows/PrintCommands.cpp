@@ -8,8 +8,8 @@
 
 #include <QWidget>
 
-TPrintCommands::TPrintCommands(QWidget* window, QString reportName, int kind,
-                               SourceFunction source, std::function<void()> beforePrint)
+TPrintCommands::TPrintCommands(QWidget* window, QString reportName, int kind, SourceFunction source,
+                               std::function<void()> beforePrint)
     : QObject(window), window_(window), reportName_(std::move(reportName)), kind_(kind),
       source_(std::move(source)), beforePrint_(std::move(beforePrint)) {}
 

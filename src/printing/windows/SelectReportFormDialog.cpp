@@ -71,7 +71,8 @@ void TfrmSelectReportForm::RefreshList() {
     int current = names.isEmpty() ? -1 : 0;
     for (int r = 0; r < names.size(); ++r) {
         grdTemplates->setItem(r, 0, new QTableWidgetItem(names[r]));
-        auto* tick = new QTableWidgetItem(names[r] == defaultName ? QStringLiteral("\u2714") : QString());
+        auto* tick =
+            new QTableWidgetItem(names[r] == defaultName ? QStringLiteral("\u2714") : QString());
         tick->setTextAlignment(Qt::AlignCenter);
         grdTemplates->setItem(r, 1, tick);
         if (names[r] == report_->GetTemplateName())

@@ -36,7 +36,8 @@ bool TWidgetPrintOutput::Print(const report::TReportDocument& document, bool sho
         last = std::min(last, printer.toPage() - 1);
     }
     QProgressDialog progress(QStringLiteral("Printing %1 ...").arg(document.Title),
-                             QStringLiteral("Cancel"), first, last + 1, QApplication::activeWindow());
+                             QStringLiteral("Cancel"), first, last + 1,
+                             QApplication::activeWindow());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(showCancelDialog ? 500 : 1000 * 3600);
     QPainter painter;
