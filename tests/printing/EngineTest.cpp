@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include "core/Exceptions.h"
+#include "printing/ListReport.h"
 #include "printing/ReportEngine.h"
 #include "util/Money.h"
 
@@ -246,4 +247,37 @@ TEST(ReportEngine, ValuesPrintByTheirFormat) {
         EXPECT_EQ(FormatValue(c.value, QString::fromLatin1(c.format), c.blankZero),
                   QString::fromLatin1(c.expected))
             << c.format;
+}
+
+TEST(ListReport, RowsPrintBoldAndIndentedUnderRepeatedHeadings) {
+    TListReport list;
+    list.title = "Trial Balance";
+    list.subtitles = {"As of 31 Mar 2026"};
+    list.columns = {{"Account", 100, false, {}, true}, {"Balance", 40, true, "#,##0.00"}};
+    for (int i = 0; i < 80; ++i)
+        list.rows << TListRow{
+            {QString("Account %1").arg(i), QVariant::fromValue(Money::fromRaw(i * 10000))},
+            i % 10 == 0 ? 0 : 1,
+            i % 10 == 0};
+    const TReportDocument doc = LayOutList(list);
+    ASSERT_GE(doc.PageCount(), 2);
+    for (int p = 0; p < doc.PageCount(); ++p) {
+        const QStringList texts = doc.PageText(p).split(u'\n');
+        EXPECT_TRUE(texts.contains("Trial Balance"));
+        EXPECT_TRUE(texts.contains("As of 31 Mar 2026"));
+        EXPECT_TRUE(texts.contains("Account"));
+        EXPECT_TRUE(texts.contains(QString("Page %1 of %2").arg(p + 1).arg(doc.PageCount())));
+    }
+    const TDrawOp* group = nullptr;
+    const TDrawOp* member = nullptr;
+    for (const TDrawOp& op : doc.Pages[0]) {
+        if (op.text == "Account 0")
+            group = &op;
+        if (op.text == "Account 1")
+            member = &op;
+    }
+    ASSERT_TRUE(group && member);
+    EXPECT_TRUE(group->font.bold());
+    EXPECT_FALSE(member->font.bold());
+    EXPECT_NEAR(member->rect.left() - group->rect.left(), 4, 1e-6);
 }
