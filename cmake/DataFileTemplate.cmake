@@ -7,6 +7,11 @@ foreach(sub IN LISTS QUILLON_SUBSYSTEMS)
     list(APPEND QUILLON_SCHEMA_FILES ${CMAKE_SOURCE_DIR}/src/${sub}/schema.sql)
   endif()
 endforeach()
+# Inserts that subsystems generate at build time (shipped report templates)
+# come after all the schemas.
+get_property(QUILLON_GENERATED_SCHEMA GLOBAL PROPERTY QUILLON_GENERATED_SCHEMA)
+get_property(QUILLON_GENERATED_SCHEMA_TARGETS GLOBAL PROPERTY QUILLON_GENERATED_SCHEMA_TARGETS)
+list(APPEND QUILLON_SCHEMA_FILES ${QUILLON_GENERATED_SCHEMA})
 
 set(QUILLON_NEW_GBK ${CMAKE_BINARY_DIR}/bin/New.gbk)
 set(QUILLON_TEMPLATE_GDB ${CMAKE_BINARY_DIR}/bin/template.gdb)
@@ -20,3 +25,6 @@ add_custom_command(
   COMMENT "Building the data-file template New.gbk"
   VERBATIM)
 add_custom_target(datafile_template ALL DEPENDS ${QUILLON_NEW_GBK} ${QUILLON_TEMPLATE_GDB})
+if(QUILLON_GENERATED_SCHEMA_TARGETS)
+  add_dependencies(datafile_template ${QUILLON_GENERATED_SCHEMA_TARGETS})
+endif()

@@ -1,12 +1,17 @@
-# quillon_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# One GoogleTest executable, registered with CTest as one test. Tests run in
+# quillon_add_gtest(NAME [GUI] SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest executable, registered with CTest as one test; GUI gives it
+# an offscreen GUI application (text layout, painting). Tests run in
 # their own temporary folders (the shared main() redirects settings and user
 # data folders); QUILLON_TEMPLATE_GDB names the prepared data
 # file that database tests copy.
 function(quillon_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} quillon_testmain GTest::gtest)
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} quillon_testmain_gui GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} quillon_testmain GTest::gtest)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} datafile_template)
   add_test(NAME ${name} COMMAND ${name})

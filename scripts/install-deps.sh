@@ -9,6 +9,7 @@ packages=(
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  poppler-utils  # pdftotext and pdftoppm read printed PDFs in the tests
 )
 
 missing=()

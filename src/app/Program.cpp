@@ -12,9 +12,12 @@ TProgram::TProgram() {
     dmWindows = &Windows;
     RegisterClasses(Context, Windows);
     dmLookup = &Lookup;
+    setPrintOutput(&PrintOutput);
 }
 
 TProgram::~TProgram() {
+    if (printOutput() == &PrintOutput)
+        setPrintOutput(nullptr);
     if (dmLookup == &Lookup)
         dmLookup = nullptr;
     if (dmWindows == &Windows)

@@ -4,13 +4,14 @@
 #include "framework/Repositable.h"
 #include "framework/Repository.h"
 #include "framework/windows/WindowRepository.h"
+#include "printing/windows/WidgetPrintOutput.h"
 
 class TdmApp;
 
 // What the program sets up around dmApp before its main window: the
 // repositories context with every class registered by name, the window
-// repositories and the shared lookup module. Sets the globals dmContext,
-// dmWindows and dmLookup for its lifetime.
+// repositories, the shared lookup module and the print output. Sets the
+// globals dmContext, dmWindows, dmLookup and the print output for its lifetime.
 class TProgram {
 public:
     TProgram();
@@ -21,6 +22,7 @@ public:
     TdmContext Context;
     TWindowContext Windows;
     TdmLookup Lookup;
+    TWidgetPrintOutput PrintOutput;
 };
 
 // The program's look: the application title, its icon theme.

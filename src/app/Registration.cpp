@@ -10,6 +10,7 @@
 #include "ledger/windows/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/Registration.h"
+#include "printing/Registration.h"
 
 void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     // Each subsystem registers its business objects and lists, then its
@@ -23,4 +24,5 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterInvoicingWindows(windows);
     RegisterAdmin(context);
     RegisterAdminWindows(windows);
+    RegisterPrinting(context);
 }

@@ -6,6 +6,12 @@
 #include "core/windows/MessageBoxPrompt.h"
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
+#include "framework/BusinessObject.h"
+#include "ledger/windows/GJWindow.h"
+#include "ledger/windows/TransWindow.h"
+#include "printing/windows/PreviewWindow.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QEventLoop>
@@ -84,6 +90,40 @@ public:
         return ok;
     }
 
+    // The print preview of the journal entry the list shows, or of the
+    // transaction log when there is no entry.
+    bool ShootPreview() {
+        prompt_.Context = QStringLiteral("Preview");
+        const int errors = prompt_.Errors;
+        TfrmMdiChild* window = nullptr;
+        RunAndShow([&] { window = main_.OpenWindow(dmWindows->RecordWindows, QStringLiteral("GJ")); });
+        Settle();
+        auto* gj = qobject_cast<TfrmGJ*>(window);
+        if (gj && gj->BusinessObject && !gj->BusinessObject->Table.IsEmpty()) {
+            gj->PrintPreviewClick();
+        } else {
+            main_.CloseAllChildren();
+            RunAndShow([&] {
+                window = main_.OpenWindow(dmWindows->OtherWindows, QStringLiteral("TfrmTrans"));
+            });
+            Settle();
+            if (auto* log = qobject_cast<TfrmTrans*>(window))
+                log->PrintPreviewClick();
+        }
+        Settle();
+        bool ok = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TfrmPreview*>(w); preview && preview->isVisible()) {
+                ok = Save(preview, QStringLiteral("Preview"));
+                preview->close();
+                break;
+            }
+        if (!ok)
+            prompt_.error(QStringLiteral("no preview window"));
+        prompt_.Context.clear();
+        return ok && prompt_.Errors == errors && main_.CloseAllChildren();
+    }
+
 private:
     TfrmMain& main_;
     TReportingPrompt& prompt_;
@@ -137,6 +177,7 @@ int RunScreenshots(TfrmMain& main, const TScreenshotOptions& options) {
         ok &= shooter.Shoot(w.OtherWindows, name, QStringLiteral("Other"));
         ok &= main.CloseAllChildren();
     }
+    ok &= shooter.ShootPreview();
     main.close();
     return ok && prompt.Errors == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/ImportCommand.h"
+#include "cli/PrintCommand.h"
 #include "cli/StockReportCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
@@ -39,7 +40,9 @@ int usage() {
            "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
            "              gj)\n"
            "  report KIND DATAFILE\n"
-           "              print a report (kinds: stock)\n\n"
+           "              print a report (kinds: stock)\n"
+           "  print KIND ID DATAFILE --pdf OUT.pdf\n"
+           "              print a document into a PDF file through its report template\n\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
     return 2;
@@ -279,10 +282,10 @@ int cmdReport(QStringList args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeCliApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
@@ -304,6 +307,8 @@ int main(int argc, char** argv) {
             rc = RunImport(args);
         else if (command == QLatin1String("report"))
             rc = cmdReport(args);
+        else if (command == QLatin1String("print"))
+            rc = cmdPrint(args);
         else
             rc = usage();
     } catch (const Exception& e) {

@@ -56,3 +56,17 @@ int TDataModuleRepository::ReferenceCount(const QString& name) const {
     const auto it = records_.find(name);
     return it == records_.end() ? 0 : it->second.count;
 }
+
+void TReportRepository::Register(const QString& name, Factory factory) {
+    factories_[name] = std::move(factory);
+}
+
+std::unique_ptr<TRptRepositable> TReportRepository::Acquire(const QString& name) {
+    const auto it = factories_.find(name);
+    if (it == factories_.end() || !it->second)
+        throw Exception(NotFound(name));
+    std::unique_ptr<TRptRepositable> made = it->second();
+    made->Name = name;
+    made->Repository = this;
+    return made;
+}

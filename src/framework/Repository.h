@@ -46,12 +46,38 @@ private:
     std::map<QString, Record> records_;
 };
 
-// The repositories of the business objects and lists. Window repositories
-// are added by the window layer.
+// Print forms by name: every acquire makes a new instance that belongs to
+// the caller; dropping it releases it.
+class TReportRepository : public TRepository {
+public:
+    using Factory = std::function<std::unique_ptr<TRptRepositable>()>;
+
+    void Register(const QString& name, Factory factory);
+    bool IsRegistered(const QString& name) const { return factories_.count(name) > 0; }
+    std::unique_ptr<TRptRepositable> Acquire(const QString& name);
+    // Acquire, as the class the caller expects (null when it is another).
+    template <class T> std::unique_ptr<T> AcquireAs(const QString& name) {
+        std::unique_ptr<TRptRepositable> made = Acquire(name);
+        if (auto* typed = dynamic_cast<T*>(made.get())) {
+            made.release();
+            return std::unique_ptr<T>(typed);
+        }
+        return {};
+    }
+    // Print forms are never shared.
+    bool IsCreated(const QString&) const { return false; }
+
+private:
+    std::map<QString, Factory> factories_;
+};
+
+// The repositories of the business objects, lists and print forms. Window
+// repositories are added by the window layer.
 class TdmContext {
 public:
     TDataModuleRepository BusinessObjects;
     TDataModuleRepository BusinessObjectLists;
+    TReportRepository Reports;
 };
 
 // The context of the running program (or test); set by whoever creates it.

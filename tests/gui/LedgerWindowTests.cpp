@@ -18,6 +18,12 @@
 #include "ledger/windows/GLAcctWindow.h"
 #include "ledger/windows/Registration.h"
 #include "ledger/windows/TransWindow.h"
+#include "printing/PrintForm.h"
+#include "printing/Registration.h"
+#include "printing/windows/PrintCommands.h"
+#include "printing/windows/SelectReportFormDialog.h"
+
+#include <QTableWidget>
 
 #include <QAbstractItemView>
 #include <QTableView>
@@ -548,6 +554,106 @@ TEST_F(LedgerWindows, WhatTheUserHasNoRightToIsDisabledBeforeItIsPressed) {
     EXPECT_TRUE(w->edBalance->isReadOnly());
     EXPECT_NE(w->edBalance->palette().color(QPalette::Base),
               w->edName->palette().color(QPalette::Base));
+}
+
+// The journal window's print commands, with a print output that keeps what
+// it is sent instead of showing or printing it.
+class JournalPrinting : public JournalWindows, public TPrintOutput {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        JournalWindows::Register(context, windows);
+        RegisterPrinting(context);
+    }
+    void SetUp() override {
+        JournalWindows::SetUp();
+        setPrintOutput(this);
+    }
+    void TearDown() override {
+        setPrintOutput(nullptr);
+        JournalWindows::TearDown();
+    }
+    void Preview(std::shared_ptr<const report::TReportDocument> document) override {
+        previewed << *document;
+    }
+    bool Print(const report::TReportDocument& document, bool showDialog, bool) override {
+        printed << document;
+        printDialogs << showDialog;
+        return true;
+    }
+    TfrmGJ* typedEntry() {
+        TfrmGJ* w = newEntry();
+        QTest::keyClicks(w->edDescription, "March rent");
+        addLine(w, 29, "100", "");
+        addLine(w, 11, "", "100");
+        return w;
+    }
+
+    QVector<report::TReportDocument> printed, previewed;
+    QVector<bool> printDialogs;
+};
+
+TEST_F(JournalPrinting, AModifiedEntryIsSavedFirstAndSetAsDefaultChangesTheNextPrint) {
+    TfrmGJ* w = typedEntry();
+    w->PrintClick();
+    ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 1) << "saved before printing";
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printDialogs, QVector<bool>{false});
+    EXPECT_EQ(printed[0].PageSizeId, QPageSize::Letter);
+    const QString text = printed[0].PageText(0);
+    for (const char* expected : {"GJ-00001", "March rent", "Rent", "Cash on Hand", "100.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+
+    auto* commands = w->findChild<TPrintCommands*>();
+    ASSERT_NE(commands, nullptr);
+    TfrmSelectReportForm dialog(0, commands->Report(), w);
+    QTableWidget* grid = dialog.grdTemplates;
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 0)->text(), "General Journal Entry");
+    EXPECT_FALSE(grid->item(0, 1)->text().isEmpty()) << "the default is ticked";
+    EXPECT_TRUE(grid->item(1, 1)->text().isEmpty());
+    grid->selectRow(1);
+    EXPECT_EQ(commands->Report()->GetTemplateName(), "General Journal Entry (A4)");
+    QTest::mouseClick(dialog.bbSetAsDefault, Qt::LeftButton);
+    EXPECT_TRUE(grid->item(0, 1)->text().isEmpty());
+    EXPECT_FALSE(grid->item(1, 1)->text().isEmpty()) << "the tick moves";
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    // The designer is not there: New, Edit and Delete are refused.
+    for (QPushButton* b : {dialog.bbNew, dialog.bbEdit, dialog.bbDelete})
+        QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(prompt_.errors, QStringList(3, "Access right required!"));
+    EXPECT_EQ(scalar("select count(*) from ReportTemplate where Kind = 0").toInt(), 2);
+    QTest::mouseClick(dialog.bbPreview, Qt::LeftButton);
+    ASSERT_EQ(previewed.size(), 1);
+    EXPECT_EQ(previewed[0].PageSizeId, QPageSize::A4);
+
+    w->PrintClick();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[1].PageSizeId, QPageSize::A4) << "the new default prints next";
+    w->PrintPreviewClick();
+    ASSERT_EQ(previewed.size(), 2);
+    EXPECT_TRUE(previewed[1].PageText(0).contains("GJ-00001"));
+}
+
+TEST_F(JournalPrinting, NoDefaultRowOrABadTemplateIsReportedAndNothingPrints) {
+    TfrmGJ* w = typedEntry();
+    execSql("delete from DefaultReport where Kind = 0");
+    w->PrintClick();
+    EXPECT_EQ(prompt_.errors, QStringList{"Record not found!"});
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 1) << "the entry was saved";
+
+    execSql("insert into DefaultReport (Kind, Name) values (0, 'General Journal Entry')");
+    execSql("update ReportTemplate set Template = :T where Kind = 0",
+            {{"T", R"({"detail": {"pipeline": "plGJLine", "items": [{"type": "field", )"
+                   R"("field": "NoSuchField"}]}})"}});
+    w->PrintPreviewClick();
+    ASSERT_EQ(prompt_.errors.size(), 2);
+    EXPECT_EQ(prompt_.errors[1], "Report template \"General Journal Entry\": field "
+                                 "\"NoSuchField\" not found in pipeline \"plGJLine\"!");
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(previewed.isEmpty());
+    EXPECT_EQ(w->edRef->text(), "GJ-00001") << "the window is still usable";
 }
 
 } // namespace

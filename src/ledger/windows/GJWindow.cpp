@@ -8,6 +8,8 @@
 #include "framework/windows/WindowRoutines.h"
 #include "ledger/GJBO.h"
 #include "ledger/LedgerKinds.h"
+#include "printing/ReportKinds.h"
+#include "printing/windows/PrintCommands.h"
 #include "util/Money.h"
 
 #include <QGridLayout>
@@ -276,8 +278,8 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     tbOthers->setText(QStringLiteral("O&thers ..."));
     tbOthers->setPopupMode(QToolButton::InstantPopup);
     auto* others = new QMenu(tbOthers);
-    others->addAction(QStringLiteral("&Print Preview"), this, &TfrmGJ::PrintClick);
-    others->addAction(QStringLiteral("&Select Report Form"), this, &TfrmGJ::PrintClick);
+    others->addAction(QStringLiteral("&Print Preview"), this, &TfrmGJ::PrintPreviewClick);
+    others->addAction(QStringLiteral("&Select Report Form"), this, &TfrmGJ::SelectReportFormClick);
     tbOthers->setMenu(others);
     edTotalDebit = totalEdit(pnlData, "edTotalDebit");
     edTotalCredit = totalEdit(pnlData, "edTotalCredit");
@@ -295,6 +297,20 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
 
     connect(bbSetAll, &QPushButton::clicked, this, &TfrmGJ::SetAllClick);
     connect(bbPrint, &QPushButton::clicked, this, &TfrmGJ::PrintClick);
+
+    // A modified entry is saved before it prints, so the printout shows
+    // its number.
+    print_ = new TPrintCommands(
+        this, QStringLiteral("GJ"), SourceKind::GeneralJournal,
+        [this] { return std::any(BusinessObject); },
+        [this] {
+            if (!Connected || !BusinessObject)
+                throw ERecordNotFound();
+            if (BusinessObject->IsModified())
+                List->SaveAndLocate();
+            if (BusinessObject->Table.IsEmpty())
+                throw ERecordNotFound();
+        });
 
     FirstControl = edRef;
 }
@@ -322,8 +338,15 @@ void TfrmGJ::SetAllClick() {
 }
 
 void TfrmGJ::PrintClick() {
-    // Entries print through the report templates, which come with printing.
-    userPrompt().inform(Msg::NotImplemented);
+    print_->Print();
+}
+
+void TfrmGJ::PrintPreviewClick() {
+    print_->Preview();
+}
+
+void TfrmGJ::SelectReportFormClick() {
+    print_->SelectReportForm();
 }
 
 // ---- TfrmGJList ----

@@ -9,6 +9,7 @@ class QToolButton;
 class TboGJ;
 class TDataSetModel;
 class TDateEdit;
+class TPrintCommands;
 
 // The record window of a general-journal entry: the header, the lines in an
 // editable grid (the account list follows each line's account type) and the
@@ -27,6 +28,8 @@ public:
 
     void SetAllClick();
     void PrintClick();
+    void PrintPreviewClick();
+    void SelectReportFormClick();
 
     QLineEdit* edRef = nullptr;
     TDateEdit* deDate = nullptr;
@@ -52,6 +55,10 @@ public:
         colTaxKind,
         colTaxableTotal
     };
+
+private:
+    void navLineBeforeAction(TDBNavigator::Button button);
+    TPrintCommands* print_ = nullptr;
 };
 
 // The general-journal entries by date, with the user's filter.

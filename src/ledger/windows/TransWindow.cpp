@@ -9,6 +9,8 @@
 #include "framework/windows/WindowRepository.h"
 #include "framework/windows/WindowRoutines.h"
 #include "ledger/dmTrans.h"
+#include "printing/ReportKinds.h"
+#include "printing/windows/PrintCommands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -120,8 +122,9 @@ TfrmTrans::TfrmTrans(QWidget* parent) : TfrmMdiChild(parent) {
     tbOthers->setText(QStringLiteral("O&thers ..."));
     tbOthers->setPopupMode(QToolButton::InstantPopup);
     auto* others = new QMenu(tbOthers);
-    others->addAction(QStringLiteral("&Print Preview"), this, &TfrmTrans::PrintClick);
-    others->addAction(QStringLiteral("&Select Report Form"), this, &TfrmTrans::PrintClick);
+    others->addAction(QStringLiteral("&Print Preview"), this, &TfrmTrans::PrintPreviewClick);
+    others->addAction(QStringLiteral("&Select Report Form"), this,
+                      &TfrmTrans::SelectReportFormClick);
     tbOthers->setMenu(others);
     bbClose = new QPushButton(QStringLiteral("&Close"), pnlCommand);
     bbClose->setObjectName(QStringLiteral("bbClose"));
@@ -152,6 +155,8 @@ TfrmTrans::TfrmTrans(QWidget* parent) : TfrmMdiChild(parent) {
     connect(miSourceDocument, &QAction::triggered, this, &TfrmTrans::SourceDocumentClick);
     connect(grdTrans, &TDBGrid::RecordActivated, this, &TfrmTrans::SourceDocumentClick);
     connect(bbPrint, &QPushButton::clicked, this, &TfrmTrans::PrintClick);
+    print_ = new TPrintCommands(this, QStringLiteral("Trans"), ReportKind::TransactionLog,
+                                [this] { return std::any(dm_.get()); });
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
     ShowsItems << QStringLiteral("Trans");
 }
@@ -225,8 +230,15 @@ void TfrmTrans::SourceDocumentClick() {
 }
 
 void TfrmTrans::PrintClick() {
-    // The log prints through the report templates, which come with printing.
-    notImplemented();
+    print_->Print();
+}
+
+void TfrmTrans::PrintPreviewClick() {
+    print_->Preview();
+}
+
+void TfrmTrans::SelectReportFormClick() {
+    print_->SelectReportForm();
 }
 
 void TfrmTrans::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,7 @@ class TDataSource;
 class TDBGrid;
 class TDateEdit;
 class TdmTrans;
+class TPrintCommands;
 
 // The transaction log: the ledger transactions of a date range in their
 // current, previous and deleted versions (TdmTrans), with the lines of the
@@ -34,6 +35,8 @@ public:
     void ItemsChanged(const QStringList& items, int commit) override;
     void SourceDocumentClick();
     void PrintClick();
+    void PrintPreviewClick();
+    void SelectReportFormClick();
 
     TdmTrans* Data() const { return dm_.get(); }
 
@@ -61,4 +64,5 @@ private:
     void presetChosen(int index);
 
     std::unique_ptr<TdmTrans> dm_;
+    TPrintCommands* print_ = nullptr;
 };

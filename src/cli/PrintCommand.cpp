@@ -1,0 +1,135 @@
+#include "cli/PrintCommand.h"
+
+#include "core/Exceptions.h"
+#include "core/db/Database.h"
+#include "core/dmApp.h"
+#include "framework/Repository.h"
+#include "ledger/GJBO.h"
+#include "printing/PrintForm.h"
+#include "printing/Registration.h"
+#include "printing/ReportKinds.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+int printHelp(QTextStream& out) {
+    out << "Usage: quillon-cli print KIND ID DATAFILE --pdf OUT.pdf [--template NAME]\n\n"
+           "Prints the document ID of report kind KIND from DATAFILE into the PDF file\n"
+           "OUT.pdf, through the kind's default report template or the template NAME.\n"
+           "Kinds that can be printed:\n"
+           "  0  general journal entry (ID: the entry's Id)\n"
+           "Exit code 0 when the file was written, 1 when the document, the template or\n"
+           "the data file cannot be read or the template cannot be printed (nothing is\n"
+           "written then), 2 for a usage error.\n";
+    out.flush();
+    return 0;
+}
+
+// A printable document kind: the print form's name and how to load the record.
+struct TPrintableKind {
+    int kind;
+    const char* itemName;
+    std::function<std::unique_ptr<TBusinessObject>()> make;
+};
+
+const TPrintableKind* printable(int kind) {
+    static const TPrintableKind kinds[] = {
+        {SourceKind::GeneralJournal, "GJ", [] { return std::make_unique<TboGJ>(); }},
+    };
+    for (const TPrintableKind& k : kinds)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+} // namespace
+
+int cmdPrint(const QStringList& args) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList positional;
+    QString pdf, templateName;
+    bool hasTemplate = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            return printHelp(out);
+        if (a == QLatin1String("--pdf") || a == QLatin1String("--template")) {
+            if (i + 1 >= args.size()) {
+                err << a << " needs a value\n";
+                return 2;
+            }
+            (a == QLatin1String("--pdf") ? pdf : templateName) = args[++i];
+            hasTemplate |= a == QLatin1String("--template");
+        } else if (a.startsWith(QLatin1String("--"))) {
+            err << "unknown option " << a << "\n";
+            return 2;
+        } else {
+            positional << a;
+        }
+    }
+    bool kindOk = false, idOk = false;
+    const int kind = positional.value(0).toInt(&kindOk);
+    const int id = positional.value(1).toInt(&idOk);
+    if (positional.size() != 3 || !kindOk || !idOk || pdf.isEmpty()) {
+        err << "Usage: quillon-cli print KIND ID DATAFILE --pdf OUT.pdf [--template NAME]\n";
+        return 2;
+    }
+    if (kind < 0 || kind >= ReportKind::Count) {
+        err << "Unknown report kind " << kind << " (0 to " << ReportKind::Count - 1 << ")\n";
+        return 2;
+    }
+    const TPrintableKind* what = printable(kind);
+    if (!what) {
+        err << "Report kind " << kind << " cannot be printed from the command line yet\n";
+        return 2;
+    }
+    const QString file = positional[2];
+    if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
+        err << "Data file not found: " << file << "\n";
+        return 1;
+    }
+
+    int pages = 0;
+    try {
+        dmApp->OpenDataFile(file);
+        TdmContext context;
+        RegisterPrinting(context);
+        std::unique_ptr<TBusinessObject> record = what->make();
+        record->Load(id);
+        if (record->Table.IsEmpty())
+            throw ERecordNotFound();
+        std::unique_ptr<TrptDM> form =
+            context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));
+        form->SetSource(record.get());
+        if (hasTemplate)
+            form->SetTemplateName(templateName);
+        else
+            form->UseDefaultTemplate();
+        const report::TReportDocument document = form->MakeDocument();
+        document.WritePdf(pdf);
+        pages = document.PageCount();
+    } catch (const Exception& e) {
+        dmApp->CloseDataFile();
+        err << e.message() << "\n";
+        return 1;
+    }
+    dmApp->CloseDataFile();
+    out << "Wrote " << pdf << " (" << pages << (pages == 1 ? " page" : " pages") << ")\n";
+    return 0;
+}
+
+std::unique_ptr<QCoreApplication> MakeCliApplication(int& argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "print") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}

@@ -1,0 +1,107 @@
+#include "printing/PrintForm.h"
+
+#include "core/Exceptions.h"
+#include "core/dmApp.h"
+#include "printing/ReportEngine.h"
+#include "printing/ReportStore.h"
+#include "printing/ReportTemplate.h"
+
+namespace {
+TPrintOutput* output_ = nullptr;
+}
+
+TPrintOutput* printOutput() {
+    return output_;
+}
+
+void setPrintOutput(TPrintOutput* output) {
+    output_ = output;
+}
+
+TrptDM::TrptDM(int kind) : kind_(kind) {
+    BindPipeline(QStringLiteral("Company"), [] {
+        return report::TPipeline::FromRow(QStringLiteral("Company"), dmApp->Company());
+    });
+}
+
+TrptDM::~TrptDM() = default;
+
+void TrptDM::SetTemplateName(const QString& name) {
+    template_ = ReportStore::LoadTemplate(kind_, name);
+    templateName_ = name;
+}
+
+void TrptDM::UseDefaultTemplate() {
+    SetTemplateName(ReportStore::DefaultName(kind_));
+}
+
+void TrptDM::SetSource(std::any object) {
+    Source = std::move(object);
+    BindSource();
+}
+
+void TrptDM::Preview() {
+    device_ = Device::Screen;
+    Run();
+}
+
+void TrptDM::Print() {
+    device_ = Device::Printer;
+    Run();
+}
+
+void TrptDM::Design() {
+    // The designer is not part of the program yet, so nobody may open it.
+    throw Exception(QStringLiteral("Access right required!"));
+}
+
+void TrptDM::RefreshTemplates() {
+    if (!templateName_.isEmpty())
+        template_ = ReportStore::LoadTemplate(kind_, templateName_);
+}
+
+void TrptDM::BindPipeline(const QString& name, report::TPipelineSource source) {
+    for (auto& [n, s] : sources_)
+        if (n == name) {
+            s = std::move(source);
+            return;
+        }
+    sources_.emplace_back(name, std::move(source));
+}
+
+std::vector<report::TPipeline> TrptDM::readPipelines() {
+    BeforeRead();
+    std::vector<report::TPipeline> pipelines;
+    try {
+        for (const auto& [name, source] : sources_)
+            pipelines.push_back(source());
+    } catch (...) {
+        AfterRead();
+        throw;
+    }
+    AfterRead();
+    return pipelines;
+}
+
+report::TReportDocument TrptDM::MakeDocument() {
+    if (templateName_.isEmpty())
+        throw ERecordNotFound();
+    const report::TReportTemplate layout = report::TReportTemplate::Parse(templateName_, template_);
+    const std::vector<report::TPipeline> read = readPipelines();
+    return report::TReportEngine::Run(layout, QVector<report::TPipeline>(read.begin(), read.end()));
+}
+
+void TrptDM::SaveAsPdf(const QString& fileName) {
+    MakeDocument().WritePdf(fileName);
+}
+
+void TrptDM::Run() {
+    TPrintOutput* out = printOutput();
+    if (!out)
+        throw Exception(QStringLiteral("No printer available!"));
+    auto document = std::make_shared<report::TReportDocument>(MakeDocument());
+    if (device_ == Device::Screen)
+        out->Preview(document);
+    else
+        out->Print(*document, showPrintDialog_, showCancelDialog_);
+}

@@ -1,0 +1,9 @@
+#include "printing/Registration.h"
+
+#include "framework/Repository.h"
+#include "printing/DocumentPrintForms.h"
+
+void RegisterPrinting(TdmContext& context) {
+    context.Reports.Register(QStringLiteral("GJ"), [] { return std::make_unique<TrptGJ>(); });
+    context.Reports.Register(QStringLiteral("Trans"), [] { return std::make_unique<TrptTrans>(); });
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ledger/LedgerKinds.h"
+
+// The report kinds: which stored templates a print form offers. Kinds 0 to
+// 15 are the document source kinds (SourceKind::GeneralJournal ...
+// SourceKind::GoodsReceivedNote); the listings follow.
+namespace ReportKind {
+enum : int {
+    CustomerStatement = 16,
+    AccountJournal = 17,
+    TransactionLog = 18,
+    SalesPriceTable = 19,
+    TaxableJournal = 20,
+    CustomerStatementByDate = 21,
+    Count = 22
+};
+} // namespace ReportKind

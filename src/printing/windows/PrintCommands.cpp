@@ -1,0 +1,56 @@
+#include "printing/windows/PrintCommands.h"
+
+#include "core/Exceptions.h"
+#include "framework/Repository.h"
+#include "framework/windows/WindowRoutines.h"
+#include "printing/PrintForm.h"
+#include "printing/windows/SelectReportFormDialog.h"
+
+#include <QWidget>
+
+TPrintCommands::TPrintCommands(QWidget* window, QString reportName, int kind, SourceFunction source,
+                               std::function<void()> beforePrint)
+    : QObject(window), window_(window), reportName_(std::move(reportName)), kind_(kind),
+      source_(std::move(source)), beforePrint_(std::move(beforePrint)) {}
+
+TPrintCommands::~TPrintCommands() = default;
+
+TrptDM& TPrintCommands::prepare() {
+    if (beforePrint_)
+        beforePrint_();
+    if (!report_) {
+        if (!dmContext)
+            throw Exception(TRepository::NotFound(reportName_));
+        report_ = dmContext->Reports.AcquireAs<TrptDM>(reportName_);
+        if (!report_)
+            throw Exception(TRepository::NotFound(reportName_));
+        report_->SetSource(source_());
+    }
+    return *report_;
+}
+
+bool TPrintCommands::Print() {
+    return Guarded([this] {
+        TrptDM& report = prepare();
+        report.UseDefaultTemplate();
+        report.SetShowPrintDialog(false);
+        report.Print();
+    });
+}
+
+bool TPrintCommands::Preview() {
+    return Guarded([this] {
+        TrptDM& report = prepare();
+        report.UseDefaultTemplate();
+        report.SetShowPrintDialog(true);
+        report.Preview();
+    });
+}
+
+bool TPrintCommands::SelectReportForm() {
+    return Guarded([this] {
+        TrptDM& report = prepare();
+        TfrmSelectReportForm dialog(kind_, &report, window_);
+        dialog.exec();
+    });
+}

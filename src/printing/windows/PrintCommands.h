@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+#include <any>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TrptDM;
+
+// The print commands of a window ("&Print", "&Print Preview", "&Select
+// Report Form"): the print form is acquired from the Reports repository on
+// first use and kept until the window goes. Before every command the window
+// may save what it shows (a modified document is saved first). Failures are
+// shown.
+class TPrintCommands : public QObject {
+    Q_OBJECT
+public:
+    using SourceFunction = std::function<std::any()>;
+    TPrintCommands(QWidget* window, QString reportName, int kind, SourceFunction source,
+                   std::function<void()> beforePrint = {});
+    ~TPrintCommands() override;
+
+    // The kind's default template, to the printer without the print dialog.
+    bool Print();
+    // The kind's default template, to the preview.
+    bool Preview();
+    // The "Select Report Form" dialog for the kind.
+    bool SelectReportForm();
+
+    TrptDM* Report() const { return report_.get(); }
+
+private:
+    TrptDM& prepare();
+
+    QWidget* window_;
+    QString reportName_;
+    int kind_;
+    SourceFunction source_;
+    std::function<void()> beforePrint_;
+    std::unique_ptr<TrptDM> report_;
+};

@@ -1,0 +1,95 @@
+// quillon-cli print: a posted journal entry printed into a PDF whose text
+// (pdftotext) holds the entry; bad requests write nothing.
+#include "CliFixture.h"
+
+#include <QFileInfo>
+
+using namespace clitest;
+
+namespace {
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PrintCli : public CliDataFileTest {
+protected:
+    void SetUp() override {
+        CliDataFileTest::SetUp();
+        const QString entries = write("entries.json",
+                                      R"({"entries": [
+                {"date": "2026-03-10", "description": "Rent and fees for March",
+                 "lines": [
+                   {"accountType": "GL", "account": 29, "debit": "1500.00",
+                    "description": "Office rent March"},
+                   {"accountType": "Vendor", "account": 1, "debit": "34.56",
+                    "description": "Courier account"},
+                   {"accountType": "GL", "account": 12, "credit": "1534.56",
+                    "description": "Paid from the bank"}]}]})");
+        ASSERT_EQ(cli({"import-gj", entries, file_}).code, 0);
+        id_ = rows("select Id from GJ").value(0).toInt();
+    }
+    int id_ = 0;
+};
+
+} // namespace
+
+TEST_F(PrintCli, JournalEntryPrintsItsNumberDateLinesAndTotals) {
+    const QString pdf = dir_.path() + "/entry.pdf";
+    const CliRun r = cli({"print", "0", QString::number(id_), file_, "--pdf", pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("(1 page)")) << r.out.toStdString();
+    const QString text = pdfText(pdf).simplified();
+    for (const char* expected :
+         {"JOURNAL ENTRY", "GJ-00001", "10 Mar 2026", "Rent and fees for March",
+          "General Ledger Rent Office rent March 1,500.00", "Vendor Supply Courier account 34.56",
+          "Bank Account Paid from the bank 1,534.56", "Total 1,534.56 1,534.56", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(expected)) << expected << " in:\n" << text.toStdString();
+}
+
+TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
+    const QString a4 = dir_.path() + "/a4.pdf";
+    ASSERT_EQ(cli({"print", "0", QString::number(id_), file_, "--pdf", a4, "--template",
+                   "General Journal Entry (A4)"})
+                  .code,
+              0);
+    QProcess info;
+    info.start("pdfinfo", {a4});
+    info.waitForFinished(60000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("(A4)"));
+
+    const QString pdf = dir_.path() + "/none.pdf";
+    const QString id = QString::number(id_);
+    struct Case {
+        QStringList args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"print", "0", "999", file_, "--pdf", pdf}, 1, "Record not found!"},
+        {{"print", "0", id, file_, "--pdf", pdf, "--template", "Nope"}, 1, "Record not found!"},
+        {{"print", "22", id, file_, "--pdf", pdf}, 2, "Unknown report kind 22"},
+        {{"print", "1", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
+        {{"print", "0", id, file_}, 2, "Usage:"},
+        {{"print", "0", id, dir_.path() + "/missing.gdb", "--pdf", pdf}, 1, "Data file not found"},
+        {{"print", "0", id, file_, "--pdf", dir_.path() + "/no/such/dir/x.pdf"}, 1, "Cannot write"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // A stored template that is not JSON is named in the message.
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr, "update ReportTemplate set Template = '{\"title\": [' where Kind = 0");
+    });
+    const CliRun bad = cli({"print", "0", id, file_, "--pdf", pdf});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.err.contains("Report template \"General Journal Entry\": not valid JSON"))
+        << bad.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
