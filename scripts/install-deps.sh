@@ -9,6 +9,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  hledger ledger  # independent tools: journal cross-check in tests, report benchmark
 )
 
 missing=()

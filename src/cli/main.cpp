@@ -2,7 +2,10 @@
 // desktop program: create a company, show what a data file holds, check its
 // ledger, post general-journal entries from a file.
 
+#include "cli/CliOptions.h"
+#include "cli/ExportJournal.h"
 #include "cli/GJImport.h"
+#include "cli/ReportCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
@@ -33,7 +36,9 @@ int usage() {
            "  info FILE   show the layout version, the company and the row counts\n"
            "  verify FILE check that the ledger's balances agree with its lines\n"
            "  import-gj FILE DATAFILE\n"
-           "              post the general-journal entries of a CSV or JSON file\n\n"
+           "              post the general-journal entries of a CSV or JSON file\n"
+        << reportUsage() << exportJournalUsage()
+        << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
     return 2;
@@ -136,40 +141,6 @@ QString readPasswordFromTerminal(const QString& prompt) {
         err.flush();
     }
     return line;
-}
-
-struct Options {
-    QStringList positional;
-    QMap<QString, QString> values;
-    bool help = false;
-    QString error;
-};
-
-Options parse(const QStringList& args, const QStringList& valued) {
-    Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.help = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            QString name = a.mid(2), value;
-            const qsizetype eq = name.indexOf(u'=');
-            if (eq >= 0) {
-                value = name.mid(eq + 1);
-                name = name.left(eq);
-            } else if (valued.contains(name) && i + 1 < args.size()) {
-                value = args[++i];
-            }
-            if (!valued.contains(name)) {
-                o.error = QStringLiteral("unknown option --%1").arg(name);
-                return o;
-            }
-            o.values[name] = value;
-        } else {
-            o.positional << a;
-        }
-    }
-    return o;
 }
 
 int cmdNew(const QStringList& args) {
@@ -392,6 +363,10 @@ int main(int argc, char** argv) {
             rc = cmdVerify(args);
         else if (command == QLatin1String("import-gj"))
             rc = cmdImportGJ(args);
+        else if (command == QLatin1String("report"))
+            rc = cmdReport(args);
+        else if (command == QLatin1String("export-journal"))
+            rc = cmdExportJournal(args);
         else
             rc = usage();
     } catch (const Exception& e) {

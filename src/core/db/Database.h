@@ -39,9 +39,14 @@ private:
 // A read-committed, record-version, no-wait transaction. A row held by another
 // transaction fails the statement at once with a lock-conflict error; the
 // statement is undone and the transaction stays usable.
+//
+// Snapshot is a read-only concurrency transaction: every statement in it sees
+// the data file as it was when the transaction started, so a report made of
+// several queries adds up even while others post. It takes no locks and
+// blocks nobody.
 class Transaction {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    enum class Mode { ReadWrite, ReadOnly, Snapshot };
 
     explicit Transaction(Database& db) : db_(db) {}
     ~Transaction(); // rolls back a transaction still active
