@@ -40,8 +40,9 @@ int cmdExportJournal(const QStringList& args) {
     QTextStream err(stderr);
     if (!o.error.isEmpty() || o.positional.size() != 1 ||
         o.values.value(QStringLiteral("out")).isEmpty()) {
-        err << (o.error.isEmpty() ? QStringLiteral("export-journal takes one data file and --out FILE")
-                                  : o.error)
+        err << (o.error.isEmpty()
+                    ? QStringLiteral("export-journal takes one data file and --out FILE")
+                    : o.error)
             << "\n";
         return 2;
     }

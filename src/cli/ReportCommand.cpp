@@ -36,7 +36,8 @@ public:
         static const QStringList common{QStringLiteral("format"), QStringLiteral("out")};
         for (auto it = o_.values.cbegin(); it != o_.values.cend(); ++it)
             if (!names.contains(it.key()) && !common.contains(it.key()))
-                throw UsageError{QStringLiteral("report %1 does not take --%2").arg(kind, it.key())};
+                throw UsageError{
+                    QStringLiteral("report %1 does not take --%2").arg(kind, it.key())};
     }
 
 private:
@@ -61,9 +62,12 @@ TReportTable profitAndLoss(const ReportArgs& a) {
                 {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("compare")});
     const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
     const QDate from = a.date(QStringLiteral("from"), FirstDayOfYear(to));
-    static const QStringList compares{QStringLiteral("none"), QStringLiteral("ytd"),
-                                      QStringLiteral("mtd"), QStringLiteral("previous-year"),
-                                      QStringLiteral("previous-month"), QStringLiteral("percent")};
+    static const QStringList compares{QStringLiteral("none"),
+                                      QStringLiteral("ytd"),
+                                      QStringLiteral("mtd"),
+                                      QStringLiteral("previous-year"),
+                                      QStringLiteral("previous-month"),
+                                      QStringLiteral("percent")};
     const QString compare = a.text(QStringLiteral("compare")).toLower();
     const qsizetype second = compare.isEmpty() ? 0 : compares.indexOf(compare);
     if (second < 0)
@@ -201,7 +205,7 @@ int cmdReport(const QStringList& args) {
         throw;
     }
     dmApp->CloseDataFile();
-    const QByteArray data = format == QLatin1String("json") ? ReportToJson(table)
+    const QByteArray data = format == QLatin1String("json")  ? ReportToJson(table)
                             : format == QLatin1String("csv") ? ReportToCsv(table).toUtf8()
                                                              : ReportToText(table).toUtf8();
     if (!o.values.contains(QStringLiteral("out"))) {

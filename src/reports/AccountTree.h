@@ -24,9 +24,9 @@ public:
         bool IsGroup = false;
         int Pos = 0;
         int ParentId = 0;
-        Money Debit;  // debit sum of the account or its subtree
-        Money Credit; // credit sum
-        Money Amount; // in the account's normal sign
+        Money Debit;               // debit sum of the account or its subtree
+        Money Credit;              // credit sum
+        Money Amount;              // in the account's normal sign
         std::vector<int> Children; // node indexes, in display order
     };
 

@@ -18,7 +18,8 @@ namespace {
 // virtual posting).
 QString segment(const QString& name, int id) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QString s = QString(name).replace(u':', u'-').replace(u';', u',').replace(blanks, QStringLiteral(" "));
+    QString s =
+        QString(name).replace(u':', u'-').replace(u';', u',').replace(blanks, QStringLiteral(" "));
     s = s.trimmed();
     while (!s.isEmpty() && (s.front() == u'(' || s.front() == u'['))
         s.remove(0, 1);
@@ -60,8 +61,8 @@ public:
         s.open(tr_);
         while (s.fetch()) {
             const int id = s.value(0).toInt();
-            accounts_.insert(id, Account{s.value(1).toString(), s.value(2).toInt(),
-                                         s.value(3).toInt(), {}});
+            accounts_.insert(
+                id, Account{s.value(1).toString(), s.value(2).toInt(), s.value(3).toInt(), {}});
             children[s.value(2).toInt()] << id;
         }
         s.close();
@@ -79,7 +80,8 @@ public:
     const QString& of(int accountId) {
         auto it = accounts_.find(accountId);
         if (it == accounts_.end())
-            it = accounts_.insert(accountId, Account{QStringLiteral("#%1").arg(accountId), 0, 0, {}});
+            it = accounts_.insert(accountId,
+                                  Account{QStringLiteral("#%1").arg(accountId), 0, 0, {}});
         if (it->path.isEmpty()) {
             const QString name = it->name;
             const int parent = it->parentId;
@@ -137,7 +139,8 @@ TJournalExportResult ExportJournal(QIODevice& out, QDate to) {
     buf.reserve(1 << 20);
     auto flush = [&] {
         if (out.write(buf) != buf.size())
-            throw std::runtime_error("Cannot write the journal: " + out.errorString().toStdString());
+            throw std::runtime_error("Cannot write the journal: " +
+                                     out.errorString().toStdString());
         buf.clear();
     };
     int current = -1;
@@ -159,8 +162,7 @@ TJournalExportResult ExportJournal(QIODevice& out, QDate to) {
             buf += '\n';
         }
         const QVariant debit = s.value(7);
-        const Money amount =
-            debit.isNull() ? -s.value(8).value<Money>() : debit.value<Money>();
+        const Money amount = debit.isNull() ? -s.value(8).value<Money>() : debit.value<Money>();
         buf += "    ";
         buf += paths.of(s.value(5).toInt(), s.value(6).toInt()).toUtf8();
         buf += "  ";

@@ -92,12 +92,12 @@ QDate TLedgerSums::FreezeDate() {
 }
 
 void TLedgerSums::addLines(TAccountSums& sums, const TSumPlan::Range& range, bool closingOnly) {
-    db::Statement& s = sql_.get(
-        QStringLiteral("select l.AccountId, sum(l.Debit), sum(l.Credit) "
-                       "from Trans t join TransLine l on l.MasterId = t.Id where 1 = 1") +
-        dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), range) +
-        (closingOnly ? QStringLiteral(" and t.Kind = 1") : QString()) +
-        QStringLiteral(" group by l.AccountId"));
+    db::Statement& s =
+        sql_.get(QStringLiteral("select l.AccountId, sum(l.Debit), sum(l.Credit) "
+                                "from Trans t join TransLine l on l.MasterId = t.Id where 1 = 1") +
+                 dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), range) +
+                 (closingOnly ? QStringLiteral(" and t.Kind = 1") : QString()) +
+                 QStringLiteral(" group by l.AccountId"));
     bindRange(s, range);
     s.open(tr_);
     collect(s, sums);
@@ -148,12 +148,12 @@ TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition
             *plan.Summary);
     for (const auto& range : {plan.Head, plan.Tail})
         if (range)
-            add(sql_.get(QStringLiteral("select sum(l.Debit), sum(l.Credit) "
-                                        "from TransLine l join Trans t on t.Id = l.MasterId "
-                                        "where ") +
-                         condition +
-                         dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"),
-                                       *range)),
+            add(sql_.get(
+                    QStringLiteral("select sum(l.Debit), sum(l.Credit) "
+                                   "from TransLine l join Trans t on t.Id = l.MasterId "
+                                   "where ") +
+                    condition +
+                    dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), *range)),
                 *range);
     return total;
 }
@@ -163,8 +163,7 @@ TDebitCredit TLedgerSums::ReadAccount(const TSumPlan& plan, int accountId) {
                    {{QStringLiteral("AccountId"), accountId}});
 }
 
-TDebitCredit TLedgerSums::ReadSubAccount(const TSumPlan& plan, int accountKind,
-                                         int subAccountId) {
+TDebitCredit TLedgerSums::ReadSubAccount(const TSumPlan& plan, int accountKind, int subAccountId) {
     return readOne(plan,
                    QStringLiteral("l.AccountKind = :AccountKind and l.SubAccountId = "
                                   ":SubAccountId"),
@@ -186,20 +185,20 @@ TLedgerSums::TItemSums TLedgerSums::ReadItem(const TSumPlan& plan, int itemId) {
         s.close();
     };
     if (plan.Summary)
-        add(sql_.get(QStringLiteral("select Kind, sum(COG), sum(Qty) from ItemTransLineSum "
-                                    "where ItemId = :ItemId") +
-                     dateCondition(QStringLiteral("FromDate"), QStringLiteral("ToDate"),
-                                   *plan.Summary) +
-                     QStringLiteral(" group by Kind")),
+        add(sql_.get(
+                QStringLiteral("select Kind, sum(COG), sum(Qty) from ItemTransLineSum "
+                               "where ItemId = :ItemId") +
+                dateCondition(QStringLiteral("FromDate"), QStringLiteral("ToDate"), *plan.Summary) +
+                QStringLiteral(" group by Kind")),
             *plan.Summary);
     for (const auto& range : {plan.Head, plan.Tail})
         if (range)
-            add(sql_.get(QStringLiteral("select l.Kind, sum(l.Cog), sum(l.Qty) "
-                                        "from ItemTransLine l join ItemTrans t on t.Id = "
-                                        "l.MasterId where l.ItemId = :ItemId") +
-                         dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"),
-                                       *range) +
-                         QStringLiteral(" group by l.Kind")),
+            add(sql_.get(
+                    QStringLiteral("select l.Kind, sum(l.Cog), sum(l.Qty) "
+                                   "from ItemTransLine l join ItemTrans t on t.Id = "
+                                   "l.MasterId where l.ItemId = :ItemId") +
+                    dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), *range) +
+                    QStringLiteral(" group by l.Kind")),
                 *range);
     return sums;
 }

@@ -33,11 +33,11 @@ struct TReportRow {
 };
 
 struct TReportTable {
-    QString Title;          // "Trial Balance", "Profit and Loss" ...
-    QString Company;        // Company.Name
-    int ColumnCount = 0;    // cells per row
-    int HeadingRows = 1;    // rows at the top that are column headings
-    int MaxLevel = 0;       // the deepest account level, for indentation
+    QString Title;       // "Trial Balance", "Profit and Loss" ...
+    QString Company;     // Company.Name
+    int ColumnCount = 0; // cells per row
+    int HeadingRows = 1; // rows at the top that are column headings
+    int MaxLevel = 0;    // the deepest account level, for indentation
     QVector<TReportRow> Rows;
 
     void Clear(int columns) {

@@ -58,7 +58,6 @@ void TdmBS::Run(QDate asOf, std::optional<QDate> second) {
     startRows(headings);
     layoutGroups(columns, [&](int id) {
         if (id == Equity)
-            addResultRow(QStringLiteral("Total Liabilities & Equity"), totals, columns, true,
-                         true);
+            addResultRow(QStringLiteral("Total Liabilities & Equity"), totals, columns, true, true);
     });
 }

@@ -7,8 +7,14 @@
 namespace {
 
 // Built-in accounts the results are made of.
-enum : int { Income = 4, CostOfGoodsSold = 5, Expenses = 6, OtherIncome = 7, OtherExpenses = 8,
-             IncomeTax = 9 };
+enum : int {
+    Income = 4,
+    CostOfGoodsSold = 5,
+    Expenses = 6,
+    OtherIncome = 7,
+    OtherExpenses = 8,
+    IncomeTax = 9
+};
 
 void checkPeriod(QDate from, QDate to) {
     if (from > to)
@@ -23,8 +29,8 @@ QStringList TdmPL::FirstColumnNames() {
 }
 
 QStringList TdmPL::SecondColumnNames() {
-    return {QStringLiteral("None"),          QStringLiteral("Year-To-Date"),
-            QStringLiteral("Month-To-Date"), QStringLiteral("Previous Year"),
+    return {QStringLiteral("None"),           QStringLiteral("Year-To-Date"),
+            QStringLiteral("Month-To-Date"),  QStringLiteral("Previous Year"),
             QStringLiteral("Previous Month"), QStringLiteral("% of Income")};
 }
 
@@ -41,7 +47,7 @@ std::pair<QDate, QDate> TdmPL::FirstColumnRange(TFirstColumn preset, QDate today
 }
 
 std::optional<std::pair<QDate, QDate>> TdmPL::SecondColumnRange(TSecondColumn second, QDate from,
-                                                                 QDate to, QDate today) {
+                                                                QDate to, QDate today) {
     switch (second) {
     case TSecondColumn::YearToDate:
         return FirstColumnRange(TFirstColumn::YearToDate, today);
@@ -124,13 +130,12 @@ void TdmPL::Run(QDate from, QDate to, TSecondColumn second, QDate today) {
             rows_.AddRow();
             break;
         case Expenses:
-            addResultRow(QStringLiteral("Operating Profit"), resultValues(1), columns, true,
-                         false);
+            addResultRow(QStringLiteral("Operating Profit"), resultValues(1), columns, true, false);
             rows_.AddRow();
             break;
         case OtherExpenses:
-            addResultRow(QStringLiteral("Income Before Income Tax"), resultValues(2), columns,
-                         true, true);
+            addResultRow(QStringLiteral("Income Before Income Tax"), resultValues(2), columns, true,
+                         true);
             break;
         case IncomeTax:
             rows_.AddRow();

@@ -10,8 +10,14 @@
 class TdmPL : public TdmStatement {
 public:
     enum class TFirstColumn { YearToDate, MonthToDate, Custom };
-    enum class TSecondColumn { None, YearToDate, MonthToDate, PreviousYear, PreviousMonth,
-                               PercentOfIncome };
+    enum class TSecondColumn {
+        None,
+        YearToDate,
+        MonthToDate,
+        PreviousYear,
+        PreviousMonth,
+        PercentOfIncome
+    };
     static QStringList FirstColumnNames();  // "Year-To-Date", "Month-To-Date", "Custom"
     static QStringList SecondColumnNames(); // "None" ... "% of Income"
     // Custom gives today to today.

@@ -65,9 +65,9 @@ void TdmStatement::BuildTree() {
     TSnapshot scope(*this);
     Tree.Clear(topName(), topKind());
     kindOf_.clear();
-    db::Statement& s = sql_.get(QStringLiteral(
-        "select a.Id, a.Name, t.Level_, a.Kind, a.IsGroup, a.Pos, a.ParentId "
-        "from GLAcct a join GLAcctTree t on t.Id = a.Id order by t.Seq"));
+    db::Statement& s = sql_.get(
+        QStringLiteral("select a.Id, a.Name, t.Level_, a.Kind, a.IsGroup, a.Pos, a.ParentId "
+                       "from GLAcct a join GLAcctTree t on t.Id = a.Id order by t.Seq"));
     s.open(snapshot());
     while (s.fetch()) {
         const int id = s.value(0).toInt();
@@ -151,9 +151,8 @@ void TdmStatement::addResultRow(const QString& name, const std::vector<Money>& v
     const int r = rows_.AddRow();
     TReportCell& n = rows_.Cell(r, 0);
     n.Text = name;
-    n.Level = 1;
     n.Bold = boldName;
-    setAmounts(r, 1, values, columns, boldAmount);
+    setAmounts(r, 0, values, columns, boldAmount);
     lastAmountRow_ = r;
 }
 

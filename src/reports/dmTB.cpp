@@ -31,8 +31,8 @@ void TdmTB::Run(QDate asOf) {
 }
 
 void TdmTB::layout(QDate asOf) {
-    startRows({QStringLiteral("As of ") + ShortDate(asOf),
-               QStringLiteral("Debit"), QStringLiteral("Credit")});
+    startRows({QStringLiteral("As of ") + ShortDate(asOf), QStringLiteral("Debit"),
+               QStringLiteral("Credit")});
     bool totalDone = false;
     auto addTotal = [&] {
         underlineLastAmounts();
@@ -40,14 +40,12 @@ void TdmTB::layout(QDate asOf) {
         const int r = rows_.AddRow();
         rows_.Cell(r, 0).Text = QStringLiteral("Total");
         rows_.Cell(r, 0).Bold = true;
-        rows_.Cell(r, 0).Level = 1;
         for (const auto& [column, amount] : {std::pair{1, TotalDebit}, std::pair{2, TotalCredit}}) {
             TReportCell& c = rows_.Cell(r, column);
             c.Text = FormatAmount(amount);
             c.Value = amount;
             c.Alignment = TReportCell::Align::Right;
             c.Bold = true;
-            c.Level = 1;
         }
         totalDone = true;
     };

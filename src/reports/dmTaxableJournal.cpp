@@ -24,8 +24,8 @@ Money moneyOf(DataSet& ds, const QString& field) {
 
 TdmTaxableJournal::TdmTaxableJournal()
     : qryTaxable(QStringLiteral("qryTaxable")), Table(dmApp->NewTempTableName()) {
-    qryTaxable.AddField(shown(FieldDef(QStringLiteral("Date_"), FieldType::DateTime),
-                              QStringLiteral("Date")));
+    qryTaxable.AddField(
+        shown(FieldDef(QStringLiteral("Date_"), FieldType::DateTime), QStringLiteral("Date")));
     qryTaxable.AddField(FieldDef(QStringLiteral("SourceKindName"), FieldType::String, 3)
                             .setCalculated()
                             .setDisplayLabel(QStringLiteral("Src")));
@@ -33,8 +33,8 @@ TdmTaxableJournal::TdmTaxableJournal()
                               QStringLiteral("Src Ref")));
     qryTaxable.AddField(shown(FieldDef(QStringLiteral("Description"), FieldType::String, 100),
                               QStringLiteral("Description")));
-    qryTaxable.AddField(shown(FieldDef(QStringLiteral("Taxable"), FieldType::Currency),
-                              QStringLiteral("Taxable")));
+    qryTaxable.AddField(
+        shown(FieldDef(QStringLiteral("Taxable"), FieldType::Currency), QStringLiteral("Taxable")));
     qryTaxable.AddField(
         shown(FieldDef(QStringLiteral("Tax"), FieldType::Currency), QStringLiteral("Tax")));
     qryTaxable.AddField(FieldDef(QStringLiteral("SourceKind"), FieldType::SmallInt).setReadOnly());
@@ -110,8 +110,7 @@ void TdmTaxableJournal::LoadTaxable(const QString& kind, int taxId, QDate from, 
     }
     qryTaxable.EnableControls();
 
-    db::Statement& name =
-        sql_.get(QStringLiteral("select Name from ItemAcct where Id = :Id"));
+    db::Statement& name = sql_.get(QStringLiteral("select Name from ItemAcct where Id = :Id"));
     name.setParam(u"Id", taxId);
     name.open(dmApp->Tr());
     const QString taxName = name.fetch() ? name.value(0).toString() : QString();
@@ -152,9 +151,9 @@ TReportTable TdmTaxableJournal::ToReportTable() {
                        ShortDate(Table.FieldByName(QStringLiteral("FromDate")).asDateTime().date()),
                        ShortDate(Table.FieldByName(QStringLiteral("ToDate")).asDateTime().date()));
     t.Clear(6);
-    const QStringList headings{QStringLiteral("Date"),        QStringLiteral("Src"),
-                               QStringLiteral("Src Ref"),     QStringLiteral("Description"),
-                               QStringLiteral("Taxable"),     QStringLiteral("Tax")};
+    const QStringList headings{QStringLiteral("Date"),    QStringLiteral("Src"),
+                               QStringLiteral("Src Ref"), QStringLiteral("Description"),
+                               QStringLiteral("Taxable"), QStringLiteral("Tax")};
     int r = t.AddRow();
     for (int i = 0; i < headings.size(); ++i) {
         TReportCell& c = t.Cell(r, i);
