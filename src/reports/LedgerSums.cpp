@@ -92,12 +92,17 @@ QDate TLedgerSums::FreezeDate() {
 }
 
 void TLedgerSums::addLines(TAccountSums& sums, const TSumPlan::Range& range, bool closingOnly) {
-    db::Statement& s =
-        sql_.get(QStringLiteral("select l.AccountId, sum(l.Debit), sum(l.Credit) "
-                                "from Trans t join TransLine l on l.MasterId = t.Id where 1 = 1") +
-                 dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), range) +
-                 (closingOnly ? QStringLiteral(" and t.Kind = 1") : QString()) +
-                 QStringLiteral(" group by l.AccountId"));
+    db::Statement& s = sql_.get(
+        QStringLiteral("select l.AccountId, sum(l.Debit), sum(l.Credit) "
+                       "from Trans t join TransLine l on l.MasterId = t.Id where 1 = 1") +
+        dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), range) +
+        (closingOnly ? QStringLiteral(" and t.Kind = 1") : QString()) +
+        // Left alone, the optimizer walks TransLine in account order
+        // to save the sort and looks each line's transaction up at
+        // random: many times slower, slowest for a short range.
+        // Transactions by date, their lines, one sort of what was read.
+        QStringLiteral(" group by l.AccountId "
+                       "plan sort (join (t index (Trans_Date_), l index (PK_TransLine)))"));
     bindRange(s, range);
     s.open(tr_);
     collect(s, sums);

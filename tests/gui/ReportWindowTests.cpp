@@ -24,9 +24,7 @@ using namespace ledgertest;
 
 class ReportWindows : public WindowTest<LedgerTest> {
 protected:
-    void Register(TdmContext&, TWindowContext& windows) override {
-        RegisterReportWindows(windows);
-    }
+    void Register(TdmContext&, TWindowContext& windows) override { RegisterReportWindows(windows); }
     static int rowOf(QTableWidget* g, const QString& name) {
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->item(r, 0) && g->item(r, 0)->text() == name)

@@ -133,9 +133,8 @@ TfrmStatement::TAsOf TfrmStatement::makeAsOf(QWidget* parent, const QString& nam
         const QSignalBlocker block(a.date);
         a.date->setDate(TdmStatement::AsOfPresetDate(preset));
     });
-    connect(a.date, &QDateEdit::dateChanged, this, [a] {
-        a.preset->setCurrentIndex(int(TdmStatement::TAsOfPreset::Custom));
-    });
+    connect(a.date, &QDateEdit::dateChanged, this,
+            [a] { a.preset->setCurrentIndex(int(TdmStatement::TAsOfPreset::Custom)); });
     return a;
 }
 
@@ -159,9 +158,10 @@ void TfrmStatement::showRows(const TReportTable& rows) {
             f.setBold(cell.Bold);
             item->setFont(f);
             item->setTextAlignment(Qt::AlignVCenter |
-                                   (cell.Alignment == TReportCell::Align::Right    ? Qt::AlignRight
-                                    : cell.Alignment == TReportCell::Align::Center ? Qt::AlignHCenter
-                                                                                   : Qt::AlignLeft));
+                                   (cell.Alignment == TReportCell::Align::Right ? Qt::AlignRight
+                                    : cell.Alignment == TReportCell::Align::Center
+                                        ? Qt::AlignHCenter
+                                        : Qt::AlignLeft));
             item->setData(LevelRole, cell.Level);
             item->setData(UnderlineRole, cell.Underline);
             item->setData(MaxLevelRole, rows.MaxLevel);
@@ -249,9 +249,8 @@ TfrmPL::TfrmPL(QWidget* parent)
     applyPreset(0);
     connect(cbFirstColumn, &QComboBox::activated, this, applyPreset);
     for (TDateEdit* e : {deFrom, deTo})
-        connect(e, &QDateEdit::dateChanged, this, [this] {
-            cbFirstColumn->setCurrentIndex(int(TdmPL::TFirstColumn::Custom));
-        });
+        connect(e, &QDateEdit::dateChanged, this,
+                [this] { cbFirstColumn->setCurrentIndex(int(TdmPL::TFirstColumn::Custom)); });
 }
 
 void TfrmPL::compute() {
@@ -279,15 +278,14 @@ TfrmBS::TfrmBS(QWidget* parent)
         const S s = S(index);
         if (s == S::None || s == S::Custom)
             return;
-        const auto preset = s == S::Today       ? TdmStatement::TAsOfPreset::Today
+        const auto preset = s == S::Today      ? TdmStatement::TAsOfPreset::Today
                             : s == S::LastYear ? TdmStatement::TAsOfPreset::LastYear
                                                : TdmStatement::TAsOfPreset::LastMonth;
         const QSignalBlocker block(deSecondAsOf);
         deSecondAsOf->setDate(TdmStatement::AsOfPresetDate(preset));
     });
-    connect(deSecondAsOf, &QDateEdit::dateChanged, this, [this] {
-        cbSecondColumn->setCurrentIndex(int(TdmBS::TSecondColumn::Custom));
-    });
+    connect(deSecondAsOf, &QDateEdit::dateChanged, this,
+            [this] { cbSecondColumn->setCurrentIndex(int(TdmBS::TSecondColumn::Custom)); });
 }
 
 void TfrmBS::compute() {

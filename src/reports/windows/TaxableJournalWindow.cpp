@@ -140,10 +140,10 @@ void TfrmTaxableJournal::RefreshClick() {
             throw Exception(TdmTaxableJournal::TaxNotDefined);
         dm_->LoadTaxable(cbType->currentIndex() == 0 ? QStringLiteral("S") : QStringLiteral("P"),
                          cbTax->currentData().toInt(), deFrom->date(), deTo->date());
-        lbTaxableTotal->setText(
-            FormatAmount(dm_->Table.FieldByName(QStringLiteral("TaxableTotal")).value().value<Money>()));
-        lbTaxTotal->setText(
-            FormatAmount(dm_->Table.FieldByName(QStringLiteral("TaxTotal")).value().value<Money>()));
+        lbTaxableTotal->setText(FormatAmount(
+            dm_->Table.FieldByName(QStringLiteral("TaxableTotal")).value().value<Money>()));
+        lbTaxTotal->setText(FormatAmount(
+            dm_->Table.FieldByName(QStringLiteral("TaxTotal")).value().value<Money>()));
     });
 }
 
