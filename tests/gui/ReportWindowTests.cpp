@@ -6,7 +6,9 @@
 
 #include "framework/Repository.h"
 #include "framework/windows/DataControls.h"
+#include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
+#include "reports/dmPL.h"
 #include "reports/windows/Registration.h"
 #include "reports/windows/StatementWindow.h"
 #include "reports/windows/TaxableJournalWindow.h"
