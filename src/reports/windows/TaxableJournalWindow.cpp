@@ -152,19 +152,8 @@ void TfrmTaxableJournal::SourceDocumentClick() {
         if (!dm_)
             return;
         const auto source = dm_->SourceDocument();
-        if (!source)
-            return;
-        TWindowRepository& windows = dmWindows->RecordWindows;
-        auto* window = windows.IsRegistered(source->ItemName)
-                           ? dynamic_cast<TfrmBO*>(windows.Acquire(source->ItemName))
-                           : nullptr;
-        if (!window) {
-            userPrompt().inform(Msg::NotImplemented);
-            return;
-        }
-        window->ShowChild();
-        if (!window->Find({QStringLiteral("Id")}, {source->Id}))
-            throw Exception(TdmTaxableJournal::SourceNotFound);
+        if (source)
+            ShowSourceDocument(source->ItemName, source->Id, TdmTaxableJournal::SourceNotFound);
     });
 }
 
