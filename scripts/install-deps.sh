@@ -10,6 +10,7 @@ packages=(
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils  # pdftotext and pdftoppm read printed PDFs in the tests
+  hledger ledger  # independent tools: journal cross-check in tests, report benchmark
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "ledger/Registration.h"
 #include "ledger/windows/Registration.h"
 #include "periodend/Registration.h"
+#include "reports/windows/Registration.h"
 #include "periodend/windows/Registration.h"
 #include "printing/Registration.h"
 
@@ -18,6 +19,7 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     // listed; their commands report that they are not implemented.
     RegisterLedger(context);
     RegisterLedgerWindows(windows);
+    RegisterReportWindows(windows);
     RegisterPeriodEnd(context);
     RegisterPeriodEndWindows(windows);
     RegisterInvoicing(context);

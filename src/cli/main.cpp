@@ -3,9 +3,10 @@
 // ledger and stock, import records from files, print reports.
 
 #include "cli/CliCommon.h"
+#include "cli/ExportJournal.h"
 #include "cli/ImportCommand.h"
 #include "cli/PrintCommand.h"
-#include "cli/StockReportCommand.h"
+#include "cli/ReportCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
@@ -39,10 +40,10 @@ int usage() {
            "  import KIND FILE DATAFILE\n"
            "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
            "              gj)\n"
-           "  report KIND DATAFILE\n"
-           "              print a report (kinds: stock)\n"
            "  print KIND ID DATAFILE --pdf OUT.pdf\n"
-           "              print a document into a PDF file through its report template\n\n"
+           "              print a document into a PDF file through its report template\n"
+        << reportUsage() << exportJournalUsage()
+        << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
     return 2;
@@ -257,28 +258,6 @@ int cmdVerify(const QStringList& args) {
     return problems.isEmpty() ? 0 : 1;
 }
 
-int reportHelp() {
-    out << "Usage: quillon-cli report KIND DATAFILE [options]\n\n"
-           "Kinds:\n"
-           "  stock   quantities on hand, cost layers, their value and the ledger balance\n"
-           "          of every inventory item\n\n"
-           "Run 'quillon-cli report KIND --help' for the options of a report.\n";
-    out.flush();
-    return 0;
-}
-
-// One entry per report kind.
-int cmdReport(QStringList args) {
-    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
-        args.first() == QLatin1String("-h"))
-        return args.isEmpty() ? (reportHelp(), 2) : reportHelp();
-    const QString kind = args.takeFirst();
-    if (kind == QLatin1String("stock"))
-        return RunStockReport(args);
-    err << "Unknown report '" << kind << "'\n";
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -307,6 +286,8 @@ int main(int argc, char** argv) {
             rc = RunImport(args);
         else if (command == QLatin1String("report"))
             rc = cmdReport(args);
+        else if (command == QLatin1String("export-journal"))
+            rc = cmdExportJournal(args);
         else if (command == QLatin1String("print"))
             rc = cmdPrint(args);
         else

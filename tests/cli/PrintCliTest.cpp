@@ -29,7 +29,7 @@ protected:
                     "description": "Courier account"},
                    {"accountType": "GL", "account": 12, "credit": "1534.56",
                     "description": "Paid from the bank"}]}]})");
-        ASSERT_EQ(cli({"import-gj", entries, file_}).code, 0);
+        ASSERT_EQ(cli({"import", "gj", entries, file_}).code, 0);
         id_ = rows("select Id from GJ").value(0).toInt();
     }
     int id_ = 0;

@@ -186,10 +186,11 @@ protected:
     }
 
     // A new document with these amounts, saved and reloaded; returns its id.
-    int post(const std::vector<Amount>& amounts, const QString& description = "Test posting") {
+    int post(const std::vector<Amount>& amounts, const QString& description = "Test posting",
+             QDate date = QDate(2026, 3, 10)) {
         TboTestPost& d = *doc_;
         d.StartAppend();
-        d.Table.FieldByName("Date_").setValue(QDate(2026, 3, 10));
+        d.Table.FieldByName("Date_").setValue(date);
         d.Table.FieldByName("Description").setValue(description);
         fillLines(amounts);
         d.Save();

@@ -48,9 +48,10 @@ private:
 // (the row changed under us); a retry then sees the committed row. A failed
 // statement is undone and the transaction stays usable.
 //
-// Snapshot is a read-only view of the data file as it stood when the
-// transaction started: everything read in it is consistent, whatever other
-// workstations commit meanwhile.
+// Snapshot is a read-only concurrency transaction: every statement in it sees
+// the data file as it was when the transaction started, so a report made of
+// several queries adds up even while others post. It takes no locks and
+// blocks nobody.
 class Transaction {
 public:
     enum class Mode { ReadWrite, ReadOnly, Snapshot };

@@ -6,6 +6,8 @@
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
 #include "core/db/DbError.h"
+#include "framework/windows/BOWindow.h"
+#include "framework/windows/WindowRepository.h"
 
 #include <QWidget>
 
@@ -92,4 +94,17 @@ TRecordButtons AddRecordButtons(QHBoxLayout* row, QWidget* parent, const QString
     row->addWidget(b.Cancel);
     row->addWidget(b.Close);
     return b;
+}
+
+void ShowSourceDocument(const QString& itemName, int id, const QString& notFound) {
+    TWindowRepository& windows = dmWindows->RecordWindows;
+    auto* window =
+        windows.IsRegistered(itemName) ? dynamic_cast<TfrmBO*>(windows.Acquire(itemName)) : nullptr;
+    if (!window) {
+        userPrompt().inform(Msg::NotImplemented);
+        return;
+    }
+    window->ShowChild();
+    if (!window->Find({QStringLiteral("Id")}, {id}))
+        throw Exception(notFound);
 }

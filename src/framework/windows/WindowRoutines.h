@@ -43,3 +43,9 @@ TRecordButtons AddRecordButtons(QHBoxLayout* row, QWidget* parent, const QString
 // (windows build their command panels before the concrete window adds its
 // data controls).
 void PlaceAfterInTabOrder(QWidget* earlier, QWidget* later);
+
+// Shows the record window registered under a business object's item name and
+// finds the record with that Id in it; a window that cannot be found there
+// gives `notFound`. Item names without a record window yet say that the
+// command is not implemented.
+void ShowSourceDocument(const QString& itemName, int id, const QString& notFound);

@@ -211,21 +211,8 @@ void TfrmTrans::SourceDocumentClick() {
         if (!dm_)
             return;
         const auto source = dm_->SourceDocument();
-        if (!source)
-            return;
-        TWindowRepository& windows = dmWindows->RecordWindows;
-        if (!windows.IsRegistered(source->ItemName)) {
-            notImplemented();
-            return;
-        }
-        auto* window = dynamic_cast<TfrmBO*>(windows.Acquire(source->ItemName));
-        if (!window) {
-            notImplemented();
-            return;
-        }
-        window->ShowChild();
-        if (!window->Find({QStringLiteral("Id")}, {source->Id}))
-            throw Exception(TdmTrans::SourceNotFound);
+        if (source)
+            ShowSourceDocument(source->ItemName, source->Id, TdmTrans::SourceNotFound);
     });
 }
 

@@ -1,0 +1,328 @@
+// Financial statements over large books, against hledger and ledger answering
+// the same questions from the exported journal, all measured in one run.
+//
+//   bench_reports [lines] [--keep DIR]
+//
+// Books of `lines` ledger lines (default 1,000,000) over one year are written
+// with plain SQL (a bench-only generator: four-line transactions over GL
+// accounts, customers and vendors, balances set from the lines, so that the
+// ledger verifier finds nothing). A tenth of the books is measured first, to
+// show whether memory grows with the lines. The questions: the trial balance
+// as of the last date, the balance sheet as of 30 June, the profit and loss
+// for the second quarter; each is run as a process (quillon-cli report,
+// hledger, ledger) and timed with its peak memory. Quillon answers twice:
+// with every amount read from the lines, and after a freeze through
+// 30 November has written the monthly summaries (as the freeze writes them).
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "ledger/LedgerVerifier.h"
+#include "util/Money.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct Timed {
+    double seconds = 0;
+    long maxRssMb = 0;
+    int code = -1;
+};
+
+// Runs a program to its end with its output thrown away; wall time and the
+// peak resident memory of that process alone.
+Timed timed(const QString& program, const QStringList& args) {
+    std::vector<QByteArray> bytes{program.toLocal8Bit()};
+    for (const QString& a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    Timed t;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return t;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.maxRssMb = usage.ru_maxrss / 1024;
+    t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return t;
+}
+
+constexpr int kCustomers = 200;
+constexpr int kVendors = 50;
+// Posting GL accounts of the template chart that take lines without a
+// sub-account.
+const int kGLAccounts[] = {11, 12, 16, 18, 19, 20, 21, 22, 23, 24, 26,
+                           27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
+
+// Appends transactions of four lines each until the books hold `lines`
+// lines; returns the next transaction Id.
+int generate(db::Database& db, int firstId, qint64 lines, std::mt19937& rng) {
+    db::Transaction tr(db);
+    tr.start();
+    db::Statement trans(
+        db, QStringLiteral("insert into Trans (Id, Version, Kind, Date_, LastModified, "
+                           "Description, SourceKind, SourceId, SourceRef, UserId) values "
+                           "(:Id, 1, 0, :Date_, :Date_, :Description, 0, :Id, :Ref, 'bench')"));
+    db::Statement line(
+        db, QStringLiteral("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, "
+                           "AccountKind, AccountId, SubAccountId, Debit, Credit, Cleared) values "
+                           "(:MasterId, :LineNo_, 1, 1, :AccountKind, :AccountId, "
+                           ":SubAccountId, :Debit, :Credit, 'F')"));
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int id = firstId;
+    for (qint64 written = 0; written < lines; written += 4, ++id) {
+        const QDate date = QDate(2026, 1, 1).addDays(pick(365));
+        trans.setParam(u"Id", id);
+        trans.setParam(u"Date_", date.startOfDay());
+        trans.setParam(u"Description", QStringLiteral("Bench entry %1").arg(id));
+        trans.setParam(u"Ref", QStringLiteral("B%1").arg(id));
+        trans.execute(tr);
+        const Money a = Money::fromRaw(qint64(1 + pick(100000)) * 100);
+        const Money b = Money::fromRaw(qint64(1 + pick(100000)) * 100);
+        struct L {
+            int kind, account, sub;
+            Money debit, credit;
+        } ls[4] = {
+            {1, 13, 1 + pick(kCustomers), a, {}},
+            {0, kGLAccounts[pick(int(std::size(kGLAccounts)))], 0, {}, a},
+            {0, kGLAccounts[pick(int(std::size(kGLAccounts)))], 0, b, {}},
+            {2, 15, 1 + pick(kVendors), {}, b},
+        };
+        for (int n = 0; n < 4; ++n) {
+            line.setParam(u"MasterId", id);
+            line.setParam(u"LineNo_", n + 1);
+            line.setParam(u"AccountKind", ls[n].kind);
+            line.setParam(u"AccountId", ls[n].account);
+            line.setParam(u"SubAccountId", ls[n].sub ? QVariant(ls[n].sub) : QVariant());
+            line.setParam(u"Debit",
+                          ls[n].debit.isZero() ? QVariant() : QVariant::fromValue(ls[n].debit));
+            line.setParam(u"Credit",
+                          ls[n].credit.isZero() ? QVariant() : QVariant::fromValue(ls[n].credit));
+            line.execute(tr);
+        }
+    }
+    // Balances as the posting would have left them: posting accounts and the
+    // sub-ledgers from their lines, groups from their sub-accounts (the chart
+    // is two levels deep).
+    for (const char* sql : {
+             "update GLAcct a set Balance = (select coalesce(sum(case when a.Kind in "
+             "(0,4,5,7,8,10,11,12,13) then coalesce(l.Debit,0) - coalesce(l.Credit,0) else "
+             "coalesce(l.Credit,0) - coalesce(l.Debit,0) end), 0) from TransLine l where "
+             "l.AccountId = a.Id) where a.IsGroup = 'F'",
+             "update GLAcct g set Balance = (select coalesce(sum(c.Balance), 0) from GLAcct c "
+             "where c.ParentId = g.Id) where g.IsGroup = 'T'",
+             "update CustAcct c set Balance = (select coalesce(sum(coalesce(l.Debit,0) - "
+             "coalesce(l.Credit,0)), 0) from TransLine l where l.AccountId = 13 and "
+             "l.SubAccountId = c.Id)",
+             "update VendAcct v set Balance = (select coalesce(sum(coalesce(l.Credit,0) - "
+             "coalesce(l.Debit,0)), 0) from TransLine l where l.AccountId = 15 and "
+             "l.SubAccountId = v.Id)",
+         })
+        db::exec(db, tr, QString::fromLatin1(sql));
+    tr.commit();
+    return id;
+}
+
+// The monthly summaries a freeze through `through` writes.
+void freeze(db::Database& db, QDate through) {
+    db::Transaction tr(db);
+    tr.start();
+    db::exec(db, tr, QStringLiteral("delete from TransLineSum"));
+    for (QDate m(2026, 1, 1); m <= through; m = m.addMonths(1)) {
+        const QDate last = m.addMonths(1).addDays(-1);
+        db::exec(db, tr,
+                 QStringLiteral(
+                     "insert into TransLineSum (AccountKind, AccountId, SubAccountId, FromDate, "
+                     "ToDate, Debit, Credit) select l.AccountKind, l.AccountId, "
+                     "coalesce(l.SubAccountId, 0), :FromDate, :ToDate, coalesce(sum(l.Debit), 0), "
+                     "coalesce(sum(l.Credit), 0) from TransLine l join Trans t on t.Id = "
+                     "l.MasterId where t.Date_ >= :FromDate and t.Date_ < :EndDate group by "
+                     "l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0)"),
+                 {{QStringLiteral("FromDate"), m.startOfDay()},
+                  {QStringLiteral("ToDate"), last.startOfDay()},
+                  {QStringLiteral("EndDate"), last.addDays(1).startOfDay()}});
+    }
+    db::exec(db, tr, QStringLiteral("update Protect set FreezeDate = :D where Id = 1"),
+             {{QStringLiteral("D"), through.startOfDay()}});
+    tr.commit();
+}
+
+struct Question {
+    const char* name;
+    QStringList quillon, hledger, ledger;
+};
+
+void report(const char* what, const Timed& t) {
+    std::printf("  %-34s %8.2f s %7ld MB%s\n", what, t.seconds, t.maxRssMb,
+                t.code == 0 ? "" : "  (failed)");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    qint64 lines = 1000000;
+    QString keep;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args[++i];
+        else
+            lines = args[i].toLongLong();
+    }
+    QTemporaryDir tmp;
+    const QString dir = keep.isEmpty() ? tmp.path() : keep;
+    QDir().mkpath(dir);
+    const QString binDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    const QString cli = binDir + QStringLiteral("/quillon-cli");
+    const QString file = dir + QStringLiteral("/books.gdb");
+    const QString journal = dir + QStringLiteral("/books.journal");
+    QFile::remove(file);
+    if (!QFile::copy(binDir + QStringLiteral("/template.gdb"), file)) {
+        std::fprintf(stderr, "cannot copy bin/template.gdb\n");
+        return 1;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess::execute(QStringLiteral("gfix"),
+                      {QStringLiteral("-write"), QStringLiteral("async"), file});
+    const QString hledger = QStandardPaths::findExecutable(QStringLiteral("hledger"));
+    const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+
+    const Question questions[] = {
+        {"trial balance as of 2026-12-31",
+         {"report", "tb", file, "--as-of", "2026-12-31", "--format", "csv"},
+         {"-f", journal, "bal", "-e", "2027-01-01"},
+         {"-f", journal, "bal", "-e", "2027-01-01"}},
+        {"balance sheet as of 2026-06-30",
+         {"report", "bs", file, "--as-of", "2026-06-30", "--format", "csv"},
+         {"-f", journal, "bs", "-e", "2026-07-01"},
+         {"-f", journal, "bal", "-e", "2026-07-01", "^Assets", "^Liabilities", "^Equity"}},
+        {"profit and loss 2026-04-01..06-30",
+         {"report", "pl", file, "--from", "2026-04-01", "--to", "2026-06-30", "--format", "csv"},
+         {"-f", journal, "is", "-b", "2026-04-01", "-e", "2026-07-01"},
+         {"-f", journal, "bal", "-b", "2026-04-01", "-e", "2026-07-01", "^Income",
+          "^Cost of Goods Sold", "^Expenses", "^Other Income", "^Other Expenses", "^Income Tax"}},
+    };
+
+    std::mt19937 rng(42);
+    int nextId = 1;
+    qint64 written = 0;
+    for (const qint64 target : {lines / 10, lines}) {
+        {
+            TdmApp data(binDir);
+            dmApp = &data;
+            data.OpenDataFile(file);
+            if (written == 0) {
+                db::Transaction tr(data.Db());
+                tr.start();
+                for (int c = 1; c <= kCustomers; ++c)
+                    db::exec(
+                        data.Db(), tr,
+                        QStringLiteral("insert into CustAcct (Id, Version, Name, "
+                                       "ControlAccountId, Balance, CreditLimit, TermsId, "
+                                       "TaxAfterDisc) values (:Id, 1, :Name, 13, 0, 0, 2, 'F')"),
+                        {{QStringLiteral("Id"), c},
+                         {QStringLiteral("Name"), QStringLiteral("Customer %1").arg(c)}});
+                for (int v = 1; v <= kVendors; ++v)
+                    db::exec(
+                        data.Db(), tr,
+                        QStringLiteral("insert into VendAcct (Id, Version, Name, "
+                                       "ControlAccountId, Balance, CreditLimit, TermsId, "
+                                       "TaxAfterDisc) values (:Id, 1, :Name, 15, 0, 0, 2, 'F')"),
+                        {{QStringLiteral("Id"), v},
+                         {QStringLiteral("Name"), QStringLiteral("Vendor %1").arg(v)}});
+                tr.commit();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            nextId = generate(data.Db(), nextId, target - written, rng);
+            written = target;
+            db::Transaction tr(data.Db());
+            tr.start();
+            db::exec(data.Db(), tr, QStringLiteral("delete from TransLineSum"));
+            db::exec(data.Db(), tr,
+                     QStringLiteral("update Protect set FreezeDate = null where Id = 1"));
+            db::exec(data.Db(), tr,
+                     QStringLiteral("update LastId set LastId = :Id where Name = 'Trans'"),
+                     {{QStringLiteral("Id"), nextId - 1}});
+            tr.commit();
+            std::printf(
+                "\nBooks of %lld ledger lines (%d transactions), written in %.1f s\n", written,
+                nextId - 1,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (target == lines) {
+                const auto problems = TLedgerVerifier().Run();
+                std::printf("verify: %s\n", problems.isEmpty()
+                                                ? "no problems found"
+                                                : qUtf8Printable(problems.join("; ")));
+            }
+            data.CloseDataFile();
+            dmApp = nullptr;
+        }
+        const Timed exported =
+            timed(cli, {QStringLiteral("export-journal"), file, QStringLiteral("--out"), journal});
+        report("quillon-cli export-journal", exported);
+
+        std::vector<double> quillonTimes;
+        for (const Question& q : questions) {
+            std::printf("%s\n", q.name);
+            const Timed qt = timed(cli, q.quillon);
+            report("quillon-cli report (from lines)", qt);
+            quillonTimes.push_back(qt.seconds);
+        }
+        if (target != lines)
+            continue;
+        {
+            TdmApp data(binDir);
+            dmApp = &data;
+            data.OpenDataFile(file);
+            freeze(data.Db(), QDate(2026, 11, 30));
+            data.CloseDataFile();
+            dmApp = nullptr;
+        }
+        std::printf("\nAfter a freeze through 2026-11-30 (monthly summaries written):\n");
+        int i = 0;
+        for (const Question& q : questions) {
+            std::printf("%s\n", q.name);
+            const Timed frozen = timed(cli, q.quillon);
+            report("quillon-cli report (summaries)", frozen);
+            const Timed h = hledger.isEmpty() ? Timed{} : timed(hledger, q.hledger);
+            report("hledger", h);
+            const Timed l = ledger.isEmpty() ? Timed{} : timed(ledger, q.ledger);
+            report("ledger", l);
+            const double faster =
+                std::min(h.code == 0 ? h.seconds : 1e9, l.code == 0 ? l.seconds : 1e9);
+            std::printf("  ratio faster tool / quillon: %.1fx from lines, %.1fx with summaries\n",
+                        faster / quillonTimes[size_t(i)], faster / frozen.seconds);
+            ++i;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,227 @@
+#include "cli/ReportCommand.h"
+
+#include "cli/CliCommon.h"
+#include "cli/StockReportCommand.h"
+#include "core/Exceptions.h"
+#include "core/dmApp.h"
+#include "reports/dmBS.h"
+#include "reports/dmPL.h"
+#include "reports/dmTB.h"
+#include "reports/dmTaxableJournal.h"
+#include "util/DateRoutines.h"
+
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+
+// A refusal of the command line itself (exit code 2).
+struct UsageError {
+    QString message;
+};
+
+// What the options of one run say, read by the report kinds.
+class ReportArgs {
+public:
+    explicit ReportArgs(const cli::Options& o) : o_(o) {}
+
+    bool has(const QString& name) const { return o_.values.contains(name); }
+    QString text(const QString& name) const { return o_.values.value(name); }
+    QDate date(const QString& name, QDate fallback) const {
+        return has(name) ? ParseDateMacro(text(name)) : fallback;
+    }
+    // Options this kind does not take are refused rather than ignored.
+    void allowOnly(const QString& kind, const QStringList& names) const {
+        static const QStringList common{QStringLiteral("format"), QStringLiteral("out")};
+        for (auto it = o_.values.cbegin(); it != o_.values.cend(); ++it)
+            if (!names.contains(it.key()) && !common.contains(it.key()))
+                throw UsageError{
+                    QStringLiteral("report %1 does not take --%2").arg(kind, it.key())};
+    }
+
+private:
+    const cli::Options& o_;
+};
+
+struct ReportKind {
+    const char* name;
+    const char* summary;
+    std::function<TReportTable(const ReportArgs&)> run;
+};
+
+TReportTable trialBalance(const ReportArgs& a) {
+    a.allowOnly(QStringLiteral("tb"), {QStringLiteral("as-of")});
+    TdmTB tb;
+    tb.Run(a.date(QStringLiteral("as-of"), QDate::currentDate()));
+    return tb.Rows();
+}
+
+TReportTable profitAndLoss(const ReportArgs& a) {
+    a.allowOnly(QStringLiteral("pl"),
+                {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("compare")});
+    const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
+    const QDate from = a.date(QStringLiteral("from"), FirstDayOfYear(to));
+    static const QStringList compares{QStringLiteral("none"),
+                                      QStringLiteral("ytd"),
+                                      QStringLiteral("mtd"),
+                                      QStringLiteral("previous-year"),
+                                      QStringLiteral("previous-month"),
+                                      QStringLiteral("percent")};
+    const QString compare = a.text(QStringLiteral("compare")).toLower();
+    const qsizetype second = compare.isEmpty() ? 0 : compares.indexOf(compare);
+    if (second < 0)
+        throw UsageError{QStringLiteral("--compare for pl is one of: ") + compares.join(u' ')};
+    TdmPL pl;
+    pl.Run(from, to, TdmPL::TSecondColumn(second));
+    return pl.Rows();
+}
+
+TReportTable balanceSheet(const ReportArgs& a) {
+    a.allowOnly(QStringLiteral("bs"), {QStringLiteral("as-of"), QStringLiteral("compare")});
+    const QDate today = QDate::currentDate();
+    std::optional<QDate> second;
+    const QString compare = a.text(QStringLiteral("compare")).toLower();
+    if (compare == QLatin1String("today"))
+        second = today;
+    else if (compare == QLatin1String("last-year"))
+        second = TdmStatement::AsOfPresetDate(TdmStatement::TAsOfPreset::LastYear, today);
+    else if (compare == QLatin1String("last-month"))
+        second = TdmStatement::AsOfPresetDate(TdmStatement::TAsOfPreset::LastMonth, today);
+    else if (!compare.isEmpty() && compare != QLatin1String("none"))
+        second = ParseDateMacro(compare);
+    TdmBS bs;
+    bs.Run(a.date(QStringLiteral("as-of"), today), second);
+    return bs.Rows();
+}
+
+TReportTable taxableJournal(const ReportArgs& a) {
+    a.allowOnly(QStringLiteral("taxable"), {QStringLiteral("from"), QStringLiteral("to"),
+                                            QStringLiteral("tax"), QStringLiteral("type")});
+    const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
+    const QDate from = a.date(QStringLiteral("from"), to);
+    const QString type = a.text(QStringLiteral("type")).toLower();
+    if (!type.isEmpty() && type != QLatin1String("sales") && type != QLatin1String("purchase"))
+        throw UsageError{QStringLiteral("--type is sales or purchase")};
+    TdmTaxableJournal tj;
+    tj.CheckRight();
+    int taxId = 0;
+    if (a.has(QStringLiteral("tax"))) {
+        bool ok = false;
+        taxId = a.text(QStringLiteral("tax")).toInt(&ok);
+        if (!ok)
+            throw UsageError{QStringLiteral("--tax takes the Id of a tax item")};
+    } else {
+        const auto items = tj.TaxItems();
+        if (items.isEmpty())
+            throw Exception(TdmTaxableJournal::TaxNotDefined);
+        taxId = items.first().Id;
+    }
+    if (to < from)
+        throw Exception(QStringLiteral("From Date is later than To Date!"));
+    tj.LoadTaxable(type == QLatin1String("purchase") ? QStringLiteral("P") : QStringLiteral("S"),
+                   taxId, from, to);
+    return tj.ToReportTable();
+}
+
+// The report kinds; a new kind adds its row here.
+const std::vector<ReportKind>& kinds() {
+    static const std::vector<ReportKind> k{
+        {"tb", "trial balance as of a date (--as-of)", trialBalance},
+        {"pl", "profit and loss for a period (--from, --to, --compare)", profitAndLoss},
+        {"bs", "balance sheet as of a date (--as-of, --compare)", balanceSheet},
+        {"taxable", "taxable journal (--from, --to, --tax, --type)", taxableJournal},
+    };
+    return k;
+}
+
+int help() {
+    QTextStream out(stdout);
+    out << "Usage: quillon-cli report KIND DATAFILE [options] [--format text|csv|json]\n"
+           "                                          [--out FILE]\n\n"
+           "Computes a report of DATAFILE with the same rows as its window and prints it as\n"
+           "text (default), CSV (amounts as plain decimals) or JSON, to FILE with --out.\n"
+           "The data file is only read, from one consistent snapshot.\n\nKinds:\n";
+    for (const ReportKind& k : kinds())
+        out << QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(k.name), -8).arg(k.summary);
+    out << QStringLiteral("  %1 %2\n")
+               .arg(QStringLiteral("stock"), -8)
+               .arg(QStringLiteral("stock on hand, cost layers and value per item (see "
+                                   "'report stock --help')"));
+    out << "\nOptions (dates as yyyy-MM-dd, or TODAY, EMONTH, EPMONTH, EYEAR, EPYEAR ...):\n"
+           "  --as-of DATE    tb, bs: the balance date (default today)\n"
+           "  --from DATE     pl: first day (default 1 January of --to's year);\n"
+           "                  taxable: first day (default --to)\n"
+           "  --to DATE       pl, taxable: last day (default today)\n"
+           "  --compare C     pl: a second column: ytd, mtd, previous-year, previous-month\n"
+           "                  or percent (% of income); bs: a second date: today,\n"
+           "                  last-year, last-month or a DATE\n"
+           "  --tax ID        taxable: the tax item (default the first active one)\n"
+           "  --type T        taxable: sales (default) or purchase\n";
+    return 0;
+}
+
+} // namespace
+
+QString reportUsage() {
+    return QStringLiteral("  report tb|pl|bs|taxable|stock DATAFILE [options]\n"
+                          "              trial balance, profit and loss, balance sheet, taxable\n"
+                          "              journal, stock as text, CSV or JSON\n");
+}
+
+int cmdReport(const QStringList& args) {
+    // Stock has its own rows (items with their cost layers).
+    if (!args.isEmpty() && args.first() == QLatin1String("stock"))
+        return RunStockReport(args.mid(1));
+    const cli::Options o =
+        cli::Parse(args, {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
+                     QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
+                     QStringLiteral("format"), QStringLiteral("out")});
+    if (o.help)
+        return help();
+    QTextStream err(stderr);
+    const ReportKind* kind = nullptr;
+    if (!o.positional.isEmpty())
+        for (const ReportKind& k : kinds())
+            if (o.positional.first() == QLatin1String(k.name))
+                kind = &k;
+    const QString format = o.values.value(QStringLiteral("format"), QStringLiteral("text"));
+    QString usage = o.error;
+    if (usage.isEmpty() && (o.positional.size() != 2 || !kind))
+        usage = QStringLiteral("report takes a kind (tb, pl, bs, taxable) and one data file");
+    if (usage.isEmpty() && format != QLatin1String("text") && format != QLatin1String("csv") &&
+        format != QLatin1String("json"))
+        usage = QStringLiteral("--format is text, csv or json");
+    if (!usage.isEmpty()) {
+        err << usage << "\n";
+        return 2;
+    }
+    if (!cli::OpenDataFile(o.positional[1]))
+        return 1;
+    TReportTable table;
+    try {
+        table = kind->run(ReportArgs(o));
+    } catch (const UsageError& e) {
+        dmApp->CloseDataFile();
+        err << e.message << "\n";
+        return 2;
+    } catch (...) {
+        dmApp->CloseDataFile();
+        throw;
+    }
+    dmApp->CloseDataFile();
+    const QByteArray data = format == QLatin1String("json")  ? ReportToJson(table)
+                            : format == QLatin1String("csv") ? ReportToCsv(table).toUtf8()
+                                                             : ReportToText(table).toUtf8();
+    if (!o.values.contains(QStringLiteral("out"))) {
+        QTextStream(stdout) << QString::fromUtf8(data);
+        return 0;
+    }
+    QSaveFile file(o.values.value(QStringLiteral("out")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        err << "Cannot write " << file.fileName() << ": " << file.errorString() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,209 @@
+#include "reports/LedgerSums.h"
+
+#include "core/Exceptions.h"
+#include "core/StatementCache.h"
+#include "core/db/Statement.h"
+#include "util/DateRoutines.h"
+
+namespace {
+
+// " and <from> >= :FromDate and <to> < :ToDate"; the lower bound is left out
+// for a range from the beginning. Dates are whole days: To includes its day.
+QString dateCondition(const QString& fromColumn, const QString& toColumn,
+                      const TSumPlan::Range& r) {
+    QString s;
+    if (!r.From.isNull())
+        s += QStringLiteral(" and %1 >= :FromDate").arg(fromColumn);
+    s += QStringLiteral(" and %1 < :ToDate").arg(toColumn);
+    return s;
+}
+
+void bindRange(db::Statement& s, const TSumPlan::Range& r) {
+    if (!r.From.isNull())
+        s.setParam(u"FromDate", r.From.startOfDay());
+    s.setParam(u"ToDate", r.To.addDays(1).startOfDay());
+}
+
+Money moneyAt(const db::Statement& s, int column) {
+    return s.value(column).value<Money>();
+}
+
+// Adds the rows of an open "AccountId, Debit, Credit" result.
+void collect(db::Statement& s, TAccountSums& sums) {
+    while (s.fetch())
+        sums[s.value(0).toInt()] += TDebitCredit{moneyAt(s, 1), moneyAt(s, 2)};
+    s.close();
+}
+
+} // namespace
+
+QDate LastMonthEndOnOrBefore(QDate date) {
+    return date == LastDayOfMonth(date) ? date : FirstDayOfMonth(date).addDays(-1);
+}
+
+std::optional<QDate> SummaryBoundary(QDate freezeDate, QDate asOf) {
+    if (freezeDate.isNull())
+        return std::nullopt;
+    QDate e = LastMonthEndOnOrBefore(freezeDate);
+    if (e > asOf)
+        e = LastMonthEndOnOrBefore(asOf);
+    return e;
+}
+
+TSumPlan PlanAsOf(QDate freezeDate, QDate asOf) {
+    TSumPlan plan;
+    const auto e = SummaryBoundary(freezeDate, asOf);
+    if (!e) {
+        plan.Tail = TSumPlan::Range{QDate(), asOf};
+        return plan;
+    }
+    plan.Summary = TSumPlan::Range{QDate(), *e};
+    if (asOf > *e)
+        plan.Tail = TSumPlan::Range{e->addDays(1), asOf};
+    return plan;
+}
+
+TSumPlan PlanPeriod(QDate freezeDate, QDate from, QDate to) {
+    if (from > to)
+        throw Exception(QStringLiteral("From Date is later than To Date!"));
+    TSumPlan plan;
+    const auto e = SummaryBoundary(freezeDate, to);
+    const QDate s = from.day() == 1 ? from : FirstDayOfMonth(from).addMonths(1);
+    if (!e || *e <= s) {
+        plan.Tail = TSumPlan::Range{from, to};
+        return plan;
+    }
+    plan.Summary = TSumPlan::Range{s, *e};
+    if (from < s)
+        plan.Head = TSumPlan::Range{from, s.addDays(-1)};
+    if (to > *e)
+        plan.Tail = TSumPlan::Range{e->addDays(1), to};
+    return plan;
+}
+
+QDate TLedgerSums::FreezeDate() {
+    db::Statement& s = sql_.get(QStringLiteral("select FreezeDate from Protect where Id = 1"));
+    s.open(tr_);
+    QDate d;
+    if (s.fetch())
+        d = s.value(0).toDateTime().date();
+    s.close();
+    return d;
+}
+
+void TLedgerSums::addLines(TAccountSums& sums, const TSumPlan::Range& range, bool closingOnly) {
+    db::Statement& s = sql_.get(
+        QStringLiteral("select l.AccountId, sum(l.Debit), sum(l.Credit) "
+                       "from Trans t join TransLine l on l.MasterId = t.Id where 1 = 1") +
+        dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), range) +
+        (closingOnly ? QStringLiteral(" and t.Kind = 1") : QString()) +
+        // Left alone, the optimizer walks TransLine in account order
+        // to save the sort and looks each line's transaction up at
+        // random: many times slower, slowest for a short range.
+        // Transactions by date, their lines, one sort of what was read.
+        QStringLiteral(" group by l.AccountId "
+                       "plan sort (join (t index (Trans_Date_), l index (PK_TransLine)))"));
+    bindRange(s, range);
+    s.open(tr_);
+    collect(s, sums);
+}
+
+TAccountSums TLedgerSums::Read(const TSumPlan& plan) {
+    TAccountSums sums;
+    if (plan.Summary) {
+        db::Statement& s = sql_.get(
+            QStringLiteral("select AccountId, sum(Debit), sum(Credit) from TransLineSum "
+                           "where 1 = 1") +
+            dateCondition(QStringLiteral("FromDate"), QStringLiteral("ToDate"), *plan.Summary) +
+            QStringLiteral(" group by AccountId"));
+        bindRange(s, *plan.Summary);
+        s.open(tr_);
+        collect(s, sums);
+    }
+    for (const auto& range : {plan.Head, plan.Tail})
+        if (range)
+            addLines(sums, *range, false);
+    return sums;
+}
+
+TAccountSums TLedgerSums::ReadClosing(QDate from, QDate to) {
+    TAccountSums sums;
+    addLines(sums, TSumPlan::Range{from, to}, true);
+    return sums;
+}
+
+TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition,
+                                  const QVariantMap& params) {
+    TDebitCredit total;
+    auto add = [&](db::Statement& s, const TSumPlan::Range& range) {
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            s.setParam(it.key(), it.value());
+        bindRange(s, range);
+        s.open(tr_);
+        if (s.fetch())
+            total += TDebitCredit{moneyAt(s, 0), moneyAt(s, 1)};
+        s.close();
+    };
+    if (plan.Summary)
+        add(sql_.get(QStringLiteral("select sum(l.Debit), sum(l.Credit) from TransLineSum l "
+                                    "where ") +
+                     condition +
+                     dateCondition(QStringLiteral("l.FromDate"), QStringLiteral("l.ToDate"),
+                                   *plan.Summary)),
+            *plan.Summary);
+    for (const auto& range : {plan.Head, plan.Tail})
+        if (range)
+            add(sql_.get(
+                    QStringLiteral("select sum(l.Debit), sum(l.Credit) "
+                                   "from TransLine l join Trans t on t.Id = l.MasterId "
+                                   "where ") +
+                    condition +
+                    dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), *range)),
+                *range);
+    return total;
+}
+
+TDebitCredit TLedgerSums::ReadAccount(const TSumPlan& plan, int accountId) {
+    return readOne(plan, QStringLiteral("l.AccountId = :AccountId"),
+                   {{QStringLiteral("AccountId"), accountId}});
+}
+
+TDebitCredit TLedgerSums::ReadSubAccount(const TSumPlan& plan, int accountKind, int subAccountId) {
+    return readOne(plan,
+                   QStringLiteral("l.AccountKind = :AccountKind and l.SubAccountId = "
+                                  ":SubAccountId"),
+                   {{QStringLiteral("AccountKind"), accountKind},
+                    {QStringLiteral("SubAccountId"), subAccountId}});
+}
+
+TLedgerSums::TItemSums TLedgerSums::ReadItem(const TSumPlan& plan, int itemId) {
+    TItemSums sums;
+    auto add = [&](db::Statement& s, const TSumPlan::Range& range) {
+        s.setParam(u"ItemId", itemId);
+        bindRange(s, range);
+        s.open(tr_);
+        while (s.fetch()) {
+            const int kind = s.value(0).toInt();
+            sums.Cog[kind] += moneyAt(s, 1);
+            sums.Qty[kind] += s.value(2).toDouble();
+        }
+        s.close();
+    };
+    if (plan.Summary)
+        add(sql_.get(
+                QStringLiteral("select Kind, sum(COG), sum(Qty) from ItemTransLineSum "
+                               "where ItemId = :ItemId") +
+                dateCondition(QStringLiteral("FromDate"), QStringLiteral("ToDate"), *plan.Summary) +
+                QStringLiteral(" group by Kind")),
+            *plan.Summary);
+    for (const auto& range : {plan.Head, plan.Tail})
+        if (range)
+            add(sql_.get(
+                    QStringLiteral("select l.Kind, sum(l.Cog), sum(l.Qty) "
+                                   "from ItemTransLine l join ItemTrans t on t.Id = "
+                                   "l.MasterId where l.ItemId = :ItemId") +
+                    dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), *range) +
+                    QStringLiteral(" group by l.Kind")),
+                *range);
+    return sums;
+}

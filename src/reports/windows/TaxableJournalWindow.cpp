@@ -1,0 +1,175 @@
+#include "reports/windows/TaxableJournalWindow.h"
+
+#include "core/Exceptions.h"
+#include "core/UserPrompt.h"
+#include "framework/windows/BOWindow.h"
+#include "framework/windows/DBGrid.h"
+#include "framework/windows/DataControls.h"
+#include "framework/windows/DataSource.h"
+#include "framework/windows/WindowRepository.h"
+#include "framework/windows/WindowRoutines.h"
+#include "reports/dmTaxableJournal.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
+    setWindowTitle(QStringLiteral("Taxable Journal"));
+    dsTaxable = new TDataSource(this);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* pnlFilter = new QWidget(this);
+    pnlFilter->setObjectName(QStringLiteral("pnlFilter"));
+    auto* filter = new QHBoxLayout(pnlFilter);
+    filter->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString& label, QWidget* control) {
+        auto* l = new QLabel(label, pnlFilter);
+        l->setBuddy(control);
+        filter->addWidget(l);
+        filter->addWidget(control);
+    };
+    deFrom = new TDateEdit(pnlFilter);
+    deFrom->setObjectName(QStringLiteral("deFrom"));
+    deTo = new TDateEdit(pnlFilter);
+    deTo->setObjectName(QStringLiteral("deTo"));
+    cbType = new QComboBox(pnlFilter);
+    cbType->setObjectName(QStringLiteral("cbType"));
+    cbType->addItems({QStringLiteral("Sales"), QStringLiteral("Purchase")});
+    cbTax = new QComboBox(pnlFilter);
+    cbTax->setObjectName(QStringLiteral("cbTax"));
+    cbTax->setMinimumContentsLength(16);
+    bbRefresh = new QPushButton(QStringLiteral("&Refresh"), pnlFilter);
+    bbRefresh->setObjectName(QStringLiteral("bbRefresh"));
+    add(QStringLiteral("&From:"), deFrom);
+    add(QStringLiteral("&To:"), deTo);
+    add(QStringLiteral("T&ype:"), cbType);
+    add(QStringLiteral("Ta&x:"), cbTax);
+    filter->addStretch(1);
+    filter->addWidget(bbRefresh);
+    layout->addWidget(pnlFilter);
+
+    grdTaxable = new TDBGrid(this);
+    grdTaxable->setObjectName(QStringLiteral("grdTaxable"));
+    grdTaxableModel = new TDataSetModel(dsTaxable, this);
+    grdTaxableModel->SetColumns(
+        {TGridColumn(QStringLiteral("Date_"), QStringLiteral("Date"), 90),
+         TGridColumn(QStringLiteral("SourceKindName"), QStringLiteral("Src"), 40),
+         TGridColumn(QStringLiteral("SourceRef"), QStringLiteral("Src Ref"), 100),
+         TGridColumn(QStringLiteral("Description"), QStringLiteral("Description"), 260),
+         TGridColumn(QStringLiteral("Taxable"), QStringLiteral("Taxable"), 110),
+         TGridColumn(QStringLiteral("Tax"), QStringLiteral("Tax"), 100)});
+    grdTaxable->SetDataModel(grdTaxableModel);
+    miSourceDocument = new QAction(QStringLiteral("&Source Document"), this);
+    miSourceDocument->setObjectName(QStringLiteral("miSourceDocument"));
+    grdTaxable->addAction(miSourceDocument);
+    grdTaxable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    layout->addWidget(grdTaxable, 1);
+
+    auto* pnlTotal = new QWidget(this);
+    pnlTotal->setObjectName(QStringLiteral("pnlTotal"));
+    auto* total = new QHBoxLayout(pnlTotal);
+    total->setContentsMargins(0, 0, 0, 0);
+    lbTaxableTotal = new QLabel(pnlTotal);
+    lbTaxableTotal->setObjectName(QStringLiteral("lbTaxableTotal"));
+    lbTaxTotal = new QLabel(pnlTotal);
+    lbTaxTotal->setObjectName(QStringLiteral("lbTaxTotal"));
+    total->addStretch(1);
+    total->addWidget(new QLabel(QStringLiteral("Taxable Total:"), pnlTotal));
+    total->addWidget(lbTaxableTotal);
+    total->addSpacing(16);
+    total->addWidget(new QLabel(QStringLiteral("Tax Total:"), pnlTotal));
+    total->addWidget(lbTaxTotal);
+    layout->addWidget(pnlTotal);
+
+    auto* pnlCommand = new QWidget(this);
+    pnlCommand->setObjectName(QStringLiteral("pnlCommand"));
+    auto* command = new QHBoxLayout(pnlCommand);
+    command->setContentsMargins(0, 0, 0, 0);
+    bbExportCsv = new QPushButton(QStringLiteral("Export CSV"), pnlCommand);
+    bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
+    bbClose = new QPushButton(QStringLiteral("Close"), pnlCommand);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    command->addWidget(bbExportCsv);
+    command->addStretch(1);
+    command->addWidget(bbClose);
+    layout->addWidget(pnlCommand);
+
+    // Leaving From or To with To before From moves To up to From.
+    connect(deFrom, &TDateEdit::editingFinished, this, [this] {
+        if (deTo->date() < deFrom->date())
+            deTo->setDate(deFrom->date());
+    });
+    connect(deTo, &TDateEdit::editingFinished, this, [this] {
+        if (deTo->date() < deFrom->date())
+            deTo->setDate(deFrom->date());
+    });
+    connect(bbRefresh, &QPushButton::clicked, this, &TfrmTaxableJournal::RefreshClick);
+    connect(miSourceDocument, &QAction::triggered, this, &TfrmTaxableJournal::SourceDocumentClick);
+    connect(grdTaxable, &TDBGrid::RecordActivated, this, &TfrmTaxableJournal::SourceDocumentClick);
+    connect(bbExportCsv, &QPushButton::clicked, this, &TfrmTaxableJournal::ExportCsvClick);
+    connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
+}
+
+TfrmTaxableJournal::~TfrmTaxableJournal() {
+    dsTaxable->SetDataSet(nullptr); // the grid lets go before the buffer goes
+}
+
+void TfrmTaxableJournal::Connect() {
+    auto dm = std::make_unique<TdmTaxableJournal>();
+    dm->CheckRight();
+    cbTax->clear();
+    for (const auto& item : dm->TaxItems())
+        cbTax->addItem(item.Name, item.Id);
+    dm_ = std::move(dm);
+    dsTaxable->SetDataSet(&dm_->qryTaxable);
+    deFrom->setDate(QDate::currentDate());
+    deTo->setDate(QDate::currentDate());
+}
+
+void TfrmTaxableJournal::RefreshClick() {
+    Guarded([this] {
+        if (!dm_)
+            return;
+        if (cbTax->currentText().trimmed().isEmpty() || cbTax->currentIndex() < 0)
+            throw Exception(TdmTaxableJournal::TaxNotDefined);
+        dm_->LoadTaxable(cbType->currentIndex() == 0 ? QStringLiteral("S") : QStringLiteral("P"),
+                         cbTax->currentData().toInt(), deFrom->date(), deTo->date());
+        lbTaxableTotal->setText(FormatAmount(
+            dm_->Table.FieldByName(QStringLiteral("TaxableTotal")).value().value<Money>()));
+        lbTaxTotal->setText(FormatAmount(
+            dm_->Table.FieldByName(QStringLiteral("TaxTotal")).value().value<Money>()));
+    });
+}
+
+void TfrmTaxableJournal::SourceDocumentClick() {
+    Guarded([this] {
+        if (!dm_)
+            return;
+        const auto source = dm_->SourceDocument();
+        if (source)
+            ShowSourceDocument(source->ItemName, source->Id, TdmTaxableJournal::SourceNotFound);
+    });
+}
+
+void TfrmTaxableJournal::ExportCsvClick() {
+    Guarded([this] {
+        if (!dm_)
+            return;
+        const TReportTable table = dm_->ToReportTable(); // "Data not available!" before Refresh
+        const QString name = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export CSV"), QStringLiteral("Taxable Journal.csv"),
+            QStringLiteral("CSV files (*.csv);;All files (*)"));
+        if (name.isEmpty())
+            return;
+        QSaveFile f(name);
+        const QByteArray data = ReportToCsv(table).toUtf8();
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+            throw Exception(QStringLiteral("Cannot write %1: %2").arg(name, f.errorString()));
+    });
+}

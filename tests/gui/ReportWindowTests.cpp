@@ -1,0 +1,115 @@
+// The statement and taxable-journal windows driven as a user would: presets,
+// Compute, the rows with their bold names and % column, Export CSV, Refresh
+// with totals, and the refusals they show.
+#include "LedgerFixture.h"
+#include "WindowFixture.h"
+
+#include "framework/Repository.h"
+#include "framework/windows/DataControls.h"
+#include "framework/windows/DataSetModel.h"
+#include "framework/windows/WindowRepository.h"
+#include "reports/dmPL.h"
+#include "reports/windows/Registration.h"
+#include "reports/windows/StatementWindow.h"
+#include "reports/windows/TaxableJournalWindow.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+using namespace ledgertest;
+
+class ReportWindows : public WindowTest<LedgerTest> {
+protected:
+    void Register(TdmContext&, TWindowContext& windows) override { RegisterReportWindows(windows); }
+    static int rowOf(QTableWidget* g, const QString& name) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 0) && g->item(r, 0)->text() == name)
+                return r;
+        return -1;
+    }
+};
+
+TEST_F(ReportWindows, ProfitAndLossWithPercentOfIncomeAndExport) {
+    post({Dr(12, "400"), Cr(19, "400")}, "Sale", QDate(2026, 3, 2));
+    post({Dr(29, "100"), Cr(12, "100")}, "Rent", QDate(2026, 3, 3));
+    auto* w = open<TfrmPL>(windows_->OtherWindows, "TfrmPL");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Profit and Loss Statement");
+    EXPECT_EQ(w->cbFirstColumn->currentText(), "Year-To-Date");
+    w->deFrom->setDate({2026, 3, 1});
+    w->deTo->setDate({2026, 3, 31});
+    EXPECT_EQ(w->cbFirstColumn->currentText(), "Custom");
+    w->cbSecondColumn->setCurrentIndex(int(TdmPL::TSecondColumn::PercentOfIncome));
+    QTest::mouseClick(w->bbCompute, Qt::LeftButton);
+
+    QTableWidget* g = w->grdRows;
+    const int rent = rowOf(g, "Rent");
+    ASSERT_GE(rent, 0);
+    EXPECT_EQ(g->item(rent, 1)->text(), "100.00");
+    EXPECT_EQ(g->item(rent, 2)->text(), "25.00%");
+    EXPECT_TRUE(g->item(rent, 0)->font().bold());
+    EXPECT_EQ(g->item(rowOf(g, "Net Profit"), 1)->text(), "300.00");
+
+    const QString csv = dir_.path() + "/pl.csv";
+    ASSERT_TRUE(w->ExportCsv(csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Net Profit,300.00,75.00%\r\n"));
+
+    // A reversed period is refused with the statement's message.
+    w->deFrom->setDate({2026, 4, 1});
+    QTest::mouseClick(w->bbCompute, Qt::LeftButton);
+    EXPECT_EQ(prompt_.errors.value(0), "From Date is later than To Date!");
+    EXPECT_EQ(g->rowCount(), 0);
+}
+
+TEST_F(ReportWindows, TrialBalanceAndBalanceSheetPresets) {
+    post({Dr(12, "250"), Cr(18, "250")}, "Capital", QDate(2026, 3, 2));
+    auto* tb = open<TfrmTB>(windows_->OtherWindows, "TfrmTB");
+    EXPECT_EQ(tb->AsOf.preset->currentText(), "Today");
+    tb->AsOf.date->setDate({2026, 3, 31});
+    EXPECT_EQ(tb->AsOf.preset->currentText(), "Custom");
+    QTest::mouseClick(tb->bbCompute, Qt::LeftButton);
+    const int total = rowOf(tb->grdRows, "Total");
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(tb->grdRows->item(total, 1)->text(), "250.00");
+    EXPECT_EQ(tb->grdRows->item(total, 2)->text(), "250.00");
+
+    auto* bs = open<TfrmBS>(windows_->OtherWindows, "TfrmBS");
+    bs->AsOf.date->setDate({2026, 3, 31});
+    bs->deSecondAsOf->setDate({2026, 3, 1});
+    EXPECT_EQ(bs->cbSecondColumn->currentText(), "Custom");
+    QTest::mouseClick(bs->bbCompute, Qt::LeftButton);
+    const int bank = rowOf(bs->grdRows, "Bank Account");
+    ASSERT_GE(bank, 0);
+    EXPECT_EQ(bs->grdRows->item(bank, 1)->text(), "250.00");
+    EXPECT_EQ(bs->grdRows->item(bank, 2)->text(), "0.00");
+}
+
+TEST_F(ReportWindows, TaxableJournalRefreshAndTotals) {
+    auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(prompt_.errors.value(0), "Tax item not defined!");
+    w->CloseChild();
+    flushDeletes();
+
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
+            "values (10, 1, 6, 'VAT 10', 10, 'T')");
+    execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
+            "Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-1', :D, 'x', 100, 10, 'S', 10)",
+            {{"D", QDate::currentDate().startOfDay()}});
+    w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
+    EXPECT_EQ(w->cbTax->currentText(), "VAT 10");
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(w->grdTaxableModel->rowCount(), 1);
+    EXPECT_EQ(w->lbTaxableTotal->text(), "100.00");
+    EXPECT_EQ(w->lbTaxTotal->text(), "10.00");
+}
+
+} // namespace
