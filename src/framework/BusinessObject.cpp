@@ -177,6 +177,7 @@ void TBusinessObject::Load(int id) {
 void TBusinessObject::Save(bool inTransaction) {
     if (!inTransaction) {
         DoPost();
+        drawRef();
         dmApp->NoteChanged(itemName_);
         return;
     }
@@ -186,6 +187,7 @@ void TBusinessObject::Save(bool inTransaction) {
     try {
         PrepareForPost();
         DoPost();
+        drawRef();
         dmApp->NoteChanged(itemName_);
         dmApp->CommitTrans();
     } catch (...) {
@@ -286,24 +288,69 @@ void TBusinessObject::PrepareForPost() {
 // exists is refused; a drawn one that exists (the counter was set back) is
 // passed over for the next free number, so a lowered "Last No" never issues a
 // number twice. A drawn number goes back when the save rolls back.
+//
+// The number is drawn as late as possible: after the document's rows (and its
+// ledger postings) are written, just before the commit, so the counter row of
+// its kind is held only for that moment and workstations numbering the same
+// kind of document do not wait on each other's whole save.
 void TBusinessObject::assignRef() {
+    refPending_ = false;
     const Field ref = Table.FieldByName(refFieldName_);
     if (!trimBlanks(ref.asString()).isEmpty()) {
         if (RefExists(ref.asString()))
             throw Exception(duplicateRefMessage(trimBlanks(ref.asString())));
         return;
     }
+    refPending_ = true;
+}
+
+void TBusinessObject::drawRef() {
+    if (!refPending_)
+        return;
+    refPending_ = false;
     constexpr int kMaxSkipped = 100000;
+    QString drawn;
     for (int skipped = 0;; ++skipped) {
-        const QString drawn = NextDocRef();
-        if (!RefExists(drawn)) {
-            ref.setValueForce(drawn);
-            dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
-            return;
-        }
+        drawn = NextDocRef();
+        if (!RefExists(drawn))
+            break;
         if (skipped >= kMaxSkipped)
             throw Exception(duplicateRefMessage(drawn));
     }
+    const Field ref = Table.FieldByName(refFieldName_);
+    ref.setValueForce(drawn);
+    dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
+    db::Statement& write =
+        Sql.get(QStringLiteral("update %1 set %2 = :Ref where Id = :Id")
+                    .arg(RefTableName(), refFieldName_));
+    write.setParam(u"Ref", drawn);
+    write.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).value());
+    try {
+        if (write.execute(dmApp->Tr()) != 1)
+            throw Exception(kErrorInDoPost);
+    } catch (const db::DbError& e) {
+        if (e.isDuplicateKey()) // typed on another workstation meanwhile
+            throw Exception(duplicateRefMessage(drawn));
+        throw;
+    }
+    for (const auto& copy : OnRefDrawn)
+        copy(drawn);
+}
+
+void TBusinessObject::AddRefCopy(std::function<TBusinessObject*()> record) {
+    OnRefDrawn.push_back([this, record = std::move(record)](const QString& ref) {
+        TBusinessObject* r = record();
+        if (!r)
+            return;
+        const QVariant id = r->Table.FieldByName(QStringLiteral("Id")).value();
+        if (id.isNull()) // not written by this save
+            return;
+        db::Statement& write = Sql.get(QStringLiteral("update %1 set SourceRef = :Ref where Id = :Id")
+                                           .arg(r->RefTableName()));
+        write.setParam(u"Ref", ref);
+        write.setParam(u"Id", id);
+        write.execute(dmApp->Tr());
+    });
 }
 
 bool TBusinessObject::RefExists(const QString& ref) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // One record of one table, held in an edit buffer (Table, with the clone
 // cursor CTable): loaded by id, edited by the user, checked for rights, dates
@@ -36,6 +37,14 @@ public:
     std::function<void(TBusinessObject&)> OnBeforeSave;
     // Called after every load or clear and when an insert starts.
     std::function<void(TBusinessObject&)> OnRefresh;
+    // Called inside the save's transaction when a reference number has been
+    // drawn for a new document, after its rows were written: whatever copied
+    // the (still empty) reference into other rows writes it there.
+    std::vector<std::function<void(const QString&)>> OnRefDrawn;
+    // The common case of OnRefDrawn: a record this document writes in its own
+    // save (its ledger transaction, its stock movement) keeps the number in
+    // its SourceRef column. `record` may give null (not created yet).
+    void AddRefCopy(std::function<TBusinessObject*()> record);
 
     virtual void AddNew();
     virtual void StartAppend();
@@ -126,10 +135,12 @@ private:
     bool modified_ = false;
     int updateCount_ = 0;
     bool appending_ = false;
+    bool refPending_ = false; // a number is drawn once the rows are written
     int loadingCount_ = 0;
     std::unique_ptr<class WaitCursor> loadWait_;
 
     void assignRef();
+    void drawRef();
     void postWith(db::Statement& insert, db::Statement& update);
     QString duplicateRefMessage(const QString& ref);
 

@@ -316,6 +316,7 @@ bool TBusinessObjectList::RelocateRow(const QVariant& id) {
         Query.Delete();
     if (!selected) {
         s.close();
+        queriedAtCommit_ = dmApp->CommitCount();
         return true;
     }
     // The first row that sorts after the saved one; equal keys go by Id.
@@ -346,6 +347,9 @@ bool TBusinessObjectList::RelocateRow(const QVariant& id) {
     setRowValues(s);
     Query.Post();
     s.close();
+    // The list shows its own save: the refresh that commit announces has
+    // nothing left to do.
+    queriedAtCommit_ = dmApp->CommitCount();
     return true;
 }
 
@@ -356,6 +360,7 @@ bool TBusinessObjectList::DropRow(const QVariant& id) {
     ControlsOff off(Query);
     if (Query.Locate({kId}, {id}))
         Query.Delete();
+    queriedAtCommit_ = dmApp->CommitCount();
     return true;
 }
 

@@ -8,7 +8,10 @@
 #include "util/Rounding.h"
 
 TStockPosting::TStockPosting(TBusinessObject& document, QString itemTransIdField)
-    : document_(document), idField_(std::move(itemTransIdField)) {}
+    : document_(document), idField_(std::move(itemTransIdField)) {
+    // A number drawn at the end of the save goes into the stock movement too.
+    document_.AddRefCopy([this]() -> TBusinessObject* { return trans_.get(); });
+}
 
 TStockPosting::~TStockPosting() = default;
 

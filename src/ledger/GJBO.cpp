@@ -126,6 +126,12 @@ TboGJ::TboGJ()
 
     SetDated(true);
     SetAutoRef(true);
+    // The number drawn at the end of a save also goes into the tax records.
+    OnRefDrawn.push_back([this](const QString& ref) {
+        if (taxable_.LineNo() > 0)
+            taxable_.SetSourceRef(SourceKind::GeneralJournal,
+                                  Table.FieldByName(kId).asInteger(), ref);
+    });
     Lines.NumberLines = true;
     Lines.RenumberPositions = true;
 

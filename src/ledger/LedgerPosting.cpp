@@ -4,7 +4,10 @@
 #include "ledger/TransBO.h"
 
 TLedgerPosting::TLedgerPosting(TBusinessObject& document, QString transIdField)
-    : document_(document), transIdField_(std::move(transIdField)) {}
+    : document_(document), transIdField_(std::move(transIdField)) {
+    // A number drawn at the end of the save goes into the transaction too.
+    document_.AddRefCopy([this]() -> TBusinessObject* { return trans_.get(); });
+}
 
 TLedgerPosting::~TLedgerPosting() = default;
 

@@ -117,7 +117,7 @@ TEST(ServedDataFile, FourWorkstationsImportCrossingEntriesSideBySide) {
         ASSERT_TRUE(p->waitForFinished(300000));
         const QString out = QString::fromUtf8(p->readAllStandardOutput());
         EXPECT_EQ(p->exitCode(), 0) << QString::fromUtf8(p->readAllStandardError()).toStdString();
-        EXPECT_TRUE(out.contains(QString("Posted %1 of %1 entries.").arg(kEntries)))
+        EXPECT_TRUE(out.contains(QString("Saved %1 of %1 records.").arg(kEntries)))
             << out.toStdString();
     }
 

@@ -447,6 +447,7 @@ TEST_F(JournalWindows, AnEntryIsTypedSavedCorrectedAndDeletedWithTheKeyboardAlon
     ASSERT_TRUE(pressUntil(Qt::Key_Backtab, focusIs(remove), 40));
     prompt_.answers = {UserPrompt::Ok};
     press(Qt::Key_Space);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
     EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
     EXPECT_EQ(gl(29), M("0"));
     EXPECT_EQ(w->StatusText(), "GJ-00001 deleted");
