@@ -21,6 +21,11 @@ work="$tmp/new.gdb"
     echo
     echo "COMMIT;"
   done
+  # Record ids come from one sequence per counter, starting after the
+  # counter's value (Firebird 3 hands out start + 1 first).
+  sed -n -E "s/^INSERT INTO LastId \(Name, LastId\) VALUES \('([A-Za-z0-9_]+)', ([0-9]+)\);.*/CREATE SEQUENCE ID_\1 START WITH \2;/p" "$@" \
+    | awk '{ $3 = toupper($3); print }'
+  echo "COMMIT;"
 } > "$tmp/all.sql"
 "$isql" -q -b -m -i "$tmp/all.sql" > "$tmp/isql.log" 2>&1 || { cat "$tmp/isql.log" >&2; echo "make-template: schema failed" >&2; exit 1; }
 if grep -q -E 'Statement failed|SQLSTATE|error' "$tmp/isql.log"; then

@@ -42,7 +42,7 @@ QString TIdSequences::SequenceName(const QString& name) {
 // fails and the sequence is used as the other made it.
 void TIdSequences::ensureSequence(const QString& name, const QString& sequence) {
     db::Transaction tr(db_);
-    tr.start();
+    tr.start(db::Transaction::Mode::ReadWrite, 10); // another creator is waited for
     if (sequenceExists(db_, tr, sequence))
         return;
     const auto last = db::selectRows(db_, tr,

@@ -177,12 +177,16 @@ TEST_F(DataFile, ProtectionDatesAndFilterExtensions) {
 // Ids come from sequences: they continue after the counter's LastId value,
 // take no lock, and one drawn by a rolled-back save is not reused.
 TEST_F(DataFile, IdsContinueAfterTheCounterAndNeverRepeat) {
-    execSql("update LastId set LastId = 500 where Name = 'Employee'");
+    // A counter without its sequence yet (a file made before sequences).
+    execSql("insert into LastId (Name, LastId) values ('Gadget', 500)");
     dmApp->StartTrans();
-    EXPECT_EQ(dmApp->GetNextId("Employee"), 501);
+    EXPECT_EQ(dmApp->GetNextId("Gadget"), 501);
     dmApp->RollbackTrans();
     dmApp->StartTrans();
-    EXPECT_EQ(dmApp->GetNextId("Employee"), 502);
+    EXPECT_EQ(dmApp->GetNextId("Gadget"), 502);
+    dmApp->CommitTrans();
+    dmApp->StartTrans(); // the new file's counters have theirs from the start
+    EXPECT_EQ(dmApp->GetNextId("GLAcct"), 51);
     dmApp->CommitTrans();
     EXPECT_EQ(messageOf([] {
                   dmApp->StartTrans();
