@@ -1,91 +1,14 @@
 // quillon-cli import: records from CSV and JSON files saved through their
 // business objects; a bad record is reported by its number and leaves nothing
 // behind, the good ones are saved. And the stock report of what was saved.
-#include "DataFileFixture.h"
+#include "CliFixture.h"
 
-#include "core/db/Row.h"
-#include "core/db/Statement.h"
-#include "util/Money.h"
-
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args) {
-    QProcess p;
-    p.start(testsupport::binDir() + "/quillon-cli", args);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-// A data file with customer 1 (control account 13), vendor 1 (15) and the
-// tax item 10 at 10 %. It is closed again before the program runs on it.
-class Import : public ::testing::Test {
-protected:
-    void SetUp() override { prepare("import.gdb"); }
-
-    void prepare(const QString& name) {
-        file_ = testsupport::copyTemplate(dir_.path(), name);
-        withDataFile([](db::Database& db, db::Transaction& tr) {
-            db::exec(db, tr,
-                     "insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, "
-                     "CreditLimit, TermsId, TaxAfterDisc) values (1, 1, 'Acme', 13, 0, 0, 2, 'F')");
-            db::exec(
-                db, tr,
-                "insert into VendAcct (Id, Version, Name, ControlAccountId, Balance, "
-                "CreditLimit, TermsId, TaxAfterDisc) values (1, 1, 'Supply', 15, 0, 0, 2, 'F')");
-            db::exec(db, tr,
-                     "insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
-                     "values (10, 1, 6, 'Tax 10', 10, 'T')");
-        });
-    }
-
-    void withDataFile(const std::function<void(db::Database&, db::Transaction&)>& fn) {
-        TdmApp app(testsupport::binDir());
-        dmApp = &app;
-        app.OpenDataFile(file_);
-        app.StartTrans();
-        fn(app.Db(), app.Tr());
-        app.CommitTrans();
-        app.CloseDataFile();
-        dmApp = nullptr;
-    }
-    QStringList rows(const QString& sql) {
-        QStringList out;
-        withDataFile([&](db::Database& db, db::Transaction& tr) {
-            for (const db::Row& r : db::selectRows(db, tr, sql)) {
-                QStringList values;
-                for (const QString& n : r.names()) {
-                    const QVariant v = r.value(n);
-                    values << (v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toString()
-                                                                    : v.toString());
-                }
-                out << values.join('|');
-            }
-        });
-        return out;
-    }
-    QString write(const QString& name, const QByteArray& text) {
-        const QString path = dir_.path() + '/' + name;
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(text);
-        return path;
-    }
-
-    QTemporaryDir dir_;
-    QString file_;
-};
+using namespace clitest;
+using Import = CliDataFileTest;
 
 TEST_F(Import, GoodEntriesArePostedWithTheirLedgerAndTaxRows) {
     const QString csv =
