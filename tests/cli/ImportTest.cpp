@@ -96,7 +96,7 @@ TEST_F(Import, AccountsAndItemsAreSavedThroughTheirRecords) {
               (QStringList{"Spare Parts|7|1", "Tools|0|1"}));
 
     withDataFile([](db::Database& db, db::Transaction& tr) {
-        db::exec(db, tr, "update LastId set LastId = 10 where Name = 'ItemAcct'");
+        db::exec(db, tr, "alter sequence ID_ITEMACCT restart with 10");
     });
     const QByteArray items = QString(R"({"items": [
         {"name": "Bolt", "kind": "Inventory Product", "costMethod": "FIFO", "costPrice": "0.25",

@@ -178,7 +178,7 @@ protected:
                     "QtyOnHand, Balance, IsActive) "
                     "values (:Id, 1, 2, :Name, 19, 20, 14, 22, 1, 2.5, 0, 0, 'T')",
                     {{"Id", id}, {"Name", QString("Item %1").arg(id)}});
-        execSql("update LastId set LastId = 3 where Name = 'ItemAcct'");
+        execSql("alter sequence ID_ITEMACCT restart with 3");
     }
 
     void setMethod(int item, int method) {
