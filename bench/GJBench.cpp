@@ -52,8 +52,8 @@ void typeLine(TboGJ& gj, int kind, int account, const char* debit, const char* c
 class RawEntry {
 public:
     explicit RawEntry(db::Database& db)
-        : nextId_(db, QStringLiteral("update LastId set LastId = LastId + 1 where Name = :Name "
-                                     "returning LastId")),
+        : nextGJ_(db, QStringLiteral("select next value for ID_GJ from rdb$database")),
+          nextTrans_(db, QStringLiteral("select next value for ID_TRANS from rdb$database")),
           nextRef_(db, QStringLiteral("update DocRef set LastId = LastId + 1, Version = Version "
                                       "+ 1 where Doc = 'GJ' returning LastId")),
           gj_(db, QStringLiteral("insert into GJ (Id, Version, Kind, Ref, CreationDate, "
@@ -86,11 +86,11 @@ public:
     void post(TdmApp& app) {
         app.StartTrans();
         db::Transaction& tr = app.Tr();
-        const int id = draw(nextId_, tr, QStringLiteral("GJ"));
+        const int id = draw(nextGJ_, tr);
         nextRef_.execute(tr);
         const QString ref =
             QStringLiteral("GJ-%1").arg(nextRef_.value(0).toInt(), 5, 10, QChar(u'0'));
-        const int transId = draw(nextId_, tr, QStringLiteral("Trans"));
+        const int transId = draw(nextTrans_, tr);
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime date(QDate(2026, 3, 10), QTime(0, 0));
         const QString text = QStringLiteral("Rent and supplies");
@@ -170,13 +170,15 @@ public:
     }
 
 private:
-    static int draw(db::Statement& next, db::Transaction& tr, const QString& name) {
-        next.setParam(u"Name", name);
-        next.execute(tr);
-        return next.value(0).toInt();
+    static int draw(db::Statement& next, db::Transaction& tr) {
+        next.open(tr);
+        next.fetch();
+        const int id = next.value(0).toInt();
+        next.close();
+        return id;
     }
 
-    db::Statement nextId_, nextRef_, gj_, gjLine_, trans_, transLine_, taxable_, glBalance_,
+    db::Statement nextGJ_, nextTrans_, nextRef_, gj_, gjLine_, trans_, transLine_, taxable_, glBalance_,
         vendBalance_;
 };
 

@@ -308,31 +308,29 @@ void TBusinessObject::drawRef() {
     if (!refPending_)
         return;
     refPending_ = false;
+    // The table's unique index on the reference tells a number already in
+    // use (the counter was set back): it is passed over for the next one.
+    db::Statement& write = Sql.get(QStringLiteral("update %1 set %2 = :Ref where Id = :Id")
+                                       .arg(RefTableName(), refFieldName_));
+    write.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).value());
     constexpr int kMaxSkipped = 100000;
     QString drawn;
     for (int skipped = 0;; ++skipped) {
         drawn = NextDocRef();
-        if (!RefExists(drawn))
+        write.setParam(u"Ref", drawn);
+        try {
+            if (write.execute(dmApp->Tr()) != 1)
+                throw Exception(kErrorInDoPost);
             break;
-        if (skipped >= kMaxSkipped)
-            throw Exception(duplicateRefMessage(drawn));
+        } catch (const db::DbError& e) {
+            if (!e.isDuplicateKey())
+                throw;
+            if (skipped >= kMaxSkipped)
+                throw Exception(duplicateRefMessage(drawn));
+        }
     }
-    const Field ref = Table.FieldByName(refFieldName_);
-    ref.setValueForce(drawn);
+    Table.FieldByName(refFieldName_).setValueForce(drawn);
     dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
-    db::Statement& write =
-        Sql.get(QStringLiteral("update %1 set %2 = :Ref where Id = :Id")
-                    .arg(RefTableName(), refFieldName_));
-    write.setParam(u"Ref", drawn);
-    write.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).value());
-    try {
-        if (write.execute(dmApp->Tr()) != 1)
-            throw Exception(kErrorInDoPost);
-    } catch (const db::DbError& e) {
-        if (e.isDuplicateKey()) // typed on another workstation meanwhile
-            throw Exception(duplicateRefMessage(drawn));
-        throw;
-    }
     for (const auto& copy : OnRefDrawn)
         copy(drawn);
 }

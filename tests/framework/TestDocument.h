@@ -14,6 +14,8 @@ inline const char* const kTestDocSchema[] = {
     "primary key (MasterId, LineNo_))",
     "create table TestDocLine2 (MasterId integer not null, LineNo_ smallint not null, "
     "Version integer, Pos smallint, Note varchar(50), primary key (MasterId, LineNo_))",
+    // References are unique per kind of document, as in the product's tables.
+    "create unique index TestDoc_Ref on TestDoc (Ref)",
     "insert into LastId (Name, LastId) values ('TestDoc', 0)",
     "insert into DocRef (Doc, Version, Description, LastId, Digits, FormatStr, Prefix, Suffix) "
     "values ('TestDoc', 1, 'Test Document', 0, 4, '0000', 'TD-', null)",

@@ -35,6 +35,7 @@ inline const char* const kTestStockSchema[] = {
     "create table TestStockLine (MasterId integer not null, LineNo_ smallint not null, "
     "Version integer, Pos smallint, ItemId integer, Kind smallint, Qty double precision, "
     "Cost numeric(18,4), primary key (MasterId, LineNo_))",
+    "create unique index TestStock_Ref on TestStock (Ref)",
     "insert into LastId (Name, LastId) values ('TestStock', 0)",
     "insert into DocRef (Doc, Version, Description, LastId, Digits, FormatStr, Prefix, Suffix) "
     "values ('TestStock', 1, 'Test Stock', 0, 4, '0000', 'TS-', null)",

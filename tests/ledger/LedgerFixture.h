@@ -29,6 +29,8 @@ inline const char* const kTestPostSchema[] = {
     "Version integer, Pos smallint, AccountKind smallint, AccountId integer, "
     "SubAccountId integer, Grp smallint, Debit numeric(18,4), Credit numeric(18,4), "
     "primary key (MasterId, LineNo_))",
+    // References are unique per kind of document, as in the product's tables.
+    "create unique index TestPost_Ref on TestPost (Ref)",
     "insert into LastId (Name, LastId) values ('TestPost', 0)",
     "insert into DocRef (Doc, Version, Description, LastId, Digits, FormatStr, Prefix, Suffix) "
     "values ('TestPost', 1, 'Test Posting', 0, 4, '0000', 'TP-', null)",
