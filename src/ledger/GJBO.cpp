@@ -4,6 +4,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/TransBO.h"
 #include "util/Rounding.h"
 
 #include <QDate>
@@ -325,18 +326,13 @@ void TboGJ::updateTaxableTotal(DataSet& line) {
 void TboGJ::validateGLAcct(const Field& f) {
     if (Loading() || f.isNull())
         return;
-    db::Statement& q = Sql.get(QStringLiteral("select Kind, IsGroup from GLAcct where Id = :Id"));
-    q.setParam(u"Id", f.value());
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const int kind = found ? q.value(0).toInt() : 0;
-    const bool group = found && q.value(1).toString() == QLatin1String("T");
-    q.close();
-    if (!found)
+    const TChartShape::Node* account = posting_.Trans().Chart().Find(f.asInteger());
+    if (!account)
         throw ERecordNotFound();
-    const bool control = kind == GLKind::CustomerControl || kind == GLKind::VendorControl ||
-                         kind == GLKind::ItemControl;
-    if (group || (control && !condenseMode_))
+    const bool control = account->Kind == GLKind::CustomerControl ||
+                         account->Kind == GLKind::VendorControl ||
+                         account->Kind == GLKind::ItemControl;
+    if (account->IsGroup || (control && !condenseMode_))
         throw Exception(kInvalidValue);
 }
 
