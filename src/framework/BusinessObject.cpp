@@ -351,6 +351,17 @@ void TBusinessObject::AddRefCopy(std::function<TBusinessObject*()> record) {
     });
 }
 
+void TBusinessObject::PrepareOwnedRecord(TBusinessObject& record, const QString& idField) {
+    DataSet& t = record.Table;
+    if (const auto ref = Table.FindField(refFieldName_))
+        t.FieldByName(QStringLiteral("SourceRef")).setValue(ref->value());
+    t.FieldByName(QStringLiteral("SourceId")).setValue(Table.FieldByName(QStringLiteral("Id")).value());
+    const bool isNew = t.State() == DataSetState::Insert;
+    record.PrepareForPost();
+    if (isNew)
+        Table.FieldByName(idField).setValueForce(t.FieldByName(QStringLiteral("Id")).value());
+}
+
 bool TBusinessObject::RefExists(const QString& ref) {
     db::Statement& probe = Sql.get(
         QStringLiteral("select first 1 1 from %1 where %2 = :Ref and Id <> :Id")

@@ -45,6 +45,11 @@ public:
     // save (its ledger transaction, its stock movement) keeps the number in
     // its SourceRef column. `record` may give null (not created yet).
     void AddRefCopy(std::function<TBusinessObject*()> record);
+    // Inside this document's save, after its Id and reference are drawn: a
+    // record it writes along (its ledger transaction, its stock movement)
+    // takes the document's reference and Id as SourceRef and SourceId, gets
+    // its own Id and Version, and a new record's Id goes into idField.
+    void PrepareOwnedRecord(TBusinessObject& record, const QString& idField);
 
     virtual void AddNew();
     virtual void StartAppend();

@@ -127,15 +127,7 @@ void TStockPosting::FinishMoves() {
     }
     finish_ = Finish::Save;
     trans.ValidateForSave();
-    DataSet& t = trans.Table;
-    if (const auto ref = doc.FindField(document_.RefFieldName()))
-        t.FieldByName(QStringLiteral("SourceRef")).setValue(ref->value());
-    t.FieldByName(QStringLiteral("SourceId"))
-        .setValue(doc.FieldByName(QStringLiteral("Id")).value());
-    const bool isNew = t.State() == DataSetState::Insert;
-    trans.PrepareForPost();
-    if (isNew)
-        doc.FieldByName(idField_).setValueForce(t.FieldByName(QStringLiteral("Id")).value());
+    document_.PrepareOwnedRecord(trans, idField_);
 }
 
 void TStockPosting::Post() {

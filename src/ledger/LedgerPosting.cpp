@@ -66,16 +66,7 @@ void TLedgerPosting::PrepareForPost(int groupCount, const QString& lineDescripti
     Lines.WriteToTrans(trans, lineDescription.isEmpty() ? description_ : lineDescription,
                        groupCount);
     trans.ValidateForSave();
-    DataSet& t = trans.Table;
-    DataSet& doc = document_.Table;
-    if (const auto ref = doc.FindField(document_.RefFieldName()))
-        t.FieldByName(QStringLiteral("SourceRef")).setValue(ref->value());
-    t.FieldByName(QStringLiteral("SourceId"))
-        .setValue(doc.FieldByName(QStringLiteral("Id")).value());
-    const bool isNew = t.State() == DataSetState::Insert;
-    trans.PrepareForPost();
-    if (isNew)
-        doc.FieldByName(transIdField_).setValueForce(t.FieldByName(QStringLiteral("Id")).value());
+    document_.PrepareOwnedRecord(trans, transIdField_);
 }
 
 void TLedgerPosting::Post() {
