@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -83,6 +84,11 @@ QFormLayout* formOf(QWidget* page) {
     return form;
 }
 
+// Keeps a page's rows together at its top.
+void endForm(QFormLayout* form) {
+    form->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
 // Shows a row of a form together with its label.
 void showRow(QFormLayout* form, QWidget* field, bool visible) {
     form->setRowVisible(field, visible);
@@ -103,6 +109,8 @@ public:
         const int column = index.column();
         const bool stockFigure =
             column == TfrmItemAcctList::colQtyOnHand || column == TfrmItemAcctList::colBalance;
+        if (role == Qt::TextAlignmentRole && column == TfrmItemAcctList::colKind)
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         if (role != Qt::DisplayRole || (column != TfrmItemAcctList::colKind && !stockFigure))
             return TDataSetModel::data(index, role);
         const int kind = valueAt(index.row(), QStringLiteral("Kind")).toInt();
@@ -189,6 +197,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     auto* price = new QWidget(tsItem);
     auto* priceLayout = new QHBoxLayout(price);
     priceLayout->setContentsMargins(0, 0, 0, 0);
+    price->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     edSalesPrice = numberEdit(price, "edSalesPrice", dsBOTable, "SalesPrice");
     edPerc = numberEdit(price, "edPerc", dsBOTable, "Perc");
     priceLayout->addWidget(edSalesPrice);
@@ -222,6 +231,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     item->addRow(QStringLiteral("Cate&gory:"), edCategory);
     edSubcategory = lineEdit(tsItem, "edSubcategory", dsBOTable, "Subcategory");
     item->addRow(QStringLiteral("S&ubcategory:"), edSubcategory);
+    endForm(item);
     pcItem->addTab(tsItem, QStringLiteral("Item"));
 
     // "Inventory"
@@ -240,6 +250,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     inventory->addRow(QStringLiteral("M&inimum Qty:"), edMinimumQty);
     edReorderQty = numberEdit(tsInventory, "edReorderQty", dsBOTable, "ReorderQty");
     inventory->addRow(QStringLiteral("&Reorder Qty:"), edReorderQty);
+    endForm(inventory);
     pcItem->addTab(tsInventory, QStringLiteral("Inventory"));
 
     // "Account": four panels, shown by the type.
@@ -362,6 +373,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
         custom->addRow(QStringLiteral("Field &%1:").arg(i), edit);
         edFields << edit;
     }
+    endForm(custom);
     pcItem->addTab(tsCustomFields, QStringLiteral("Custom Fields"));
 
     // The links show their fields first; the layout by type follows.
