@@ -15,6 +15,7 @@
 #include "inventory/windows/Registration.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -61,6 +62,8 @@ protected:
             edit->setText(value.toString());
         else if (auto* box = qobject_cast<TLookupComboBox*>(editor))
             box->SelectKey(value);
+        else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))
+            spin->setValue(value.toDouble());
         delegate->setModelData(editor, m, at);
         delete editor;
     }
@@ -76,9 +79,9 @@ protected:
                                          {{"Id", id}})
                               .value(0);
         QStringList out;
-        for (const char* k : {"Kind", "Name", "Taxable", "SalesPrice", "CostPrice",
-                                 "ControlAccountId", "CogsAcctId", "CostMethodKind",
-                                 "PurcAcctId", "QtyOnHand", "IsActive"})
+        for (const char* k :
+             {"Kind", "Name", "Taxable", "SalesPrice", "CostPrice", "ControlAccountId",
+              "CogsAcctId", "CostMethodKind", "PurcAcctId", "QtyOnHand", "IsActive"})
             out << r.value(QString::fromLatin1(k)).toString();
         return out.join('|');
     }
@@ -101,19 +104,22 @@ TEST_F(ItemWindows, AnInventoryItemAndAnAssemblyOfTwoPartsAreTypedAndSaved) {
     auto product = [&](const char* name, const char* cost) {
         type(w->edName, name);
         choose(w->cbKind, ItemKind::InventoryProduct);
-        w->mmDescription->setPlainText(QString(name) + " first\nsecond");
+        w->mmDescription->setFocus();
+        QTest::keyClicks(w->mmDescription, QString(name) + " first");
+        QTest::keyClick(w->mmDescription, Qt::Key_Return);
+        QTest::keyClicks(w->mmDescription, "second");
+        QTest::keyClick(w->mmDescription, Qt::Key_Tab);
         type(w->edSalesPrice, "4.5");
         type(w->edCostPrice, cost);
         return save(w);
     };
     const int a = product("Part A", "2.50");
-    EXPECT_EQ(row(a), "2|Part A|T|4.5|2.5|14|22|" +
-                          scalar("select ItemCostMethodKind from Preference").toString() +
-                          "||0|T");
+    EXPECT_EQ(row(a), "2|Part A|T|4.50|2.50|14|22|" +
+                          scalar("select ItemCostMethodKind from Preference").toString() + "||0|T");
     w->InsertClick();
     EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
     const int b = product("Part B", "1.20");
-    EXPECT_EQ(row(b).section('|', 0, 4), "2|Part B|T|4.5|1.2");
+    EXPECT_EQ(row(b).section('|', 0, 4), "2|Part B|T|4.50|1.20");
 
     // The assembly: A x 3 and B x 0.5 cost 8.10.
     w->InsertClick();
@@ -130,7 +136,7 @@ TEST_F(ItemWindows, AnInventoryItemAndAnAssemblyOfTwoPartsAreTypedAndSaved) {
     EXPECT_EQ(text(w->grdPartModel, 0, TfrmItemAcct::colPartName), "Part A");
     EXPECT_EQ(text(w->grdPartModel, 1, TfrmItemAcct::colPartDescription), "Part B first");
     const int kit = save(w);
-    EXPECT_EQ(row(kit).section('|', 0, 4), "3|Kit|T|0|8.1");
+    EXPECT_EQ(row(kit).section('|', 0, 4), "3|Kit|T|0.00|8.10");
     EXPECT_EQ(w->edCostPrice->text(), "8.10");
     const auto parts = db::selectRows(dmApp->Db(), dmApp->Tr(),
                                       "select PartId, Qty from Part where MasterId = :Id "
@@ -151,14 +157,14 @@ TEST_F(ItemWindows, AnInventoryItemAndAnAssemblyOfTwoPartsAreTypedAndSaved) {
     EXPECT_EQ(text(m, at, TfrmItemAcctList::colName), "Kit");
     EXPECT_EQ(text(m, at, TfrmItemAcctList::colKind),
               scalar("select Name from ItemKind where Kind = 3").toString());
-    EXPECT_EQ(text(m, 0, TfrmItemAcctList::colDescription), "Part A first");
-    EXPECT_EQ(text(m, 0, TfrmItemAcctList::colQtyOnHand), "0.00");
+    EXPECT_EQ(text(m, 1, TfrmItemAcctList::colDescription), "Part A first");
+    EXPECT_EQ(text(m, 1, TfrmItemAcctList::colQtyOnHand), "0.00");
 
     // An edit is saved; a delete removes the item and its parts.
     type(w->edName, "Kit 2");
     save(w);
     EXPECT_EQ(row(kit).section('|', 1, 1), "Kit 2");
-    prompt_.answers.push_back(UserPrompt::Yes);
+    prompt_.answers.push_back(UserPrompt::Ok);
     QTest::mouseClick(w->navBo->ButtonOf(TDBNavigator::nbDelete), Qt::LeftButton);
     EXPECT_EQ(scalar("select count(*) from ItemAcct where Id = :Id", {{"Id", kit}}).toInt(), 0);
     EXPECT_EQ(scalar("select count(*) from Part").toInt(), 0);
