@@ -4,6 +4,8 @@
 #include "admin/windows/Registration.h"
 #include "framework/Repository.h"
 #include "framework/windows/WindowRepository.h"
+#include "inventory/Registration.h"
+#include "inventory/windows/Registration.h"
 #include "invoicing/Registration.h"
 #include "invoicing/windows/Registration.h"
 #include "ledger/Registration.h"
@@ -22,6 +24,8 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterReportWindows(windows);
     RegisterPeriodEnd(context);
     RegisterPeriodEndWindows(windows);
+    RegisterInventory(context);
+    RegisterInventoryWindows(windows);
     RegisterInvoicing(context);
     RegisterInvoicingWindows(windows);
     RegisterAdmin(context);

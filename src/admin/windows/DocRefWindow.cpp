@@ -1,6 +1,6 @@
 #include "admin/windows/DocRefWindow.h"
 
-#include "admin/windows/DataPanel.h"
+#include "framework/windows/DataPanel.h"
 #include "framework/CompositeBusinessObject.h"
 #include "framework/windows/DBGrid.h"
 

@@ -1,6 +1,6 @@
 #include "admin/windows/PreferenceWindow.h"
 
-#include "admin/windows/DataPanel.h"
+#include "framework/windows/DataPanel.h"
 #include "framework/windows/DataControls.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "admin/windows/UserGroupWindow.h"
 
 #include "admin/UserGroupBO.h"
-#include "admin/windows/DataPanel.h"
+#include "framework/windows/DataPanel.h"
 #include "admin/windows/RightsPanel.h"
 #include "core/Exceptions.h"
 #include "framework/windows/DataControls.h"

@@ -1,7 +1,7 @@
 #include "admin/windows/UserWindow.h"
 
 #include "admin/UserBO.h"
-#include "admin/windows/DataPanel.h"
+#include "framework/windows/DataPanel.h"
 #include "admin/windows/RightsPanel.h"
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
