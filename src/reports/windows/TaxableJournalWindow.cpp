@@ -8,6 +8,8 @@
 #include "framework/windows/DataSource.h"
 #include "framework/windows/WindowRepository.h"
 #include "framework/windows/WindowRoutines.h"
+#include "printing/ReportKinds.h"
+#include "printing/windows/PrintCommands.h"
 #include "reports/dmTaxableJournal.h"
 
 #include <QAction>
@@ -15,8 +17,10 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
@@ -95,6 +99,20 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
     bbClose = new QPushButton(QStringLiteral("Close"), pnlCommand);
     bbClose->setObjectName(QStringLiteral("bbClose"));
+    bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
+    bbPrint->setObjectName(QStringLiteral("bbPrint"));
+    tbOthers = new QToolButton(pnlCommand);
+    tbOthers->setObjectName(QStringLiteral("tbOthers"));
+    tbOthers->setText(QStringLiteral("O&thers ..."));
+    tbOthers->setPopupMode(QToolButton::InstantPopup);
+    auto* others = new QMenu(tbOthers);
+    others->addAction(QStringLiteral("&Print Preview"), this,
+                      &TfrmTaxableJournal::PrintPreviewClick);
+    others->addAction(QStringLiteral("&Select Report Form"), this,
+                      &TfrmTaxableJournal::SelectReportFormClick);
+    tbOthers->setMenu(others);
+    command->addWidget(bbPrint);
+    command->addWidget(tbOthers);
     command->addWidget(bbExportCsv);
     command->addStretch(1);
     command->addWidget(bbClose);
@@ -113,6 +131,15 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     connect(miSourceDocument, &QAction::triggered, this, &TfrmTaxableJournal::SourceDocumentClick);
     connect(grdTaxable, &TDBGrid::RecordActivated, this, &TfrmTaxableJournal::SourceDocumentClick);
     connect(bbExportCsv, &QPushButton::clicked, this, &TfrmTaxableJournal::ExportCsvClick);
+    connect(bbPrint, &QPushButton::clicked, this, &TfrmTaxableJournal::PrintClick);
+    // Nothing prints before the first Refresh.
+    print_ = new TPrintCommands(
+        this, QStringLiteral("TaxableJournal"), ReportKind::TaxableJournal,
+        [this] { return std::any(dm_.get()); },
+        [this] {
+            if (!dm_->IsLoaded())
+                throw Exception(TdmTaxableJournal::DataNotAvailable);
+        });
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
 
@@ -155,6 +182,18 @@ void TfrmTaxableJournal::SourceDocumentClick() {
         if (source)
             ShowSourceDocument(source->ItemName, source->Id, TdmTaxableJournal::SourceNotFound);
     });
+}
+
+void TfrmTaxableJournal::PrintClick() {
+    print_->Print();
+}
+
+void TfrmTaxableJournal::PrintPreviewClick() {
+    print_->Preview();
+}
+
+void TfrmTaxableJournal::SelectReportFormClick() {
+    print_->SelectReportForm();
 }
 
 void TfrmTaxableJournal::ExportCsvClick() {

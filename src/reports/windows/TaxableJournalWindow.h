@@ -8,6 +8,8 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
+class TPrintCommands;
 class TDataSetModel;
 class TDataSource;
 class TDBGrid;
@@ -31,6 +33,11 @@ public:
     void RefreshClick();
     void SourceDocumentClick();
     void ExportCsvClick();
+    // Through the default template of the taxable-journal report kind;
+    // before the first "&Refresh": "Data not available!".
+    void PrintClick();
+    void PrintPreviewClick();
+    void SelectReportFormClick();
 
     TdmTaxableJournal* Data() const { return dm_.get(); }
 
@@ -44,10 +51,13 @@ public:
     QAction* miSourceDocument = nullptr;
     QLabel* lbTaxableTotal = nullptr;
     QLabel* lbTaxTotal = nullptr;
+    QPushButton* bbPrint = nullptr;
+    QToolButton* tbOthers = nullptr;
     QPushButton* bbExportCsv = nullptr;
     QPushButton* bbClose = nullptr;
     TDataSource* dsTaxable = nullptr;
 
 private:
     std::unique_ptr<TdmTaxableJournal> dm_;
+    TPrintCommands* print_ = nullptr;
 };
