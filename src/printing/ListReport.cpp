@@ -52,6 +52,8 @@ report::TReportDocument LayOutList(const TListReport& list) {
             cell["indent"] = true;
         if (col.number)
             head["align"] = cell["align"] = "right";
+        if (list.centerHeadings)
+            head["align"] = "center";
         headings << head;
         cells << cell;
         x += col.width;

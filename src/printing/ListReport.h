@@ -40,7 +40,8 @@ struct TListReport {
     QVector<TListColumn> columns;
     QVector<TListRow> rows;
     bool landscape = false;
-    QString company; // printed at the top; empty: the open data file's
+    bool centerHeadings = false; // else numbers' headings right, others left
+    QString company;             // printed at the top; empty: the open data file's
 };
 
 // Lays the listing out on Letter paper; the company comes from the open data

@@ -13,7 +13,7 @@ namespace {
 // Widths on paper (mm) and on screen (pixels at 96 dpi): the indentation
 // rules are in pixels, so a printed cell is indented as a screen cell of the
 // same width would be.
-constexpr double kAmountWidth = 40;
+constexpr double kAmountWidth = 46;
 constexpr double kPixelsPerMm = 96 / 25.4;
 
 int pixels(double mm) {
@@ -26,6 +26,7 @@ report::TReportDocument LayOutReportTable(const TReportTable& table) {
     TListReport list;
     list.title = table.Title;
     list.company = table.Company;
+    list.centerHeadings = true;
     const int n = table.ColumnCount;
     const double paper = 215.9 - 25.4;
     const double names = std::max(60.0, paper - kAmountWidth * (n - 1));
