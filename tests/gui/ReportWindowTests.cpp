@@ -2,14 +2,15 @@
 // Compute, the rows with their bold names and % column, Export CSV, Refresh
 // with totals, print and preview, and the refusals they show.
 #include "LedgerFixture.h"
+#include "RecordingPrintOutput.h"
 #include "WindowFixture.h"
 
 #include "framework/Repository.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
-#include "printing/PrintForm.h"
 #include "printing/Registration.h"
+#include "printing/windows/PrintCommands.h"
 #include "reports/dmPL.h"
 #include "reports/windows/Registration.h"
 #include "reports/windows/StatementWindow.h"
@@ -114,31 +115,12 @@ TEST_F(ReportWindows, TaxableJournalRefreshAndTotals) {
     EXPECT_EQ(w->lbTaxTotal->text(), "10.00");
 }
 
-// A print output that keeps what it is sent instead of showing or printing it.
-class ReportPrinting : public ReportWindows, public TPrintOutput {
+class ReportPrinting : public ReportWindows, public TRecordingPrintOutput {
 protected:
     void Register(TdmContext& context, TWindowContext& windows) override {
         ReportWindows::Register(context, windows);
         RegisterPrinting(context);
     }
-    void SetUp() override {
-        ReportWindows::SetUp();
-        setPrintOutput(this);
-    }
-    void TearDown() override {
-        setPrintOutput(nullptr);
-        ReportWindows::TearDown();
-    }
-    void Preview(std::shared_ptr<const report::TReportDocument> document) override {
-        previewed << *document;
-    }
-    bool Print(const report::TReportDocument& document, bool showDialog, bool) override {
-        printed << document;
-        printDialogs << showDialog;
-        return true;
-    }
-    QVector<report::TReportDocument> printed, previewed;
-    QVector<bool> printDialogs;
 };
 
 TEST_F(ReportPrinting, TrialBalancePreviewAndPrintCarryTheRowsShown) {
@@ -182,7 +164,7 @@ TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAfterRefresh) {
             "Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-7', :D, 'Desks', 300, 10, 'S', 30)",
             {{"D", QDate::currentDate().startOfDay()}});
     auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
-    w->PrintClick();
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
     EXPECT_EQ(prompt_.errors.value(0), "Data not available!");
     EXPECT_TRUE(printed.isEmpty());
 
@@ -193,7 +175,9 @@ TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAfterRefresh) {
     const QString text = printed[0].PageText(0);
     for (const char* expected : {"TAXABLE JOURNAL", "VAT 10", "SI-7", "Desks", "300.00", "30.00"})
         EXPECT_TRUE(text.contains(expected)) << expected;
-    w->PrintPreviewClick();
+    auto* commands = w->findChild<TPrintCommands*>();
+    ASSERT_NE(commands, nullptr);
+    commands->Preview();
     ASSERT_EQ(previewed.size(), 1);
     EXPECT_TRUE(previewed[0].PageText(0).contains("SI-7"));
 }

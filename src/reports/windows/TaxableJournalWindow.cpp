@@ -17,7 +17,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QToolButton>
@@ -101,16 +100,15 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    tbOthers = new QToolButton(pnlCommand);
-    tbOthers->setObjectName(QStringLiteral("tbOthers"));
-    tbOthers->setText(QStringLiteral("O&thers ..."));
-    tbOthers->setPopupMode(QToolButton::InstantPopup);
-    auto* others = new QMenu(tbOthers);
-    others->addAction(QStringLiteral("&Print Preview"), this,
-                      &TfrmTaxableJournal::PrintPreviewClick);
-    others->addAction(QStringLiteral("&Select Report Form"), this,
-                      &TfrmTaxableJournal::SelectReportFormClick);
-    tbOthers->setMenu(others);
+    // Nothing prints before the first Refresh.
+    print_ = new TPrintCommands(
+        this, QStringLiteral("TaxableJournal"), ReportKind::TaxableJournal,
+        [this] { return std::any(dm_.get()); },
+        [this] {
+            if (!dm_->IsLoaded())
+                throw Exception(TdmTaxableJournal::DataNotAvailable);
+        });
+    tbOthers = print_->MakeOthersButton(pnlCommand);
     command->addWidget(bbPrint);
     command->addWidget(tbOthers);
     command->addWidget(bbExportCsv);
@@ -131,15 +129,7 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     connect(miSourceDocument, &QAction::triggered, this, &TfrmTaxableJournal::SourceDocumentClick);
     connect(grdTaxable, &TDBGrid::RecordActivated, this, &TfrmTaxableJournal::SourceDocumentClick);
     connect(bbExportCsv, &QPushButton::clicked, this, &TfrmTaxableJournal::ExportCsvClick);
-    connect(bbPrint, &QPushButton::clicked, this, &TfrmTaxableJournal::PrintClick);
-    // Nothing prints before the first Refresh.
-    print_ = new TPrintCommands(
-        this, QStringLiteral("TaxableJournal"), ReportKind::TaxableJournal,
-        [this] { return std::any(dm_.get()); },
-        [this] {
-            if (!dm_->IsLoaded())
-                throw Exception(TdmTaxableJournal::DataNotAvailable);
-        });
+    connect(bbPrint, &QPushButton::clicked, print_, &TPrintCommands::Print);
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
 
@@ -182,18 +172,6 @@ void TfrmTaxableJournal::SourceDocumentClick() {
         if (source)
             ShowSourceDocument(source->ItemName, source->Id, TdmTaxableJournal::SourceNotFound);
     });
-}
-
-void TfrmTaxableJournal::PrintClick() {
-    print_->Print();
-}
-
-void TfrmTaxableJournal::PrintPreviewClick() {
-    print_->Preview();
-}
-
-void TfrmTaxableJournal::SelectReportFormClick() {
-    print_->SelectReportForm();
 }
 
 void TfrmTaxableJournal::ExportCsvClick() {

@@ -33,11 +33,6 @@ public:
     void RefreshClick();
     void SourceDocumentClick();
     void ExportCsvClick();
-    // Through the default template of the taxable-journal report kind;
-    // before the first "&Refresh": "Data not available!".
-    void PrintClick();
-    void PrintPreviewClick();
-    void SelectReportFormClick();
 
     TdmTaxableJournal* Data() const { return dm_.get(); }
 
@@ -51,6 +46,9 @@ public:
     QAction* miSourceDocument = nullptr;
     QLabel* lbTaxableTotal = nullptr;
     QLabel* lbTaxTotal = nullptr;
+    // "&Print" and the "O&thers ..." menu print through the default template
+    // of the taxable-journal report kind; before the first "&Refresh": "Data
+    // not available!".
     QPushButton* bbPrint = nullptr;
     QToolButton* tbOthers = nullptr;
     QPushButton* bbExportCsv = nullptr;
