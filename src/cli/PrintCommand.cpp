@@ -125,8 +125,24 @@ int cmdPrint(const QStringList& args) {
     return 0;
 }
 
+namespace {
+
+// "report ... --format pdf" prints as well.
+bool printsPdfReport(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "report") != 0)
+        return false;
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--format=pdf") == 0 ||
+            (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc &&
+             std::strcmp(argv[i + 1], "pdf") == 0))
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> MakeCliApplication(int& argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "print") == 0) {
+    if (argc > 1 && (std::strcmp(argv[1], "print") == 0 || printsPdfReport(argc, argv))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);

@@ -4,6 +4,7 @@
 #include "cli/StockReportCommand.h"
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
+#include "printing/ReportPrintForms.h"
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"
@@ -14,6 +15,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -49,6 +51,8 @@ struct ReportKind {
     const char* name;
     const char* summary;
     std::function<TReportTable(const ReportArgs&)> run;
+    // The printout, when it is not the rows laid out as a listing.
+    std::function<report::TReportDocument(const ReportArgs&)> print = {};
 };
 
 TReportTable trialBalance(const ReportArgs& a) {
@@ -96,7 +100,7 @@ TReportTable balanceSheet(const ReportArgs& a) {
     return bs.Rows();
 }
 
-TReportTable taxableJournal(const ReportArgs& a) {
+void loadTaxable(const ReportArgs& a, TdmTaxableJournal& tj) {
     a.allowOnly(QStringLiteral("taxable"), {QStringLiteral("from"), QStringLiteral("to"),
                                             QStringLiteral("tax"), QStringLiteral("type")});
     const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
@@ -104,7 +108,6 @@ TReportTable taxableJournal(const ReportArgs& a) {
     const QString type = a.text(QStringLiteral("type")).toLower();
     if (!type.isEmpty() && type != QLatin1String("sales") && type != QLatin1String("purchase"))
         throw UsageError{QStringLiteral("--type is sales or purchase")};
-    TdmTaxableJournal tj;
     tj.CheckRight();
     int taxId = 0;
     if (a.has(QStringLiteral("tax"))) {
@@ -122,7 +125,22 @@ TReportTable taxableJournal(const ReportArgs& a) {
         throw Exception(QStringLiteral("From Date is later than To Date!"));
     tj.LoadTaxable(type == QLatin1String("purchase") ? QStringLiteral("P") : QStringLiteral("S"),
                    taxId, from, to);
+}
+
+TReportTable taxableJournal(const ReportArgs& a) {
+    TdmTaxableJournal tj;
+    loadTaxable(a, tj);
     return tj.ToReportTable();
+}
+
+// Through the kind's default template, as the window prints it.
+report::TReportDocument printTaxableJournal(const ReportArgs& a) {
+    TdmTaxableJournal tj;
+    loadTaxable(a, tj);
+    TrptTaxableJournal form;
+    form.SetSource(&tj);
+    form.UseDefaultTemplate();
+    return form.MakeDocument();
 }
 
 // The report kinds; a new kind adds its row here.
@@ -131,17 +149,19 @@ const std::vector<ReportKind>& kinds() {
         {"tb", "trial balance as of a date (--as-of)", trialBalance},
         {"pl", "profit and loss for a period (--from, --to, --compare)", profitAndLoss},
         {"bs", "balance sheet as of a date (--as-of, --compare)", balanceSheet},
-        {"taxable", "taxable journal (--from, --to, --tax, --type)", taxableJournal},
+        {"taxable", "taxable journal (--from, --to, --tax, --type)", taxableJournal,
+         printTaxableJournal},
     };
     return k;
 }
 
 int help() {
     QTextStream out(stdout);
-    out << "Usage: quillon-cli report KIND DATAFILE [options] [--format text|csv|json]\n"
-           "                                          [--out FILE]\n\n"
+    out << "Usage: quillon-cli report KIND DATAFILE [options]\n"
+           "                                  [--format text|csv|json|pdf] [--out FILE]\n\n"
            "Computes a report of DATAFILE with the same rows as its window and prints it as\n"
-           "text (default), CSV (amounts as plain decimals) or JSON, to FILE with --out.\n"
+           "text (default), CSV (amounts as plain decimals) or JSON, to FILE with --out,\n"
+           "or as the printed report to the PDF file FILE (--out is required for pdf).\n"
            "The data file is only read, from one consistent snapshot.\n\nKinds:\n";
     for (const ReportKind& k : kinds())
         out << QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(k.name), -8).arg(k.summary);
@@ -167,7 +187,7 @@ int help() {
 QString reportUsage() {
     return QStringLiteral("  report tb|pl|bs|taxable|stock DATAFILE [options]\n"
                           "              trial balance, profit and loss, balance sheet, taxable\n"
-                          "              journal, stock as text, CSV or JSON\n");
+                          "              journal, stock as text, CSV, JSON or PDF\n");
 }
 
 int cmdReport(const QStringList& args) {
@@ -176,8 +196,8 @@ int cmdReport(const QStringList& args) {
         return RunStockReport(args.mid(1));
     const cli::Options o =
         cli::Parse(args, {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
-                     QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
-                     QStringLiteral("format"), QStringLiteral("out")});
+                          QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
+                          QStringLiteral("format"), QStringLiteral("out")});
     if (o.help)
         return help();
     QTextStream err(stderr);
@@ -191,8 +211,11 @@ int cmdReport(const QStringList& args) {
     if (usage.isEmpty() && (o.positional.size() != 2 || !kind))
         usage = QStringLiteral("report takes a kind (tb, pl, bs, taxable) and one data file");
     if (usage.isEmpty() && format != QLatin1String("text") && format != QLatin1String("csv") &&
-        format != QLatin1String("json"))
-        usage = QStringLiteral("--format is text, csv or json");
+        format != QLatin1String("json") && format != QLatin1String("pdf"))
+        usage = QStringLiteral("--format is text, csv, json or pdf");
+    const bool pdf = format == QLatin1String("pdf");
+    if (usage.isEmpty() && pdf && !o.values.contains(QStringLiteral("out")))
+        usage = QStringLiteral("--format pdf needs --out FILE");
     if (!usage.isEmpty()) {
         err << usage << "\n";
         return 2;
@@ -200,8 +223,15 @@ int cmdReport(const QStringList& args) {
     if (!cli::OpenDataFile(o.positional[1]))
         return 1;
     TReportTable table;
+    std::optional<report::TReportDocument> printout;
     try {
-        table = kind->run(ReportArgs(o));
+        const ReportArgs args(o);
+        if (pdf && kind->print)
+            printout = kind->print(args);
+        else if (pdf)
+            printout = LayOutReportTable(kind->run(args));
+        else
+            table = kind->run(args);
     } catch (const UsageError& e) {
         dmApp->CloseDataFile();
         err << e.message << "\n";
@@ -211,6 +241,10 @@ int cmdReport(const QStringList& args) {
         throw;
     }
     dmApp->CloseDataFile();
+    if (printout) {
+        printout->WritePdf(o.values.value(QStringLiteral("out")));
+        return 0;
+    }
     const QByteArray data = format == QLatin1String("json")  ? ReportToJson(table)
                             : format == QLatin1String("csv") ? ReportToCsv(table).toUtf8()
                                                              : ReportToText(table).toUtf8();

@@ -651,7 +651,8 @@ QVector<TShippedTemplate> listings() {
     tj.title = "TAXABLE JOURNAL";
     tj.header = "plTaxableJournal";
     tj.lines = "plTaxableJournalLine";
-    tj.params = {{"Tax:", "KindName"}, {"From:", "FromDate"}, {"To:", "ToDate"}};
+    tj.params = {
+        {"Tax:", "TaxName"}, {"Type:", "KindName"}, {"From:", "FromDate"}, {"To:", "ToDate"}};
     tj.cols = {
         {"Date", "Date_", 24},           {"Src", "SourceKindName", 16},
         {"Src Ref", "SourceRef", 30},    {"Description", "Description", 64.5, false, {}, true},

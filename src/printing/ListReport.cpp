@@ -20,6 +20,9 @@ QJsonObject item(const QString& type, double x, double y, double w, double h) {
 report::TReportDocument LayOutList(const TListReport& list) {
     const double width = (list.landscape ? 279.4 : 215.9) - 25.4;
     QStringList fields{QStringLiteral("Bold"), QStringLiteral("Indent")};
+    for (int c = 0; c < list.columns.size(); ++c)
+        fields << QStringLiteral("B%1").arg(c) << QStringLiteral("O%1").arg(c)
+               << QStringLiteral("U%1").arg(c);
     QJsonArray headings{QJsonObject{{"type", "box"},
                                     {"x", 0},
                                     {"y", 0},
@@ -39,6 +42,9 @@ report::TReportDocument LayOutList(const TListReport& list) {
         QJsonObject cell = item("field", x + 1, 0.5, col.width - 2, 5);
         cell["pipeline"] = "Rows";
         cell["field"] = field;
+        cell["boldField"] = QStringLiteral("B%1").arg(c);
+        cell["offsetField"] = QStringLiteral("O%1").arg(c);
+        cell["underlineField"] = QStringLiteral("U%1").arg(c);
         cell["wrap"] = !col.number;
         if (!col.format.isEmpty())
             cell["format"] = col.format;
@@ -46,6 +52,8 @@ report::TReportDocument LayOutList(const TListReport& list) {
             cell["indent"] = true;
         if (col.number)
             head["align"] = cell["align"] = "right";
+        if (list.centerHeadings)
+            head["align"] = "center";
         headings << head;
         cells << cell;
         x += col.width;
@@ -66,6 +74,24 @@ report::TReportDocument LayOutList(const TListReport& list) {
                                {"w", width},
                                {"h", 6},
                                {"font", QJsonObject{{"size", 11}, {"bold", true}}}}};
+    auto label = [&](const QString& text, double at) {
+        QJsonObject o = item("text", width - 60, at, 14, 5);
+        o["text"] = text;
+        o["font"] = QJsonObject{{"size", 8}};
+        return o;
+    };
+    auto formula = [&](const QString& fn, const QString& text, double at) {
+        QJsonObject o = item("formula", width - 46, at, 46, 5);
+        o["fn"] = fn;
+        if (!text.isEmpty())
+            o["text"] = text;
+        o["align"] = "right";
+        o["font"] = QJsonObject{{"size", 8}};
+        return o;
+    };
+    top << label(QStringLiteral("Date:"), 0) << formula(QStringLiteral("printDate"), {}, 0)
+        << label(QStringLiteral("Page:"), 5)
+        << formula(QStringLiteral("pageOfPages"), QStringLiteral("%1 of %2"), 5);
     double y = 13;
     for (int i = 0; i < list.subtitles.size(); ++i, y += 5)
         top << QJsonObject{{"type", "field"},
@@ -85,17 +111,7 @@ report::TReportDocument LayOutList(const TListReport& list) {
                                {"boldField", "Bold"},
                                {"indentField", "Indent"},
                                {"header", QJsonObject{{"height", 8.5}, {"items", headings}}},
-                               {"repeatHeader", true}}},
-        {"pageFooter",
-         QJsonObject{{"height", 8},
-                     {"items", QJsonArray{QJsonObject{{"type", "formula"},
-                                                      {"fn", "pageOfPages"},
-                                                      {"x", width - 60},
-                                                      {"y", 2},
-                                                      {"w", 60},
-                                                      {"h", 5},
-                                                      {"align", "right"},
-                                                      {"font", QJsonObject{{"size", 7.5}}}}}}}}};
+                               {"repeatHeader", true}}}};
 
     QStringList listFields{QStringLiteral("Title")};
     QVariantList listValues{list.title};
@@ -107,13 +123,20 @@ report::TReportDocument LayOutList(const TListReport& list) {
     report::TPipeline rows(QStringLiteral("Rows"), fields);
     for (const TListRow& r : list.rows) {
         QVariantList values{r.bold ? QStringLiteral("T") : QStringLiteral("F"), r.indent};
+        for (int c = 0; c < list.columns.size(); ++c) {
+            const TListCellStyle style = r.cells.value(c);
+            values << (style.bold ? QStringLiteral("T") : QStringLiteral("F")) << style.offset
+                   << (style.underline ? QStringLiteral("T") : QStringLiteral("F"));
+        }
         values << r.values;
         rows.AddRow(values);
     }
     const db::Row company = dmApp && dmApp->IsOpen() ? dmApp->Company() : db::Row();
     report::TPipeline companyRow = report::TPipeline::FromRow(QStringLiteral("Company"), company);
-    if (companyRow.Fields().isEmpty())
+    if (companyRow.Fields().isEmpty() || !list.company.isEmpty()) {
         companyRow = report::TPipeline(QStringLiteral("Company"), {QStringLiteral("Name")});
+        companyRow.AddRow({list.company});
+    }
     const report::TReportTemplate t = report::TReportTemplate::Parse(
         list.title, QJsonDocument(layout).toJson(QJsonDocument::Compact));
     return report::TReportEngine::Run(t, {companyRow, header, rows});

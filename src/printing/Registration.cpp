@@ -2,8 +2,11 @@
 
 #include "framework/Repository.h"
 #include "printing/DocumentPrintForms.h"
+#include "printing/ReportPrintForms.h"
 
 void RegisterPrinting(TdmContext& context) {
     context.Reports.Register(QStringLiteral("GJ"), [] { return std::make_unique<TrptGJ>(); });
     context.Reports.Register(QStringLiteral("Trans"), [] { return std::make_unique<TrptTrans>(); });
+    context.Reports.Register(QStringLiteral("TaxableJournal"),
+                             [] { return std::make_unique<TrptTaxableJournal>(); });
 }

@@ -111,6 +111,12 @@ struct TCursor {
     int row() const { return pos >= 0 && pos < rows.size() ? rows[pos] : -1; }
 };
 
+// A flag field: "T" or a true boolean.
+bool isTrue(const QVariant& v) {
+    return v.toString() == QLatin1String("T") ||
+           (v.metaType().id() == QMetaType::Bool && v.toBool());
+}
+
 struct TRecordStyle {
     bool bold = false;
     int indent = 0;
@@ -241,6 +247,22 @@ private:
             QRectF r = item.rect;
             if (item.indent)
                 r.translate(style.indent * kIndentStep, 0);
+            if (!item.offsetField.isEmpty()) {
+                const double offset = fieldValue(item.pipeline, item.offsetField).toDouble();
+                if (item.align & Qt::AlignRight)
+                    r.setRight(r.right() - offset);
+                else
+                    r.setLeft(r.left() + offset);
+            }
+            if (!item.underlineField.isEmpty() &&
+                isTrue(fieldValue(item.pipeline, item.underlineField))) {
+                TDrawOp line;
+                line.kind = TDrawOp::Line;
+                line.rect = QRectF(r.bottomLeft(), r.bottomRight());
+                line.color = item.color;
+                line.width = 0.25;
+                b.ops << line;
+            }
             TDrawOp op;
             op.rect = r;
             op.color = item.color;
@@ -266,7 +288,9 @@ private:
                 break;
             default: {
                 op.kind = TDrawOp::Text;
-                op.font = fontOf(item.font, style.bold);
+                op.font = fontOf(item.font,
+                                 style.bold || (!item.boldField.isEmpty() &&
+                                                isTrue(fieldValue(item.pipeline, item.boldField))));
                 const QString text = itemText(item);
                 if (item.wrap) {
                     const double lh = measure_.lineHeight(op.font);
@@ -350,8 +374,7 @@ private:
         TRecordStyle s;
         if (!d.boldField.isEmpty()) {
             const QVariant v = fieldValue(d.pipeline, d.boldField);
-            s.bold = v.toString() == QLatin1String("T") ||
-                     (v.metaType().id() == QMetaType::Bool && v.toBool());
+            s.bold = isTrue(v);
         }
         if (!d.indentField.isEmpty())
             s.indent = fieldValue(d.pipeline, d.indentField).toInt();

@@ -107,6 +107,9 @@ public:
         it.wrap = o.value(u"wrap").toBool();
         it.valign = align(o.value(u"valign").toString(), Qt::AlignVCenter);
         it.indent = o.value(u"indent").toBool();
+        it.offsetField = o.value(u"offsetField").toString();
+        it.underlineField = o.value(u"underlineField").toString();
+        it.boldField = o.value(u"boldField").toString();
         it.color = color(o.value(u"color"), Qt::black);
         it.text = o.value(u"text").toString();
         it.pipeline = o.value(u"pipeline").toString(bandPipeline);
@@ -213,10 +216,14 @@ void addUse(QMap<QString, QStringList>& uses, const QString& pipeline, const QSt
 }
 
 void bandUses(QMap<QString, QStringList>& uses, const TBand& b) {
-    for (const TItem& it : b.items)
+    for (const TItem& it : b.items) {
         if (!it.pipeline.isEmpty() && (it.type == ItemType::Field || it.type == ItemType::Image ||
                                        it.type == ItemType::Formula))
             addUse(uses, it.pipeline, it.field);
+        for (const QString& f : {it.offsetField, it.boldField, it.underlineField})
+            if (!f.isEmpty())
+                addUse(uses, it.pipeline, f);
+    }
 }
 
 void dataBandUses(QMap<QString, QStringList>& uses, const TDataBand& d,

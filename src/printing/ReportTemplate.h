@@ -41,7 +41,12 @@
 // ITEM: {"type": ..., "x", "y", "w", "h", "font": {"size", "bold", "italic",
 //        "family"}, "align": "left" | "center" | "right",
 //        "valign": "top" | "center" | "bottom", "wrap": true (text flows onto
-//        more lines and the band grows), "color": "#rrggbb"}
+//        more lines and the band grows), "color": "#rrggbb",
+//        "offsetField": a field of the item's pipeline whose value (mm) pulls
+//        a right-aligned item in from the right and moves any other right,
+//        "boldField": a field that, when "T" or true, prints the item bold,
+//        "underlineField": a field that, when "T" or true, draws a line along
+//        the bottom of the item}
 //   "text":    "text"
 //   "field":   "pipeline" (default: the data band's), "field", "format"
 //              ("#,##0.00", "0", "dd MMM yyyy" ...), "blankZero": true
@@ -72,6 +77,7 @@ struct TItem {
     Qt::Alignment valign = Qt::AlignVCenter;
     bool wrap = false;
     bool indent = false;
+    QString offsetField, boldField, underlineField;
     QColor color = Qt::black;
     QString text;
     QString pipeline;

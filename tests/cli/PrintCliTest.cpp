@@ -1,7 +1,9 @@
 // quillon-cli print: a posted journal entry printed into a PDF whose text
-// (pdftotext) holds the entry; bad requests write nothing.
+// (pdftotext) holds the entry; bad requests write nothing. quillon-cli report
+// --format pdf: the printed statements and taxable journal.
 #include "CliFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace clitest;
@@ -92,4 +94,45 @@ TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
     EXPECT_TRUE(bad.err.contains("Report template \"General Journal Entry\": not valid JSON"))
         << bad.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(PrintCli, StatementsAndTheTaxableJournalPrintToPdf) {
+    const QString pdf = dir_.path() + "/tb.pdf";
+    const CliRun r =
+        cli({"report", "tb", file_, "--as-of", "2026-03-31", "--format", "pdf", "--out", pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString text = pdfText(pdf).simplified();
+    const QString company = rows("select Name from Company").value(0);
+    ASSERT_FALSE(company.isEmpty());
+    for (const QString& expected :
+         {QString("Trial Balance"), company, QString("Debit Credit"), QString("Rent 1,500.00"),
+          QString("Total 1,534.56 1,534.56"), QString("Date:"), QString("Page: 1 of 1")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n"
+                                             << text.toStdString();
+
+    // pdf goes to a file only: without --out nothing is written.
+    const CliRun refused = cli({"report", "bs", file_, "--format", "pdf"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains("--format pdf needs --out FILE")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*.pdf"}), QStringList{"tb.pdf"});
+
+    // The taxable journal prints through its report template.
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
+                 "values (90, 1, 6, 'VAT 10', 10, 'T')");
+        db::exec(db, tr,
+                 "insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, "
+                 "Description, Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-1', "
+                 "'2026-03-05', 'Chairs', 200, 90, 'S', 20)");
+    });
+    const QString tax = dir_.path() + "/tax.pdf";
+    const CliRun t = cli({"report", "taxable", file_, "--from", "2026-03-01", "--to", "2026-03-31",
+                          "--tax", "90", "--format", "pdf", "--out", tax});
+    ASSERT_EQ(t.code, 0) << t.err.toStdString();
+    const QString taxText = pdfText(tax).simplified();
+    for (const char* expected :
+         {"TAXABLE JOURNAL", "Tax: VAT 10", "SI-1", "Chairs", "200.00 20.00", "Total 200.00 20.00"})
+        EXPECT_TRUE(taxText.contains(expected)) << expected << " in:\n" << taxText.toStdString();
 }

@@ -2,8 +2,9 @@
 // indentation and bold groups, a new account's type list, balances after a
 // posting, and the transaction log's versions.
 #include "LedgerFixture.h"
-#include "WindowFixture.h"
+#include "RecordingPrintOutput.h"
 #include "ScriptedPrompt.h"
+#include "WindowFixture.h"
 
 #include "framework/BusinessObjectList.h"
 #include "framework/Repository.h"
@@ -26,7 +27,6 @@
 #include <QTableWidget>
 
 #include <QAbstractItemView>
-#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -44,7 +45,6 @@
 namespace {
 
 using namespace ledgertest;
-
 
 class LedgerWindows : public WindowTest<LedgerTest> {
 protected:
@@ -559,27 +559,11 @@ TEST_F(LedgerWindows, WhatTheUserHasNoRightToIsDisabledBeforeItIsPressed) {
 
 // The journal window's print commands, with a print output that keeps what
 // it is sent instead of showing or printing it.
-class JournalPrinting : public JournalWindows, public TPrintOutput {
+class JournalPrinting : public JournalWindows, public TRecordingPrintOutput {
 protected:
     void Register(TdmContext& context, TWindowContext& windows) override {
         JournalWindows::Register(context, windows);
         RegisterPrinting(context);
-    }
-    void SetUp() override {
-        JournalWindows::SetUp();
-        setPrintOutput(this);
-    }
-    void TearDown() override {
-        setPrintOutput(nullptr);
-        JournalWindows::TearDown();
-    }
-    void Preview(std::shared_ptr<const report::TReportDocument> document) override {
-        previewed << *document;
-    }
-    bool Print(const report::TReportDocument& document, bool showDialog, bool) override {
-        printed << document;
-        printDialogs << showDialog;
-        return true;
     }
     TfrmGJ* typedEntry() {
         TfrmGJ* w = newEntry();
@@ -588,9 +572,6 @@ protected:
         addLine(w, 11, "", "100");
         return w;
     }
-
-    QVector<report::TReportDocument> printed, previewed;
-    QVector<bool> printDialogs;
 };
 
 TEST_F(JournalPrinting, AModifiedEntryIsSavedFirstAndSetAsDefaultChangesTheNextPrint) {

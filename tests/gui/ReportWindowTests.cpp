@@ -1,13 +1,16 @@
 // The statement and taxable-journal windows driven as a user would: presets,
 // Compute, the rows with their bold names and % column, Export CSV, Refresh
-// with totals, and the refusals they show.
+// with totals, print and preview, and the refusals they show.
 #include "LedgerFixture.h"
+#include "RecordingPrintOutput.h"
 #include "WindowFixture.h"
 
 #include "framework/Repository.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
+#include "printing/Registration.h"
+#include "printing/windows/PrintCommands.h"
 #include "reports/dmPL.h"
 #include "reports/windows/Registration.h"
 #include "reports/windows/StatementWindow.h"
@@ -110,6 +113,73 @@ TEST_F(ReportWindows, TaxableJournalRefreshAndTotals) {
     EXPECT_EQ(w->grdTaxableModel->rowCount(), 1);
     EXPECT_EQ(w->lbTaxableTotal->text(), "100.00");
     EXPECT_EQ(w->lbTaxTotal->text(), "10.00");
+}
+
+class ReportPrinting : public ReportWindows, public TRecordingPrintOutput {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        ReportWindows::Register(context, windows);
+        RegisterPrinting(context);
+    }
+};
+
+TEST_F(ReportPrinting, TrialBalancePreviewAndPrintCarryTheRowsShown) {
+    post({Dr(12, "250"), Cr(18, "250")}, "Capital", QDate(2026, 3, 2));
+    auto* tb = open<TfrmTB>(windows_->OtherWindows, "TfrmTB");
+    QTest::mouseClick(tb->bbPreview, Qt::LeftButton);
+    EXPECT_EQ(prompt_.errors.value(0), "Data not available!");
+    EXPECT_TRUE(previewed.isEmpty());
+
+    tb->AsOf.date->setDate({2026, 3, 31});
+    QTest::mouseClick(tb->bbCompute, Qt::LeftButton);
+    QTest::mouseClick(tb->bbPreview, Qt::LeftButton);
+    ASSERT_EQ(previewed.size(), 1);
+    const QStringList texts = previewed[0].PageText(0).split(u'\n');
+    for (const QString& expected :
+         {QString("Trial Balance"), scalar("select Name from Company").toString(),
+          "As of " + ShortDate({2026, 3, 31}), QString("Debit"), QString("Bank Account"),
+          QString("Total"), QString("250.00"), QString("Date:"), QString("1 of 1")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+    // The group names and the total print bold, the accounts do not.
+    auto boldOf = [&](const QString& text) {
+        for (const report::TDrawOp& op : previewed[0].Pages[0])
+            if (op.text == text)
+                return op.font.bold();
+        ADD_FAILURE() << text.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(boldOf("Total"));
+    EXPECT_FALSE(boldOf("Bank Account"));
+
+    QTest::mouseClick(tb->bbPrint, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printDialogs, QVector<bool>{true}) << "the user picks the printer";
+    EXPECT_EQ(printed[0].PageText(0), previewed[0].PageText(0));
+}
+
+TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAfterRefresh) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
+            "values (10, 1, 6, 'VAT 10', 10, 'T')");
+    execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
+            "Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-7', :D, 'Desks', 300, 10, 'S', 30)",
+            {{"D", QDate::currentDate().startOfDay()}});
+    auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    EXPECT_EQ(prompt_.errors.value(0), "Data not available!");
+    EXPECT_TRUE(printed.isEmpty());
+
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(printDialogs, QVector<bool>{false});
+    const QString text = printed[0].PageText(0);
+    for (const char* expected : {"TAXABLE JOURNAL", "VAT 10", "SI-7", "Desks", "300.00", "30.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+    auto* commands = w->findChild<TPrintCommands*>();
+    ASSERT_NE(commands, nullptr);
+    commands->Preview();
+    ASSERT_EQ(previewed.size(), 1);
+    EXPECT_TRUE(previewed[0].PageText(0).contains("SI-7"));
 }
 
 } // namespace

@@ -258,7 +258,8 @@ TEST(ListReport, RowsPrintBoldAndIndentedUnderRepeatedHeadings) {
         list.rows << TListRow{
             {QString("Account %1").arg(i), QVariant::fromValue(Money::fromRaw(i * 10000))},
             i % 10 == 0 ? 0 : 1,
-            i % 10 == 0};
+            i % 10 == 0,
+            {}};
     const TReportDocument doc = LayOutList(list);
     ASSERT_GE(doc.PageCount(), 2);
     for (int p = 0; p < doc.PageCount(); ++p) {
@@ -266,7 +267,8 @@ TEST(ListReport, RowsPrintBoldAndIndentedUnderRepeatedHeadings) {
         EXPECT_TRUE(texts.contains("Trial Balance"));
         EXPECT_TRUE(texts.contains("As of 31 Mar 2026"));
         EXPECT_TRUE(texts.contains("Account"));
-        EXPECT_TRUE(texts.contains(QString("Page %1 of %2").arg(p + 1).arg(doc.PageCount())));
+        EXPECT_TRUE(texts.contains("Page:"));
+        EXPECT_TRUE(texts.contains(QString("%1 of %2").arg(p + 1).arg(doc.PageCount())));
     }
     const TDrawOp* group = nullptr;
     const TDrawOp* member = nullptr;

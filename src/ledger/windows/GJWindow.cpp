@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -273,14 +272,20 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     auto* footer = new QHBoxLayout;
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlData);
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    tbOthers = new QToolButton(pnlData);
-    tbOthers->setObjectName(QStringLiteral("tbOthers"));
-    tbOthers->setText(QStringLiteral("O&thers ..."));
-    tbOthers->setPopupMode(QToolButton::InstantPopup);
-    auto* others = new QMenu(tbOthers);
-    others->addAction(QStringLiteral("&Print Preview"), this, &TfrmGJ::PrintPreviewClick);
-    others->addAction(QStringLiteral("&Select Report Form"), this, &TfrmGJ::SelectReportFormClick);
-    tbOthers->setMenu(others);
+    // A modified entry is saved before it prints, so the printout shows
+    // its number.
+    print_ = new TPrintCommands(
+        this, QStringLiteral("GJ"), SourceKind::GeneralJournal,
+        [this] { return std::any(BusinessObject); },
+        [this] {
+            if (!Connected || !BusinessObject)
+                throw ERecordNotFound();
+            if (BusinessObject->IsModified())
+                List->SaveAndLocate();
+            if (BusinessObject->Table.IsEmpty())
+                throw ERecordNotFound();
+        });
+    tbOthers = print_->MakeOthersButton(pnlData);
     edTotalDebit = totalEdit(pnlData, "edTotalDebit");
     edTotalCredit = totalEdit(pnlData, "edTotalCredit");
     BindEdit(edTotalDebit, dsBOTable, QStringLiteral("TotalDebit"));
@@ -297,20 +302,6 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
 
     connect(bbSetAll, &QPushButton::clicked, this, &TfrmGJ::SetAllClick);
     connect(bbPrint, &QPushButton::clicked, this, &TfrmGJ::PrintClick);
-
-    // A modified entry is saved before it prints, so the printout shows
-    // its number.
-    print_ = new TPrintCommands(
-        this, QStringLiteral("GJ"), SourceKind::GeneralJournal,
-        [this] { return std::any(BusinessObject); },
-        [this] {
-            if (!Connected || !BusinessObject)
-                throw ERecordNotFound();
-            if (BusinessObject->IsModified())
-                List->SaveAndLocate();
-            if (BusinessObject->Table.IsEmpty())
-                throw ERecordNotFound();
-        });
 
     FirstControl = edRef;
 }

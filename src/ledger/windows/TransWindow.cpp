@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -117,15 +116,9 @@ TfrmTrans::TfrmTrans(QWidget* parent) : TfrmMdiChild(parent) {
     command->setContentsMargins(0, 0, 0, 0);
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    tbOthers = new QToolButton(pnlCommand);
-    tbOthers->setObjectName(QStringLiteral("tbOthers"));
-    tbOthers->setText(QStringLiteral("O&thers ..."));
-    tbOthers->setPopupMode(QToolButton::InstantPopup);
-    auto* others = new QMenu(tbOthers);
-    others->addAction(QStringLiteral("&Print Preview"), this, &TfrmTrans::PrintPreviewClick);
-    others->addAction(QStringLiteral("&Select Report Form"), this,
-                      &TfrmTrans::SelectReportFormClick);
-    tbOthers->setMenu(others);
+    print_ = new TPrintCommands(this, QStringLiteral("Trans"), ReportKind::TransactionLog,
+                                [this] { return std::any(dm_.get()); });
+    tbOthers = print_->MakeOthersButton(pnlCommand);
     bbClose = new QPushButton(QStringLiteral("&Close"), pnlCommand);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     command->addWidget(bbPrint);
@@ -155,8 +148,6 @@ TfrmTrans::TfrmTrans(QWidget* parent) : TfrmMdiChild(parent) {
     connect(miSourceDocument, &QAction::triggered, this, &TfrmTrans::SourceDocumentClick);
     connect(grdTrans, &TDBGrid::RecordActivated, this, &TfrmTrans::SourceDocumentClick);
     connect(bbPrint, &QPushButton::clicked, this, &TfrmTrans::PrintClick);
-    print_ = new TPrintCommands(this, QStringLiteral("Trans"), ReportKind::TransactionLog,
-                                [this] { return std::any(dm_.get()); });
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
     ShowsItems << QStringLiteral("Trans");
 }

@@ -6,6 +6,8 @@
 #include "printing/PrintForm.h"
 #include "printing/windows/SelectReportFormDialog.h"
 
+#include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 TPrintCommands::TPrintCommands(QWidget* window, QString reportName, int kind, SourceFunction source,
@@ -53,4 +55,17 @@ bool TPrintCommands::SelectReportForm() {
         TfrmSelectReportForm dialog(kind_, &report, window_);
         dialog.exec();
     });
+}
+
+QToolButton* TPrintCommands::MakeOthersButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("tbOthers"));
+    button->setText(QStringLiteral("O&thers ..."));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* others = new QMenu(button);
+    others->addAction(QStringLiteral("&Print Preview"), this, &TPrintCommands::Preview);
+    others->addAction(QStringLiteral("&Select Report Form"), this,
+                      &TPrintCommands::SelectReportForm);
+    button->setMenu(others);
+    return button;
 }

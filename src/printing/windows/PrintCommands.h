@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QToolButton;
 class QWidget;
 class TrptDM;
 
@@ -28,6 +29,10 @@ public:
     bool Preview();
     // The "Select Report Form" dialog for the kind.
     bool SelectReportForm();
+
+    // An "O&thers ..." button whose menu offers "&Print Preview" and
+    // "&Select Report Form".
+    QToolButton* MakeOthersButton(QWidget* parent);
 
     TrptDM* Report() const { return report_.get(); }
 

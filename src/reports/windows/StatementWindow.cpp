@@ -5,6 +5,8 @@
 #include "core/dmApp.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
+#include "printing/PrintForm.h"
+#include "printing/ReportPrintForms.h"
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"
@@ -84,11 +86,17 @@ TfrmStatement::TfrmStatement(const QString& caption, const QString& accessItem,
     command->setContentsMargins(0, 0, 0, 0);
     bbCompute = new QPushButton(QStringLiteral("Co&mpute"), pnlCommand);
     bbCompute->setObjectName(QStringLiteral("bbCompute"));
+    bbPreview = new QPushButton(QStringLiteral("Pre&view"), pnlCommand);
+    bbPreview->setObjectName(QStringLiteral("bbPreview"));
+    bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
+    bbPrint->setObjectName(QStringLiteral("bbPrint"));
     bbExportCsv = new QPushButton(QStringLiteral("Export CSV"), pnlCommand);
     bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
     bbClose = new QPushButton(QStringLiteral("&Close"), pnlCommand);
     bbClose->setObjectName(QStringLiteral("bbClose"));
     command->addWidget(bbCompute);
+    command->addWidget(bbPreview);
+    command->addWidget(bbPrint);
     command->addWidget(bbExportCsv);
     command->addStretch(1);
     command->addWidget(bbClose);
@@ -96,6 +104,8 @@ TfrmStatement::TfrmStatement(const QString& caption, const QString& accessItem,
     DefaultButton = bbCompute;
 
     connect(bbCompute, &QPushButton::clicked, this, &TfrmStatement::ComputeClick);
+    connect(bbPreview, &QPushButton::clicked, this, &TfrmStatement::PreviewClick);
+    connect(bbPrint, &QPushButton::clicked, this, &TfrmStatement::PrintClick);
     connect(bbExportCsv, &QPushButton::clicked, this, &TfrmStatement::ExportCsvClick);
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
@@ -182,6 +192,28 @@ void TfrmStatement::resizeEvent(QResizeEvent* event) {
     grdRows->setColumnWidth(0, names);
     for (int c = 1; c < n; ++c)
         grdRows->setColumnWidth(c, amount);
+}
+
+std::shared_ptr<const report::TReportDocument> TfrmStatement::printout() const {
+    if (grdRows->rowCount() == 0 || dm_->Rows().Rows.isEmpty())
+        throw Exception(QStringLiteral("Data not available!"));
+    if (!printOutput())
+        throw Exception(QStringLiteral("No printer available!"));
+    return std::make_shared<report::TReportDocument>(LayOutReportTable(dm_->Rows()));
+}
+
+void TfrmStatement::PreviewClick() {
+    Guarded([this] {
+        const auto document = printout();
+        printOutput()->Preview(document);
+    });
+}
+
+void TfrmStatement::PrintClick() {
+    Guarded([this] {
+        const auto document = printout();
+        printOutput()->Print(*document, true, true);
+    });
 }
 
 void TfrmStatement::ExportCsvClick() {

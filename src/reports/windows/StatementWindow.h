@@ -11,6 +11,9 @@ class QTableWidget;
 class TDateEdit;
 class TdmStatement;
 struct TReportTable;
+namespace report {
+class TReportDocument;
+}
 
 // The base of the statement windows: a filter panel that each statement
 // fills with its dates and presets, "Co&mpute", the rows of the statement in
@@ -27,6 +30,10 @@ public:
 
     void ComputeClick();
     void ExportCsvClick();
+    // The rows shown, laid out for printing, to the preview or (after the
+    // print dialog) the printer; none shown: "Data not available!".
+    void PreviewClick();
+    void PrintClick();
     // Writes the rows shown as CSV; false (after a message) when it cannot.
     bool ExportCsv(const QString& fileName);
 
@@ -35,6 +42,8 @@ public:
     QWidget* pnlFilter = nullptr;
     QTableWidget* grdRows = nullptr;
     QPushButton* bbCompute = nullptr;
+    QPushButton* bbPreview = nullptr;
+    QPushButton* bbPrint = nullptr;
     QPushButton* bbExportCsv = nullptr;
     QPushButton* bbClose = nullptr;
 
@@ -46,6 +55,8 @@ protected:
     // A label and a control side by side in the filter panel.
     void addFilter(const QString& label, QWidget* control);
     void addFilterSpacing();
+    // The rows shown as a printed document.
+    std::shared_ptr<const report::TReportDocument> printout() const;
     void showRows(const TReportTable& rows);
     void resizeEvent(QResizeEvent* event) override;
 

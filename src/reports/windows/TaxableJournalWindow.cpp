@@ -8,6 +8,8 @@
 #include "framework/windows/DataSource.h"
 #include "framework/windows/WindowRepository.h"
 #include "framework/windows/WindowRoutines.h"
+#include "printing/ReportKinds.h"
+#include "printing/windows/PrintCommands.h"
 #include "reports/dmTaxableJournal.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
@@ -95,6 +98,19 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
     bbClose = new QPushButton(QStringLiteral("Close"), pnlCommand);
     bbClose->setObjectName(QStringLiteral("bbClose"));
+    bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
+    bbPrint->setObjectName(QStringLiteral("bbPrint"));
+    // Nothing prints before the first Refresh.
+    print_ = new TPrintCommands(
+        this, QStringLiteral("TaxableJournal"), ReportKind::TaxableJournal,
+        [this] { return std::any(dm_.get()); },
+        [this] {
+            if (!dm_->IsLoaded())
+                throw Exception(TdmTaxableJournal::DataNotAvailable);
+        });
+    tbOthers = print_->MakeOthersButton(pnlCommand);
+    command->addWidget(bbPrint);
+    command->addWidget(tbOthers);
     command->addWidget(bbExportCsv);
     command->addStretch(1);
     command->addWidget(bbClose);
@@ -113,6 +129,7 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     connect(miSourceDocument, &QAction::triggered, this, &TfrmTaxableJournal::SourceDocumentClick);
     connect(grdTaxable, &TDBGrid::RecordActivated, this, &TfrmTaxableJournal::SourceDocumentClick);
     connect(bbExportCsv, &QPushButton::clicked, this, &TfrmTaxableJournal::ExportCsvClick);
+    connect(bbPrint, &QPushButton::clicked, print_, &TPrintCommands::Print);
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
 

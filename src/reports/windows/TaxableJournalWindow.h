@@ -8,6 +8,8 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
+class TPrintCommands;
 class TDataSetModel;
 class TDataSource;
 class TDBGrid;
@@ -44,10 +46,16 @@ public:
     QAction* miSourceDocument = nullptr;
     QLabel* lbTaxableTotal = nullptr;
     QLabel* lbTaxTotal = nullptr;
+    // "&Print" and the "O&thers ..." menu print through the default template
+    // of the taxable-journal report kind; before the first "&Refresh": "Data
+    // not available!".
+    QPushButton* bbPrint = nullptr;
+    QToolButton* tbOthers = nullptr;
     QPushButton* bbExportCsv = nullptr;
     QPushButton* bbClose = nullptr;
     TDataSource* dsTaxable = nullptr;
 
 private:
     std::unique_ptr<TdmTaxableJournal> dm_;
+    TPrintCommands* print_ = nullptr;
 };

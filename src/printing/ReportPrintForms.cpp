@@ -1,0 +1,87 @@
+#include "printing/ReportPrintForms.h"
+
+#include "core/Exceptions.h"
+#include "printing/ListReport.h"
+#include "printing/ReportKinds.h"
+#include "reports/ReportTable.h"
+#include "reports/dmTaxableJournal.h"
+
+#include <cmath>
+
+namespace {
+
+// Widths on paper (mm) and on screen (pixels at 96 dpi): the indentation
+// rules are in pixels, so a printed cell is indented as a screen cell of the
+// same width would be.
+constexpr double kAmountWidth = 46;
+constexpr double kPixelsPerMm = 96 / 25.4;
+
+int pixels(double mm) {
+    return int(std::lround(mm * kPixelsPerMm));
+}
+
+} // namespace
+
+report::TReportDocument LayOutReportTable(const TReportTable& table) {
+    TListReport list;
+    list.title = table.Title;
+    list.company = table.Company;
+    list.centerHeadings = true;
+    const int n = table.ColumnCount;
+    const double paper = 215.9 - 25.4;
+    const double names = std::max(60.0, paper - kAmountWidth * (n - 1));
+    for (int c = 0; c < n; ++c) {
+        TListColumn col;
+        col.width = c == 0 ? names : kAmountWidth;
+        col.number = c > 0;
+        if (table.HeadingRows > 0 && !table.Rows.isEmpty())
+            col.heading = table.Rows[0].Cells[c].Text;
+        list.columns << col;
+    }
+    for (int r = table.HeadingRows; r < table.Rows.size(); ++r) {
+        TListRow row;
+        for (int c = 0; c < n; ++c) {
+            const TReportCell& cell = table.Rows[r].Cells[c];
+            row.values << cell.Text;
+            const int width = pixels(list.columns[c].width);
+            const int offset = c == 0 ? NameIndent(width, cell.Level, table.MaxLevel)
+                                      : AmountIndent(width, cell.Level, table.MaxLevel);
+            row.cells << TListCellStyle{cell.Bold, offset / kPixelsPerMm, cell.Underline};
+        }
+        list.rows << row;
+    }
+    return LayOutList(list);
+}
+
+TrptTaxableJournal::TrptTaxableJournal() : TrptDM(ReportKind::TaxableJournal) {}
+
+TdmTaxableJournal* TrptTaxableJournal::journal() const {
+    if (const auto* p = std::any_cast<TdmTaxableJournal*>(&Source); p && *p)
+        return *p;
+    throw Exception(QStringLiteral("Nothing to print!"));
+}
+
+void TrptTaxableJournal::BindSource() {
+    BindPipeline(QStringLiteral("plTaxableJournal"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("plTaxableJournal"), journal()->Table);
+    });
+    BindPipeline(QStringLiteral("plTaxableJournalLine"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("plTaxableJournalLine"),
+                                              journal()->qryTaxable);
+    });
+}
+
+void TrptTaxableJournal::BeforeRead() {
+    TdmTaxableJournal* dm = journal();
+    if (!dm->IsLoaded())
+        throw Exception(TdmTaxableJournal::DataNotAvailable);
+    dm->qryTaxable.DisableControls();
+    savedRow_ = dm->qryTaxable.Active() ? dm->qryTaxable.RecNo() : 0;
+}
+
+void TrptTaxableJournal::AfterRead() {
+    DataSet& rows = journal()->qryTaxable;
+    if (savedRow_ > 0 && savedRow_ <= rows.RecordCount() && rows.RecNo() != savedRow_)
+        rows.MoveTo(savedRow_);
+    rows.EnableControls();
+}

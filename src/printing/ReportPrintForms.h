@@ -1,0 +1,31 @@
+#pragma once
+
+#include "printing/PrintForm.h"
+#include "printing/ReportDocument.h"
+
+struct TReportTable;
+class TdmTaxableJournal;
+
+// A statement's rows (trial balance, profit and loss, balance sheet) laid out
+// for printing: the company and the title on every page, the heading row as
+// the column headings, and every cell indented, bold and underlined as the
+// screen shows it.
+report::TReportDocument LayOutReportTable(const TReportTable& table);
+
+// The taxable journal (source: TdmTaxableJournal*), report kind 20:
+// "plTaxableJournal" (the header row: range, side, tax item and totals) and
+// "plTaxableJournalLine" (the records listed). The current record stays where
+// it was.
+class TrptTaxableJournal : public TrptDM {
+public:
+    TrptTaxableJournal();
+    void BindSource() override;
+
+protected:
+    void BeforeRead() override;
+    void AfterRead() override;
+
+private:
+    TdmTaxableJournal* journal() const;
+    int savedRow_ = 0;
+};
