@@ -24,14 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void notImplemented() {
-    userPrompt().inform(Msg::NotImplemented);
-}
-
-} // namespace
-
 TfrmTrans::TfrmTrans(QWidget* parent) : TfrmMdiChild(parent) {
     setWindowTitle(QStringLiteral("Transactions"));
     dsTrans = new TDataSource(this);
