@@ -94,6 +94,19 @@ public:
     static void CopyOldFields(DataSet& cursor);
 
 protected:
+    // Raises the loading count for its lifetime, so that field rules which
+    // react to changes stay quiet while the object writes fields itself.
+    class LoadingBracket {
+    public:
+        explicit LoadingBracket(TBusinessObject& bo) : bo_(bo) { ++bo_.loadingCount_; }
+        ~LoadingBracket() { --bo_.loadingCount_; }
+        LoadingBracket(const LoadingBracket&) = delete;
+        LoadingBracket& operator=(const LoadingBracket&) = delete;
+
+    private:
+        TBusinessObject& bo_;
+    };
+
     // Finishes creation: names the buffers, opens them and the clone cursor.
     // Concrete classes call it at the end of their constructor.
     void OpenBuffers();
