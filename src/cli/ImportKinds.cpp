@@ -8,6 +8,7 @@
 #include "core/dmApp.h"
 #include "framework/DataSet.h"
 #include "inventory/ItemAcctBO.h"
+#include "invoicing/PartyAcctBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/GLAcctBO.h"
 #include "util/Money.h"
@@ -158,7 +159,14 @@ public:
             "    continue the entry above, whose Date, Ref, Description and Kind come from\n"
             "    its first row. JSON: {\"entries\": [{\"date\": ..., \"lines\": "
             "[{\"accountType\":\n"
-            "    \"GL\", \"account\": 29, \"debit\": \"1000.00\"}, ...]}]}\n");
+            "    \"GL\", \"account\": 29, \"debit\": \"1000.00\"}, ...]}]}\n"
+            "    Opening balances of customers and vendors are journal lines on them,\n"
+            "    balanced against an opening-balance GL account, e.g. (customer 3 owes\n"
+            "    250.00, the business owes vendor 5 80.00, GL account 29 takes the rest):\n"
+            "      Entry,Date,Description,AccountType,Account,Debit,Credit\n"
+            "      1,2026-01-01,Opening balances,Customer,3,250.00,\n"
+            "      1,,,Vendor,5,,80.00\n"
+            "      1,,,GL,29,,170.00\n");
     }
     QString ExistsKey() const override { return QStringLiteral("its Ref is posted already"); }
     bool Exists(const ImportRecord& r) override {
@@ -495,12 +503,90 @@ private:
     std::unique_ptr<TboGLAcct> account_;
 };
 
+// Customers and vendors: one kind each over the same columns, but for the
+// columns only one of them has.
+class PartiesKind : public FieldKind {
+public:
+    explicit PartiesKind(const PartyKind& kind) : kind_(kind) {}
+
+    QString Name() const override {
+        return customer() ? QStringLiteral("customers") : QStringLiteral("vendors");
+    }
+    QString Summary() const override {
+        return customer() ? QStringLiteral("customers (balances: journal lines, see gj)")
+                          : QStringLiteral("vendors (balances: journal lines, see gj)");
+    }
+    QStringList RequiredColumns() const override { return {QStringLiteral("Name")}; }
+    QString Details() const override {
+        return FieldKind::Details() +
+               QStringLiteral(
+                   "    Accounts, terms and tax items are Ids; left out they take the\n"
+                   "    preferences' defaults. A new record starts with a zero balance.\n");
+    }
+    QString ExistsKey() const override {
+        return QStringLiteral("a %1 of its Name exists").arg(kind_.noun.toLower());
+    }
+    bool Exists(const ImportRecord& r) override {
+        return existsWhere(QStringLiteral("select 1 from %1 where Name = :Value").arg(kind_.table),
+                           r.value(QStringLiteral("Name")));
+    }
+
+protected:
+    QList<Column> Columns() const override {
+        const auto col = [](const char* name, const char* help, const char* field = nullptr,
+                            QStringList aliases = {}) {
+            return Column{{QString::fromLatin1(name), QString::fromLatin1(help), aliases},
+                          QString::fromLatin1(field ? field : name)};
+        };
+        QList<Column> c = {
+            col("Name", "the name (required)"),
+            col("PrintedName", "the name on documents (default: Name)"),
+            col("ControlAcct", "control account Id", "ControlAccountId",
+                {QStringLiteral("ControlAccountId")}),
+            col("CreditLimit", "an amount"),
+            col("Terms", "terms Id", "TermsId", {QStringLiteral("TermsId")}),
+            col("Tax", "tax item Id", "TaxId", {QStringLiteral("TaxId")}),
+            col("TaxAfterDisc", "T or F"),
+            col("Contact", "free text"),
+            col("Phone", "free text"),
+            col("Fax", "free text"),
+        };
+        if (customer())
+            c << col("BillToAddress", "free text", nullptr, {QStringLiteral("Address")})
+              << col("ShipToAddress", "free text")
+              << col("PriceGroup", "price group Id", "PriceGroupId",
+                     {QStringLiteral("PriceGroupId")})
+              << col("SalesRep", "employee Id", "SalesRepId", {QStringLiteral("SalesRepId")});
+        else
+            c << col("Address", "free text") << col("TaxRegistrationNo", "free text");
+        c << col("Active", "T or F (default T)", "IsActive", {QStringLiteral("IsActive")});
+        for (const char* f : {"Field1", "Field2", "Field3", "Field4", "Field5"})
+            c << col(f, "custom text");
+        for (const char* f : {"Memo1", "Memo2", "Memo3"})
+            c << col(f, "free text");
+        return c;
+    }
+    TBusinessObject& object() override {
+        if (!party_)
+            party_ = std::make_unique<TboPartyAcct>(kind_);
+        return *party_;
+    }
+
+private:
+    bool customer() const { return kind_.accountKind == PartyKind::Customer().accountKind; }
+
+    const PartyKind& kind_;
+    std::unique_ptr<TboPartyAcct> party_;
+};
+
 } // namespace
 
 std::vector<std::unique_ptr<ImportKind>> ImportKinds() {
     std::vector<std::unique_ptr<ImportKind>> kinds;
     kinds.push_back(std::make_unique<AccountsKind>());
     kinds.push_back(std::make_unique<ItemsKind>());
+    kinds.push_back(std::make_unique<PartiesKind>(PartyKind::Customer()));
+    kinds.push_back(std::make_unique<PartiesKind>(PartyKind::Vendor()));
     kinds.push_back(std::make_unique<GJKind>());
     return kinds;
 }

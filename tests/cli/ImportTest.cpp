@@ -128,6 +128,37 @@ TEST_F(Import, AccountsAndItemsAreSavedThroughTheirRecords) {
     EXPECT_EQ(cli({"verify", file_}).code, 0);
 }
 
+TEST_F(Import, CustomersAndVendorsAreSavedWithTheRulesOfTheirWindows) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr, "alter sequence ID_CUSTACCT restart with 10");
+        db::exec(db, tr, "alter sequence ID_VENDACCT restart with 10");
+    });
+    const CliRun customers =
+        cli({"import", "customers",
+             write("customers.csv", "Name,ControlAcct,Terms,CreditLimit,BillToAddress,Active\n"
+                                    "Acme,13,2,1500.00,\"1 Main St, Town\",\n"
+                                    "Wrong control,15,2,0,,\n"
+                                    "Beta,13,2,,,F\n"),
+             file_});
+    EXPECT_EQ(customers.code, 1);
+    EXPECT_TRUE(customers.err.contains("Record 2: line 3: ControlAcct '15': Invalid value!"))
+        << customers.err.toStdString();
+    EXPECT_TRUE(customers.out.contains("Saved 2 of 3 records.")) << customers.out.toStdString();
+    EXPECT_EQ(rows("select Id, Name, PrintedName, ControlAccountId, CreditLimit, BillToAddress, "
+                   "IsActive, Balance from CustAcct where Id > 10 order by Id"),
+              (QStringList{"11|Acme|Acme|13|1500.00|1 Main St, Town|T|0.00",
+                           "12|Beta|Beta|13|0.00||F|0.00"}));
+
+    const CliRun vendors = cli({"import", "vendors", write("vendors.json", R"({"vendors": [
+                                    {"name": "Supplier", "controlAcct": 15, "terms": 2,
+                                     "taxRegistrationNo": "TR-1", "address": "Port"}]})"),
+                                file_});
+    EXPECT_EQ(vendors.code, 0) << vendors.err.toStdString();
+    EXPECT_EQ(rows("select Name, ControlAccountId, TaxRegistrationNo, Address, IsActive "
+                   "from VendAcct where Id > 10"),
+              QStringList{"Supplier|15|TR-1|Port|T"});
+}
+
 TEST_F(Import, AFileThatCannotBeReadSavesNothing) {
     const CliRun r = cli({"import", "accounts",
                           write("open.csv", "Name,Parent\n"
@@ -141,12 +172,15 @@ TEST_F(Import, AFileThatCannotBeReadSavesNothing) {
 
     const CliRun unknown = cli({"import", "things", write("x.csv", "Name\n"), file_});
     EXPECT_EQ(unknown.code, 2);
-    EXPECT_TRUE(unknown.err.contains("accounts, items, gj")) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains("accounts, items, customers, vendors, gj"))
+        << unknown.err.toStdString();
 
     const CliRun help = cli({"import", "--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* text :
-         {"accounts:", "items:", "gj:", "CostMethod", "PartQty", "TaxType", "--skip-existing"})
+         {"accounts:", "items:", "customers:", "vendors:", "gj:", "Opening balances of customers",
+          "1,2026-01-01,Opening balances,Customer,3,250.00,", "ShipToAddress", "TaxRegistrationNo",
+          "CostMethod", "PartQty", "TaxType", "--skip-existing"})
         EXPECT_TRUE(help.out.contains(text)) << text;
 }
 

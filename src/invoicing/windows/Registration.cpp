@@ -1,10 +1,15 @@
 #include "invoicing/windows/Registration.h"
 
 #include "framework/windows/WindowRepository.h"
+#include "invoicing/windows/PartyAcctWindow.h"
 #include "invoicing/windows/TermsListWindow.h"
 #include "invoicing/windows/TermsWindow.h"
 
 void RegisterInvoicingWindows(TWindowContext& windows) {
     windows.RecordWindows.Register(QStringLiteral("Terms"), [] { return new TfrmTerms; });
     windows.ListWindows.Register(QStringLiteral("Terms"), [] { return new TfrmTermsList; });
+    windows.RecordWindows.Register(QStringLiteral("CustAcct"), [] { return new TfrmCustAcct; });
+    windows.ListWindows.Register(QStringLiteral("CustAcct"), [] { return new TfrmCustAcctList; });
+    windows.RecordWindows.Register(QStringLiteral("VendAcct"), [] { return new TfrmVendAcct; });
+    windows.ListWindows.Register(QStringLiteral("VendAcct"), [] { return new TfrmVendAcctList; });
 }

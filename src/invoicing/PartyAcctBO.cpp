@@ -1,0 +1,279 @@
+#include "invoicing/PartyAcctBO.h"
+
+#include "core/Exceptions.h"
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "ledger/LedgerKinds.h"
+#include "util/Money.h"
+
+namespace {
+
+const QString kId = QStringLiteral("Id");
+const QString kName = QStringLiteral("Name");
+const QString kPrintedName = QStringLiteral("PrintedName");
+const QString kControlAccountId = QStringLiteral("ControlAccountId");
+const QString kBalance = QStringLiteral("Balance");
+const QString kCreditLimit = QStringLiteral("CreditLimit");
+const QString kTermsId = QStringLiteral("TermsId");
+const QString kTaxId = QStringLiteral("TaxId");
+const QString kTaxAfterDisc = QStringLiteral("TaxAfterDisc");
+const QString kIsActive = QStringLiteral("IsActive");
+
+QStringList columnsOf(const PartyKind& kind) {
+    QStringList c = {kId, QStringLiteral("Version"), kName, kPrintedName, kControlAccountId};
+    if (kind.extraColumns.contains(QStringLiteral("PriceGroupId")))
+        c << QStringLiteral("PriceGroupId");
+    c << kBalance << kCreditLimit << kTermsId << kTaxId << kTaxAfterDisc
+      << QStringLiteral("Contact");
+    for (const QString& extra : kind.extraColumns)
+        if (extra != QLatin1String("PriceGroupId"))
+            c << extra;
+    c << QStringLiteral("Phone") << QStringLiteral("Fax");
+    if (kind.table == QLatin1String("CustAcct"))
+        c << QStringLiteral("SalesRepId");
+    c << kIsActive;
+    for (int i = 1; i <= 5; ++i)
+        c << QStringLiteral("Field%1").arg(i);
+    for (int i = 1; i <= 3; ++i)
+        c << QStringLiteral("Memo%1").arg(i);
+    return c;
+}
+
+Money moneyOf(const QVariant& v) {
+    return v.isNull() ? Money() : v.value<Money>();
+}
+
+} // namespace
+
+const PartyKind& PartyKind::Customer() {
+    static const PartyKind kind{
+        QStringLiteral("CustAcct"),
+        QStringLiteral("Customer"),
+        QStringLiteral("CustAcctId"),
+        QStringLiteral("Cust"),
+        GLKind::CustomerControl,
+        AcctKind::Customer,
+        {QStringLiteral("PriceGroupId"), QStringLiteral("BillToAddress"),
+         QStringLiteral("ShipToAddress")},
+        {{QStringLiteral("GJLine"), QStringLiteral("CustAcctId"),
+          QStringLiteral("general-journal lines")},
+         {QStringLiteral("SalesInv"), QStringLiteral("CustAcctId"),
+          QStringLiteral("sales invoices")},
+         {QStringLiteral("CreditMemo"), QStringLiteral("CustAcctId"),
+          QStringLiteral("credit memos")},
+         {QStringLiteral("CashReceipt"), QStringLiteral("CustAcctId"),
+          QStringLiteral("cash receipts")},
+         {QStringLiteral("CashDisburse"), QStringLiteral("CustAcctId"),
+          QStringLiteral("cash disbursements")},
+         {QStringLiteral("CashSales"), QStringLiteral("CustAcctId"), QStringLiteral("cash sales")},
+         {QStringLiteral("Quote"), QStringLiteral("CustAcctId"), QStringLiteral("quotations")},
+         {QStringLiteral("SalesOrder"), QStringLiteral("CustAcctId"),
+          QStringLiteral("sales orders")},
+         {QStringLiteral("DeliveryOrder"), QStringLiteral("CustAcctId"),
+          QStringLiteral("delivery orders")}},
+    };
+    return kind;
+}
+
+const PartyKind& PartyKind::Vendor() {
+    static const PartyKind kind{
+        QStringLiteral("VendAcct"),
+        QStringLiteral("Vendor"),
+        QStringLiteral("VendAcctId"),
+        QStringLiteral("Vend"),
+        GLKind::VendorControl,
+        AcctKind::Vendor,
+        {QStringLiteral("Address"), QStringLiteral("TaxRegistrationNo")},
+        {{QStringLiteral("GJLine"), QStringLiteral("VendAcctId"),
+          QStringLiteral("general-journal lines")},
+         {QStringLiteral("PurcInv"), QStringLiteral("VendAcctId"),
+          QStringLiteral("purchase invoices")},
+         {QStringLiteral("DebitMemo"), QStringLiteral("VendAcctId"), QStringLiteral("debit memos")},
+         {QStringLiteral("CashReceipt"), QStringLiteral("VendAcctId"),
+          QStringLiteral("cash receipts")},
+         {QStringLiteral("CashDisburse"), QStringLiteral("VendAcctId"),
+          QStringLiteral("cash disbursements")},
+         {QStringLiteral("CashPurc"), QStringLiteral("VendAcctId"),
+          QStringLiteral("cash purchases")},
+         {QStringLiteral("PurcOrder"), QStringLiteral("VendAcctId"),
+          QStringLiteral("purchase orders")},
+         {QStringLiteral("GRN"), QStringLiteral("VendAcctId"),
+          QStringLiteral("goods received notes")},
+         {QStringLiteral("ItemAcct"), QStringLiteral("PreferredVendAcctId"),
+          QStringLiteral("items")}},
+    };
+    return kind;
+}
+
+TboPartyAcct::TboPartyAcct(const PartyKind& kind)
+    : TBusinessObject(QStringLiteral("Tbo") + kind.table), kind_(kind),
+      sql_(TableSql::ForRecord(kind.table, columnsOf(kind))) {
+    // The ledger alone changes the balance of a stored record.
+    QStringList sets;
+    for (const QString& c : columnsOf(kind))
+        if (c != kId && c != kBalance)
+            sets << QStringLiteral("%1 = :%1").arg(c);
+    sql_.update = QStringLiteral("update %1 set %2 where Id = :OLD_Id and Version = :OLD_Version")
+                      .arg(kind.table, sets.join(QStringLiteral(", ")));
+
+    DataSet& t = Table;
+    t.AddField(FieldDef(kName, FieldType::String, 50).setRequired());
+    t.AddField(FieldDef(kPrintedName, FieldType::String, 50).setDisplayLabel("Printed Name"));
+    t.AddField(FieldDef(kControlAccountId, FieldType::Integer)
+                   .setRequired()
+                   .setDisplayLabel("Control Account"));
+    t.AddField(FieldDef(kBalance, FieldType::Currency).setRequired().setReadOnly());
+    t.AddField(
+        FieldDef(kCreditLimit, FieldType::Currency).setRequired().setDisplayLabel("Credit Limit"));
+    t.AddField(FieldDef(kTermsId, FieldType::Integer).setRequired().setDisplayLabel("Terms"));
+    t.AddField(FieldDef(kTaxId, FieldType::Integer).setDisplayLabel("Tax"));
+    t.AddField(FieldDef(kTaxAfterDisc, FieldType::Boolean)
+                   .setRequired()
+                   .setDisplayLabel("Calc. Tax After Discount"));
+    t.AddField(FieldDef(QStringLiteral("Contact"), FieldType::String, 30));
+    t.AddField(FieldDef(QStringLiteral("Phone"), FieldType::String, 30));
+    t.AddField(FieldDef(QStringLiteral("Fax"), FieldType::String, 30));
+    if (kind.table == QLatin1String("CustAcct")) {
+        t.AddField(FieldDef(QStringLiteral("PriceGroupId"), FieldType::Integer)
+                       .setDisplayLabel("Price Group"));
+        t.AddField(FieldDef(QStringLiteral("BillToAddress"), FieldType::String, 150)
+                       .setDisplayLabel("Bill To Address"));
+        t.AddField(FieldDef(QStringLiteral("ShipToAddress"), FieldType::String, 150)
+                       .setDisplayLabel("Ship To Address"));
+        t.AddField(FieldDef(QStringLiteral("SalesRepId"), FieldType::Integer)
+                       .setDisplayLabel("Sales Rep"));
+    } else {
+        t.AddField(FieldDef(QStringLiteral("Address"), FieldType::String, 150));
+        t.AddField(FieldDef(QStringLiteral("TaxRegistrationNo"), FieldType::String, 30)
+                       .setDisplayLabel("Tax Registration No"));
+    }
+    t.AddField(FieldDef(kIsActive, FieldType::Boolean).setRequired().setDisplayLabel("Active"));
+    for (int i = 1; i <= 5; ++i)
+        t.AddField(FieldDef(QStringLiteral("Field%1").arg(i), FieldType::String, 30)
+                       .setDisplayLabel(QStringLiteral("Field %1").arg(i)));
+    for (int i = 1; i <= 3; ++i)
+        t.AddField(FieldDef(QStringLiteral("Memo%1").arg(i), FieldType::Memo)
+                       .setDisplayLabel(QStringLiteral("Memo %1").arg(i)));
+
+    auto newRecord = t.OnNewRecord;
+    t.OnNewRecord = [this, newRecord](DataSet& r) {
+        newRecord(r);
+        if (Loading())
+            return;
+        r.FieldByName(kBalance).setValueForce(QVariant::fromValue(Money()));
+        r.FieldByName(kIsActive).setValue(QStringLiteral("T"));
+        const db::Row& pref = dmApp->Preference();
+        const QString p = kind_.preferencePrefix;
+        r.FieldByName(kControlAccountId)
+            .setValueForce(pref.value(p + QLatin1String("ControlAcctId")));
+        r.FieldByName(kTermsId).setValue(pref.value(p + QLatin1String("TermsId")));
+        r.FieldByName(kCreditLimit).setValue(pref.value(p + QLatin1String("CreditLimit")));
+        r.FieldByName(kTaxId).setValue(pref.value(p + QLatin1String("TaxItemId")));
+        const QVariant after = pref.value(p + QLatin1String("TaxAfterDisc"));
+        r.FieldByName(kTaxAfterDisc)
+            .setValue(after.isNull() ? QVariant(QStringLiteral("F")) : after);
+    };
+    OpenBuffers();
+
+    t.FieldByName(kName).events().OnChange = [this](const Field& f) {
+        if (!Loading())
+            Table.FieldByName(kPrintedName).setValue(f.value());
+    };
+    t.FieldByName(kControlAccountId).events().OnValidate = [this](const Field& f) {
+        if (Loading())
+            return;
+        if (isStored())
+            throw Exception(
+                QStringLiteral("Changing of control account is not allowed during update!"));
+        validateControlAccount(f);
+    };
+    t.FieldByName(kIsActive).events().OnValidate = [this](const Field& f) {
+        if (Loading() || f.asString() != QLatin1String("F"))
+            return;
+        if (!moneyOf(Table.FieldByName(kBalance).value()).isZero())
+            throw Exception(kind_.noun +
+                            QStringLiteral("'s balance is not zero!  Cannot set to inactive!"));
+    };
+}
+
+bool TboPartyAcct::isStored() {
+    return Table.State() != DataSetState::Insert && !Table.IsEmpty();
+}
+
+void TboPartyAcct::validateControlAccount(const Field& f) {
+    if (f.isNull())
+        return;
+    db::Statement& q = Sql.get(QStringLiteral("select Kind, IsGroup from GLAcct where Id = :Id"));
+    q.setParam(u"Id", f.value());
+    q.open(dmApp->Tr());
+    const bool found = q.fetch();
+    const int accountKind = found ? q.value(0).toInt() : -1;
+    const bool group = found && q.value(1).toString() == QLatin1String("T");
+    q.close();
+    if (!found)
+        throw ERecordNotFound();
+    if (group || accountKind != kind_.controlKind)
+        throw Exception(QStringLiteral("Invalid value!"));
+}
+
+void TboPartyAcct::CheckUsable(const PartyKind& kind, int id) {
+    const db::Row row =
+        db::selectRows(
+            dmApp->Db(), dmApp->Tr(),
+            QStringLiteral("select Name, IsActive from %1 where Id = :Id").arg(kind.table),
+            {{QStringLiteral("Id"), id}})
+            .value(0);
+    if (row.isEmpty())
+        throw ERecordNotFound(kind.noun + QStringLiteral(" not found!"));
+    if (row.value(u"IsActive").toString() != QLatin1String("T"))
+        throw Exception(QStringLiteral("%1 '%2' is inactive!")
+                            .arg(kind.noun, row.value(u"Name").toString().trimmed()));
+}
+
+void TboPartyAcct::LoadRecord(int id) {
+    LoadWith(Sql.get(sql_.load), id);
+}
+
+void TboPartyAcct::DoPost() {
+    // A new record starts at zero whatever the buffer says.
+    if (Table.State() == DataSetState::Insert)
+        Table.FieldByName(kBalance).setValueForce(QVariant::fromValue(Money()));
+    PostWith(Sql.get(sql_.insert), Sql.get(sql_.update));
+}
+
+void TboPartyAcct::BeforeDeleteRecord() {
+    if (!moneyOf(Table.FieldByName(kBalance).value()).isZero())
+        throw Exception(QStringLiteral("Cannot delete record because balance is not zero!"));
+    refuseWhileNamed();
+}
+
+// A party whose ledger lines net to zero still has its history: it is kept
+// while any ledger line or document names it.
+void TboPartyAcct::refuseWhileNamed() {
+    const int id = Table.FieldByName(kId).asInteger();
+    const auto named = [&](const QString& sql) {
+        db::Statement& probe = Sql.get(sql);
+        probe.setParam(u"Id", id);
+        probe.open(dmApp->Tr());
+        const bool used = probe.fetch();
+        probe.close();
+        return used;
+    };
+    for (const char* ledger : {"TransLine", "TransLineHist"})
+        if (named(QStringLiteral("select first 1 1 from %1 where AccountKind = %2 and "
+                                 "SubAccountId = :Id")
+                      .arg(QLatin1String(ledger))
+                      .arg(kind_.accountKind)))
+            throw Exception(QStringLiteral("Cannot delete record: the %1 is used by ledger lines!")
+                                .arg(kind_.noun.toLower()));
+    for (const PartyKind::Use& use : kind_.uses)
+        if (named(QStringLiteral("select first 1 1 from %1 where %2 = :Id")
+                      .arg(use.table, use.column)))
+            throw Exception(QStringLiteral("Cannot delete record: the %1 is used by %2!")
+                                .arg(kind_.noun.toLower(), use.what));
+}
+
+void TboPartyAcct::DeleteRecord() {
+    DeleteWith(Sql.get(sql_.remove));
+}

@@ -1,0 +1,103 @@
+// Customers and vendors: the defaults of a new record, the rules that keep
+// one with a balance or with history, and the check documents make before
+// they name one.
+#include "GJFixture.h"
+
+#include "invoicing/PartyAcctBO.h"
+
+namespace {
+
+using namespace gjtest;
+
+class PartyAcct : public GJTest {
+protected:
+    QString custRow(int id) {
+        const db::Row r = db::selectRows(dmApp->Db(), dmApp->Tr(),
+                                         "select Name, PrintedName, ControlAccountId, Balance, "
+                                         "CreditLimit, TermsId, TaxAfterDisc, IsActive, Version "
+                                         "from CustAcct where Id = :Id",
+                                         {{"Id", id}})
+                              .value(0);
+        QStringList out;
+        for (const QString& n : r.names())
+            out << n + '=' + r.value(n).toString();
+        return out.join(' ');
+    }
+};
+
+TEST_F(PartyAcct, NewCustomerTakesThePreferencesAndKeepsItsBalanceAndControlAccount) {
+    execSql("update Preference set CustControlAcctId = 13, CustTermsId = 2, "
+            "CustCreditLimit = 500, CustTaxAfterDisc = 'T' where Id = 1");
+    execSql("alter sequence ID_CUSTACCT restart with 3"); // past the fixture's customers
+    dmApp->RefreshSharedTables();
+    TboCustAcct c;
+    c.StartAppend();
+    c.Table.FieldByName("Name").setValue("Acme Ltd");
+    c.Table.FieldByName("Balance").setValueForce(MV("9.00")); // never written by a save
+    c.Save();
+    const int id = c.Table.FieldByName("Id").asInteger();
+    EXPECT_EQ(custRow(id), "NAME=Acme Ltd PRINTEDNAME=Acme Ltd CONTROLACCOUNTID=13 BALANCE=0.00 "
+                           "CREDITLIMIT=500.00 TERMSID=2 TAXAFTERDISC=T ISACTIVE=T VERSION=1");
+
+    c.Load(id);
+    c.EnsureEditing();
+    EXPECT_EQ(messageOf([&] { c.Table.FieldByName("ControlAccountId").setValue(15); }),
+              "Changing of control account is not allowed during update!");
+    // An account of another kind is refused on a new customer too.
+    TboCustAcct other;
+    other.StartAppend();
+    EXPECT_EQ(messageOf([&] { other.Table.FieldByName("ControlAccountId").setValue(15); }),
+              "Invalid value!");
+}
+
+TEST_F(PartyAcct, CustomerWithABalanceIsNeitherDeletedNorDeactivated) {
+    postEntry({{1, 1, "100.00"}, GLCr(12, "100.00")});
+    const QString before = journalState();
+    TboCustAcct c;
+    c.Load(1);
+    EXPECT_EQ(messageOf([&] { c.Delete(); }), "Cannot delete record because balance is not zero!");
+    EXPECT_EQ(messageOf([&] { c.Table.FieldByName("IsActive").setValue("F"); }),
+              "Customer's balance is not zero!  Cannot set to inactive!");
+    EXPECT_EQ(journalState(), before);
+
+    // A negative balance counts as well (vendor side).
+    postEntry({{2, 1, "30.00"}, GLCr(12, "30.00")});
+    TboVendAcct v;
+    v.Load(1);
+    EXPECT_EQ(messageOf([&] { v.Delete(); }), "Cannot delete record because balance is not zero!");
+    EXPECT_EQ(messageOf([&] { v.Table.FieldByName("IsActive").setValue("F"); }),
+              "Vendor's balance is not zero!  Cannot set to inactive!");
+}
+
+TEST_F(PartyAcct, CustomerWithHistoryIsKeptOnceItsBalanceIsZero) {
+    postEntry({{1, 2, "40.00"}, GLCr(12, "40.00")});
+    postEntry({GLDr(12, "40.00"), {1, 2, nullptr, "40.00"}});
+    const QString before = journalState();
+    TboCustAcct c;
+    c.Load(2);
+    EXPECT_EQ(c.Table.FieldByName("Balance").value().value<Money>(), Money());
+    EXPECT_EQ(messageOf([&] { c.Delete(); }),
+              "Cannot delete record: the customer is used by ledger lines!");
+    EXPECT_EQ(journalState(), before);
+
+    // A document row alone is enough; a customer nothing names goes.
+    execSql("insert into Quote (Id, Version, CustAcctId) values (1, 1, 3)");
+    c.Load(3);
+    EXPECT_EQ(messageOf([&] { c.Delete(); }), "Cannot delete record: the customer is used by "
+                                              "quotations!");
+    execSql("delete from Quote");
+    c.Load(3);
+    c.Delete();
+    EXPECT_EQ(scalar("select count(*) from CustAcct where Id = 3").toInt(), 0);
+}
+
+TEST_F(PartyAcct, InactiveOrMissingPartyCannotBeUsedOnANewDocument) {
+    execSql("update CustAcct set IsActive = 'F' where Id = 3");
+    EXPECT_EQ(messageOf([] { TboPartyAcct::CheckUsable(PartyKind::Customer(), 1); }), "(no error)");
+    EXPECT_EQ(messageOf([] { TboPartyAcct::CheckUsable(PartyKind::Customer(), 3); }),
+              "Customer 'Customer 3' is inactive!");
+    EXPECT_EQ(messageOf([] { TboPartyAcct::CheckUsable(PartyKind::Vendor(), 99); }),
+              "Vendor not found!");
+}
+
+} // namespace
