@@ -45,11 +45,15 @@ TEST_F(PartyWindows, ACustomerTypedInTheWindowIsSavedWithItsDefaultsAndAddresses
     EXPECT_EQ(w->windowTitle(), "Customer");
     EXPECT_EQ(w->pcParty->currentIndex(), 0);
 
-    type(w->edName, "Harbour Stores");
+    w->activateWindow(); // focus moves only in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    type(w->edName, "Harbour Stores"); // leaving the name fills the printed name
+    EXPECT_EQ(w->edPrintedName->text(), "Harbour Stores");
     w->edBillToAddress->setFocus();
     QTest::keyClicks(w->edBillToAddress, "2 Quay Road");
     QTest::keyClick(w->edBillToAddress, Qt::Key_Tab);
     QTest::mouseClick(w->btnCopy, Qt::LeftButton);
+    EXPECT_EQ(w->edShipToAddress->toPlainText(), "2 Quay Road");
     type(w->edCreditLimit, "1200");
     EXPECT_TRUE(w->edBalance->isReadOnly());
 
