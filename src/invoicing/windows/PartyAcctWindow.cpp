@@ -196,14 +196,14 @@ TfrmVendAcct::TfrmVendAcct(QWidget* parent) : TfrmPartyAcct(PartyKind::Vendor(),
 
 TfrmCustAcctList::TfrmCustAcctList(QWidget* parent) : TfrmWithFilterBOL(parent) {
     setWindowTitle(QStringLiteral("Customers"));
-    SetColumns({TGridColumn(QStringLiteral("Name"), QStringLiteral("Name"), 345),
-                TGridColumn(QStringLiteral("CreditLimit"), QStringLiteral("Credit Limit"), 130),
-                TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 128)});
+    SetColumns({TGridColumn(QStringLiteral("Name"), QStringLiteral("Name"), 270),
+                TGridColumn(QStringLiteral("CreditLimit"), QStringLiteral("Credit Limit"), 120),
+                TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 120)});
 }
 
 TfrmVendAcctList::TfrmVendAcctList(QWidget* parent) : TfrmWithFilterBOL(parent) {
     setWindowTitle(QStringLiteral("Vendors"));
-    SetColumns({TGridColumn(QStringLiteral("Name"), QStringLiteral("Name"), 335),
-                TGridColumn(QStringLiteral("CreditLimit"), QStringLiteral("Credit Limit"), 132),
-                TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 136)});
+    SetColumns({TGridColumn(QStringLiteral("Name"), QStringLiteral("Name"), 270),
+                TGridColumn(QStringLiteral("CreditLimit"), QStringLiteral("Credit Limit"), 120),
+                TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 120)});
 }
