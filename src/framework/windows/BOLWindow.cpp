@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -287,4 +288,20 @@ void TfrmWithFilterBOL::FilterClick() {
         list->FilterChanged = true;
         list->RefreshCurrent();
     });
+}
+
+void TfrmBOL::AddJournalCommands(QPushButton*& printJournal, QAction*& accountJournal,
+                                 const std::function<void()>& onPrintJournal,
+                                 const std::function<void()>& onAccountJournal) {
+    printJournal = new QPushButton(QStringLiteral("&Print Journal"), pnlCommand);
+    printJournal->setObjectName(QStringLiteral("bbPrintJournal"));
+    if (auto* command = qobject_cast<QHBoxLayout*>(pnlCommand->layout()))
+        command->insertWidget(command->indexOf(bbNew), printJournal);
+    connect(printJournal, &QPushButton::clicked, this, onPrintJournal);
+
+    accountJournal = new QAction(QStringLiteral("&Account Journal"), this);
+    accountJournal->setObjectName(QStringLiteral("miAccountJournal"));
+    Grid->addAction(accountJournal);
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(accountJournal, &QAction::triggered, this, onAccountJournal);
 }

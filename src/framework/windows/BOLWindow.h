@@ -5,6 +5,8 @@
 #include "framework/windows/DataSource.h"
 #include "framework/windows/MdiChild.h"
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +68,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The journal commands of an account list: a "&Print Journal" button
+    // before New and an "&Account Journal" pop-up on the grid.
+    void AddJournalCommands(QPushButton*& printJournal, QAction*& accountJournal,
+                            const std::function<void()>& onPrintJournal,
+                            const std::function<void()>& onAccountJournal);
     // The layout of pnlFilter, for windows that add to it.
     class QHBoxLayout* filterLayout_ = nullptr;
 

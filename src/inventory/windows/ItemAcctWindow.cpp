@@ -483,17 +483,8 @@ TfrmItemAcctList::TfrmItemAcctList(QWidget* parent) : TfrmWithFilterBOL(parent) 
                 TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 100)});
     Grid->setColumnHidden(colBalance, true);
 
-    bbPrintJournal = new QPushButton(QStringLiteral("&Print Journal"), pnlCommand);
-    bbPrintJournal->setObjectName(QStringLiteral("bbPrintJournal"));
-    if (auto* command = qobject_cast<QHBoxLayout*>(pnlCommand->layout()))
-        command->insertWidget(command->indexOf(bbNew), bbPrintJournal);
-    connect(bbPrintJournal, &QPushButton::clicked, this, &TfrmItemAcctList::PrintJournalClick);
-
-    miAccountJournal = new QAction(QStringLiteral("&Account Journal"), this);
-    miAccountJournal->setObjectName(QStringLiteral("miAccountJournal"));
-    Grid->addAction(miAccountJournal);
-    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(miAccountJournal, &QAction::triggered, this, &TfrmItemAcctList::AccountJournalClick);
+    AddJournalCommands(bbPrintJournal, miAccountJournal, [this] { PrintJournalClick(); },
+                       [this] { AccountJournalClick(); });
 }
 
 void TfrmItemAcctList::PrintJournalClick() {

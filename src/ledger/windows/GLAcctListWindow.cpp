@@ -27,17 +27,8 @@ TfrmGLAcctList::TfrmGLAcctList(QWidget* parent) : TfrmBOL(parent) {
     Grid->setItemDelegateForColumn(
         1, new TLevelIndentDelegate(30, TLevelIndentDelegate::Edge::Right, Grid));
 
-    bbPrintJournal = new QPushButton(QStringLiteral("&Print Journal"), pnlCommand);
-    bbPrintJournal->setObjectName(QStringLiteral("bbPrintJournal"));
-    if (auto* command = qobject_cast<QHBoxLayout*>(pnlCommand->layout()))
-        command->insertWidget(command->indexOf(bbNew), bbPrintJournal);
-    connect(bbPrintJournal, &QPushButton::clicked, this, &TfrmGLAcctList::PrintJournalClick);
-
-    miAccountJournal = new QAction(QStringLiteral("&Account Journal"), this);
-    miAccountJournal->setObjectName(QStringLiteral("miAccountJournal"));
-    Grid->addAction(miAccountJournal);
-    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(miAccountJournal, &QAction::triggered, this, &TfrmGLAcctList::AccountJournalClick);
+    AddJournalCommands(bbPrintJournal, miAccountJournal, [this] { PrintJournalClick(); },
+                       [this] { AccountJournalClick(); });
 }
 
 void TfrmGLAcctList::PrintJournalClick() {
