@@ -30,7 +30,7 @@ QString subLedgerUpdate(const char* table) {
 // ---- the chart's shape ----
 
 const TChartShape::Node* TChartShape::Find(int accountId) {
-    if (!loaded_ || attachment_ != dmApp->Db().handle())
+    if (!loaded_ || attachment_ != dmApp->Db().serial())
         Reload();
     auto it = nodes_.constFind(accountId);
     if (it == nodes_.constEnd()) {
@@ -50,7 +50,7 @@ void TChartShape::Reload() {
         nodes_.insert(r.value(u"Id").toInt(),
                       Node{r.value(u"Name").toString(), r.value(u"Kind").toInt(), r.value(u"ParentId").toInt(),
                            r.value(u"IsGroup").toString() == QLatin1String("T")});
-    attachment_ = dmApp->Db().handle();
+    attachment_ = dmApp->Db().serial();
     loaded_ = true;
 }
 

@@ -27,7 +27,7 @@ public:
 
 private:
     QHash<int, Node> nodes_;
-    const void* attachment_ = nullptr;
+    quint64 attachment_ = 0; // the attachment the shape was read from
     bool loaded_ = false;
 };
 

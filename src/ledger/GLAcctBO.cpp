@@ -236,12 +236,12 @@ bool TboGLAcct::ParentOffered(int parentId, int parentKind) {
 }
 
 QString TboGLAcct::KindName(int kind) {
-    if (kindNamesFile_ != dmApp->Db().handle()) {
+    if (kindNamesFile_ != dmApp->Db().serial()) {
         kindNames_.clear();
         for (const db::Row& r : db::selectRows(dmApp->Db(), dmApp->Tr(),
                                                QStringLiteral("select Kind, Name from GLAcctKind")))
             kindNames_.insert(r.value(u"Kind").toInt(), r.value(u"Name").toString());
-        kindNamesFile_ = dmApp->Db().handle();
+        kindNamesFile_ = dmApp->Db().serial();
     }
     return kindNames_.value(kind);
 }

@@ -77,5 +77,5 @@ private:
     bool parentRequired_ = true;
     int quiet_ = 0;
     QHash<int, QString> kindNames_;
-    const void* kindNamesFile_ = nullptr;
+    quint64 kindNamesFile_ = 0; // the attachment the names were read from
 };
