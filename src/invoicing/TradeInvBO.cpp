@@ -1,0 +1,623 @@
+#include "invoicing/TradeInvBO.h"
+
+#include "core/Exceptions.h"
+#include "core/UserPrompt.h"
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "inventory/ItemKinds.h"
+#include "invoicing/PartyAcctBO.h"
+#include "invoicing/dmCustAcct.h"
+#include "ledger/LedgerKinds.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+const QString kId = QStringLiteral("Id");
+const QString kRef = QStringLiteral("Ref");
+const QString kKind = QStringLiteral("Kind");
+const QString kDate = QStringLiteral("Date_");
+const QString kDueDate = QStringLiteral("DueDate");
+const QString kTermsId = QStringLiteral("TermsId");
+const QString kTaxId = QStringLiteral("TaxId");
+const QString kTax = QStringLiteral("Tax");
+const QString kTotal = QStringLiteral("Total");
+const QString kOldTotal = QStringLiteral("OldTotal");
+const QString kTaxableTotal = QStringLiteral("TaxableTotal");
+const QString kAmountPaid = QStringLiteral("AmountPaid");
+const QString kDiscount = QStringLiteral("Discount");
+const QString kDeposit = QStringLiteral("Deposit");
+const QString kCogs = QStringLiteral("Cogs");
+const QString kIsClosed = QStringLiteral("IsClosed");
+const QString kItemTransId = QStringLiteral("ItemTransId");
+const QString kOldItemTransId = QStringLiteral("OldItemTransId");
+const QString kItemId = QStringLiteral("ItemId");
+const QString kQty = QStringLiteral("Qty");
+const QString kAmount = QStringLiteral("Amount");
+
+const QString kNotAllowedKind = QStringLiteral("Kind not allowed!");
+
+const QStringList kLineColumns{
+    QStringLiteral("MasterId"),    QStringLiteral("LineNo_"),     QStringLiteral("Version"),
+    QStringLiteral("Pos"),         QStringLiteral("Kind"),        QStringLiteral("SN"),
+    QStringLiteral("ItemId"),      QStringLiteral("Description"), QStringLiteral("Qty"),
+    QStringLiteral("UnitPrice"),   QStringLiteral("Amount"),      QStringLiteral("Taxable"),
+    QStringLiteral("TaxableTotal")};
+
+Money moneyOf(const Field& f) {
+    return TboInvoice::MoneyOf(f.value());
+}
+
+QVariant nameLookup(TBusinessObject&, const QString& table, const QVariant& id) {
+    if (id.isNull())
+        return {};
+    const db::Row row =
+        db::selectRows(dmApp->Db(), dmApp->Tr(),
+                       QStringLiteral("select Name from %1 where Id = :Id").arg(table),
+                       {{QStringLiteral("Id"), id}})
+            .value(0);
+    return row.isEmpty() ? QVariant() : row.value(u"Name");
+}
+
+db::Row partyRow(const QString& columns, const QString& table, const QVariant& id) {
+    return db::selectRows(dmApp->Db(), dmApp->Tr(),
+                          QStringLiteral("select %1 from %2 where Id = :Id").arg(columns, table),
+                          {{QStringLiteral("Id"), id}})
+        .value(0);
+}
+} // namespace
+
+// ---- the shared invoice ----
+
+TboTradeInv::TboTradeInv(const QString& className, const TradeSide& side)
+    : TboCreditInv(className), posting_(*this), stock_(*this), side_(side) {
+    DataSet& t = Table;
+    t.AddField(FieldDef(kRef, FieldType::String, 20)
+                   .setRequired(side.purchase)
+                   .setDisplayLabel(QStringLiteral("Invoice No")));
+    t.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
+    t.AddField(FieldDef(QStringLiteral("LastModifiedDate"), FieldType::DateTime));
+    t.AddField(FieldDef(kKind, FieldType::SmallInt).setRequired());
+    t.AddField(FieldDef(side.partyField, FieldType::Integer)
+                   .setRequired()
+                   .setDisplayLabel(side.purchase ? QStringLiteral("Vendor")
+                                                  : QStringLiteral("Customer")));
+    t.AddField(FieldDef(side.partyTable + QStringLiteral("Name"), FieldType::String, 50)
+                   .setLookup(side.partyField, [this](const QVariant& id) {
+                       return nameLookup(*this, side_.partyTable, id);
+                   }));
+    t.AddField(FieldDef(side.printedName, FieldType::String, 50));
+    t.AddField(FieldDef(kDueDate, FieldType::DateTime));
+    t.AddField(FieldDef(QStringLiteral("DiscountDate"), FieldType::DateTime));
+    t.AddField(FieldDef(QStringLiteral("ShipTo"), FieldType::String, 150)
+                   .setDisplayLabel(QStringLiteral("Ship To")));
+    t.AddField(FieldDef(QStringLiteral("OurRef"), FieldType::String, 20));
+    t.AddField(FieldDef(QStringLiteral("ShipDate"), FieldType::DateTime));
+    t.AddField(FieldDef(QStringLiteral("Via"), FieldType::String, 15));
+    t.AddField(FieldDef(QStringLiteral("FOB"), FieldType::String, 15));
+    t.AddField(FieldDef(kAmountPaid, FieldType::Currency).setRequired().setReadOnly());
+    t.AddField(FieldDef(kDiscount, FieldType::Currency).setReadOnly());
+    t.AddField(FieldDef(kIsClosed, FieldType::String, 1).setRequired(!side.purchase));
+    t.AddField(FieldDef(QStringLiteral("TransId"), FieldType::Integer));
+    t.AddField(FieldDef(kItemTransId, FieldType::Integer));
+    for (int i = 1; i <= 5; ++i)
+        t.AddField(FieldDef(QStringLiteral("Field%1").arg(i), FieldType::String, 30));
+    // Buffer only: the values as loaded.
+    t.AddField(FieldDef(QStringLiteral("Old") + side.partyField, FieldType::Integer));
+    t.AddField(FieldDef(kOldTotal, FieldType::Currency));
+    t.AddField(FieldDef(QStringLiteral("OldIsClosed"), FieldType::String, 1));
+    t.AddField(FieldDef(kOldItemTransId, FieldType::Integer));
+
+    tblLine.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
+
+    SetAutoRef(!side.purchase);
+    // The number drawn at the end of a save also goes into the tax records.
+    OnRefDrawn.push_back([this](const QString& ref) {
+        if (taxable_.LineNo() > 0)
+            taxable_.SetSourceRef(side_.sourceKind, Table.FieldByName(kId).asInteger(), ref);
+    });
+}
+
+TboTradeInv::~TboTradeInv() = default;
+
+void TboTradeInv::DeclareStatements(const QStringList& columns) {
+    header_ = TableSql::ForRecord(side_.table, columns, QStringLiteral(" and Kind = 0"));
+    // Amount paid and discount belong to the settling documents.
+    QStringList updated = columns;
+    updated.removeAll(kAmountPaid);
+    updated.removeAll(kDiscount);
+    header_.update = TableSql::ForRecord(side_.table, updated).update;
+    QStringList lineColumns = kLineColumns;
+    if (tblLine.FindField(kCogs))
+        lineColumns << kCogs;
+    lines_ = TableSql::ForLines(side_.table + QStringLiteral("Line"), lineColumns);
+}
+
+void TboTradeInv::OpenBufferTables() {
+    TboCreditInv::OpenBufferTables();
+    DataSet& t = Table;
+    t.FieldByName(side_.partyField).events().OnChange = [this](const Field&) {
+        if (!Loading())
+            PartyChanged();
+    };
+    auto termsChanged = t.FieldByName(kTermsId).events().OnChange;
+    t.FieldByName(kTermsId).events().OnChange = [this, termsChanged](const Field& f) {
+        if (termsChanged)
+            termsChanged(f);
+        if (!Loading())
+            CalcDueDates();
+    };
+    t.FieldByName(kDate).events().OnChange = [this](const Field&) {
+        if (!Loading())
+            CalcDueDates();
+    };
+    t.FieldByName(kKind).events().OnValidate = [](const Field& f) {
+        if (f.asInteger() == 1)
+            throw Exception(kNotAllowedKind);
+    };
+    auto totalChanged = t.FieldByName(kTotal).events().OnChange;
+    t.FieldByName(kTotal).events().OnChange = [this, totalChanged](const Field& f) {
+        if (totalChanged)
+            totalChanged(f);
+        if (Loading())
+            return;
+        LoadingBracket loading(*this);
+        if (Table.State() == DataSetState::Edit &&
+            moneyOf(f) != moneyOf(Table.FieldByName(kOldTotal)))
+            Table.FieldByName(kIsClosed).setValue(QStringLiteral("F"));
+    };
+}
+
+void TboTradeInv::TableNewRecord(DataSet& t) {
+    TboCreditInv::TableNewRecord(t);
+    LoadingBracket loading(*this);
+    t.FieldByName(kDate).setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    t.FieldByName(kKind).setValue(0);
+    t.FieldByName(kDueDate).setValue(t.FieldByName(kDate).value());
+    t.FieldByName(kAmountPaid).setValueForce(MoneyValue(Money()));
+    t.FieldByName(kDiscount).setValueForce(MoneyValue(Money()));
+    t.FieldByName(kIsClosed).setValue(QStringLiteral("F"));
+}
+
+void TboTradeInv::LoadRecord(int id) {
+    LoadWith(Sql.get(header_.load), id);
+    Lines.LoadFrom(Sql.get(lines_.load), id);
+}
+
+void TboTradeInv::RefreshBuffers() {
+    TboCreditInv::RefreshBuffers();
+}
+
+QString TboTradeInv::PostingText() {
+    const QString party = Table.FieldByName(side_.printedName).asString().trimmed();
+    return party.isEmpty() ? side_.caption : side_.caption + QStringLiteral(" - ") + party;
+}
+
+void TboTradeInv::ValidateRules() {
+    if (Table.State() != DataSetState::Edit)
+        return;
+    if (moneyOf(Table.FieldByName(kTotal)) <
+        moneyOf(Table.FieldByName(kDiscount)) + moneyOf(Table.FieldByName(kAmountPaid)))
+        throw Exception(QStringLiteral("Total less than amount already applied!"));
+}
+
+void TboTradeInv::ValidateForSave() {
+    TboCreditInv::ValidateForSave();
+    if (Table.FieldByName(kKind).asInteger() != 0)
+        throw Exception(kNotAllowedKind);
+    // An inactive party keeps its stored invoices but takes no new ones.
+    const Field party = Table.FieldByName(side_.partyField);
+    if (Table.State() == DataSetState::Insert ||
+        party.value() != Table.FieldByName(QStringLiteral("Old") + side_.partyField).value())
+        TboPartyAcct::CheckUsable(side_.purchase ? PartyKind::Vendor() : PartyKind::Customer(),
+                                  party.asInteger());
+    text_ = PostingText();
+    const QVariant date = Table.FieldByName(kDate).value();
+    posting_.BeginSave(date, text_, side_.sourceKind);
+    AddPostingLines();
+    moveStock_ = HasStockLines() || !Table.FieldByName(kOldItemTransId).isNull();
+    if (moveStock_)
+        stock_.BeginSave(date, text_, side_.sourceKind);
+}
+
+void TboTradeInv::PrepareForPost() {
+    TboCreditInv::PrepareForPost();
+    CheckBeforeMoves();
+    Money cogs;
+    if (moveStock_) {
+        const auto moves = [this](const std::function<void(DataSet&, int, double)>& fn) {
+            Lines.ForEachLine([&fn](DataSet& line) {
+                const double qty = line.FieldByName(kQty).asFloat();
+                if (IsStockKind(line.FieldByName(kKind).asInteger()) && qty != 0)
+                    fn(line, line.FieldByName(kItemId).asInteger(), qty);
+            });
+        };
+        std::vector<int> items;
+        moves([&items](DataSet&, int item, double) { items.push_back(item); });
+        stock_.StartMoves(items);
+        moves([&](DataSet& line, int item, double qty) { cogs += MoveStockLine(line, item, qty); });
+        stock_.FinishMoves();
+    }
+    MovesDone(cogs);
+    posting_.PrepareForPost(GroupCount());
+}
+
+int TboTradeInv::PartyControlAccount() {
+    const db::Row row = partyRow(QStringLiteral("ControlAccountId"), side_.partyTable,
+                                 Table.FieldByName(side_.partyField).value());
+    if (row.isEmpty())
+        throw ERecordNotFound();
+    return row.value(u"ControlAccountId").toInt();
+}
+
+int TboTradeInv::ItemAccount(const QVariant& itemId, const QString& column) {
+    db::Statement& q =
+        Sql.get(QStringLiteral("select %1 from ItemAcct where Id = :Id").arg(column));
+    q.setParam(u"Id", itemId);
+    q.open(dmApp->Tr());
+    const bool found = q.fetch();
+    const int account = found ? q.value(0).toInt() : 0;
+    q.close();
+    if (!found)
+        throw ERecordNotFound();
+    return account;
+}
+
+void TboTradeInv::AddAmount(int group, int accountKind, int accountId, Money amount,
+                            bool normalDebit, int subAccountId) {
+    if (amount.isZero())
+        return;
+    const bool debit = (amount > Money()) == normalDebit;
+    const Money value = amount > Money() ? amount : -amount;
+    posting_.Lines.AddLine(accountKind, accountId, group, {}, 0, debit ? value : Money(),
+                           debit ? Money() : value, subAccountId);
+}
+
+void TboTradeInv::DoPost() {
+    const bool isNew = Table.State() == DataSetState::Insert;
+    PostWith(Sql.get(header_.insert), Sql.get(header_.update));
+    const int id = Table.FieldByName(kId).asInteger();
+    Lines.Write(isNew, id, Sql.get(lines_.insert), Sql.get(lines_.update), Sql.get(lines_.remove));
+    if (isNew) {
+        taxable_.ResetLineNo();
+    } else {
+        taxable_.GetLastLineNo(side_.sourceKind, id);
+        taxable_.DeleteTaxable(side_.sourceKind, id);
+    }
+    writeTaxRecords(id);
+    if (moveStock_)
+        stock_.Post();
+    posting_.Post();
+}
+
+// One record per tax line with a base, then one for the document's tax.
+void TboTradeInv::writeTaxRecords(int id) {
+    const QVariant date = Table.FieldByName(kDate).value();
+    const QString ref = Table.FieldByName(kRef).asString();
+    Lines.ForEachLine([&](DataSet& line) {
+        const Money taxable = moneyOf(line.FieldByName(kTaxableTotal));
+        if (line.FieldByName(kKind).asInteger() != 6 || taxable.isZero())
+            return;
+        taxable_.AddTaxable(side_.sourceKind, id, moneyOf(line.FieldByName(kAmount)),
+                            side_.purchase, line.FieldByName(kItemId).asInteger(), taxable, text_,
+                            date, ref);
+    });
+    const Field tax = Table.FieldByName(kTax);
+    const Field taxId = Table.FieldByName(kTaxId);
+    const Money taxable = moneyOf(Table.FieldByName(kTaxableTotal));
+    if (!tax.isNull() && !taxId.isNull() && !taxable.isZero())
+        taxable_.AddTaxable(side_.sourceKind, id, moneyOf(tax), side_.purchase, taxId.asInteger(),
+                            taxable, text_, date, ref);
+}
+
+void TboTradeInv::ValidateForDelete() {
+    TboCreditInv::ValidateForDelete();
+    posting_.BeginDelete();
+    stock_.BeginDelete();
+}
+
+void TboTradeInv::BeforeDeleteRecord() {
+    if (moneyOf(Table.FieldByName(kAmountPaid)) > Money() ||
+        moneyOf(Table.FieldByName(kDiscount)) > Money())
+        throw Exception(QStringLiteral(
+            "There are payament records for this invoice, deletion is not allowed!"));
+}
+
+void TboTradeInv::DeleteRecord() {
+    DeleteWith(Sql.get(header_.remove));
+    const int id = Table.FieldByName(kId).asInteger();
+    Lines.DeleteAll(id, Sql.get(lines_.remove));
+    taxable_.DeleteTaxable(side_.sourceKind, id);
+    stock_.Delete();
+    posting_.Delete();
+}
+
+// ---- sales ----
+
+namespace {
+const TradeSide kSalesSide{QStringLiteral("SalesInv"),
+                           QStringLiteral("CustAcctId"),
+                           QStringLiteral("CustAcct"),
+                           QStringLiteral("Customer"),
+                           QStringLiteral("Sales Invoice"),
+                           SourceKind::SalesInvoice,
+                           false};
+const TradeSide kPurcSide{QStringLiteral("PurcInv"),
+                          QStringLiteral("VendAcctId"),
+                          QStringLiteral("VendAcct"),
+                          QStringLiteral("Vendor"),
+                          QStringLiteral("Purchase Invoice"),
+                          SourceKind::PurchaseInvoice,
+                          true};
+} // namespace
+
+TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), kSalesSide) {
+    DataSet& t = Table;
+    t.AddField(FieldDef(QStringLiteral("Attn"), FieldType::String, 50));
+    t.AddField(FieldDef(QStringLiteral("SalesRepId"), FieldType::Integer));
+    t.AddField(FieldDef(QStringLiteral("SalesRepIni"), FieldType::String, 10)
+                   .setLookup(QStringLiteral("SalesRepId"), [](const QVariant& id) -> QVariant {
+                       if (id.isNull())
+                           return {};
+                       return partyRow(QStringLiteral("Initial"), QStringLiteral("Employee"), id)
+                           .value(u"Initial");
+                   }));
+    t.AddField(FieldDef(QStringLiteral("SalesRepName"), FieldType::String, 50)
+                   .setLookup(QStringLiteral("SalesRepId"), [this](const QVariant& id) {
+                       return nameLookup(*this, QStringLiteral("Employee"), id);
+                   }));
+    t.AddField(FieldDef(QStringLiteral("BillTo"), FieldType::String, 150)
+                   .setDisplayLabel(QStringLiteral("Bill To")));
+    t.AddField(FieldDef(QStringLiteral("YourRef"), FieldType::String, 20));
+    t.AddField(FieldDef(kDeposit, FieldType::Currency).setRequired());
+    t.AddField(FieldDef(kCogs, FieldType::Currency).setRequired().setReadOnly());
+    t.AddField(FieldDef(QStringLiteral("Balance"), FieldType::Currency).setCalculated());
+    tblLine.AddField(FieldDef(kCogs, FieldType::Currency));
+
+    DeclareStatements(
+        {"Id",          "Version",      "Ref",          "CreationDate", "LastModifiedDate",
+         "Date_",       "Kind",         "CustAcctId",   "Customer",     "Attn",
+         "TermsId",     "DiscountPerc", "TaxAfterDisc", "DueDate",      "DiscountDate",
+         "TaxId",       "TaxRate",      "SalesRepId",   "BillTo",       "ShipTo",
+         "YourRef",     "OurRef",       "ShipDate",     "Via",          "FOB",
+         "SubTotal",    "TaxableTotal", "Tax",          "Deposit",      "Total",
+         "AmountPaid",  "Discount",     "Cogs",         "IsClosed",     "TransId",
+         "ItemTransId", "Field1",       "Field2",       "Field3",       "Field4",
+         "Field5"});
+    OpenBuffers();
+}
+
+void TboSalesInv::OpenBufferTables() {
+    TboTradeInv::OpenBufferTables();
+    auto calc = Table.OnCalcFields;
+    Table.OnCalcFields = [calc](DataSet& t) {
+        if (calc)
+            calc(t);
+        t.FieldByName(QStringLiteral("Balance"))
+            .setValue(
+                MoneyValue(moneyOf(t.FieldByName(kTotal)) - moneyOf(t.FieldByName(kDeposit))));
+    };
+    // Another item or quantity takes its cost from the stock records again.
+    for (const QString& name : {kItemId, kQty}) {
+        auto changed = tblLine.FieldByName(name).events().OnChange;
+        tblLine.FieldByName(name).events().OnChange = [this, changed](const Field& f) {
+            if (changed)
+                changed(f);
+            if (!Loading())
+                tblLine.FieldByName(kCogs).setValue(QVariant());
+        };
+    }
+}
+
+void TboSalesInv::TableNewRecord(DataSet& t) {
+    TboTradeInv::TableNewRecord(t);
+    LoadingBracket loading(*this);
+    t.FieldByName(kDeposit).setValue(MoneyValue(Money()));
+    t.FieldByName(kCogs).setValueForce(MoneyValue(Money()));
+}
+
+void TboSalesInv::RefreshBuffers() {
+    SkipCreditCheck = false;
+    TboTradeInv::RefreshBuffers();
+}
+
+void TboSalesInv::PartyChanged() {
+    const db::Row row =
+        partyRow(QStringLiteral("PrintedName, BillToAddress, ShipToAddress, "
+                                "TermsId, TaxId, TaxAfterDisc, SalesRepId"),
+                 QStringLiteral("CustAcct"), Table.FieldByName("CustAcctId").value());
+    if (row.isEmpty())
+        return;
+    DataSet& t = Table;
+    t.FieldByName(QStringLiteral("Customer")).setValue(row.value(u"PrintedName"));
+    t.FieldByName(QStringLiteral("BillTo")).setValue(row.value(u"BillToAddress"));
+    t.FieldByName(QStringLiteral("ShipTo")).setValue(row.value(u"ShipToAddress"));
+    t.FieldByName(kTermsId).setValue(row.value(u"TermsId"));
+    t.FieldByName(kTaxId).setValue(row.value(u"TaxId"));
+    if (!row.value(u"TaxAfterDisc").isNull())
+        t.FieldByName(QStringLiteral("TaxAfterDisc")).setValue(row.value(u"TaxAfterDisc"));
+    t.FieldByName(QStringLiteral("SalesRepId")).setValue(row.value(u"SalesRepId"));
+    RepriceLines();
+}
+
+void TboSalesInv::AddPostingLines() {
+    const Money total = moneyOf(Table.FieldByName(kTotal));
+    const int control = PartyControlAccount();
+    if (total < Money())
+        throw Exception(QStringLiteral("Total is negative!"));
+    if (total > Money())
+        posting_.Lines.AddLine(AcctKind::Customer, control, 1, {}, 0, total, Money(),
+                               Table.FieldByName("CustAcctId").asInteger());
+    Lines.ForEachLine([this](DataSet& line) {
+        const Money amount = moneyOf(line.FieldByName(kAmount));
+        if (!IsPostedLineKind(line.FieldByName(kKind).asInteger()) || amount.isZero())
+            return;
+        AddAmount(2, AcctKind::GeneralLedger,
+                  ItemAccount(line.FieldByName(kItemId).value(), QStringLiteral("SalesAcctId")),
+                  amount, false);
+    });
+    const Money tax = moneyOf(Table.FieldByName(kTax));
+    if (!tax.isZero())
+        AddAmount(3, AcctKind::GeneralLedger,
+                  ItemAccount(Table.FieldByName(kTaxId).value(), QStringLiteral("SalesAcctId")),
+                  tax, false);
+}
+
+// The same customer is checked for the increase only; a new invoice or
+// another customer for the whole total.
+void TboSalesInv::CheckBeforeMoves() {
+    if (SkipCreditCheck)
+        return;
+    const QVariant customer = Table.FieldByName("CustAcctId").value();
+    TdmCustAcct row;
+    row.LockRecord(customer.toInt(), false);
+    const Money available = row.GetCreditLimit() - row.GetBalance();
+    row.ReleaseRecord();
+    Money increase = moneyOf(Table.FieldByName(kTotal));
+    if (Table.State() == DataSetState::Edit &&
+        customer == Table.FieldByName("OldCustAcctId").value())
+        increase -= moneyOf(Table.FieldByName(kOldTotal));
+    if (increase > available)
+        throw ECreditLimitExceeded();
+}
+
+Money TboSalesInv::MoveStockLine(DataSet& line, int itemId, double qty) {
+    const Field given = line.FieldByName(kCogs);
+    std::optional<Money> cost;
+    if (!given.isNull())
+        cost = moneyOf(given);
+    const Money cog = stock_.Move(MoveKind::StockOut, itemId, qty, cost);
+    if (cog < Money())
+        throw Exception(QStringLiteral("Cost of goods is negative!"));
+    if (cog > Money()) {
+        posting_.Lines.AddLine(AcctKind::GeneralLedger, ItemAccount(itemId, "CogsAcctId"), 4, {}, 0,
+                               cog, Money());
+        posting_.Lines.AddLine(AcctKind::Item, ItemAccount(itemId, "ControlAccountId"), 5, {}, 0,
+                               Money(), cog, itemId);
+    }
+    if (given.isNull() || moneyOf(given) != cog) {
+        line.Edit();
+        line.FieldByName(kCogs).setValue(MoneyValue(cog));
+        line.Post();
+    }
+    return cog;
+}
+
+void TboSalesInv::MovesDone(Money cogs) {
+    Table.FieldByName(kCogs).setValueForce(MoneyValue(cogs));
+}
+
+void TboSalesInv::SaveWithCreditCheck(bool inTransaction) {
+    try {
+        Save(inTransaction);
+    } catch (const ECreditLimitExceeded&) {
+        if (userPrompt().ask(QStringLiteral("Credit limit exceeded! Proceed anyway?"),
+                             UserPrompt::OkCancel) != UserPrompt::Ok)
+            throw EAbort();
+        SkipCreditCheck = true;
+        Save(inTransaction);
+    }
+}
+
+void TboSalesInv::VoidInvoice() {
+    if (IsEmpty())
+        return;
+    EnsureEditing();
+    tblLine.CheckBrowseMode();
+    for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
+        if (tblLine.FieldByName(kQty).isNull())
+            continue;
+        tblLine.Edit();
+        tblLine.FieldByName(kQty).setValue(0.0);
+        tblLine.Post();
+    }
+    Recalc();
+    Table.FieldByName(kIsClosed).setValue(QStringLiteral("T"));
+}
+
+// ---- purchase ----
+
+TboPurcInv::TboPurcInv() : TboTradeInv(QStringLiteral("TboPurcInv"), kPurcSide) {
+    PriceSide = PurchaseSide;
+    DataSet& t = Table;
+    t.AddField(FieldDef(QStringLiteral("TaxRegistrationNo"), FieldType::String, 30)
+                   .setDisplayLabel(QStringLiteral("Tax Reg. No")));
+    t.AddField(FieldDef(QStringLiteral("RemitTo"), FieldType::String, 150));
+    DeclareStatements(
+        {"Id",       "Version",      "Ref",          "CreationDate", "LastModifiedDate",
+         "Date_",    "Kind",         "VendAcctId",   "Vendor",       "TaxRegistrationNo",
+         "TermsId",  "DiscountPerc", "TaxAfterDisc", "DueDate",      "DiscountDate",
+         "TaxId",    "TaxRate",      "RemitTo",      "ShipTo",       "OurRef",
+         "ShipDate", "Via",          "FOB",          "SubTotal",     "TaxableTotal",
+         "Tax",      "Total",        "AmountPaid",   "Discount",     "IsClosed",
+         "TransId",  "ItemTransId",  "Field1",       "Field2",       "Field3",
+         "Field4",   "Field5"});
+    OpenBuffers();
+}
+
+void TboPurcInv::TableNewRecord(DataSet& t) {
+    TboTradeInv::TableNewRecord(t);
+    LoadingBracket loading(*this);
+    t.FieldByName(QStringLiteral("ShipTo"))
+        .setValue(partyRow(QStringLiteral("ShipToAddress"), QStringLiteral("Company"), 1)
+                      .value(u"ShipToAddress"));
+}
+
+void TboPurcInv::PartyChanged() {
+    const db::Row row = partyRow(
+        QStringLiteral("PrintedName, Address, TermsId, TaxId, TaxAfterDisc, TaxRegistrationNo"),
+        QStringLiteral("VendAcct"), Table.FieldByName("VendAcctId").value());
+    if (row.isEmpty())
+        return;
+    DataSet& t = Table;
+    t.FieldByName(QStringLiteral("Vendor")).setValue(row.value(u"PrintedName"));
+    t.FieldByName(QStringLiteral("RemitTo")).setValue(row.value(u"Address"));
+    t.FieldByName(kTermsId).setValue(row.value(u"TermsId"));
+    t.FieldByName(kTaxId).setValue(row.value(u"TaxId"));
+    if (!row.value(u"TaxAfterDisc").isNull())
+        t.FieldByName(QStringLiteral("TaxAfterDisc")).setValue(row.value(u"TaxAfterDisc"));
+    t.FieldByName(QStringLiteral("TaxRegistrationNo")).setValue(row.value(u"TaxRegistrationNo"));
+}
+
+void TboPurcInv::AddPostingLines() {
+    const Money total = moneyOf(Table.FieldByName(kTotal));
+    const int control = PartyControlAccount();
+    if (total < Money())
+        throw Exception(QStringLiteral("Total is negative!"));
+    if (total > Money())
+        posting_.Lines.AddLine(AcctKind::Vendor, control, 1, {}, 0, Money(), total,
+                               Table.FieldByName("VendAcctId").asInteger());
+    Lines.ForEachLine([this](DataSet& line) {
+        const Money amount = moneyOf(line.FieldByName(kAmount));
+        const int kind = line.FieldByName(kKind).asInteger();
+        if (IsStockKind(kind) || !IsPostedLineKind(kind) || amount.isZero())
+            return;
+        AddAmount(2, AcctKind::GeneralLedger,
+                  ItemAccount(line.FieldByName(kItemId).value(), QStringLiteral("PurcAcctId")),
+                  amount, true);
+    });
+    Lines.ForEachLine([this](DataSet& line) {
+        const Money amount = moneyOf(line.FieldByName(kAmount));
+        if (!IsStockKind(line.FieldByName(kKind).asInteger()) || amount.isZero())
+            return;
+        if (amount < Money())
+            throw Exception(QStringLiteral("Amount is negative!"));
+        const QVariant item = line.FieldByName(kItemId).value();
+        posting_.Lines.AddLine(AcctKind::Item,
+                               ItemAccount(item, QStringLiteral("ControlAccountId")), 2, {}, 0,
+                               amount, Money(), item.toInt());
+    });
+    const Money tax = moneyOf(Table.FieldByName(kTax));
+    if (!tax.isZero())
+        AddAmount(3, AcctKind::GeneralLedger,
+                  ItemAccount(Table.FieldByName(kTaxId).value(), QStringLiteral("PurcAcctId")), tax,
+                  true);
+}
+
+Money TboPurcInv::MoveStockLine(DataSet& line, int itemId, double qty) {
+    const Money amount = moneyOf(line.FieldByName(kAmount));
+    return stock_.Move(MoveKind::StockIn, itemId, qty, amount);
+}
+
+// ---- settlement ----
