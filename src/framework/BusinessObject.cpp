@@ -459,6 +459,19 @@ void TBusinessObject::EndUpdate() {
     NotifyRefresh();
 }
 
+int TBusinessObject::LookupInt(const QString& table, const QString& column, const QVariant& id) {
+    db::Statement& q =
+        Sql.get(QStringLiteral("select %1 from %2 where Id = :Id").arg(column, table));
+    q.setParam(u"Id", id);
+    q.open(dmApp->Tr());
+    const bool found = q.fetch();
+    const int value = found ? q.value(0).toInt() : 0;
+    q.close();
+    if (!found)
+        throw ERecordNotFound();
+    return value;
+}
+
 void TBusinessObject::LoadWith(db::Statement& load, int id) {
     load.close();
     load.setParam(u"Id", id);

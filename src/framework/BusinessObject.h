@@ -132,6 +132,10 @@ protected:
     virtual void RefreshBuffers();
     virtual void NotifyRefresh();
 
+    // One integer column of the row with this Id (an account of a customer,
+    // an item ...); no such row: "Record not found!".
+    int LookupInt(const QString& table, const QString& column, const QVariant& id);
+
     // The standard bodies of LoadRecord, DoPost and DeleteRecord for a class
     // whose statements follow TableSql.
     void LoadWith(db::Statement& load, int id);

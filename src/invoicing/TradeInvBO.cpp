@@ -252,16 +252,7 @@ int TboTradeInv::PartyControlAccount() {
 }
 
 int TboTradeInv::ItemAccount(const QVariant& itemId, const QString& column) {
-    db::Statement& q =
-        Sql.get(QStringLiteral("select %1 from ItemAcct where Id = :Id").arg(column));
-    q.setParam(u"Id", itemId);
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const int account = found ? q.value(0).toInt() : 0;
-    q.close();
-    if (!found)
-        throw ERecordNotFound();
-    return account;
+    return LookupInt(QStringLiteral("ItemAcct"), column, itemId);
 }
 
 void TboTradeInv::AddAmount(int group, int accountKind, int accountId, Money amount,

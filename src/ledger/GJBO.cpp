@@ -544,16 +544,7 @@ void TboGJ::buildTransaction() {
 }
 
 int TboGJ::controlAccountOf(const QString& table, const QVariant& id) {
-    db::Statement& q =
-        Sql.get(QStringLiteral("select ControlAccountId from %1 where Id = :Id").arg(table));
-    q.setParam(u"Id", id);
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const int control = found ? q.value(0).toInt() : 0;
-    q.close();
-    if (!found)
-        throw ERecordNotFound();
-    return control;
+    return LookupInt(table, QStringLiteral("ControlAccountId"), id);
 }
 
 void TboGJ::PrepareForPost() {
