@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/db/DbError.h"
 #include "core/dmApp.h"
+#include "core/dmLookup.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ namespace {
 
 int importHelp() {
     QTextStream& o = out();
-    o << "Usage: quillon-cli import KIND FILE DATAFILE [--skip-existing]\n\n"
+    o << "Usage: quillon-cli import KIND FILE DATAFILE [--skip-existing] [--yes-credit]\n\n"
          "Saves the records of FILE into DATAFILE, each through the window's business\n"
          "object with every one of its checks and in a database transaction of its own.\n"
          "A record that fails is reported on stderr with its number (and, for CSV, the\n"
@@ -25,7 +26,9 @@ int importHelp() {
          "With --skip-existing a record already in the data file is skipped (see each\n"
          "kind), so an interrupted import can be run again. Exit code 0 when every\n"
          "record was saved or skipped, 1 when any failed or FILE cannot be read, 2 for\n"
-         "a usage error.\n\n"
+         "a usage error. With --yes-credit a sales invoice over the customer's credit\n"
+         "limit is saved; without it such an invoice is refused with the question the\n"
+         "window would ask.\n\n"
          "FILE is JSON when its name ends in .json, else CSV (UTF-8, a header row naming\n"
          "the columns; fields may be quoted with \", a quote inside doubled). Column and\n"
          "key names are matched without regard to case, blanks or '_'.\n\n"
@@ -50,7 +53,8 @@ int importHelp() {
 } // namespace
 
 int RunImport(const QStringList& args) {
-    const cli::Options o = cli::Parse(args, {}, {QStringLiteral("skip-existing")});
+    const cli::Options o =
+        cli::Parse(args, {}, {QStringLiteral("skip-existing"), QStringLiteral("yes-credit")});
     if (o.help)
         return importHelp();
     if (!o.error.isEmpty() || o.positional.size() != 3) {
@@ -87,7 +91,12 @@ int RunImport(const QStringList& args) {
     }
     if (!cli::OpenDataFile(o.positional[2]))
         return 1;
+    // Sales lines take the customer's price as in the window.
+    auto lookup = std::make_unique<TdmLookup>();
+    dmLookup = lookup.get();
+    lookup->RetargetPriceTable();
     const bool skipExisting = o.values.contains(QStringLiteral("skip-existing"));
+    kind->answerOk = o.values.contains(QStringLiteral("yes-credit"));
     int saved = 0, skipped = 0;
     bool lost = false;
     for (const ImportRecord& r : file.records) {
@@ -116,6 +125,8 @@ int RunImport(const QStringList& args) {
         }
         err().flush();
     }
+    kind.reset();
+    lookup.reset();
     if (!lost) {
         try {
             dmApp->CloseDataFile();

@@ -2,5 +2,5 @@
 
 #include <QStringList>
 
-// quillon-cli import KIND FILE DATAFILE [--skip-existing]
+// quillon-cli import KIND FILE DATAFILE [--skip-existing] [--yes-credit]
 int RunImport(const QStringList& args);

@@ -3,12 +3,14 @@
 #include "cli/Importer.h"
 
 #include "core/Exceptions.h"
+#include "core/UserPrompt.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/DataSet.h"
 #include "inventory/ItemAcctBO.h"
 #include "invoicing/PartyAcctBO.h"
+#include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/GLAcctBO.h"
 #include "util/Money.h"
@@ -321,7 +323,7 @@ public:
         bo.StartAppend();
         try {
             for (const Column& c : Columns()) {
-                if (c.field.line || !r.values.contains(c.field.name))
+                if (c.field.line || c.bufferField.isEmpty() || !r.values.contains(c.field.name))
                     continue;
                 QString text = r.value(c.field.name);
                 if (text.trimmed().isEmpty())
@@ -330,20 +332,56 @@ public:
                     text = kindNumber(c.lookupTable, text);
                 setText(bo.Table, c.bufferField, c.field.name, text);
             }
-            TypeLines(r);
-            bo.Save();
         } catch (...) {
             if (bo.Table.Editing())
                 bo.Table.Cancel();
             RethrowAt(r.fileLine);
         }
-        return QStringLiteral("Id %1").arg(bo.Table.FieldByName(QStringLiteral("Id")).asInteger());
+        try {
+            TypeLines(r); // a line's error names its own file line
+        } catch (...) {
+            if (bo.Table.Editing())
+                bo.Table.Cancel();
+            throw;
+        }
+        try {
+            SaveObject();
+        } catch (...) {
+            if (bo.Table.Editing())
+                bo.Table.Cancel();
+            RethrowAt(r.fileLine);
+        }
+        return Label();
     }
 
 protected:
     virtual QList<Column> Columns() const = 0;
     virtual TBusinessObject& object() = 0;
     virtual void TypeLines(const ImportRecord&) {}
+    virtual void SaveObject() { object().Save(); }
+    // How the saved record is reported.
+    virtual QString Label() {
+        return QStringLiteral("Id %1").arg(
+            object().Table.FieldByName(QStringLiteral("Id")).asInteger());
+    }
+
+    // Each line of the record appended to `lines`, its line columns typed in
+    // the order given.
+    void TypeLineColumns(DataSet& lines, const ImportRecord& r) {
+        for (const ImportRecord& line : r.lines) {
+            try {
+                lines.Append();
+                for (const Column& c : Columns())
+                    if (c.field.line && line.has(c.field.name))
+                        setText(lines, c.bufferField, c.field.name, line.value(c.field.name));
+                lines.Post();
+            } catch (...) {
+                if (lines.Editing())
+                    lines.Cancel();
+                RethrowAt(line.fileLine);
+            }
+        }
+    }
 };
 
 class ItemsKind : public FieldKind {
@@ -579,6 +617,132 @@ private:
     std::unique_ptr<TboPartyAcct> party_;
 };
 
+// Sales and purchase invoices: a header and its lines, saved as the invoice
+// windows save them.
+class InvoicesKind : public FieldKind {
+public:
+    explicit InvoicesKind(bool purchase) : purchase_(purchase) {}
+
+    QString Name() const override {
+        return purchase_ ? QStringLiteral("purchase-invoices") : QStringLiteral("sales-invoices");
+    }
+    QString Summary() const override {
+        return purchase_ ? QStringLiteral("purchase invoices, posted to ledger, stock and tax")
+                         : QStringLiteral("sales invoices, posted to ledger, stock and tax");
+    }
+    QString Collection() const override { return QStringLiteral("invoices"); }
+    QString GroupField() const override { return kInvoice; }
+    QStringList RequiredColumns() const override {
+        return {kInvoice, party(), QStringLiteral("Item")};
+    }
+    QString Details() const override {
+        return QStringLiteral(
+                   "    CSV: one row per invoice line; rows with the same Invoice (or a blank\n"
+                   "    one) continue the invoice above, whose header comes from its first row.\n"
+                   "    JSON: {\"invoices\": [{\"date\": ..., \"%1\": 1, \"lines\": [{\"item\": "
+                   "4,\n"
+                   "    \"qty\": 2}, ...]}]}. Price, description and tax come from the item and\n"
+                   "    the %2 where left out. Each saved invoice is reported by its number.\n")
+            .arg(party().toLower(), party().toLower());
+    }
+    QString ExistsKey() const override { return QStringLiteral("its Ref is posted already"); }
+    bool Exists(const ImportRecord& r) override {
+        return existsWhere(purchase_ ? QStringLiteral("select 1 from PurcInv where Ref = :Value")
+                                     : QStringLiteral("select 1 from SalesInv where Ref = :Value"),
+                           r.value(QStringLiteral("Ref")));
+    }
+
+protected:
+    QList<Column> Columns() const override {
+        const auto col = [](const QString& name, const char* help, const char* field,
+                            QStringList aliases = {}, bool line = false) {
+            return Column{{name, QString::fromLatin1(help), aliases, line},
+                          field ? QString::fromLatin1(field) : QString()};
+        };
+        return {
+            col(kInvoice, "any text that tells the invoices apart (CSV)", nullptr),
+            col(QStringLiteral("Date"), "yyyy-MM-dd; empty: today", "Date_"),
+            col(party(), purchase_ ? "the vendor's Id (required)" : "the customer's Id (required)",
+                purchase_ ? "VendAcctId" : "CustAcctId", {party() + QStringLiteral("Id")}),
+            col(QStringLiteral("Terms"), "terms Id; empty: the party's", "TermsId",
+                {QStringLiteral("TermsId")}),
+            col(QStringLiteral("Tax"), "tax item Id; empty: the party's", "TaxId",
+                {QStringLiteral("TaxId")}),
+            col(QStringLiteral("Ref"),
+                purchase_ ? "the vendor's invoice number (required)"
+                          : "the invoice number; empty: the next number",
+                "Ref"),
+            col(QStringLiteral("Kind"), "line kind number; empty: by the item", "Kind", {}, true),
+            col(QStringLiteral("Item"), "the item's Id", "ItemId", {QStringLiteral("ItemId")},
+                true),
+            col(QStringLiteral("Description"), "the line's text; empty: the item's", "Description",
+                {QStringLiteral("LineDescription")}, true),
+            col(QStringLiteral("Qty"), "a quantity", "Qty", {QStringLiteral("Quantity")}, true),
+            col(QStringLiteral("UnitPrice"), "an amount; empty: the item's price", "UnitPrice",
+                {QStringLiteral("Price")}, true),
+            col(QStringLiteral("Amount"), "the line's amount (a line without quantity)", "Amount",
+                {}, true),
+        };
+    }
+    TBusinessObject& object() override { return invoice(); }
+    void TypeLines(const ImportRecord& r) override { TypeLineColumns(invoice().tblLine, r); }
+    void SaveObject() override {
+        if (purchase_) {
+            invoice().Save();
+            return;
+        }
+        // The credit-limit question answered as --yes-credit says; refused,
+        // its text is the record's error.
+        struct CreditAnswer : UserPrompt {
+            bool ok = false;
+            QString asked;
+            void inform(const QString&) override {}
+            void error(const QString&) override {}
+            Answer ask(const QString& question, Buttons) override {
+                asked = question;
+                return ok ? UserPrompt::Ok : UserPrompt::Cancel;
+            }
+            int pickFromList(const QString&, const QStringList&) override { return -1; }
+        } prompt;
+        prompt.ok = answerOk;
+        setUserPrompt(&prompt);
+        try {
+            static_cast<TboSalesInv&>(invoice()).SaveWithCreditCheck();
+        } catch (const EAbort&) {
+            setUserPrompt(nullptr);
+            throw Exception(prompt.asked.isEmpty()
+                                ? QStringLiteral("The invoice was not saved.")
+                                : prompt.asked + QStringLiteral(" (--yes-credit saves it)"));
+        } catch (...) {
+            setUserPrompt(nullptr);
+            throw;
+        }
+        setUserPrompt(nullptr);
+    }
+    QString Label() override {
+        return invoice().Table.FieldByName(QStringLiteral("Ref")).asString();
+    }
+
+private:
+    static inline const QString kInvoice = QStringLiteral("Invoice");
+
+    QString party() const {
+        return purchase_ ? QStringLiteral("Vendor") : QStringLiteral("Customer");
+    }
+    TboTradeInv& invoice() {
+        if (!invoice_) {
+            if (purchase_)
+                invoice_ = std::make_unique<TboPurcInv>();
+            else
+                invoice_ = std::make_unique<TboSalesInv>();
+        }
+        return *invoice_;
+    }
+
+    bool purchase_;
+    std::unique_ptr<TboTradeInv> invoice_;
+};
+
 } // namespace
 
 std::vector<std::unique_ptr<ImportKind>> ImportKinds() {
@@ -588,5 +752,7 @@ std::vector<std::unique_ptr<ImportKind>> ImportKinds() {
     kinds.push_back(std::make_unique<PartiesKind>(PartyKind::Customer()));
     kinds.push_back(std::make_unique<PartiesKind>(PartyKind::Vendor()));
     kinds.push_back(std::make_unique<GJKind>());
+    kinds.push_back(std::make_unique<InvoicesKind>(false));
+    kinds.push_back(std::make_unique<InvoicesKind>(true));
     return kinds;
 }

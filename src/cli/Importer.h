@@ -69,6 +69,10 @@ public:
     // message, prefixed by the file line for a message about one CSV row;
     // an engine error that means the connection is lost passes unchanged.
     virtual QString Post(const ImportRecord& record) = 0;
+
+    // --yes-credit: a question a save asks (the credit limit) is answered OK;
+    // otherwise the record is refused with the question's text.
+    bool answerOk = false;
 };
 
 // Every importable kind, in the order the help lists them.

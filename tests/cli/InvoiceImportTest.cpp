@@ -1,0 +1,116 @@
+// Sales and purchase invoices imported through the command line: posted with
+// their ledger, stock and tax rows, refused as a whole on any error.
+
+#include "CliFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace clitest;
+
+namespace {
+
+class InvoiceImport : public CliDataFileTest {
+protected:
+    void SetUp() override {
+        CliDataFileTest::SetUp();
+        // A first-in, first-out stock item and a service.
+        withDataFile([](db::Database& db, db::Transaction& tr) {
+            db::exec(db, tr,
+                     "insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, "
+                     "SalesPrice, CostPrice, SalesAcctId, PurcAcctId, ControlAccountId, "
+                     "CogsAcctId, CostMethodKind, QtyOnHand, Balance, IsActive) values (1, 1, 2, "
+                     "'Widget', 'Widget', 'T', 10, 2.5, 19, 23, 14, 22, 1, 0, 0, 'T')");
+            db::exec(db, tr,
+                     "insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, "
+                     "SalesPrice, CostPrice, SalesAcctId, PurcAcctId, IsActive) "
+                     "values (2, 1, 0, 'Repair', 'Repair', 'T', 50, 20, 19, 27, 'T')");
+            db::exec(db, tr, "update Preference set AllowNegativeQty = 'F' where Id = 1");
+            db::exec(db, tr, "update CustAcct set CreditLimit = 10000 where Id = 1");
+            db::exec(db, tr, "update ItemAcct set SalesAcctId = 16, PurcAcctId = 16 where Id = 10");
+        });
+        const CliRun bought =
+            cli({"import", "purchase-invoices",
+                 write("bill.json", R"({"invoices": [{"date": "2026-03-01", "vendor": 1,
+                     "ref": "B-1", "lines": [{"item": 1, "qty": 8, "unitPrice": "2.00"}]}]})"),
+                 file_});
+        ASSERT_EQ(bought.code, 0) << bought.err.toStdString();
+        ASSERT_TRUE(bought.out.contains("Saved record 1 as B-1")) << bought.out.toStdString();
+    }
+    QStringList counts() {
+        return rows("select (select count(*) from SalesInv), (select count(*) from SalesInvLine), "
+                    "(select count(*) from Trans), (select count(*) from ItemTrans), "
+                    "(select count(*) from Taxable), (select Balance from CustAcct where Id = 1), "
+                    "(select QtyOnHand from ItemAcct where Id = 1) from rdb$database");
+    }
+};
+
+TEST_F(InvoiceImport, SalesInvoicesArePostedToLedgerStockAndTax) {
+    const QString csv = write("sales.csv", "Invoice,Date,Customer,Tax,Item,Qty,Unit Price\n"
+                                           "1,2026-03-10,1,10,1,3,10.00\n"
+                                           "1,,,,2,1,\n"
+                                           "2,2026-03-11,1,,2,2,40.00\n");
+    const CliRun r = cli({"import", "sales-invoices", csv, file_});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Saved record 1 as INV-00001\nSaved record 2 as INV-00002\n"))
+        << r.out.toStdString();
+    EXPECT_EQ(rows("select Ref, Total, Cogs, IsClosed from SalesInv order by Id"),
+              (QStringList{"INV-00001|88.00|6.00|F", "INV-00002|80.00|0.00|F"}));
+    EXPECT_EQ(rows("select Balance from CustAcct"), QStringList{"168.00"});
+    EXPECT_EQ(rows("select QtyOnHand, Balance from ItemAcct where Id = 1"), QStringList{"5|10.00"});
+    EXPECT_EQ(rows("select SourceRef, Kind, Tax, Taxable from Taxable where Kind = 'S'"),
+              QStringList{"INV-00001|S|8.00|80.00"});
+    // One ledger transaction per invoice (and the bill); one stock movement
+    // for the bill and the invoice with a stock line.
+    EXPECT_EQ(rows("select count(*) from Trans"), QStringList{"3"});
+    EXPECT_EQ(rows("select count(*) from ItemTrans"), QStringList{"2"});
+    const CliRun v = cli({"verify", file_});
+    EXPECT_EQ(v.code, 0) << v.out.toStdString() << v.err.toStdString();
+}
+
+TEST_F(InvoiceImport, OverTheCreditLimitOnlyWithYesCredit) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr, "update CustAcct set CreditLimit = 100 where Id = 1");
+    });
+    const QString csv = write("big.csv", "Invoice,Date,Customer,Item,Qty,Unit Price\n"
+                                         "1,2026-03-10,1,1,4,30.00\n");
+    const QStringList before = counts();
+    const CliRun refused = cli({"import", "sales-invoices", csv, file_});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Record 1: line 2: Credit limit exceeded! Proceed anyway?"))
+        << refused.err.toStdString();
+    EXPECT_EQ(counts(), before);
+
+    const CliRun saved = cli({"import", "sales-invoices", csv, file_, "--yes-credit"});
+    EXPECT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.out.contains("Saved record 1 as INV-00001")) << saved.out.toStdString();
+    EXPECT_EQ(rows("select Balance from CustAcct"), QStringList{"120.00"});
+}
+
+TEST_F(InvoiceImport, ABadInvoiceIsReportedByNumberAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* report;
+    };
+    const Case cases[] = {
+        // More than is in stock on the second line: the first line's issue
+        // is undone with it.
+        {"stock.csv", "Invoice,Date,Customer,Item,Qty\n1,2026-03-10,1,1,2\n1,,,1,7\n",
+         "Record 1: "},
+        {"qty.csv", "Invoice,Date,Customer,Item,Qty\n1,2026-03-10,1,1,two\n",
+         "Record 1: line 2: Qty 'two'"},
+        {"party.json", R"({"invoices": [{"customer": 99, "lines": [{"item": 2, "qty": 1}]}]})",
+         "Record 1: "},
+    };
+    const QStringList before = counts();
+    for (const Case& c : cases) {
+        const CliRun r = cli({"import", "sales-invoices", write(c.name, c.text), file_});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.report)))
+            << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Saved 0 of 1 records.")) << c.name;
+        EXPECT_EQ(counts(), before) << c.name;
+    }
+}
+
+} // namespace
