@@ -14,6 +14,7 @@
 #include "core/db/Row.h"
 #include "core/dmApp.h"
 #include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
 #include "ledger/LedgerVerifier.h"
 
 #include <QCoreApplication>
@@ -36,10 +37,10 @@ int usage() {
            "  new FILE    create a company data file from the template New.gbk\n"
            "  info FILE   show the layout version, the company and the row counts\n"
            "  verify FILE check that the ledger's balances agree with its lines and the\n"
-           "              stock with its cost layers\n"
+           "              stock with its cost layers, and that each invoice's postings exist\n"
            "  import KIND FILE DATAFILE\n"
            "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
-           "              gj)\n"
+           "              customers, vendors, gj, sales-invoices, purchase-invoices)\n"
            "  print KIND ID DATAFILE --pdf OUT.pdf\n"
            "              print a document into a PDF file through its report template\n"
         << reportUsage() << exportJournalUsage()
@@ -73,8 +74,11 @@ int verifyHelp() {
            "Checks the ledger of FILE: every transaction balances; every account's, group's,\n"
            "customer's, vendor's and item's balance agrees with its ledger lines; the chart's\n"
            "display order lists every account; every inventory item's quantity on hand and\n"
-           "ledger balance equal the sums of its cost layers. Prints each problem found\n"
-           "and exits with 1,\n"
+           "ledger balance equal the sums of its cost layers; every open sales and purchase\n"
+           "invoice's balance equals its total less what was applied to it, and each\n"
+           "invoice has exactly one ledger transaction, its one stock movement and tax rows\n"
+           "summing to its tax, with none left from a deleted invoice. Prints each problem\n"
+           "found and exits with 1,\n"
            "or prints \"No problems found.\" and exits with 0. The file is only read.\n";
     out.flush();
     return 0;
@@ -250,6 +254,7 @@ int cmdVerify(const QStringList& args) {
     dmApp->OpenDataFile(file);
     QStringList problems = TLedgerVerifier().Run();
     problems << TInventoryVerifier().Run();
+    problems << TInvoiceVerifier().Run();
     dmApp->CloseDataFile();
     for (const QString& p : problems)
         out << p << "\n";

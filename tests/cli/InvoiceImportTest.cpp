@@ -113,4 +113,38 @@ TEST_F(InvoiceImport, ABadInvoiceIsReportedByNumberAndLeavesNothing) {
     }
 }
 
+TEST_F(InvoiceImport, VerifyNamesAnInvoiceWhosePostingsWereBroken) {
+    const QString csv = write("one.csv", "Invoice,Date,Customer,Tax,Item,Qty,Unit Price\n"
+                                         "1,2026-03-10,1,10,1,3,10.00\n");
+    ASSERT_EQ(cli({"import", "sales-invoices", csv, file_}).code, 0);
+    ASSERT_EQ(cli({"verify", file_}).code, 0);
+    struct Case {
+        const char* name;
+        const char* breakIt;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"paid by hand", "update SalesInv set AmountPaid = 5",
+         "Sales invoice INV-00001 (Id 1): balance 28.00, its total less what was applied"},
+        {"ledger gone", "update Trans set SourceId = 99 where SourceKind = 1",
+         "Sales invoice INV-00001 (Id 1): its ledger transaction is missing"},
+        {"stock twice",
+         "insert into ItemTrans (Id, Version, SourceKind, SourceId) values (900, 1, 1, 1)",
+         "Sales invoice INV-00001 (Id 1): 2 stock movement rows"},
+        {"tax changed", "update Taxable set Tax = 1 where SourceKind = 1 and Tax <> 0",
+         "Sales invoice INV-00001 (Id 1): tax 3.00, its tax rows hold 1.00"},
+    };
+    const QString good = dir_.path() + "/good.gdb";
+    ASSERT_TRUE(QFile::copy(file_, good));
+    for (const Case& c : cases) {
+        QFile::remove(file_);
+        ASSERT_TRUE(QFile::copy(good, file_));
+        withDataFile([&](db::Database& db, db::Transaction& tr) { db::exec(db, tr, c.breakIt); });
+        const CliRun v = cli({"verify", file_});
+        EXPECT_EQ(v.code, 1) << c.name;
+        EXPECT_TRUE(v.out.contains(QString::fromLatin1(c.report)))
+            << c.name << ": " << v.out.toStdString();
+    }
+}
+
 } // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// Checks the sales and purchase invoices of the open data file, one readable
+// line per problem (empty when all is well): an open invoice's amount paid
+// and discount equal what the receipts or payments applied to it, and each
+// invoice has exactly one ledger transaction, at most one stock movement
+// (exactly one when it names one) and tax rows summing to its tax, with no
+// such row left over from an invoice that no longer exists.
+class TInvoiceVerifier {
+public:
+    QStringList Run();
+};
