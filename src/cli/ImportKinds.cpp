@@ -301,6 +301,14 @@ struct Column {
     QString lookupTable = {}; // kinds given by name: the table of their names
 };
 
+// A column named as in the file, with its help text; its buffer field is
+// `field`, else the same name.
+Column col(const char* name, const char* help, const char* field = nullptr,
+           QStringList aliases = {}) {
+    return Column{{QString::fromLatin1(name), QString::fromLatin1(help), aliases},
+                  QString::fromLatin1(field ? field : name)};
+}
+
 // A kind whose columns map one to one onto its business object's fields,
 // typed in the order given (the first ones first: their rules fill defaults
 // for the others).
@@ -409,11 +417,6 @@ public:
 
 protected:
     QList<Column> Columns() const override {
-        const auto col = [](const char* name, const char* help, const char* field = nullptr,
-                            QStringList aliases = {}) {
-            return Column{{QString::fromLatin1(name), QString::fromLatin1(help), aliases},
-                          QString::fromLatin1(field ? field : name)};
-        };
         QList<Column> c = {
             col("Kind", "0 Service ... 2 Inventory Product, 3 Assembly ... 8 Text (default 0)",
                 nullptr, {QStringLiteral("Type")}),
@@ -571,11 +574,6 @@ public:
 
 protected:
     QList<Column> Columns() const override {
-        const auto col = [](const char* name, const char* help, const char* field = nullptr,
-                            QStringList aliases = {}) {
-            return Column{{QString::fromLatin1(name), QString::fromLatin1(help), aliases},
-                          QString::fromLatin1(field ? field : name)};
-        };
         QList<Column> c = {
             col("Name", "the name (required)"),
             col("PrintedName", "the name on documents (default: Name)"),

@@ -7,6 +7,7 @@
 #include "framework/BoRoutines.h"
 #include "inventory/CostLayers.h"
 #include "inventory/ItemKinds.h"
+#include "ledger/BalanceChanges.h"
 #include "ledger/LedgerKinds.h"
 #include "util/Money.h"
 
@@ -383,19 +384,8 @@ void TboItemAcct::CheckRequiredFields() {
 }
 
 void TboItemAcct::validateAccount(const Field& f, bool (*fits)(int kind)) {
-    if (f.isNull())
-        return;
-    db::Statement& q = Sql.get(QStringLiteral("select Kind, IsGroup from GLAcct where Id = :Id"));
-    q.setParam(u"Id", f.value());
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const int accountKind = found ? q.value(0).toInt() : -1;
-    const bool group = found && q.value(1).toString() == QLatin1String("T");
-    q.close();
-    if (!found)
-        throw ERecordNotFound();
-    if (group || !fits(accountKind))
-        throw Exception(QStringLiteral("Invalid value!"));
+    if (!f.isNull())
+        CheckPostingAccount(f.asInteger(), fits);
 }
 
 // ---- bill of materials ----

@@ -4,6 +4,7 @@
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "ledger/BalanceChanges.h"
 #include "ledger/LedgerKinds.h"
 #include "util/Money.h"
 
@@ -202,19 +203,9 @@ bool TboPartyAcct::isStored() {
 }
 
 void TboPartyAcct::validateControlAccount(const Field& f) {
-    if (f.isNull())
-        return;
-    db::Statement& q = Sql.get(QStringLiteral("select Kind, IsGroup from GLAcct where Id = :Id"));
-    q.setParam(u"Id", f.value());
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const int accountKind = found ? q.value(0).toInt() : -1;
-    const bool group = found && q.value(1).toString() == QLatin1String("T");
-    q.close();
-    if (!found)
-        throw ERecordNotFound();
-    if (group || accountKind != kind_.controlKind)
-        throw Exception(QStringLiteral("Invalid value!"));
+    if (!f.isNull())
+        CheckPostingAccount(f.asInteger(),
+                            [kind = kind_.controlKind](int k) { return k == kind; });
 }
 
 void TboPartyAcct::CheckUsable(const PartyKind& kind, int id) {

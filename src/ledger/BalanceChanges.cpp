@@ -54,6 +54,15 @@ void TChartShape::Reload() {
     loaded_ = true;
 }
 
+void CheckPostingAccount(int accountId, const std::function<bool(int kind)>& fits) {
+    thread_local TChartShape chart;
+    const TChartShape::Node* account = chart.Find(accountId);
+    if (!account)
+        throw ERecordNotFound();
+    if (account->IsGroup || !fits(account->Kind))
+        throw Exception(QStringLiteral("Invalid value!"));
+}
+
 // ---- balance changes ----
 
 void TBalanceChanges::Clear() {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -30,6 +31,11 @@ private:
     quint64 attachment_ = 0; // the attachment the shape was read from
     bool loaded_ = false;
 };
+
+// Checks that a document's account field names a posting (not group) GL
+// account whose kind `fits`: no such account "Record not found!", else
+// "Invalid value!". The chart's shape is cached per thread.
+void CheckPostingAccount(int accountId, const std::function<bool(int kind)>& fits);
 
 // The balance changes of one save (a ledger transaction, an account move),
 // made in one global order.

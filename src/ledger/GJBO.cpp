@@ -3,8 +3,8 @@
 #include "core/Exceptions.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "ledger/BalanceChanges.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/TransBO.h"
 #include "util/Rounding.h"
 
 #include <QDate>
@@ -326,14 +326,11 @@ void TboGJ::updateTaxableTotal(DataSet& line) {
 void TboGJ::validateGLAcct(const Field& f) {
     if (Loading() || f.isNull())
         return;
-    const TChartShape::Node* account = posting_.Trans().Chart().Find(f.asInteger());
-    if (!account)
-        throw ERecordNotFound();
-    const bool control = account->Kind == GLKind::CustomerControl ||
-                         account->Kind == GLKind::VendorControl ||
-                         account->Kind == GLKind::ItemControl;
-    if (account->IsGroup || (control && !condenseMode_))
-        throw Exception(kInvalidValue);
+    CheckPostingAccount(f.asInteger(), [this](int kind) {
+        const bool control = kind == GLKind::CustomerControl || kind == GLKind::VendorControl ||
+                             kind == GLKind::ItemControl;
+        return !control || condenseMode_;
+    });
 }
 
 // Customers and vendors: the lists offer active ones.

@@ -60,9 +60,6 @@ public:
                     Money debit, Money credit, int pmtMethodId = 0, const QString& pmtRef = {},
                     bool cleared = false);
 
-    // The chart's shape as the ledger rules and balances see it (cached).
-    TChartShape& Chart() { return balances_.Chart(); }
-
     // The adjustment table of the last StampForSave or PrepareDelete.
     const TAcctHashTable<TAcctAdj>& Adjustments() const { return adjustments_; }
 
