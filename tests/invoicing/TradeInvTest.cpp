@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { Stock = 1, Service = 2, Vat = 10 };
+enum { Stock = 1, Service = 2, Refund = 3, Vat = 10 };
 
 struct L {
     int item;
@@ -71,6 +71,10 @@ protected:
                 "values (2, 1, 0, 'Repair', 'Repair', 'T', 50, 20, 19, 27, 'T')");
         execSql("insert into ItemAcct (Id, Version, Kind, Name, Perc, SalesAcctId, PurcAcctId, "
                 "IsActive) values (10, 1, 6, 'VAT', 10, 16, 16, 'T')");
+        // A fixed-price line on its own sales account (returns and allowances).
+        execSql("insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, SalesPrice, "
+                "SalesAcctId, PurcAcctId, IsActive) "
+                "values (3, 1, 7, 'Refund', 'Refund', 'F', 0, 20, 27, 'T')");
         execSql("update Preference set AllowNegativeQty = 'F' where Id = 1");
         dmApp->RefreshSharedTables();
         sales_ = std::make_unique<TboSalesInv>();
@@ -180,6 +184,37 @@ protected:
     }
     int field(TboTradeInv& inv, const char* name) {
         return inv.Table.FieldByName(name).asInteger();
+    }
+    QString money(TboTradeInv& inv, const char* name) {
+        return inv.Table.FieldByName(name).value().value<Money>().toString(2);
+    }
+    // Loads a stored invoice for editing and positions its lines on `pos`.
+    DataSet& lineAt(TboTradeInv& inv, int id, int pos) {
+        inv.Load(id);
+        inv.EnsureEditing();
+        DataSet& t = inv.tblLine;
+        t.First();
+        for (int i = 0; i < pos; ++i)
+            t.Next();
+        return t;
+    }
+    void setLine(TboTradeInv& inv, int id, int pos, const char* name, const QVariant& value) {
+        DataSet& t = lineAt(inv, id, pos);
+        t.Edit();
+        t.FieldByName(name).setValue(value);
+        t.Post();
+    }
+    void addCustomer(int id, double creditLimit) {
+        execSql(QString("insert into CustAcct (Id, Version, Name, PrintedName, ControlAccountId, "
+                        "Balance, CreditLimit, TermsId, TaxId, TaxAfterDisc, IsActive) "
+                        "values (%1, 1, 'Beta', 'Beta plc', 13, 0, %2, 2, 10, 'F', 'T')")
+                    .arg(id)
+                    .arg(creditLimit));
+    }
+    QString custBalance(int id) {
+        return scalar(QString("select Balance from CustAcct where Id = %1").arg(id))
+            .value<Money>()
+            .toString(2);
     }
 
     TdmLookup lookup_;
@@ -340,6 +375,209 @@ TEST_F(TradeInvTest, SettlementClosesAndRefusesOverpayment) {
     sales_->Load(id);
     EXPECT_EQ(messageOf([&] { sales_->Delete(); }),
               "There are payament records for this invoice, deletion is not allowed!");
+}
+
+// A return on the invoice (a negative fixed-price line) debits its sales
+// account; the invoice as a whole must not go below zero.
+TEST_F(TradeInvTest, NegativeLineDebitsItsSalesAccount) {
+    post(*sales_, {{Service, 2}, {Refund, 1, -30.0}});
+    EXPECT_EQ(money(*sales_, "Total"), "80.00");
+    EXPECT_EQ(transLines(field(*sales_, "TransId")),
+              "1|13|1|80.0000|\n0|19|||100.0000\n0|20||30.0000|\n0|16|||10.0000\n");
+    const QString before = everything();
+    start(*sales_, {{Service, 1}, {Refund, 1, -60.0}});
+    EXPECT_EQ(messageOf([&] { sales_->Save(); }), "Total is negative!");
+    EXPECT_EQ(everything(), before);
+    verifiersClean();
+}
+
+// The same customer is checked for the increase of the total only; moving
+// the invoice to another customer checks its whole total there.
+TEST_F(TradeInvTest, CreditCheckOnEditCountsIncreaseOrWholeTotal) {
+    execSql("update CustAcct set CreditLimit = 150 where Id = 1");
+    const int id = post(*sales_, {{Service, 1, 100.0}}); // 110.00, 40.00 left
+    setLine(*sales_, id, 0, "UnitPrice", 130.0);         // 143.00: +33.00
+    sales_->Save();
+    EXPECT_EQ(custBalance(1), "143.00");
+    const QString before = everything();
+    setLine(*sales_, id, 0, "UnitPrice", 137.0); // 150.70: +7.70 over 7.00 left
+    EXPECT_THROW(sales_->Save(), ECreditLimitExceeded);
+    EXPECT_EQ(everything(), before);
+
+    struct Case {
+        double limit;
+        bool refused;
+    };
+    for (const Case c : {Case{142.99, true}, Case{143.00, false}}) {
+        SCOPED_TRACE(c.limit);
+        execSql("delete from CustAcct where Id = 2");
+        addCustomer(2, c.limit);
+        const QString stored = everything();
+        sales_->Load(id);
+        sales_->EnsureEditing();
+        sales_->Table.FieldByName("CustAcctId").setValue(2);
+        DataSet& t = sales_->tblLine;
+        t.First();
+        t.Edit();
+        t.FieldByName("UnitPrice").setValue(130.0);
+        t.Post();
+        EXPECT_EQ(money(*sales_, "Total"), "143.00");
+        if (c.refused) {
+            EXPECT_THROW(sales_->Save(), ECreditLimitExceeded);
+            EXPECT_EQ(everything(), stored);
+        } else {
+            sales_->Save();
+            EXPECT_EQ(custBalance(1), "0.00");
+            EXPECT_EQ(custBalance(2), "143.00");
+        }
+    }
+    verifiersClean();
+}
+
+// No credit at all: every positive total asks, a zero total does not.
+TEST_F(TradeInvTest, CreditLimitZeroRefusesAnyPositiveTotal) {
+    addCustomer(2, 0);
+    struct Case {
+        double price;
+        bool refused;
+    };
+    for (const Case c : {Case{0.01, true}, Case{100, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.price);
+        start(*sales_, {{Service, 1, c.price}});
+        sales_->Table.FieldByName("CustAcctId").setValue(2);
+        sales_->tblLine.First();
+        sales_->tblLine.Edit();
+        sales_->tblLine.FieldByName("UnitPrice").setValue(c.price);
+        sales_->tblLine.Post();
+        if (c.refused)
+            EXPECT_THROW(sales_->Save(), ECreditLimitExceeded);
+        else
+            EXPECT_NO_THROW(sales_->Save());
+        sales_->Clear();
+    }
+    EXPECT_EQ(scalar("select count(*) from SalesInv").toInt(), 1);
+}
+
+TEST_F(TradeInvTest, RemovingLastStockLineDeletesStockMovement) {
+    post(*purc_, kReceipt, "V-1");
+    const int id = post(*sales_, {{Service, 1}, {Stock, 2}});
+    const QVariant itemTrans = sales_->Table.FieldByName("ItemTransId").value();
+    ASSERT_FALSE(itemTrans.isNull());
+    lineAt(*sales_, id, 1);
+    sales_->Lines.DeleteCurrent();
+    sales_->Save();
+    sales_->Load(id);
+    EXPECT_TRUE(sales_->Table.FieldByName("ItemTransId").isNull());
+    EXPECT_EQ(dump("select ItemTransId from SalesInv"), "\n");
+    EXPECT_EQ(scalar("select count(*) from ItemTrans where Id = :Id", {{"Id", itemTrans}}).toInt(),
+              0);
+    EXPECT_EQ(dump("select count(*) from ItemTransLine l join ItemTrans t on t.Id = l.MasterId "
+                   "where t.SourceKind = 1"),
+              "0\n");
+    EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 1"), "10|25.0000\n");
+    EXPECT_EQ(money(*sales_, "Cogs"), "0.00");
+    verifiersClean();
+}
+
+// A stock line without quantity moves nothing and has no cost; whatever
+// amount the line arithmetic gives it still goes to the sales account.
+TEST_F(TradeInvTest, StockLineWithoutQuantityPostsOnlyItsAmount) {
+    post(*purc_, kReceipt, "V-1");
+    const QString stock = dump("select QtyOnHand, Balance from ItemAcct where Id = 1");
+    struct Case {
+        QVariant qty;
+        const char* lines;
+    };
+    for (const Case& c : {Case{0.0, "1|13|1|55.0000|\n0|19|||50.0000\n0|16|||5.0000\n"},
+                          Case{QVariant(), "1|13|1|66.0000|\n0|19|||60.0000\n0|16|||6.0000\n"}}) {
+        SCOPED_TRACE(c.qty.toString());
+        start(*sales_, {{Service, 1}, {Stock, 1}});
+        DataSet& t = sales_->tblLine;
+        t.Last();
+        t.Edit();
+        t.FieldByName("Qty").setValue(c.qty);
+        t.Post();
+        sales_->Save();
+        EXPECT_EQ(transLines(field(*sales_, "TransId")), c.lines);
+        EXPECT_TRUE(sales_->Table.FieldByName("ItemTransId").isNull());
+        EXPECT_EQ(money(*sales_, "Cogs"), "0.00");
+    }
+    EXPECT_EQ(dump("select count(*) from ItemTrans where SourceKind = 1"), "0\n");
+    EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 1"), stock);
+    verifiersClean();
+}
+
+// A cost typed on the line is the cost of goods; saving again keeps it; a
+// new quantity takes the cost from the cost layers again.
+TEST_F(TradeInvTest, HandEnteredCostIsIssuedUntilQuantityChanges) {
+    post(*purc_, kReceipt, "V-1"); // 5 @ 2.00, 5 @ 3.00
+    start(*sales_, {{Stock, 3}});
+    sales_->tblLine.Edit();
+    sales_->tblLine.FieldByName("Cogs").setValue(TboInvoice::MoneyValue(Money::fromDouble(7)));
+    sales_->tblLine.Post();
+    sales_->Save();
+    const int id = field(*sales_, "Id");
+    const auto issued = [&] {
+        return dump("select i.Cogs, l.Cogs, t.Cog from SalesInv i "
+                    "join SalesInvLine l on l.MasterId = i.Id "
+                    "join ItemTransLine t on t.MasterId = i.ItemTransId") +
+               dump("select QtyOnHand, Balance from ItemAcct where Id = 1") +
+               transLines(scalar("select TransId from SalesInv").toInt()).section('\n', 3);
+    };
+    EXPECT_EQ(issued(), "7.0000|7.0000|-7.0000\n7|18.0000\n0|22||7.0000|\n3|14|1||7.0000\n");
+
+    sales_->Load(id);
+    sales_->EnsureEditing();
+    sales_->Table.FieldByName("Attn").setValue("Stores");
+    sales_->Save();
+    EXPECT_EQ(issued(), "7.0000|7.0000|-7.0000\n7|18.0000\n0|22||7.0000|\n3|14|1||7.0000\n");
+
+    // The 3 @ 7.00 given back sit at the head: 4 = 3 @ 7.00/3 + 1 @ 1.50.
+    setLine(*sales_, id, 0, "Qty", 4.0);
+    EXPECT_TRUE(sales_->tblLine.FieldByName("Cogs").isNull());
+    sales_->Save();
+    EXPECT_EQ(issued(), "8.5000|8.5000|-8.5000\n6|16.5000\n0|22||8.5000|\n3|14|1||8.5000\n");
+    verifiersClean();
+}
+
+// A settled invoice opens again when its total grows, and may not shrink
+// below what was already paid and granted.
+TEST_F(TradeInvTest, PaidInvoiceReopensAndRefusesTotalBelowApplied) {
+    post(*purc_, kReceipt, "V-1");
+    const int id = post(*sales_, kSale); // 132.00
+    {
+        TdmSalesInv row;
+        dmApp->StartTrans();
+        row.Open(id);
+        row.AddAmountPaid(Money::fromDouble(100));
+        row.AddDiscount(Money::fromDouble(32));
+        row.ReleaseRecord();
+        dmApp->CommitTrans();
+    }
+    sales_->Load(id);
+    ASSERT_EQ(sales_->Table.FieldByName("IsClosed").asString(), "T");
+    sales_->EnsureEditing();
+    fill(*sales_, {{Service, 1}}); // + 55.00
+    sales_->Save();
+    EXPECT_EQ(dump("select Total, AmountPaid, Discount, IsClosed from SalesInv"),
+              "187.0000|100.0000|32.0000|F\n");
+
+    const QString before = everything();
+    setLine(*sales_, id, 1, "Qty", 1.0); // 187.00 - 33.00
+    fill(*sales_, {});
+    sales_->tblLine.Last();
+    sales_->Lines.DeleteCurrent(); // - 55.00 -> 99.00
+    EXPECT_EQ(money(*sales_, "Total"), "99.00");
+    EXPECT_EQ(messageOf([&] { sales_->Save(); }), "Total less than amount already applied!");
+    EXPECT_EQ(everything(), before);
+    verifiersClean();
+}
+
+// Opening-balance invoices belong to the settling documents.
+TEST_F(TradeInvTest, OpeningBalanceInvoiceCannotBeLoaded) {
+    execSql("insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Total, IsClosed) "
+            "values (50, 1, 'OB-1', 1, 1, 75, 'F')");
+    EXPECT_EQ(messageOf([&] { sales_->Load(50); }), "Record not found!");
 }
 
 } // namespace
