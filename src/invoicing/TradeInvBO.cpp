@@ -499,6 +499,32 @@ void TboSalesInv::MovesDone(Money cogs) {
     Table.FieldByName(kCogs).setValueForce(MoneyValue(cogs));
 }
 
+// The cost a line receives comes from the stock records as they are during
+// the save; when the save is rolled back the cost goes with it, so that the
+// next attempt issues the line afresh instead of at that cost.
+void TboSalesInv::Save(bool inTransaction) {
+    std::vector<QVariant> costs;
+    Lines.ForEachLine(
+        [&costs](DataSet& line) { costs.push_back(line.FieldByName(kCogs).value()); });
+    try {
+        TboTradeInv::Save(inTransaction);
+    } catch (...) {
+        std::size_t i = 0;
+        Lines.ForEachLine([&](DataSet& line) {
+            const QVariant cost = i < costs.size() ? costs[i] : QVariant();
+            ++i;
+            const Field now = line.FieldByName(kCogs);
+            if (now.isNull() == cost.isNull() &&
+                (cost.isNull() || moneyOf(now) == TboInvoice::MoneyOf(cost)))
+                return;
+            line.Edit();
+            now.setValue(cost);
+            line.Post();
+        });
+        throw;
+    }
+}
+
 void TboSalesInv::SaveWithCreditCheck(bool inTransaction) {
     try {
         Save(inTransaction);

@@ -93,6 +93,9 @@ public:
     // Reset whenever the buffers are refreshed.
     bool SkipCreditCheck = false;
 
+    // A save that fails takes the costs it wrote into the lines out again.
+    void Save(bool inTransaction = true) override;
+
     // Save; over the credit limit the user is asked "Credit limit exceeded!
     // Proceed anyway?" and the save is repeated without the check on OK.
     void SaveWithCreditCheck(bool inTransaction = true);

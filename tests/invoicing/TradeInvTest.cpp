@@ -117,6 +117,27 @@ TEST_F(TradeInvTest, FailedSaveWritesNothing) {
     verifiersClean();
 }
 
+// The costs a refused save wrote into its lines are not kept: after
+// another sale has taken the oldest layer, the corrected invoice is costed
+// from the layers as they are now.
+TEST_F(TradeInvTest, RefusedSaveLeavesNoCostInTheLines) {
+    post(*purc_, kReceipt, "V-1"); // 5 @ 2.00, 5 @ 3.00
+    start(*sales_, {{Stock, 3}, {Stock, 20}});
+    EXPECT_NE(messageOf([&] { sales_->Save(); }), "(no error)");
+    sales_->tblLine.First();
+    EXPECT_TRUE(sales_->tblLine.FieldByName("Cogs").isNull());
+    TboSalesInv other;
+    start(other, {{Stock, 5}});
+    other.Save(); // takes 5 @ 2.00
+    sales_->tblLine.Last();
+    sales_->tblLine.Edit();
+    sales_->tblLine.FieldByName("Qty").setValue(1.0);
+    sales_->tblLine.Post();
+    sales_->Save();
+    EXPECT_EQ(money(*sales_, "Cogs"), "12.00"); // 3 @ 3.00 + 1 @ 3.00
+    verifiersClean();
+}
+
 TEST_F(TradeInvTest, CreditLimitAsksAndSavesOnlyOnOk) {
     post(*purc_, kReceipt, "V-1");
     execSql("update CustAcct set CreditLimit = 100 where Id = 1");
