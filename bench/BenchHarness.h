@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -45,6 +47,41 @@ inline void ratio(const Figure& measured, const Figure& baseline) {
     std::printf("ratio %s / %s: %.2f (time per operation)\n", qUtf8Printable(measured.name),
                 qUtf8Printable(baseline.name), baseline.perSecond() / measured.perSecond());
 }
+
+// The better (faster) of two figures of the same path: benchmarks measure
+// each path in two rounds so that neither gains from running first on a
+// smaller file.
+inline Figure better(const Figure& a, const Figure& b) {
+    return a.perSecond() >= b.perSecond() ? a : b;
+}
+
+// The command line of the posting benchmarks: [seconds] [--no-forced-writes].
+// The template has forced writes on, so every commit waits for the disk;
+// without them the work itself is compared.
+struct PostingOptions {
+    double seconds = 2.0;
+    bool forcedWrites = true;
+
+    explicit PostingOptions(const QStringList& arguments) {
+        for (const QString& a : arguments.mid(1)) {
+            if (a == QLatin1String("--no-forced-writes"))
+                forcedWrites = false;
+            else
+                seconds = a.toDouble();
+        }
+    }
+    // Applies the choice to the data file (before it is opened) and prints it.
+    bool apply(const QString& path) const {
+        if (!forcedWrites &&
+            QProcess::execute(QStringLiteral("gfix"),
+                              {QStringLiteral("-write"), QStringLiteral("async"), path}) != 0) {
+            std::fprintf(stderr, "gfix -write async failed\n");
+            return false;
+        }
+        std::printf("forced writes: %s\n", forcedWrites ? "on" : "off");
+        return true;
+    }
+};
 
 // A copy of the prepared data file (bin/template.gdb) in a temporary folder
 // that also serves as the settings and user-data home; empty path when the

@@ -20,9 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -178,43 +175,23 @@ private:
         return id;
     }
 
-    db::Statement nextGJ_, nextTrans_, nextRef_, gj_, gjLine_, trans_, transLine_, taxable_, glBalance_,
-        vendBalance_;
+    db::Statement nextGJ_, nextTrans_, nextRef_, gj_, gjLine_, trans_, transLine_, taxable_,
+        glBalance_, vendBalance_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    bench::TemplateCopy copy;
     QCoreApplication app(argc, argv);
-    const QString binDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    const QString file = home.path() + QStringLiteral("/bench.gdb");
-    if (!QFile::copy(binDir + QStringLiteral("/template.gdb"), file)) {
-        std::fprintf(stderr, "template.gdb not found beside the programs; build first\n");
+    const bench::PostingOptions options(app.arguments());
+    if (!copy.copy() || !options.apply(copy.path))
         return 1;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    double seconds = 2.0;
-    bool forcedWrites = true;
-    for (const QString& a : app.arguments().mid(1)) {
-        if (a == QLatin1String("--no-forced-writes"))
-            forcedWrites = false;
-        else
-            seconds = a.toDouble();
-    }
-    if (!forcedWrites &&
-        QProcess::execute(QStringLiteral("gfix"),
-                          {QStringLiteral("-write"), QStringLiteral("async"), file}) != 0) {
-        std::fprintf(stderr, "gfix -write async failed\n");
-        return 1;
-    }
-    std::printf("forced writes: %s\n", forcedWrites ? "on" : "off");
+    const double seconds = options.seconds;
 
-    TdmApp data(binDir);
+    TdmApp data(bench::TemplateCopy::binDir());
     dmApp = &data;
-    data.OpenDataFile(file);
+    data.OpenDataFile(copy.path);
     data.StartTrans();
     db::exec(data.Db(), data.Tr(),
              QStringLiteral("insert into VendAcct (Id, Version, Name, ControlAccountId, Balance, "
@@ -242,16 +219,14 @@ int main(int argc, char** argv) {
         typeLine(gj, 2, 1, nullptr, "50.00");
         gj.Save();
     };
-    const auto better = [](const bench::Figure& a, const bench::Figure& b) {
-        return a.perSecond() >= b.perSecond() ? a : b;
-    };
     bench::Figure floor, full;
     for (int round = 1; round <= 2; ++round) {
-        floor =
-            better(floor, bench::measure(QStringLiteral("floor: plain statements, 4-line entry"),
-                                         postRaw, seconds));
-        full = better(full, bench::measure(QStringLiteral("TboGJ: typed and saved 4-line entry"),
-                                           postJournal, seconds));
+        floor = bench::better(
+            floor, bench::measure(QStringLiteral("floor: plain statements, 4-line entry"), postRaw,
+                                  seconds));
+        full = bench::better(full,
+                             bench::measure(QStringLiteral("TboGJ: typed and saved 4-line entry"),
+                                            postJournal, seconds));
     }
     std::printf("best of two: floor %.0f entries/s, TboGJ %.0f entries/s\n", floor.perSecond(),
                 full.perSecond());

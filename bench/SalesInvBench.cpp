@@ -1,0 +1,410 @@
+// Sales invoices of ten stock lines (ten first-in, first-out items, one unit
+// each, 10 % tax) typed and saved through TboSalesInv: line pricing, the
+// credit check, the stock issue from the cost layers, the invoice rows, the
+// ledger transaction, the stock movement, the tax record and the balances.
+// Against it, the floor: the same rows inserted and the same rows updated
+// (each account and its parent group, the customer, the items and their
+// cost layers) by plain prepared statements, one transaction per invoice,
+// with ids from the same sequences. Both run on one embedded copy of the
+// data-file template; the stock is bought up front so it never runs out.
+//
+//   bench_sales_inv [seconds] [--no-forced-writes]
+//
+// When the ratio is above the goal, the invoice's save is broken down by
+// step and the rows each path reads and writes per invoice are counted.
+#include "BenchHarness.h"
+
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "core/dmLookup.h"
+#include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
+#include "invoicing/TradeInvBO.h"
+#include "ledger/LedgerVerifier.h"
+#include "util/Money.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kLines = 10;
+constexpr int kFirstItem = 101;
+// Item i (0..9) sells at 10 + i and cost i + 1 a unit.
+int itemId(int i) {
+    return kFirstItem + i;
+}
+Money money(qint64 cents) {
+    return Money::fromRaw(cents * 100);
+}
+const Money kSubTotal = money(14500); // 10 + 11 + ... + 19
+const Money kTax = money(1450);
+const Money kTotal = kSubTotal + kTax;
+const Money kCost = money(5500); // 1 + 2 + ... + 10
+
+const QDateTime kDate(QDate(2026, 3, 10), QTime(0, 0));
+const QString kText = QStringLiteral("Sales Invoice - Retail Ltd");
+
+void setUp(TdmApp& data) {
+    data.StartTrans();
+    db::exec(data.Db(), data.Tr(),
+             QStringLiteral("insert into CustAcct (Id, Version, Name, PrintedName, "
+                            "ControlAccountId, Balance, CreditLimit, TermsId, TaxId, TaxAfterDisc, "
+                            "IsActive) values (1, 1, 'Retail', 'Retail Ltd', 13, 0, 1000000000, 2, "
+                            "10, 'F', 'T')"));
+    db::exec(data.Db(), data.Tr(),
+             QStringLiteral("insert into VendAcct (Id, Version, Name, PrintedName, "
+                            "ControlAccountId, Balance, CreditLimit, TermsId, TaxAfterDisc, "
+                            "IsActive) values (1, 1, 'Wholesale', 'Wholesale Inc', 15, 0, 0, 2, "
+                            "'F', 'T')"));
+    db::exec(data.Db(), data.Tr(),
+             QStringLiteral("insert into ItemAcct (Id, Version, Kind, Name, Perc, SalesAcctId, "
+                            "PurcAcctId, IsActive) values (10, 1, 6, 'Tax 10', 10, 16, 16, 'T')"));
+    for (int i = 0; i < kLines; ++i)
+        db::exec(
+            data.Db(), data.Tr(),
+            QStringLiteral("insert into ItemAcct (Id, Version, Kind, Name, Description, "
+                           "Taxable, SalesPrice, CostPrice, SalesAcctId, PurcAcctId, "
+                           "ControlAccountId, CogsAcctId, CostMethodKind, QtyOnHand, Balance, "
+                           "IsActive) values (:Id, 1, 2, :Name, :Name, 'T', :Price, :Cost, 19, "
+                           "23, 14, 22, 1, 0, 0, 'T')"),
+            {{QStringLiteral("Id"), itemId(i)},
+             {QStringLiteral("Name"), QStringLiteral("Item %1").arg(i + 1)},
+             {QStringLiteral("Price"), 10.0 + i},
+             {QStringLiteral("Cost"), 1.0 + i}});
+    data.CommitTrans();
+    data.RefreshSharedTables();
+
+    // One purchase of a million of each, a layer per item at a whole unit cost.
+    TboPurcInv purchase;
+    purchase.StartAppend();
+    purchase.Table.FieldByName(QStringLiteral("Date_")).setValue(kDate);
+    purchase.Table.FieldByName(QStringLiteral("VendAcctId")).setValue(1);
+    purchase.Table.FieldByName(QStringLiteral("Ref")).setValue(QStringLiteral("W-1"));
+    for (int i = 0; i < kLines; ++i) {
+        DataSet& t = purchase.tblLine;
+        t.Append();
+        t.FieldByName(QStringLiteral("ItemId")).setValue(itemId(i));
+        t.FieldByName(QStringLiteral("Qty")).setValue(1000000.0);
+        t.FieldByName(QStringLiteral("UnitPrice")).setValue(1.0 + i);
+        t.Post();
+    }
+    purchase.Save();
+}
+
+// The invoice's save, step by step.
+class TimedSalesInv : public TboSalesInv {
+public:
+    using clock = std::chrono::steady_clock;
+    double validate = 0, prepare = 0, post = 0;
+
+    void ValidateForSave() override {
+        timed(validate, [this] { TboSalesInv::ValidateForSave(); });
+    }
+    void PrepareForPost() override {
+        timed(prepare, [this] { TboSalesInv::PrepareForPost(); });
+    }
+
+protected:
+    void DoPost() override {
+        timed(post, [this] { TboSalesInv::DoPost(); });
+    }
+
+private:
+    template <typename F> static void timed(double& total, F f) {
+        const auto start = clock::now();
+        f();
+        total += std::chrono::duration<double>(clock::now() - start).count();
+    }
+};
+
+// The floor: exactly the rows one invoice writes, statement by statement.
+class RawInvoice {
+public:
+    explicit RawInvoice(db::Database& db)
+        : nextInv_(db, QStringLiteral("select next value for ID_SALESINV from rdb$database")),
+          nextTrans_(db, QStringLiteral("select next value for ID_TRANS from rdb$database")),
+          nextItemTrans_(db,
+                         QStringLiteral("select next value for ID_ITEMTRANS from rdb$database")),
+          nextRef_(db, QStringLiteral("update DocRef set LastId = LastId + 1, Version = Version "
+                                      "+ 1 where Doc = 'SalesInv' returning LastId")),
+          inv_(db, QStringLiteral(
+                       "insert into SalesInv (Id, Version, Ref, CreationDate, LastModifiedDate, "
+                       "Date_, Kind, CustAcctId, Customer, TermsId, DiscountPerc, TaxAfterDisc, "
+                       "DueDate, TaxId, TaxRate, SubTotal, TaxableTotal, Tax, Deposit, Total, "
+                       "AmountPaid, Discount, Cogs, IsClosed, TransId, ItemTransId) values (:Id, "
+                       "1, :Ref, :Now, :Now, :Date_, 0, 1, 'Retail Ltd', 2, 0, 'F', :Date_, 10, "
+                       "10, :SubTotal, :SubTotal, :Tax, 0, :Total, 0, 0, :Cogs, 'F', :TransId, "
+                       ":ItemTransId)")),
+          invLine_(db, QStringLiteral("insert into SalesInvLine (MasterId, LineNo_, Version, Pos, "
+                                      "Kind, ItemId, Description, Qty, UnitPrice, Amount, "
+                                      "Taxable, Cogs) values (:MasterId, :LineNo_, 1, :LineNo_, "
+                                      "2, :ItemId, :Description, 1, :Price, :Amount, 'T', "
+                                      ":Cogs)")),
+          trans_(db, QStringLiteral("insert into Trans (Id, Version, Kind, Date_, LastModified, "
+                                    "Description, SourceKind, SourceId, SourceRef, UserId) values "
+                                    "(:Id, 1, 0, :Date_, :Now, :Description, 1, :SourceId, :Ref, "
+                                    "'')")),
+          transLine_(db, QStringLiteral(
+                             "insert into TransLine (MasterId, LineNo_, Version, MasterVersion, "
+                             "AccountKind, AccountId, SubAccountId, Description, Debit, Credit, "
+                             "Cleared) values (:MasterId, :LineNo_, 1, 1, :AccountKind, "
+                             ":AccountId, :SubAccountId, :Description, :Debit, :Credit, 'F')")),
+          itemTrans_(db, QStringLiteral("insert into ItemTrans (Id, Version, Date_, Description, "
+                                        "SourceKind, SourceId, SourceRef) values (:Id, 1, :Date_, "
+                                        ":Description, 1, :SourceId, :Ref)")),
+          itemTransLine_(db, QStringLiteral("insert into ItemTransLine (MasterId, LineNo_, "
+                                            "Version, Kind, ItemId, Qty, Cog, Description) values "
+                                            "(:MasterId, :LineNo_, 1, 1, :ItemId, -1, :Cog, "
+                                            ":Description)")),
+          taxable_(db, QStringLiteral("insert into Taxable (SourceKind, SourceId, LineNo_, "
+                                      "SourceRef, Date_, Description, Taxable, TaxId, Kind, Tax) "
+                                      "values (1, :SourceId, 1, :Ref, :Date_, :Description, "
+                                      ":Taxable, 10, 'S', :Tax)")),
+          glBalance_(db, QStringLiteral("update GLAcct set Balance = Balance + :Amount, Version "
+                                        "= Version + 1 where Id = :Id")),
+          custBalance_(db, QStringLiteral("update CustAcct set Balance = Balance + :Amount, "
+                                          "Version = Version + 1 where Id = 1")),
+          item_(db, QStringLiteral("update ItemAcct set QtyOnHand = QtyOnHand - 1, Balance = "
+                                   "Balance - :Cost, Version = Version + 1 where Id = :Id")),
+          layer_(db, QStringLiteral("update Bucket set Qty = Qty - 1, COG = COG - :Cost where "
+                                    "ItemId = :Id and LineNo_ = 1")) {}
+
+    void post(TdmApp& app) {
+        app.StartTrans();
+        db::Transaction& tr = app.Tr();
+        const int id = draw(nextInv_, tr);
+        const int transId = draw(nextTrans_, tr);
+        const int itemTransId = draw(nextItemTrans_, tr);
+        nextRef_.execute(tr);
+        const QString ref =
+            QStringLiteral("INV-%1").arg(nextRef_.value(0).toInt(), 5, 10, QChar(u'0'));
+        const QDateTime now = QDateTime::currentDateTime();
+
+        inv_.setParam(u"Id", id);
+        inv_.setParam(u"Ref", ref);
+        inv_.setParam(u"Now", now);
+        inv_.setParam(u"Date_", kDate);
+        inv_.setParam(u"SubTotal", QVariant::fromValue(kSubTotal));
+        inv_.setParam(u"Tax", QVariant::fromValue(kTax));
+        inv_.setParam(u"Total", QVariant::fromValue(kTotal));
+        inv_.setParam(u"Cogs", QVariant::fromValue(kCost));
+        inv_.setParam(u"TransId", transId);
+        inv_.setParam(u"ItemTransId", itemTransId);
+        inv_.execute(tr);
+        trans_.setParam(u"Id", transId);
+        trans_.setParam(u"Date_", kDate);
+        trans_.setParam(u"Now", now);
+        trans_.setParam(u"Description", kText);
+        trans_.setParam(u"SourceId", id);
+        trans_.setParam(u"Ref", ref);
+        trans_.execute(tr);
+        itemTrans_.setParam(u"Id", itemTransId);
+        itemTrans_.setParam(u"Date_", kDate);
+        itemTrans_.setParam(u"Description", kText);
+        itemTrans_.setParam(u"SourceId", id);
+        itemTrans_.setParam(u"Ref", ref);
+        itemTrans_.execute(tr);
+
+        // The ledger: customer, sales, tax, cost of goods, then each item.
+        int transLine = 0;
+        const auto ledger = [&](int kind, int account, int sub, Money debit, Money credit) {
+            transLine_.setParam(u"MasterId", transId);
+            transLine_.setParam(u"LineNo_", ++transLine);
+            transLine_.setParam(u"AccountKind", kind);
+            transLine_.setParam(u"AccountId", account);
+            transLine_.setParam(u"SubAccountId", sub ? QVariant(sub) : QVariant());
+            transLine_.setParam(u"Description", kText);
+            transLine_.setParam(u"Debit", debit.isZero() ? QVariant() : QVariant::fromValue(debit));
+            transLine_.setParam(u"Credit",
+                                credit.isZero() ? QVariant() : QVariant::fromValue(credit));
+            transLine_.execute(tr);
+        };
+        ledger(1, 13, 1, kTotal, Money());
+        ledger(0, 19, 0, Money(), kSubTotal);
+        ledger(0, 16, 0, Money(), kTax);
+        ledger(0, 22, 0, kCost, Money());
+        for (int i = 0; i < kLines; ++i) {
+            const Money cost = money(100 * (i + 1));
+            ledger(3, 14, itemId(i), Money(), cost);
+
+            invLine_.setParam(u"MasterId", id);
+            invLine_.setParam(u"LineNo_", i + 1);
+            invLine_.setParam(u"ItemId", itemId(i));
+            invLine_.setParam(u"Description", QStringLiteral("Item %1").arg(i + 1));
+            invLine_.setParam(u"Price", 10.0 + i);
+            invLine_.setParam(u"Amount", QVariant::fromValue(money(100 * (10 + i))));
+            invLine_.setParam(u"Cogs", QVariant::fromValue(cost));
+            invLine_.execute(tr);
+            itemTransLine_.setParam(u"MasterId", itemTransId);
+            itemTransLine_.setParam(u"LineNo_", i + 1);
+            itemTransLine_.setParam(u"ItemId", itemId(i));
+            itemTransLine_.setParam(u"Cog", QVariant::fromValue(-cost));
+            itemTransLine_.setParam(u"Description", kText);
+            itemTransLine_.execute(tr);
+            item_.setParam(u"Cost", QVariant::fromValue(cost));
+            item_.setParam(u"Id", itemId(i));
+            item_.execute(tr);
+            layer_.setParam(u"Cost", QVariant::fromValue(cost));
+            layer_.setParam(u"Id", itemId(i));
+            layer_.execute(tr);
+        }
+        taxable_.setParam(u"SourceId", id);
+        taxable_.setParam(u"Ref", ref);
+        taxable_.setParam(u"Date_", kDate);
+        taxable_.setParam(u"Description", kText);
+        taxable_.setParam(u"Taxable", QVariant::fromValue(kSubTotal));
+        taxable_.setParam(u"Tax", QVariant::fromValue(kTax));
+        taxable_.execute(tr);
+
+        // Each record once, with its net change in its normal sign:
+        // receivable 13 and inventory 14 in the asset group 1; sales 19 and
+        // the income group 4; tax payable 16 and the liability group 2; cost
+        // of goods 22 and its group 5.
+        const std::pair<int, Money> gl[] = {{13, kTotal},    {14, -kCost},   {1, kTotal - kCost},
+                                            {19, kSubTotal}, {4, kSubTotal}, {16, kTax},
+                                            {2, kTax},       {22, kCost},    {5, kCost}};
+        for (const auto& [account, amount] : gl) {
+            glBalance_.setParam(u"Amount", QVariant::fromValue(amount));
+            glBalance_.setParam(u"Id", account);
+            glBalance_.execute(tr);
+        }
+        custBalance_.setParam(u"Amount", QVariant::fromValue(kTotal));
+        custBalance_.execute(tr);
+        app.CommitTrans();
+    }
+
+private:
+    static int draw(db::Statement& next, db::Transaction& tr) {
+        next.open(tr);
+        next.fetch();
+        const int id = next.value(0).toInt();
+        next.close();
+        return id;
+    }
+
+    db::Statement nextInv_, nextTrans_, nextItemTrans_, nextRef_, inv_, invLine_, trans_,
+        transLine_, itemTrans_, itemTransLine_, taxable_, glBalance_, custBalance_, item_, layer_;
+};
+
+// The rows this connection has read and written so far (the engine's own
+// counters).
+struct RowCounts {
+    double seqReads = 0, idxReads = 0, inserts = 0, updates = 0, deletes = 0;
+
+    static RowCounts now(TdmApp& data) {
+        data.StartTrans();
+        const db::Row r =
+            db::selectRows(
+                data.Db(), data.Tr(),
+                QStringLiteral("select r.MON$RECORD_SEQ_READS as S, r.MON$RECORD_IDX_READS as I, "
+                               "r.MON$RECORD_INSERTS as N, r.MON$RECORD_UPDATES as U, "
+                               "r.MON$RECORD_DELETES as D from MON$ATTACHMENTS a join "
+                               "MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID where "
+                               "a.MON$ATTACHMENT_ID = current_connection"))
+                .value(0);
+        data.CommitTrans();
+        return {r.value(u"S").toDouble(), r.value(u"I").toDouble(), r.value(u"N").toDouble(),
+                r.value(u"U").toDouble(), r.value(u"D").toDouble()};
+    }
+    // Per operation over `ops` runs of body.
+    static void print(TdmApp& data, const char* name, int ops, const std::function<void()>& body) {
+        const RowCounts a = now(data);
+        for (int i = 0; i < ops; ++i)
+            body();
+        const RowCounts b = now(data);
+        std::printf("  rows per invoice, %-8s read %5.1f by key + %5.1f in sequence, inserted "
+                    "%5.1f, updated %5.1f, deleted %4.1f\n",
+                    name, (b.idxReads - a.idxReads) / ops, (b.seqReads - a.seqReads) / ops,
+                    (b.inserts - a.inserts) / ops, (b.updates - a.updates) / ops,
+                    (b.deletes - a.deletes) / ops);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::TemplateCopy copy;
+    QCoreApplication app(argc, argv);
+    const bench::PostingOptions options(app.arguments());
+    if (!copy.copy() || !options.apply(copy.path))
+        return 1;
+
+    TdmApp data(bench::TemplateCopy::binDir());
+    dmApp = &data;
+    data.OpenDataFile(copy.path);
+    TdmLookup lookup;
+    dmLookup = &lookup;
+    setUp(data);
+
+    RawInvoice raw(data.Db());
+    TimedSalesInv inv;
+    using clock = std::chrono::steady_clock;
+    double typing = 0, saving = 0;
+    long long saved = 0;
+    const auto postRaw = [&] { raw.post(data); };
+    const auto postInvoice = [&] {
+        const auto start = clock::now();
+        inv.StartAppend();
+        inv.Table.FieldByName(QStringLiteral("Date_")).setValue(kDate);
+        inv.Table.FieldByName(QStringLiteral("CustAcctId")).setValue(1);
+        for (int i = 0; i < kLines; ++i) {
+            DataSet& t = inv.tblLine;
+            t.Append();
+            t.FieldByName(QStringLiteral("ItemId")).setValue(itemId(i));
+            t.FieldByName(QStringLiteral("Qty")).setValue(1.0);
+            t.Post();
+        }
+        const auto typed = clock::now();
+        inv.Save();
+        typing += std::chrono::duration<double>(typed - start).count();
+        saving += std::chrono::duration<double>(clock::now() - typed).count();
+        ++saved;
+    };
+    postInvoice(); // draws the first number and creates the invoice's sequences
+    if (inv.Table.FieldByName(QStringLiteral("Total")).value().value<Money>() != kTotal) {
+        std::fprintf(stderr, "the typed invoice does not come to the floor's total\n");
+        return 1;
+    }
+
+    bench::Figure floor, full;
+    for (int round = 1; round <= 2; ++round) {
+        floor = bench::better(
+            floor, bench::measure(QStringLiteral("floor: plain statements, 10-line invoice"),
+                                  postRaw, options.seconds, 20));
+        full = bench::better(
+            full, bench::measure(QStringLiteral("TboSalesInv: typed and saved 10-line invoice"),
+                                 postInvoice, options.seconds, 20));
+    }
+    std::printf("best of two: floor %.2f ms per invoice, TboSalesInv %.2f ms per invoice\n",
+                1000 / floor.perSecond(), 1000 / full.perSecond());
+    bench::ratio(full, floor);
+
+    const double goal = options.forcedWrites ? 1.15 : 1.3;
+    const double ratio = floor.perSecond() / full.perSecond();
+    std::printf("goal: %.2f, %s\n", goal, ratio <= goal ? "met" : "not met");
+    if (ratio > goal) {
+        const auto ms = [&](double seconds) { return 1000 * seconds / saved; };
+        const double steps = inv.validate + inv.prepare + inv.post;
+        std::printf("where an invoice's time goes (ms, mean of %lld):\n", saved);
+        std::printf("  typing the lines %.2f; saving %.2f: ValidateForSave %.2f, PrepareForPost "
+                    "%.2f, DoPost %.2f, the rest (numbering, commit) %.2f\n",
+                    ms(typing), ms(saving), ms(inv.validate), ms(inv.prepare), ms(inv.post),
+                    ms(saving - steps));
+        RowCounts::print(data, "floor", 20, postRaw);
+        RowCounts::print(data, "product", 20, postInvoice);
+    }
+
+    QStringList problems = TLedgerVerifier().Run();
+    problems += TInventoryVerifier().Run();
+    problems += TInvoiceVerifier().Run();
+    std::printf("ledger, stock and invoices after both runs: %s\n",
+                problems.isEmpty() ? "consistent" : qUtf8Printable(problems.join(u'\n')));
+    dmLookup = nullptr;
+    data.CloseDataFile();
+    dmApp = nullptr;
+    return problems.isEmpty() ? 0 : 1;
+}
