@@ -6,6 +6,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "inventory/ItemKinds.h"
+#include "inventory/dmItemAcct.h"
 #include "invoicing/PartyAcctBO.h"
 #include "invoicing/dmCustAcct.h"
 #include "ledger/LedgerKinds.h"
@@ -482,10 +483,12 @@ Money TboSalesInv::MoveStockLine(DataSet& line, int itemId, double qty) {
     if (cog < Money())
         throw Exception(QStringLiteral("Cost of goods is negative!"));
     if (cog > Money()) {
-        posting_.Lines.AddLine(AcctKind::GeneralLedger, ItemAccount(itemId, "CogsAcctId"), 4, {}, 0,
-                               cog, Money());
-        posting_.Lines.AddLine(AcctKind::Item, ItemAccount(itemId, "ControlAccountId"), 5, {}, 0,
-                               Money(), cog, itemId);
+        // The item's row, read under its lock by the issue, names its accounts.
+        const TdmItemAcct& item = stock_.Stock();
+        posting_.Lines.AddLine(AcctKind::GeneralLedger, item.GetCogsAcctId(), 4, {}, 0, cog,
+                               Money());
+        posting_.Lines.AddLine(AcctKind::Item, item.GetControlAccountId(), 5, {}, 0, Money(), cog,
+                               itemId);
     }
     if (given.isNull() || moneyOf(given) != cog) {
         line.Edit();
