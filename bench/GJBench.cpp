@@ -11,6 +11,7 @@
 // The template has forced writes on, so every commit waits for the disk;
 // --no-forced-writes turns them off on the copy to compare the work itself.
 #include "BenchHarness.h"
+#include "RawLedger.h"
 
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
@@ -49,8 +50,7 @@ void typeLine(TboGJ& gj, int kind, int account, const char* debit, const char* c
 class RawEntry {
 public:
     explicit RawEntry(db::Database& db)
-        : nextGJ_(db, QStringLiteral("select next value for ID_GJ from rdb$database")),
-          nextTrans_(db, QStringLiteral("select next value for ID_TRANS from rdb$database")),
+        : ledger_(db), nextGJ_(db, QStringLiteral("select next value for ID_GJ from rdb$database")),
           nextRef_(db, QStringLiteral("update DocRef set LastId = LastId + 1, Version = Version "
                                       "+ 1 where Doc = 'GJ' returning LastId")),
           gj_(db, QStringLiteral("insert into GJ (Id, Version, Kind, Ref, CreationDate, "
@@ -61,36 +61,17 @@ public:
                           "GLAcctId, VendAcctId, Description, Debit, Credit, TaxId, TaxKind, "
                           "TaxRate, TaxableTotal) values (:MasterId, :LineNo_, 1, :LineNo_, "
                           ":AccountKind, :GLAcctId, :VendAcctId, null, :Debit, :Credit, :TaxId, "
-                          ":TaxKind, :TaxRate, :TaxableTotal)")),
-          trans_(db, QStringLiteral("insert into Trans (Id, Version, Kind, Date_, LastModified, "
-                                    "Description, SourceKind, SourceId, SourceRef, UserId) values "
-                                    "(:Id, 1, 0, :Date_, :Now, :Description, 0, :SourceId, :Ref, "
-                                    "'')")),
-          transLine_(db, QStringLiteral(
-                             "insert into TransLine (MasterId, LineNo_, Version, MasterVersion, "
-                             "AccountKind, AccountId, SubAccountId, Description, Debit, Credit, "
-                             "Cleared) values (:MasterId, :LineNo_, 1, 1, :AccountKind, "
-                             ":AccountId, :SubAccountId, '', :Debit, :Credit, 'F')")),
-          taxable_(db, QStringLiteral("insert into Taxable (SourceKind, SourceId, LineNo_, "
-                                      "SourceRef, Date_, Description, Taxable, TaxId, Kind, Tax) "
-                                      "values (0, :SourceId, 1, :Ref, :Date_, :Description, "
-                                      "100, 10, 'P', 10)")),
-          glBalance_(db, QStringLiteral("update GLAcct set Balance = Balance + :Amount, Version "
-                                        "= Version + 1 where Id = :Id")),
-          vendBalance_(db, QStringLiteral("update VendAcct set Balance = Balance + :Amount, "
-                                          "Version = Version + 1 where Id = :Id")) {}
+                          ":TaxKind, :TaxRate, :TaxableTotal)")) {}
 
     void post(TdmApp& app) {
         app.StartTrans();
         db::Transaction& tr = app.Tr();
-        const int id = draw(nextGJ_, tr);
-        nextRef_.execute(tr);
-        const QString ref =
-            QStringLiteral("GJ-%1").arg(nextRef_.value(0).toInt(), 5, 10, QChar(u'0'));
-        const int transId = draw(nextTrans_, tr);
+        const int id = bench::RawLedger::draw(nextGJ_, tr);
+        const QString ref = bench::RawLedger::number(nextRef_, tr, QStringLiteral("GJ-"));
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime date(QDate(2026, 3, 10), QTime(0, 0));
         const QString text = QStringLiteral("Rent and supplies");
+        const int transId = ledger_.begin(tr, date, text, 0, id, ref);
 
         gj_.setParam(u"Id", id);
         gj_.setParam(u"Ref", ref);
@@ -99,13 +80,6 @@ public:
         gj_.setParam(u"Description", text);
         gj_.setParam(u"TransId", transId);
         gj_.execute(tr);
-        trans_.setParam(u"Id", transId);
-        trans_.setParam(u"Date_", date);
-        trans_.setParam(u"Now", now);
-        trans_.setParam(u"Description", text);
-        trans_.setParam(u"SourceId", id);
-        trans_.setParam(u"Ref", ref);
-        trans_.execute(tr);
 
         struct Line {
             int kind, account, glAccount, sub;
@@ -119,35 +93,25 @@ public:
         int lineNo = 0;
         for (const Line& l : lines) {
             ++lineNo;
-            const QVariant debit = l.debit ? QVariant::fromValue(money(l.debit)) : QVariant();
-            const QVariant credit = l.credit ? QVariant::fromValue(money(l.credit)) : QVariant();
+            const Money debit = l.debit ? money(l.debit) : Money();
+            const Money credit = l.credit ? money(l.credit) : Money();
             gjLine_.setParam(u"MasterId", id);
             gjLine_.setParam(u"LineNo_", lineNo);
             gjLine_.setParam(u"AccountKind", l.kind);
             gjLine_.setParam(u"GLAcctId", l.kind == 0 ? QVariant(l.account) : QVariant());
             gjLine_.setParam(u"VendAcctId", l.kind == 2 ? QVariant(l.account) : QVariant());
-            gjLine_.setParam(u"Debit", debit);
-            gjLine_.setParam(u"Credit", credit);
+            gjLine_.setParam(u"Debit", l.debit ? QVariant::fromValue(debit) : QVariant());
+            gjLine_.setParam(u"Credit", l.credit ? QVariant::fromValue(credit) : QVariant());
             gjLine_.setParam(u"TaxId", l.tax ? QVariant(10) : QVariant());
             gjLine_.setParam(u"TaxKind", l.tax ? QVariant(QStringLiteral("P")) : QVariant());
             gjLine_.setParam(u"TaxRate", l.tax ? QVariant(10.0) : QVariant());
             gjLine_.setParam(u"TaxableTotal",
                              l.tax ? QVariant::fromValue(money("100")) : QVariant());
             gjLine_.execute(tr);
-            transLine_.setParam(u"MasterId", transId);
-            transLine_.setParam(u"LineNo_", lineNo);
-            transLine_.setParam(u"AccountKind", l.kind);
-            transLine_.setParam(u"AccountId", l.glAccount);
-            transLine_.setParam(u"SubAccountId", l.sub ? QVariant(l.sub) : QVariant());
-            transLine_.setParam(u"Debit", debit);
-            transLine_.setParam(u"Credit", credit);
-            transLine_.execute(tr);
+            ledger_.line(tr, l.kind, l.glAccount, l.sub, debit, credit, QStringLiteral(""));
         }
-        taxable_.setParam(u"SourceId", id);
-        taxable_.setParam(u"Ref", ref);
-        taxable_.setParam(u"Date_", date);
-        taxable_.setParam(u"Description", text);
-        taxable_.execute(tr);
+        ledger_.taxable(tr, 0, id, ref, date, text, money("100"), 10, QStringLiteral("P"),
+                        money("10"));
 
         // Each record once, with its net change in its normal sign:
         // expense 27 and its group 6; tax payable 16; the liability group 2
@@ -155,28 +119,15 @@ public:
         // control 15 and vendor 1.
         const std::pair<int, const char*> gl[] = {{27, "100"}, {6, "100"}, {16, "-10"}, {2, "40"},
                                                   {12, "-60"}, {1, "-60"}, {15, "50"}};
-        for (const auto& [account, amount] : gl) {
-            glBalance_.setParam(u"Amount", QVariant::fromValue(money(amount)));
-            glBalance_.setParam(u"Id", account);
-            glBalance_.execute(tr);
-        }
-        vendBalance_.setParam(u"Amount", QVariant::fromValue(money("50")));
-        vendBalance_.setParam(u"Id", 1);
-        vendBalance_.execute(tr);
+        for (const auto& [account, amount] : gl)
+            ledger_.balance(tr, account, money(amount));
+        ledger_.vendorBalance(tr, 1, money("50"));
         app.CommitTrans();
     }
 
 private:
-    static int draw(db::Statement& next, db::Transaction& tr) {
-        next.open(tr);
-        next.fetch();
-        const int id = next.value(0).toInt();
-        next.close();
-        return id;
-    }
-
-    db::Statement nextGJ_, nextTrans_, nextRef_, gj_, gjLine_, trans_, transLine_, taxable_,
-        glBalance_, vendBalance_;
+    bench::RawLedger ledger_;
+    db::Statement nextGJ_, nextRef_, gj_, gjLine_;
 };
 
 } // namespace

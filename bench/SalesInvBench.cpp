@@ -13,6 +13,7 @@
 // When the ratio is above the goal, the invoice's save is broken down by
 // step and the rows each path reads and writes per invoice are counted.
 #include "BenchHarness.h"
+#include "RawLedger.h"
 
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
@@ -125,8 +126,8 @@ private:
 class RawInvoice {
 public:
     explicit RawInvoice(db::Database& db)
-        : nextInv_(db, QStringLiteral("select next value for ID_SALESINV from rdb$database")),
-          nextTrans_(db, QStringLiteral("select next value for ID_TRANS from rdb$database")),
+        : ledger_(db),
+          nextInv_(db, QStringLiteral("select next value for ID_SALESINV from rdb$database")),
           nextItemTrans_(db,
                          QStringLiteral("select next value for ID_ITEMTRANS from rdb$database")),
           nextRef_(db, QStringLiteral("update DocRef set LastId = LastId + 1, Version = Version "
@@ -144,15 +145,6 @@ public:
                                       "Taxable, Cogs) values (:MasterId, :LineNo_, 1, :LineNo_, "
                                       "2, :ItemId, :Description, 1, :Price, :Amount, 'T', "
                                       ":Cogs)")),
-          trans_(db, QStringLiteral("insert into Trans (Id, Version, Kind, Date_, LastModified, "
-                                    "Description, SourceKind, SourceId, SourceRef, UserId) values "
-                                    "(:Id, 1, 0, :Date_, :Now, :Description, 1, :SourceId, :Ref, "
-                                    "'')")),
-          transLine_(db, QStringLiteral(
-                             "insert into TransLine (MasterId, LineNo_, Version, MasterVersion, "
-                             "AccountKind, AccountId, SubAccountId, Description, Debit, Credit, "
-                             "Cleared) values (:MasterId, :LineNo_, 1, 1, :AccountKind, "
-                             ":AccountId, :SubAccountId, :Description, :Debit, :Credit, 'F')")),
           itemTrans_(db, QStringLiteral("insert into ItemTrans (Id, Version, Date_, Description, "
                                         "SourceKind, SourceId, SourceRef) values (:Id, 1, :Date_, "
                                         ":Description, 1, :SourceId, :Ref)")),
@@ -160,14 +152,6 @@ public:
                                             "Version, Kind, ItemId, Qty, Cog, Description) values "
                                             "(:MasterId, :LineNo_, 1, 1, :ItemId, -1, :Cog, "
                                             ":Description)")),
-          taxable_(db, QStringLiteral("insert into Taxable (SourceKind, SourceId, LineNo_, "
-                                      "SourceRef, Date_, Description, Taxable, TaxId, Kind, Tax) "
-                                      "values (1, :SourceId, 1, :Ref, :Date_, :Description, "
-                                      ":Taxable, 10, 'S', :Tax)")),
-          glBalance_(db, QStringLiteral("update GLAcct set Balance = Balance + :Amount, Version "
-                                        "= Version + 1 where Id = :Id")),
-          custBalance_(db, QStringLiteral("update CustAcct set Balance = Balance + :Amount, "
-                                          "Version = Version + 1 where Id = 1")),
           item_(db, QStringLiteral("update ItemAcct set QtyOnHand = QtyOnHand - 1, Balance = "
                                    "Balance - :Cost, Version = Version + 1 where Id = :Id")),
           layer_(db, QStringLiteral("update Bucket set Qty = Qty - 1, COG = COG - :Cost where "
@@ -176,13 +160,11 @@ public:
     void post(TdmApp& app) {
         app.StartTrans();
         db::Transaction& tr = app.Tr();
-        const int id = draw(nextInv_, tr);
-        const int transId = draw(nextTrans_, tr);
-        const int itemTransId = draw(nextItemTrans_, tr);
-        nextRef_.execute(tr);
-        const QString ref =
-            QStringLiteral("INV-%1").arg(nextRef_.value(0).toInt(), 5, 10, QChar(u'0'));
+        const int id = bench::RawLedger::draw(nextInv_, tr);
+        const int itemTransId = bench::RawLedger::draw(nextItemTrans_, tr);
+        const QString ref = bench::RawLedger::number(nextRef_, tr, QStringLiteral("INV-"));
         const QDateTime now = QDateTime::currentDateTime();
+        const int transId = ledger_.begin(tr, kDate, kText, 1, id, ref);
 
         inv_.setParam(u"Id", id);
         inv_.setParam(u"Ref", ref);
@@ -195,13 +177,6 @@ public:
         inv_.setParam(u"TransId", transId);
         inv_.setParam(u"ItemTransId", itemTransId);
         inv_.execute(tr);
-        trans_.setParam(u"Id", transId);
-        trans_.setParam(u"Date_", kDate);
-        trans_.setParam(u"Now", now);
-        trans_.setParam(u"Description", kText);
-        trans_.setParam(u"SourceId", id);
-        trans_.setParam(u"Ref", ref);
-        trans_.execute(tr);
         itemTrans_.setParam(u"Id", itemTransId);
         itemTrans_.setParam(u"Date_", kDate);
         itemTrans_.setParam(u"Description", kText);
@@ -210,18 +185,8 @@ public:
         itemTrans_.execute(tr);
 
         // The ledger: customer, sales, tax, cost of goods, then each item.
-        int transLine = 0;
         const auto ledger = [&](int kind, int account, int sub, Money debit, Money credit) {
-            transLine_.setParam(u"MasterId", transId);
-            transLine_.setParam(u"LineNo_", ++transLine);
-            transLine_.setParam(u"AccountKind", kind);
-            transLine_.setParam(u"AccountId", account);
-            transLine_.setParam(u"SubAccountId", sub ? QVariant(sub) : QVariant());
-            transLine_.setParam(u"Description", kText);
-            transLine_.setParam(u"Debit", debit.isZero() ? QVariant() : QVariant::fromValue(debit));
-            transLine_.setParam(u"Credit",
-                                credit.isZero() ? QVariant() : QVariant::fromValue(credit));
-            transLine_.execute(tr);
+            ledger_.line(tr, kind, account, sub, debit, credit, kText);
         };
         ledger(1, 13, 1, kTotal, Money());
         ledger(0, 19, 0, Money(), kSubTotal);
@@ -252,13 +217,7 @@ public:
             layer_.setParam(u"Id", itemId(i));
             layer_.execute(tr);
         }
-        taxable_.setParam(u"SourceId", id);
-        taxable_.setParam(u"Ref", ref);
-        taxable_.setParam(u"Date_", kDate);
-        taxable_.setParam(u"Description", kText);
-        taxable_.setParam(u"Taxable", QVariant::fromValue(kSubTotal));
-        taxable_.setParam(u"Tax", QVariant::fromValue(kTax));
-        taxable_.execute(tr);
+        ledger_.taxable(tr, 1, id, ref, kDate, kText, kSubTotal, 10, QStringLiteral("S"), kTax);
 
         // Each record once, with its net change in its normal sign:
         // receivable 13 and inventory 14 in the asset group 1; sales 19 and
@@ -267,27 +226,16 @@ public:
         const std::pair<int, Money> gl[] = {{13, kTotal},    {14, -kCost},   {1, kTotal - kCost},
                                             {19, kSubTotal}, {4, kSubTotal}, {16, kTax},
                                             {2, kTax},       {22, kCost},    {5, kCost}};
-        for (const auto& [account, amount] : gl) {
-            glBalance_.setParam(u"Amount", QVariant::fromValue(amount));
-            glBalance_.setParam(u"Id", account);
-            glBalance_.execute(tr);
-        }
-        custBalance_.setParam(u"Amount", QVariant::fromValue(kTotal));
-        custBalance_.execute(tr);
+        for (const auto& [account, amount] : gl)
+            ledger_.balance(tr, account, amount);
+        ledger_.customerBalance(tr, 1, kTotal);
         app.CommitTrans();
     }
 
 private:
-    static int draw(db::Statement& next, db::Transaction& tr) {
-        next.open(tr);
-        next.fetch();
-        const int id = next.value(0).toInt();
-        next.close();
-        return id;
-    }
-
-    db::Statement nextInv_, nextTrans_, nextItemTrans_, nextRef_, inv_, invLine_, trans_,
-        transLine_, itemTrans_, itemTransLine_, taxable_, glBalance_, custBalance_, item_, layer_;
+    bench::RawLedger ledger_;
+    db::Statement nextInv_, nextItemTrans_, nextRef_, inv_, invLine_, itemTrans_, itemTransLine_,
+        item_, layer_;
 };
 
 // The rows this connection has read and written so far (the engine's own

@@ -10,14 +10,7 @@
 
 namespace {
 
-QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using testsupport::messageOf;
 
 class DocRefs : public testsupport::DataFileTest {
 protected:

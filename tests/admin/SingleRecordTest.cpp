@@ -15,14 +15,7 @@
 
 namespace {
 
-QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using testsupport::messageOf;
 
 using testsupport::DataFileTest;
 

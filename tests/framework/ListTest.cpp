@@ -13,14 +13,7 @@ namespace {
 
 using testsupport::ScriptedPrompt;
 
-QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using testsupport::messageOf;
 
 class Lists : public testsupport::DataFileTest {
 protected:

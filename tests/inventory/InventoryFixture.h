@@ -261,26 +261,11 @@ protected:
                               "select * from TransLine order by "
                               "MasterId, LineNo_",
                               "select * from TestStock order by Id"})
-            for (const db::Row& r : db::selectRows(dmApp->Db(), dmApp->Tr(), q)) {
-                QStringList values;
-                for (const QString& n : r.names()) {
-                    const QVariant v = r.value(n);
-                    values << (v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toString(4)
-                                                                    : v.toString());
-                }
-                out += values.join('|') + '\n';
-            }
+            out += testsupport::dumpRows(QString::fromLatin1(q));
         return out;
     }
 };
 
-inline QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using testsupport::messageOf;
 
 } // namespace inventorytest

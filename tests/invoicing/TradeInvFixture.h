@@ -29,27 +29,9 @@ struct L {
 };
 
 inline QString dump(const char* sql) {
-    QString out;
-    for (const db::Row& r : db::selectRows(dmApp->Db(), dmApp->Tr(), QString::fromLatin1(sql))) {
-        QStringList values;
-        for (const QString& n : r.names()) {
-            const QVariant v = r.value(n);
-            values << (v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toString(4)
-                                                            : v.toString());
-        }
-        out += values.join('|') + '\n';
-    }
-    return out;
+    return testsupport::dumpRows(QString::fromLatin1(sql));
 }
-
-inline QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using testsupport::messageOf;
 
 class TradeInvTest : public testsupport::DataFileTest {
 protected:

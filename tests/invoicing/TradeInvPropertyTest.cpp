@@ -3,13 +3,11 @@
 // model of the stock kept here in memory: the quantity on hand and the value
 // of every item, and a refused save leaves every table as it was.
 
+#include "CostModel.h"
 #include "TradeInvFixture.h"
 
-#include "inventory/ItemKinds.h"
 #include "invoicing/InvoiceVerifier.h"
-#include "util/Rounding.h"
 
-#include <deque>
 #include <random>
 
 namespace {
@@ -21,113 +19,41 @@ constexpr int kItems[] = {AvgItem, FifoItem, LifoItem};
 
 // ---- the model ----
 
-// A cost layer: a quantity and what it cost in all.
-struct Layer {
-    double qty;
-    Money cog;
-};
-
-// One item's stock: its layers from the oldest (front) to the newest
-// (back). Average cost keeps one layer that everything merges into.
+// One item's stock: its cost layers (CostModel.h) and its value, the
+// balance its ledger account must show.
 struct ItemModel {
     int method = CostMethod::Fifo;
-    Money costPrice;
-    double onHand = 0;
-    Money value; // the item's ledger balance
-    std::deque<Layer> layers;
+    inventorytest::Model layers{CostMethod::Fifo, Money(), false};
+    Money value;
 
-    bool average() const { return method == CostMethod::Average; }
-    // Issues come from the oldest layer, except last in, first out.
-    bool issueFromNewest() const { return method == CostMethod::Lifo; }
+    ItemModel() = default;
+    ItemModel(int m, Money costPrice) : method(m), layers(m, costPrice, false) {}
 
-    Layer& end(bool newest) { return newest ? layers.back() : layers.front(); }
-    void pop(bool newest) { newest ? layers.pop_back() : layers.pop_front(); }
-    void push(bool newest, Layer l) { newest ? layers.push_back(l) : layers.push_front(l); }
-
-    // Goods in at cost onto one end: a new layer, unless the end layer has
-    // nothing on hand (or the item keeps one layer), which takes them in.
-    void put(bool newest, Money cog, double qty) {
-        onHand = RoundFloat2(onHand + qty);
+    bool enough(double qty) const { return layers.issueAllowed(qty); }
+    void receive(Money cog, double qty) {
+        layers.add(cog, qty);
         value += cog;
-        if (layers.empty()) {
-            layers.push_back({qty, cog});
-            return;
-        }
-        Layer& l = end(newest);
-        if (!average() && RoundFloat2(l.qty) > 0) {
-            push(newest, {qty, cog});
-            return;
-        }
-        l.qty = RoundFloat2(l.qty + qty);
-        l.cog += cog;
     }
-    // Goods out at the layers' cost; a part of a layer costs its share,
-    // rounded to the cent. The one average layer may be emptied but stays.
     Money issue(double qty) {
-        const bool newest = issueFromNewest();
-        onHand = RoundFloat2(onHand - qty);
-        Money cost;
-        double left = qty;
-        while (left > 0 && !layers.empty()) {
-            Layer& l = end(newest);
-            const double have = RoundFloat2(l.qty);
-            if (average() ? left <= have : left < have) {
-                const Money share = RoundMoney(l.cog.times(left / have));
-                l.qty = RoundFloat2(have - left);
-                l.cog -= share;
-                cost += share;
-                left = 0;
-            } else {
-                cost += l.cog;
-                pop(newest);
-                left = RoundFloat2(left - have);
-            }
-        }
-        EXPECT_EQ(left, 0) << "the model issued more than it holds";
+        const Money cost = layers.issue(qty);
         value -= cost;
         return cost;
     }
-    // Goods out at a known cost from one end: whole layers go until the
-    // ones taken hold more than qty and cost more than cog; the last of
-    // them keeps the rest. Whatever cost is not matched stays as a layer.
-    void take(bool newest, Money cog, double qty) {
-        onHand = RoundFloat2(onHand - qty);
+    // A sale at a known cost comes from where issues come from.
+    void issueAt(Money cog, double qty) {
+        layers.remove(cog, qty, method == CostMethod::Lifo);
         value -= cog;
-        if (average()) {
-            if (layers.empty()) {
-                layers.push_back({-qty, -cog});
-            } else {
-                layers.front().qty = RoundFloat2(layers.front().qty - qty);
-                layers.front().cog -= cog;
-            }
-            return;
-        }
-        double qtyTaken = 0;
-        Money cogTaken;
-        while (!layers.empty()) {
-            Layer& l = end(newest);
-            qtyTaken = RoundFloat2(qtyTaken + RoundFloat2(l.qty));
-            cogTaken += l.cog;
-            if (qtyTaken > qty && Money() <= cog && cog < cogTaken) {
-                l = {RoundFloat2(qtyTaken - qty), cogTaken - cog};
-                return;
-            }
-            pop(newest);
-            if (qtyTaken == qty && cogTaken == cog)
-                return;
-        }
-        layers.push_back({RoundFloat2(qtyTaken - qty), RoundMoney(cogTaken - cog)});
     }
-
-    // The documents' operations; false when not enough is on hand.
-    bool enough(double qty) const { return qty <= RoundFloat2(onHand); }
-    void receive(Money cog, double qty) { put(true, cog, qty); }
     // A sale given back goes where issues come from.
-    void giveBack(Money cog, double qty) { put(method != CostMethod::Fifo, cog, qty); }
+    void giveBack(Money cog, double qty) {
+        layers.returned(cog, qty);
+        value += cog;
+    }
     bool undoReceipt(Money cog, double qty) {
         if (!enough(qty))
             return false;
-        take(true, cog, qty);
+        layers.remove(cog, qty, true);
+        value -= cog;
         return true;
     }
 };
@@ -178,7 +104,7 @@ bool modelSave(StockModel& stock, Doc& doc, std::vector<Line> lines) {
                 return false;
             if (l.cogs) {
                 cost = *l.cogs;
-                item.take(item.issueFromNewest(), cost, l.qty);
+                item.issueAt(cost, l.qty);
             } else {
                 cost = item.issue(l.qty);
             }
@@ -216,8 +142,7 @@ protected:
                             "0, 'T')")
                         .arg(kItems[i])
                         .arg(methods[i]));
-            model_[kItems[i]].method = methods[i];
-            model_[kItems[i]].costPrice = Money::fromDouble(1.5);
+            model_[kItems[i]] = ItemModel(methods[i], Money::fromDouble(1.5));
         }
         dmApp->RefreshSharedTables();
         rng_.seed(GetParam());
@@ -394,17 +319,13 @@ protected:
                                "select QtyOnHand, Balance from ItemAcct where Id = :Id",
                                {{"Id", item}})
                     .value(0);
-            QString layers;
-            for (const Layer& l : m.layers)
-                layers += QString("%1|%2\n").arg(l.qty).arg(l.cog.toString(4));
-            EXPECT_DOUBLE_EQ(row.value(u"QtyOnHand").toDouble(), m.onHand);
+            EXPECT_DOUBLE_EQ(row.value(u"QtyOnHand").toDouble(), m.layers.onHand);
             EXPECT_EQ(row.value(u"Balance").value<Money>().toString(4), m.value.toString(4))
                 << "stored layers:\n"
                 << qPrintable(dump(qPrintable(
                        QString("select Qty, COG from Bucket where ItemId = %1 order by LineNo_")
                            .arg(item))))
-                << "model layers:\n"
-                << qPrintable(layers);
+                << "model layers: " << qPrintable(m.layers.text());
         }
     }
     void allVerifiersClean() {

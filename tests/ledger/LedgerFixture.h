@@ -275,13 +275,6 @@ protected:
     std::unique_ptr<TboTestPost> doc_;
 };
 
-inline QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using testsupport::messageOf;
 
 } // namespace ledgertest

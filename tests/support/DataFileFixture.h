@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -17,6 +18,12 @@ QString templateDataFile();
 QString binDir();
 // Copies the prepared data file into dir under the given name; returns its path.
 QString copyTemplate(const QString& dir, const QString& name = QStringLiteral("test.gdb"));
+
+// The message of the Exception that f raises, or "(no error)".
+QString messageOf(const std::function<void()>& f);
+// Every row of a query on dmApp, one line each, its values joined by '|'
+// (money with four decimals).
+QString dumpRows(const QString& sql);
 
 // A test on its own copy of the prepared data file, opened through dmApp.
 class DataFileTest : public ::testing::Test {
