@@ -1,7 +1,8 @@
 // Random runs of purchase and sales invoices, their edits and deletes over
 // three stock items, one per cost method, checked after every step against a
-// model of the stock kept here in memory: the quantity on hand and the value
-// of every item, and a refused save leaves every table as it was.
+// model of the stock kept in memory (the cost layers of CostModel.h and what
+// each invoice moved): the quantity on hand and the value of every item, and
+// a refused save leaves every table as it was.
 
 #include "CostModel.h"
 #include "TradeInvFixture.h"
