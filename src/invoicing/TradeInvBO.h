@@ -27,6 +27,13 @@ public:
     ~TboTradeInv() override;
 
     const TradeSide& Side() const { return side_; }
+
+    // The receipts (disbursements) applied to the invoice: date, reference,
+    // discount, payment, their sum as Amount, the payment method's Name and
+    // the payment reference. Read for the invoice shown, once per invoice;
+    // left empty for a new one.
+    DataSet qryPaymentHistory;
+    void OpenPaymentHistory();
     // "Sales Invoice - <customer>" or just the caption.
     QString PostingText();
 
@@ -82,6 +89,7 @@ private:
     TradeSide side_;
     TableSql header_, lines_;
     QString text_;
+    QVariant historyId_; // the invoice qryPaymentHistory was read for
     bool moveStock_ = false;
 };
 
