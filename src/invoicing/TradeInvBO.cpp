@@ -130,6 +130,7 @@ TboTradeInv::TboTradeInv(const QString& className, const TradeSide& side)
     h.Open();
 
     SetAutoRef(!side.purchase);
+    SetTypedRefUnique(side.purchase);
     // The number drawn at the end of a save also goes into the tax records.
     OnRefDrawn.push_back([this](const QString& ref) {
         if (taxable_.LineNo() > 0)

@@ -126,6 +126,9 @@ public:
     TboPurcInv();
 
 protected:
+    // Vendors number their own invoices: the same number from two vendors
+    // is two bills, from one vendor twice the same bill.
+    QString RefScopeField() const override { return QStringLiteral("VendAcctId"); }
     void TableNewRecord(DataSet& table) override;
     void PartyChanged() override;
     void AddPostingLines() override;

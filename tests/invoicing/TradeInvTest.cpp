@@ -436,4 +436,25 @@ TEST_F(TradeInvTest, TheInvoiceListLeavesOutOpeningBalancesAndAsksForCredit) {
     dmContext = nullptr;
 }
 
+// A vendor's invoice number is refused a second time from the same vendor
+// only: another vendor's bill may carry it.
+TEST_F(TradeInvTest, VendorInvoiceNumbersAreUniquePerVendor) {
+    execSql("insert into VendAcct (Id, Version, Name, PrintedName, ControlAccountId, Balance, "
+            "CreditLimit, TermsId, TaxAfterDisc, IsActive) "
+            "values (2, 1, 'Other', 'Other Co', 15, 0, 0, 2, 'F', 'T')");
+    post(*purc_, {{Service, 1, 10.0}}, "B-100");
+    purc_->StartAppend();
+    purc_->Table.FieldByName("VendAcctId").setValue(2);
+    purc_->Table.FieldByName("Ref").setValue("B-100");
+    fill(*purc_, {{Service, 1, 20.0}});
+    purc_->Save();
+    const QString before = everything();
+    start(*purc_, {{Service, 1, 30.0}}, "B-100");
+    EXPECT_EQ(messageOf([&] { purc_->Save(); }), "Invoice No B-100 already exists!");
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(dump("select VendAcctId, Ref from PurcInv order by VendAcctId"),
+              "1|B-100\n2|B-100\n");
+    verifiersClean();
+}
+
 } // namespace
