@@ -26,12 +26,11 @@ namespace {
 
 const QString kEntry = QStringLiteral("Entry");
 
-bool existsWhere(const QString& sql, const QString& value) {
+bool existsWhere(const QString& sql, const QString& value, QVariantMap params = {}) {
     if (value.trimmed().isEmpty())
         return false;
-    return !db::selectRows(dmApp->Db(), dmApp->Tr(), sql,
-                           {{QStringLiteral("Value"), value.trimmed()}})
-                .isEmpty();
+    params.insert(QStringLiteral("Value"), value.trimmed());
+    return !db::selectRows(dmApp->Db(), dmApp->Tr(), sql, params).isEmpty();
 }
 
 // The text of a column typed into a buffer field by the field's type; a
@@ -643,10 +642,18 @@ public:
                    "    the %2 where left out. Each saved invoice is reported by its number.\n")
             .arg(party().toLower(), party().toLower());
     }
-    QString ExistsKey() const override { return QStringLiteral("its Ref is posted already"); }
+    QString ExistsKey() const override {
+        return purchase_ ? QStringLiteral("its vendor's invoice of its Ref is posted already")
+                         : QStringLiteral("its Ref is posted already");
+    }
     bool Exists(const ImportRecord& r) override {
-        return existsWhere(purchase_ ? QStringLiteral("select 1 from PurcInv where Ref = :Value")
-                                     : QStringLiteral("select 1 from SalesInv where Ref = :Value"),
+        // A vendor's invoice number is the vendor's own: other vendors may
+        // use it too.
+        if (purchase_)
+            return existsWhere(
+                QStringLiteral("select 1 from PurcInv where VendAcctId = :Vendor and Ref = :Value"),
+                r.value(QStringLiteral("Ref")), {{QStringLiteral("Vendor"), r.value(party())}});
+        return existsWhere(QStringLiteral("select 1 from SalesInv where Ref = :Value"),
                            r.value(QStringLiteral("Ref")));
     }
 

@@ -4,6 +4,8 @@
 #include "core/db/Database.h"
 #include "core/dmApp.h"
 #include "framework/Repository.h"
+#include "core/dmLookup.h"
+#include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "printing/PrintForm.h"
 #include "printing/Registration.h"
@@ -24,6 +26,8 @@ int printHelp(QTextStream& out) {
            "OUT.pdf, through the kind's default report template or the template NAME.\n"
            "Kinds that can be printed:\n"
            "  0  general journal entry (ID: the entry's Id)\n"
+           "  1  sales invoice (ID: the invoice's Id)\n"
+           "  2  purchase invoice (ID: the invoice's Id)\n"
            "Exit code 0 when the file was written, 1 when the document, the template or\n"
            "the data file cannot be read or the template cannot be printed (nothing is\n"
            "written then), 2 for a usage error.\n";
@@ -41,6 +45,8 @@ struct TPrintableKind {
 const TPrintableKind* printable(int kind) {
     static const TPrintableKind kinds[] = {
         {SourceKind::GeneralJournal, "GJ", [] { return std::make_unique<TboGJ>(); }},
+        {SourceKind::SalesInvoice, "SalesInv", [] { return std::make_unique<TboSalesInv>(); }},
+        {SourceKind::PurchaseInvoice, "PurcInv", [] { return std::make_unique<TboPurcInv>(); }},
     };
     for (const TPrintableKind& k : kinds)
         if (k.kind == kind)
@@ -101,6 +107,12 @@ int cmdPrint(const QStringList& args) {
         dmApp->OpenDataFile(file);
         TdmContext context;
         RegisterPrinting(context);
+        // Documents with item lines look their items up.
+        TdmLookup lookup;
+        dmLookup = &lookup;
+        struct Unset {
+            ~Unset() { dmLookup = nullptr; }
+        } unset;
         std::unique_ptr<TBusinessObject> record = what->make();
         record->Load(id);
         if (record->Table.IsEmpty())

@@ -280,7 +280,7 @@ void TBusinessObject::PrepareForPost() {
     default:
         throw Exception(kErrorInPrepareForPost);
     }
-    if (autoRef_)
+    if (autoRef_ || typedRefUnique_)
         assignRef();
 }
 
@@ -301,7 +301,7 @@ void TBusinessObject::assignRef() {
             throw Exception(duplicateRefMessage(trimBlanks(ref.asString())));
         return;
     }
-    refPending_ = true;
+    refPending_ = autoRef_;
 }
 
 void TBusinessObject::drawRef() {
@@ -363,10 +363,14 @@ void TBusinessObject::PrepareOwnedRecord(TBusinessObject& record, const QString&
 }
 
 bool TBusinessObject::RefExists(const QString& ref) {
+    const QString scope = RefScopeField();
     db::Statement& probe = Sql.get(
-        QStringLiteral("select first 1 1 from %1 where %2 = :Ref and Id <> :Id")
-            .arg(RefTableName(), refFieldName_));
+        QStringLiteral("select first 1 1 from %1 where %2 = :Ref and Id <> :Id%3")
+            .arg(RefTableName(), refFieldName_,
+                 scope.isEmpty() ? QString() : QStringLiteral(" and %1 = :Scope").arg(scope)));
     probe.setParam(u"Ref", ref);
+    if (!scope.isEmpty())
+        probe.setParam(u"Scope", Table.FieldByName(scope).value());
     probe.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).asInteger());
     probe.open(dmApp->Tr());
     const bool found = probe.fetch();
@@ -492,7 +496,7 @@ void TBusinessObject::PostWith(db::Statement& insert, db::Statement& update) {
         postWith(insert, update);
     } catch (const db::DbError& e) {
         // Another workstation stored the same reference since we looked.
-        if (autoRef_ && e.isDuplicateKey() &&
+        if (e.isDuplicateKey() &&
             e.message().contains(QStringLiteral("%1_%2").arg(RefTableName(), refFieldName_),
                                  Qt::CaseInsensitive))
             throw Exception(duplicateRefMessage(trimBlanks(Table.FieldByName(refFieldName_).asString())));

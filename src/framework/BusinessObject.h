@@ -120,7 +120,11 @@ protected:
     virtual QString NextDocRef();
     // The table whose rows carry this object's references (its item name).
     virtual QString RefTableName() const { return itemName_; }
-    // True when another record of the table already carries the reference.
+    // The field within whose values a reference must be unique (a vendor's
+    // own invoice numbers: per vendor); empty: unique in the whole table.
+    virtual QString RefScopeField() const { return {}; }
+    // True when another record of the table (of the same scope) already
+    // carries the reference.
     bool RefExists(const QString& ref);
     virtual void DoPost();
     virtual void PrepareDelete();
@@ -144,6 +148,9 @@ protected:
 
     void SetDated(bool on) { isDated_ = on; }
     void SetAutoRef(bool on) { autoRef_ = on; }
+    // Without numbering, a typed reference that exists is still refused
+    // (the user types every reference of the kind).
+    void SetTypedRefUnique(bool on) { typedRefUnique_ = on; }
     void SetRefFieldName(const QString& name) { refFieldName_ = name; }
 
     // Prepared statements of this object, once per open data file.
@@ -153,6 +160,7 @@ private:
     QString itemName_;
     bool isDated_ = false;
     bool autoRef_ = false;
+    bool typedRefUnique_ = false;
     QString refFieldName_ = QStringLiteral("Ref");
     bool modified_ = false;
     int updateCount_ = 0;

@@ -5,6 +5,8 @@
 #include "invoicing/PartyAcctBOL.h"
 #include "invoicing/TermsBO.h"
 #include "invoicing/TermsBOL.h"
+#include "invoicing/TradeInvBO.h"
+#include "invoicing/TradeInvBOL.h"
 
 void RegisterInvoicing(TdmContext& context) {
     context.BusinessObjects.Register(QStringLiteral("Terms"),
@@ -19,4 +21,12 @@ void RegisterInvoicing(TdmContext& context) {
                                      [] { return std::make_unique<TboVendAcct>(); });
     context.BusinessObjectLists.Register(QStringLiteral("VendAcct"),
                                          [] { return std::make_unique<TbolVendAcct>(); });
+    context.BusinessObjects.Register(QStringLiteral("SalesInv"),
+                                     [] { return std::make_unique<TboSalesInv>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("SalesInv"),
+                                         [] { return std::make_unique<TbolSalesInv>(); });
+    context.BusinessObjects.Register(QStringLiteral("PurcInv"),
+                                     [] { return std::make_unique<TboPurcInv>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("PurcInv"),
+                                         [] { return std::make_unique<TbolPurcInv>(); });
 }

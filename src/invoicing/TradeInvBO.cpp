@@ -1,10 +1,13 @@
 #include "invoicing/TradeInvBO.h"
+#include "invoicing/TradeInvBOL.h"
 
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "core/EndTransactionEvent.h"
+#include "framework/BoRoutines.h"
 #include "inventory/ItemKinds.h"
 #include "inventory/dmItemAcct.h"
 #include "invoicing/PartyAcctBO.h"
@@ -112,7 +115,23 @@ TboTradeInv::TboTradeInv(const QString& className, const TradeSide& side)
 
     tblLine.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
 
+    DataSet& h = qryPaymentHistory;
+    h.SetName(QStringLiteral("qryPaymentHistory"));
+    const auto column = [&h](const QString& name, FieldType type, int size, const QString& label) {
+        h.AddField(FieldDef(name, type, size).setDisplayLabel(label).setReadOnly());
+    };
+    column(kDate, FieldType::DateTime, 0, QStringLiteral("Date"));
+    column(kRef, FieldType::String, 20,
+           side.purchase ? QStringLiteral("Disbursement") : QStringLiteral("Receipt"));
+    column(kDiscount, FieldType::Currency, 0, QStringLiteral("Discount"));
+    column(QStringLiteral("Payment"), FieldType::Currency, 0, QStringLiteral("Payment"));
+    column(kAmount, FieldType::Currency, 0, QStringLiteral("Disc + Pmt"));
+    column(QStringLiteral("Name"), FieldType::String, 50, QStringLiteral("Payment Method"));
+    column(QStringLiteral("PaymentRef"), FieldType::String, 20, QStringLiteral("Payment Ref"));
+    h.Open();
+
     SetAutoRef(!side.purchase);
+    SetTypedRefUnique(side.purchase);
     // The number drawn at the end of a save also goes into the tax records.
     OnRefDrawn.push_back([this](const QString& ref) {
         if (taxable_.LineNo() > 0)
@@ -188,6 +207,35 @@ void TboTradeInv::LoadRecord(int id) {
 
 void TboTradeInv::RefreshBuffers() {
     TboCreditInv::RefreshBuffers();
+    historyId_ = QVariant();
+    EmptyDataSet(qryPaymentHistory);
+}
+
+void TboTradeInv::OpenPaymentHistory() {
+    const QVariant id = Table.FieldByName(kId).value();
+    if (IsEmpty() || Table.State() == DataSetState::Insert || id.isNull()) {
+        historyId_ = QVariant();
+        EmptyDataSet(qryPaymentHistory);
+        return;
+    }
+    if (historyId_ == id)
+        return;
+    const QString doc = side_.purchase ? QStringLiteral("CashDisburse") : QStringLiteral("CashReceipt");
+    db::Statement& s = Sql.get(
+        QStringLiteral("SELECT %1.Date_ , %1.Ref , %1Line.Discount , %1Line.Payment , "
+                       "( %1Line.Discount + %1Line.Payment ) as Amount, PaymentMethod.Name, "
+                       "%1.PaymentRef FROM %1Line , %1, PaymentMethod WHERE ( %1Line.SourceKind "
+                       "= %2 ) and ( %1Line.SourceId = :SourceId ) and ( %1Line.MasterId = %1.Id "
+                       ") and ( PaymentMethod.Id = %1.PaymentMethodId) order by %1.Date_, %1.Id")
+            .arg(doc)
+            .arg(side_.sourceKind));
+    s.setParam(u"SourceId", id);
+    EmptyDataSet(qryPaymentHistory);
+    s.open(dmApp->Tr());
+    AppendAllFromQuery(qryPaymentHistory, s);
+    s.close();
+    qryPaymentHistory.First();
+    historyId_ = id;
 }
 
 QString TboTradeInv::PostingText() {
@@ -222,8 +270,47 @@ void TboTradeInv::ValidateForSave() {
         stock_.BeginSave(date, text_, side_.sourceKind);
 }
 
+namespace {
+// A sales save writes the cost it issued into each stock line and the
+// header. When the save rolls back, those costs were never stored: the
+// values from before the save come back, so that saving again costs the
+// lines from the stock records as they are.
+class TRestoreCostsEvent : public TEndTransactionEvent {
+public:
+    explicit TRestoreCostsEvent(TboTradeInv& invoice) : invoice_(invoice) {
+        invoice_.Lines.ForEachLine([this](DataSet& line) { lines_ << line.FieldByName(kCogs).value(); });
+        header_ = invoice_.Table.FieldByName(kCogs).value();
+    }
+    void EndTransaction(bool rolledBack) override {
+        if (!rolledBack || !invoice_.Table.Editing())
+            return;
+        int i = 0;
+        invoice_.Lines.ForEachLine([this, &i](DataSet& line) {
+            if (i >= lines_.size())
+                return;
+            const QVariant old = lines_[i++];
+            Field cogs = line.FieldByName(kCogs);
+            if (cogs.isNull() == old.isNull() &&
+                (old.isNull() || TboInvoice::MoneyOf(old) == moneyOf(cogs)))
+                return;
+            line.Edit();
+            cogs.setValue(old);
+            line.Post();
+        });
+        invoice_.Table.FieldByName(kCogs).setValueForce(header_);
+    }
+
+private:
+    TboTradeInv& invoice_;
+    QVariantList lines_;
+    QVariant header_;
+};
+} // namespace
+
 void TboTradeInv::PrepareForPost() {
     TboCreditInv::PrepareForPost();
+    if (Table.FindField(kCogs) && tblLine.FindField(kCogs))
+        dmApp->AddEndTransactionEvent(std::make_unique<TRestoreCostsEvent>(*this));
     CheckBeforeMoves();
     Money cogs;
     if (moveStock_) {
@@ -502,32 +589,6 @@ void TboSalesInv::MovesDone(Money cogs) {
     Table.FieldByName(kCogs).setValueForce(MoneyValue(cogs));
 }
 
-// The cost a line receives comes from the stock records as they are during
-// the save; when the save is rolled back the cost goes with it, so that the
-// next attempt issues the line afresh instead of at that cost.
-void TboSalesInv::Save(bool inTransaction) {
-    std::vector<QVariant> costs;
-    Lines.ForEachLine(
-        [&costs](DataSet& line) { costs.push_back(line.FieldByName(kCogs).value()); });
-    try {
-        TboTradeInv::Save(inTransaction);
-    } catch (...) {
-        std::size_t i = 0;
-        Lines.ForEachLine([&](DataSet& line) {
-            const QVariant cost = i < costs.size() ? costs[i] : QVariant();
-            ++i;
-            const Field now = line.FieldByName(kCogs);
-            if (now.isNull() == cost.isNull() &&
-                (cost.isNull() || moneyOf(now) == TboInvoice::MoneyOf(cost)))
-                return;
-            line.Edit();
-            now.setValue(cost);
-            line.Post();
-        });
-        throw;
-    }
-}
-
 void TboSalesInv::SaveWithCreditCheck(bool inTransaction) {
     try {
         Save(inTransaction);
@@ -641,3 +702,7 @@ Money TboPurcInv::MoveStockLine(DataSet& line, int itemId, double qty) {
 }
 
 // ---- settlement ----
+
+void TbolSalesInv::SaveCurrent() {
+    static_cast<TboSalesInv*>(BusinessObject)->SaveWithCreditCheck(true);
+}

@@ -27,6 +27,13 @@ public:
     ~TboTradeInv() override;
 
     const TradeSide& Side() const { return side_; }
+
+    // The receipts (disbursements) applied to the invoice: date, reference,
+    // discount, payment, their sum as Amount, the payment method's Name and
+    // the payment reference. Read for the invoice shown, once per invoice;
+    // left empty for a new one.
+    DataSet qryPaymentHistory;
+    void OpenPaymentHistory();
     // "Sales Invoice - <customer>" or just the caption.
     QString PostingText();
 
@@ -82,6 +89,7 @@ private:
     TradeSide side_;
     TableSql header_, lines_;
     QString text_;
+    QVariant historyId_; // the invoice qryPaymentHistory was read for
     bool moveStock_ = false;
 };
 
@@ -92,9 +100,6 @@ public:
 
     // Reset whenever the buffers are refreshed.
     bool SkipCreditCheck = false;
-
-    // A save that fails takes the costs it wrote into the lines out again.
-    void Save(bool inTransaction = true) override;
 
     // Save; over the credit limit the user is asked "Credit limit exceeded!
     // Proceed anyway?" and the save is repeated without the check on OK.
@@ -121,6 +126,9 @@ public:
     TboPurcInv();
 
 protected:
+    // Vendors number their own invoices: the same number from two vendors
+    // is two bills, from one vendor twice the same bill.
+    QString RefScopeField() const override { return QStringLiteral("VendAcctId"); }
     void TableNewRecord(DataSet& table) override;
     void PartyChanged() override;
     void AddPostingLines() override;

@@ -214,7 +214,7 @@ CREATE TABLE PurcInv (
 CREATE INDEX PurcInv_VendClosed ON PurcInv (VendAcctId, IsClosed);
 CREATE INDEX PurcInv_ClosedDate ON PurcInv (IsClosed, Date_);
 CREATE INDEX PurcInv_Date_ ON PurcInv (Date_);
-CREATE UNIQUE INDEX PurcInv_Ref ON PurcInv (Ref);
+CREATE UNIQUE INDEX PurcInv_Ref ON PurcInv (VendAcctId, Ref);
 CREATE INDEX PurcInv_TransId ON PurcInv (TransId);
 CREATE INDEX PurcInv_ItemTransId ON PurcInv (ItemTransId);
 

@@ -108,14 +108,18 @@ QStringList TLedgerVerifier::CheckLines() {
 
 QStringList TLedgerVerifier::CheckReferences() {
     QStringList problems;
-    for (const char* table : kNumberedDocuments)
-        for (const db::Row& r : rows(QStringLiteral("select Ref, count(*) as N from %1 "
-                                                    "where Ref is not null group by Ref "
-                                                    "having count(*) > 1 order by Ref")
-                                         .arg(QLatin1String(table))))
+    for (const char* table : kNumberedDocuments) {
+        // A vendor's invoice number repeats only within one vendor.
+        const QString scope = qstrcmp(table, "PurcInv") == 0 ? QStringLiteral("VendAcctId, ")
+                                                              : QString();
+        for (const db::Row& r : rows(QStringLiteral("select %2Ref, count(*) as N from %1 "
+                                                    "where Ref is not null group by %2Ref "
+                                                    "having count(*) > 1 order by %2Ref")
+                                         .arg(QLatin1String(table), scope)))
             problems << QStringLiteral("%1 reference %2 is used %3 times")
                             .arg(QLatin1String(table), r.value(u"Ref").toString())
                             .arg(r.value(u"N").toInt());
+    }
     return problems;
 }
 

@@ -55,6 +55,14 @@ TrptGJ::TrptGJ()
     : TrptDocument(SourceKind::GeneralJournal, QStringLiteral("plGJ"), QStringLiteral("plGJLine")) {
 }
 
+TrptSalesInv::TrptSalesInv()
+    : TrptDocument(SourceKind::SalesInvoice, QStringLiteral("SalesInv"),
+                   QStringLiteral("SalesInvLine")) {}
+
+TrptPurcInv::TrptPurcInv()
+    : TrptDocument(SourceKind::PurchaseInvoice, QStringLiteral("plPurcInv"),
+                   QStringLiteral("plPurcInvLine")) {}
+
 // ---- TrptTrans ----
 
 TrptTrans::TrptTrans() : TrptDM(ReportKind::TransactionLog) {}

@@ -32,6 +32,18 @@ public:
     TrptGJ();
 };
 
+// The sales invoice: "SalesInv" and "SalesInvLine".
+class TrptSalesInv : public TrptDocument {
+public:
+    TrptSalesInv();
+};
+
+// The purchase invoice: "plPurcInv" and "plPurcInvLine".
+class TrptPurcInv : public TrptDocument {
+public:
+    TrptPurcInv();
+};
+
 // The transaction log (source: TdmTrans*): "Title" (the log's title and date
 // range), "Trans" (the versions shown) and "TransLine" (the lines of every
 // version, with its MasterId and MasterVersion).

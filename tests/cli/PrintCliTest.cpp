@@ -73,7 +73,7 @@ TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
         {{"print", "0", "999", file_, "--pdf", pdf}, 1, "Record not found!"},
         {{"print", "0", id, file_, "--pdf", pdf, "--template", "Nope"}, 1, "Record not found!"},
         {{"print", "22", id, file_, "--pdf", pdf}, 2, "Unknown report kind 22"},
-        {{"print", "1", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
+        {{"print", "3", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
         {{"print", "0", id, file_}, 2, "Usage:"},
         {{"print", "0", id, dir_.path() + "/missing.gdb", "--pdf", pdf}, 1, "Data file not found"},
         {{"print", "0", id, file_, "--pdf", dir_.path() + "/no/such/dir/x.pdf"}, 1, "Cannot write"},
@@ -94,6 +94,55 @@ TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
     EXPECT_TRUE(bad.err.contains("Report template \"General Journal Entry\": not valid JSON"))
         << bad.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// A sales and a purchase invoice print through the default forms of their
+// kinds: the party, the number, the lines with their items and the totals.
+TEST_F(PrintCli, InvoicesPrintTheirPartyLinesAndTotals) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, "
+                 "SalesPrice, CostPrice, SalesAcctId, PurcAcctId, ControlAccountId, CogsAcctId, "
+                 "CostMethodKind, QtyOnHand, Balance, IsActive) values (1, 1, 2, 'Widget', "
+                 "'Blue widget', 'T', 10, 2.5, 19, 23, 14, 22, 1, 0, 0, 'T')");
+        db::exec(db, tr,
+                 "update CustAcct set CreditLimit = 10000, PrintedName = 'Acme Trading Ltd', "
+                 "BillToAddress = '12 Harbour Road' where Id = 1");
+        db::exec(db, tr, "update VendAcct set PrintedName = 'Northwind Supply' where Id = 1");
+        db::exec(db, tr, "update ItemAcct set SalesAcctId = 16, PurcAcctId = 16 where Id = 10");
+    });
+    ASSERT_EQ(cli({"import", "purchase-invoices",
+                   write("bill.json", R"({"invoices": [{"date": "2026-03-01", "vendor": 1,
+                     "ref": "B-77", "lines": [{"item": 1, "qty": 8, "unitPrice": "2.00"}]}]})"),
+                   file_})
+                  .code,
+              0);
+    ASSERT_EQ(cli({"import", "sales-invoices",
+                   write("sale.json", R"({"invoices": [{"date": "2026-03-10", "customer": 1,
+                     "tax": 10, "lines": [{"item": 1, "qty": 3, "unitPrice": "10.00"}]}]})"),
+                   file_})
+                  .code,
+              0);
+    const struct {
+        const char* kind;
+        const char* table;
+        QStringList expected;
+    } docs[] = {
+        {"1", "SalesInv", {"INVOICE", "INV-00001", "10 Mar 2026", "Acme Trading Ltd", "12 Harbour Road",
+          "Widget Blue widget 3.00 10.00 30.00", "Tax 3.00 Total Due 33.00"}},
+        {"2", "PurcInv", {"PURCHASE INVOICE", "B-77", "01 Mar 2026", "Northwind Supply",
+          "Widget Blue widget 8.00 2.00 16.00", "Total 16.00"}},
+    };
+    for (const auto& d : docs) {
+        const QString id = rows(QStringLiteral("select Id from %1").arg(d.table)).value(0);
+        const QString pdf = dir_.path() + "/" + d.table + ".pdf";
+        const CliRun r = cli({"print", d.kind, id, file_, "--pdf", pdf});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QString text = pdfText(pdf).simplified();
+        for (const QString& expected : d.expected)
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n"
+                                                 << text.toStdString();
+    }
 }
 
 TEST_F(PrintCli, StatementsAndTheTaxableJournalPrintToPdf) {

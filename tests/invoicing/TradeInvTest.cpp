@@ -6,6 +6,9 @@
 
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
+#include "framework/Repository.h"
+#include "invoicing/Registration.h"
+#include "invoicing/TradeInvBOL.h"
 #include "invoicing/dmTradeInv.h"
 
 #include <gtest/gtest.h>
@@ -114,27 +117,6 @@ TEST_F(TradeInvTest, FailedSaveWritesNothing) {
     fill(*sales_, {{Service, 1}, {Stock, 9}});
     EXPECT_NE(messageOf([&] { sales_->Save(); }), "(no error)");
     EXPECT_EQ(everything(), before);
-    verifiersClean();
-}
-
-// The costs a refused save wrote into its lines are not kept: after
-// another sale has taken the oldest layer, the corrected invoice is costed
-// from the layers as they are now.
-TEST_F(TradeInvTest, RefusedSaveLeavesNoCostInTheLines) {
-    post(*purc_, kReceipt, "V-1"); // 5 @ 2.00, 5 @ 3.00
-    start(*sales_, {{Stock, 3}, {Stock, 20}});
-    EXPECT_NE(messageOf([&] { sales_->Save(); }), "(no error)");
-    sales_->tblLine.First();
-    EXPECT_TRUE(sales_->tblLine.FieldByName("Cogs").isNull());
-    TboSalesInv other;
-    start(other, {{Stock, 5}});
-    other.Save(); // takes 5 @ 2.00
-    sales_->tblLine.Last();
-    sales_->tblLine.Edit();
-    sales_->tblLine.FieldByName("Qty").setValue(1.0);
-    sales_->tblLine.Post();
-    sales_->Save();
-    EXPECT_EQ(money(*sales_, "Cogs"), "12.00"); // 3 @ 3.00 + 1 @ 3.00
     verifiersClean();
 }
 
@@ -386,11 +368,118 @@ TEST_F(TradeInvTest, PaidInvoiceReopensAndRefusesTotalBelowApplied) {
     verifiersClean();
 }
 
-// Opening-balance invoices belong to the settling documents.
-TEST_F(TradeInvTest, OpeningBalanceInvoiceCannotBeLoaded) {
-    execSql("insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Total, IsClosed) "
-            "values (50, 1, 'OB-1', 1, 1, 75, 'F')");
-    EXPECT_EQ(messageOf([&] { sales_->Load(50); }), "Record not found!");
+// A save that fails after stock lines were costed leaves the lines as they
+// were: saving again costs them from the stock records as they are then.
+TEST_F(TradeInvTest, FailedSaveGivesBackTheCostsItWrote) {
+    post(*purc_, kReceipt, "V-1");
+    start(*sales_, {{Stock, 3}, {Stock, 9}});
+    EXPECT_NE(messageOf([&] { sales_->Save(); }), "(no error)");
+    sales_->tblLine.First();
+    EXPECT_TRUE(sales_->tblLine.FieldByName("Cogs").isNull());
+    EXPECT_EQ(TboInvoice::MoneyOf(sales_->Table.FieldByName("Cogs").value()).toString(2), "0.00");
+
+    // Meanwhile the cheaper layer is sold elsewhere; the retried invoice
+    // takes the dearer one.
+    TboSalesInv other;
+    start(other, {{Stock, 5}});
+    other.Save();
+    sales_->tblLine.Last();
+    sales_->Lines.DeleteCurrent();
+    sales_->Save();
+    EXPECT_EQ(dump("select Cogs from SalesInv order by Id"), "10.0000\n9.0000\n");
+    verifiersClean();
+}
+
+TEST_F(TradeInvTest, PaymentHistoryListsTheReceiptsAppliedToTheInvoice) {
+    post(*purc_, kReceipt, "V-1");
+    const int id = post(*sales_, kSale);
+    execSql("insert into PaymentMethod (Id, Version, Name) values (7, 1, 'Cheque')");
+    for (const char* sql :
+         {"insert into CashReceipt (Id, Version, Ref, Kind, Date_, PaymentMethodId, PaymentRef, "
+          "ReceiptAcctId) values (%1, 1, 'OR-%1', 0, '2026-04-0%1', 7, 'CHQ-%1', 12)",
+          "insert into CashReceiptLine (MasterId, SourceKind, SourceId, Version, Discount, "
+          "Payment) values (%1, 1, %2, 1, %1, 50)"})
+        for (int receipt : {2, 1})
+            execSql(QString::fromLatin1(sql).arg(receipt).arg(id));
+    // Another invoice's and a purchase's payments are not this invoice's.
+    execSql(QStringLiteral("insert into CashReceiptLine (MasterId, SourceKind, SourceId, Version, "
+                           "Payment) values (1, 2, %1, 1, 9)")
+                .arg(id));
+
+    sales_->OpenPaymentHistory();
+    QStringList rows;
+    DataSet& h = sales_->qryPaymentHistory;
+    for (h.First(); !h.Eof(); h.Next())
+        rows << QStringList{h.FieldByName("Ref").asString(),
+                            TboInvoice::MoneyOf(h.FieldByName("Discount").value()).toString(2),
+                            TboInvoice::MoneyOf(h.FieldByName("Payment").value()).toString(2),
+                            TboInvoice::MoneyOf(h.FieldByName("Amount").value()).toString(2),
+                            h.FieldByName("Name").asString(),
+                            h.FieldByName("PaymentRef").asString()}
+                    .join('|');
+    EXPECT_EQ(rows, (QStringList{"OR-1|1.00|50.00|51.00|Cheque|CHQ-1",
+                                 "OR-2|2.00|50.00|52.00|Cheque|CHQ-2"}));
+    sales_->StartAppend();
+    sales_->OpenPaymentHistory();
+    EXPECT_EQ(sales_->qryPaymentHistory.RecordCount(), 0);
+}
+
+// The list shows the invoices entered here with what is still due, and its
+// save asks before going over the credit limit.
+TEST_F(TradeInvTest, TheInvoiceListLeavesOutOpeningBalancesAndAsksForCredit) {
+    TdmContext context;
+    dmContext = &context;
+    RegisterInvoicing(context);
+    post(*purc_, kReceipt, "V-1");
+    const int id = post(*sales_, kSale);
+    execSql("insert into SalesInv (Id, Version, Ref, Kind, Date_, CustAcctId, SubTotal, "
+            "TaxableTotal, Deposit, Total, AmountPaid, Discount, Cogs, IsClosed) values "
+            "(900, 1, 'OB-1', 1, '2026-01-01', 1, 0, 0, 0, 500, 0, 0, 0, 'F')");
+    execSql(
+        QStringLiteral("update SalesInv set AmountPaid = 100, Discount = 2 where Id = %1").arg(id));
+    EXPECT_EQ(messageOf([&] { sales_->Load(900); }), "Record not found!");
+    {
+        auto* list = context.BusinessObjectLists.AcquireAs<TbolSalesInv>("SalesInv");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Query.RecordCount(), 1);
+        EXPECT_EQ(TboInvoice::MoneyOf(list->Query.FieldByName("AmountDue").value()).toString(2),
+                  "30.00");
+
+        execSql("update CustAcct set CreditLimit = 150 where Id = 1");
+        testsupport::ScriptedPrompt prompt;
+        prompt.answers = {UserPrompt::Ok};
+        list->NewCurrent();
+        auto* inv = dynamic_cast<TboSalesInv*>(list->BusinessObject);
+        ASSERT_NE(inv, nullptr);
+        inv->Table.FieldByName("CustAcctId").setValue(1);
+        fill(*inv, {{Service, 1}});
+        list->SaveAndLocate();
+        EXPECT_EQ(prompt.questions, QStringList{"Credit limit exceeded! Proceed anyway?"});
+        EXPECT_EQ(list->Query.RecordCount(), 2);
+        context.BusinessObjectLists.Release(list);
+    }
+    dmContext = nullptr;
+}
+
+// A vendor's invoice number is refused a second time from the same vendor
+// only: another vendor's bill may carry it.
+TEST_F(TradeInvTest, VendorInvoiceNumbersAreUniquePerVendor) {
+    execSql("insert into VendAcct (Id, Version, Name, PrintedName, ControlAccountId, Balance, "
+            "CreditLimit, TermsId, TaxAfterDisc, IsActive) "
+            "values (2, 1, 'Other', 'Other Co', 15, 0, 0, 2, 'F', 'T')");
+    post(*purc_, {{Service, 1, 10.0}}, "B-100");
+    purc_->StartAppend();
+    purc_->Table.FieldByName("VendAcctId").setValue(2);
+    purc_->Table.FieldByName("Ref").setValue("B-100");
+    fill(*purc_, {{Service, 1, 20.0}});
+    purc_->Save();
+    const QString before = everything();
+    start(*purc_, {{Service, 1, 30.0}}, "B-100");
+    EXPECT_EQ(messageOf([&] { purc_->Save(); }), "Invoice No B-100 already exists!");
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(dump("select VendAcctId, Ref from PurcInv order by VendAcctId"),
+              "1|B-100\n2|B-100\n");
+    verifiersClean();
 }
 
 } // namespace
