@@ -323,6 +323,7 @@ QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     auto* box = new TLookupComboBox(parent);
     box->SetDropDownFilter(filter_);
     box->SetAllowEmpty(true);
+    box->SetListColumns(listColumns_);
     Guarded([&] { box->SetRowsFunction(rows_); });
     return box;
 }

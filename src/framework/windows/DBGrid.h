@@ -93,6 +93,8 @@ class TLookupDelegate : public QStyledItemDelegate {
 public:
     TLookupDelegate(TLookupRowsFunction rows, TLookupFilter dropDownFilter = {},
                     QObject* parent = nullptr);
+    // The columns the open list shows (TLookupComboBox::SetListColumns).
+    void SetListColumns(const QStringList& fields) { listColumns_ = fields; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -103,4 +105,5 @@ public:
 private:
     TLookupRowsFunction rows_;
     TLookupFilter filter_;
+    QStringList listColumns_;
 };
