@@ -216,9 +216,18 @@ TEST_F(InvoiceWindows, APurchaseInvoiceIsSavedUnderTheVendorsNumber) {
     chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("VendAcctId")), 1);
     EXPECT_EQ(static_cast<QPlainTextEdit*>(w->ControlOf("RemitTo"))->toPlainText(), "");
     typeLines(w, {{"Widget", "4"}});
+    withDialog<TdlgCustomFields>([w] { w->miCustomFields->trigger(); },
+                                 [](TdlgCustomFields* d) {
+                                     EXPECT_EQ(d->windowTitle(), "Custom Fields");
+                                     QTest::keyClicks(d->ControlOf("Field2"), "Dock 4");
+                                     d->bbClose->click();
+                                 });
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     pressOk(w);
     ASSERT_EQ(errors(), "");
     EXPECT_EQ(scalar("select Ref from PurcInv").toString(), "V-7781");
+    EXPECT_EQ(scalar("select Field2 from PurcInv").toString(), "Dock 4");
     EXPECT_EQ(scalar("select Total from PurcInv").toString(), "11.00");
     EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 4.0);
     EXPECT_EQ(scalar("select Balance from VendAcct where Id = 1").toString(), "11.00");
@@ -241,6 +250,7 @@ TEST_F(InvoiceWindows, APurchaseInvoiceIsSavedUnderTheVendorsNumber) {
 // from the pop-up of the lines of their kinds; "Closed?" only for a stored
 // invoice.
 TEST_F(InvoiceWindows, TaxLinesAloneTakeAnAmountAndClosedWaitsForTheSave) {
+    stockWidgets();
     TfrmSalesInv* w = newSalesInvoice();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->cbIsClosed->isVisibleTo(w));
@@ -250,7 +260,7 @@ TEST_F(InvoiceWindows, TaxLinesAloneTakeAnAmountAndClosedWaitsForTheSave) {
     EXPECT_EQ(others, (QStringList{"&Void Invoice", "Payment &History", "&Print Preview",
                                    "&Select Report Form", "&Due Date", "Custom &Fields"}));
     chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
-    typeLines(w, {{"Repair", "1"}, {"VAT", ""}});
+    typeLines(w, {{"Repair", "1"}, {"VAT", ""}, {"Widget", "2"}});
     QAbstractItemModel* m = w->grdLineModel;
     const auto editable = [m](int row, int column) {
         return bool(m->flags(m->index(row, column)) & Qt::ItemIsEditable);
@@ -267,9 +277,25 @@ TEST_F(InvoiceWindows, TaxLinesAloneTakeAnAmountAndClosedWaitsForTheSave) {
         EXPECT_EQ(w->miEditTaxableTotal->isEnabled(), current == 1);
         EXPECT_FALSE(w->miEditCostOfGoods->isEnabled());
     }
+    // The widgets leave stock at a cost typed for the line.
+    w->grdLine->setCurrentIndex(m->index(2, TfrmInvoice::colItem));
+    w->UpdateLineCommands();
+    EXPECT_FALSE(w->miEditTaxableTotal->isEnabled());
+    EXPECT_TRUE(w->miEditCostOfGoods->isEnabled());
+    withDialog<TdlgLineCog>([w] { w->EditCostOfGoodsClick(); },
+                            [](TdlgLineCog* d) {
+                                EXPECT_EQ(d->windowTitle(), "Cost Of Goods");
+                                EXPECT_EQ(static_cast<QLabel*>(d->ControlOf("ItemName"))->text(),
+                                          "Widget");
+                                EXPECT_EQ(static_cast<QLabel*>(d->ControlOf("Qty"))->text(), "2");
+                                auto* edit = static_cast<QLineEdit*>(d->ControlOf("Cogs"));
+                                QTest::keyClicks(edit, "7");
+                                d->bbClose->click();
+                            });
     EXPECT_EQ(m->data(m->index(0, TfrmInvoice::colTax), Qt::CheckStateRole).toInt(), Qt::Checked);
 
     // The tax line's base typed in its dialog.
+    w->grdLine->setCurrentIndex(m->index(1, TfrmInvoice::colItem));
     withDialog<TdlgLineTaxable>([w] { w->EditTaxableTotalClick(); },
                                 [](TdlgLineTaxable* d) {
                                     EXPECT_EQ(d->windowTitle(), "Taxable");
@@ -284,6 +310,8 @@ TEST_F(InvoiceWindows, TaxLinesAloneTakeAnAmountAndClosedWaitsForTheSave) {
     ASSERT_EQ(errors(), "");
     EXPECT_TRUE(w->cbIsClosed->isVisibleTo(w));
     EXPECT_FALSE(w->cbIsClosed->isChecked());
+    EXPECT_EQ(scalar("select Cogs from SalesInvLine where ItemId = 1").toString(), "7.00");
+    EXPECT_EQ(scalar("select Cogs from SalesInv").toString(), "7.00");
 }
 
 TEST_F(InvoiceWindows, ThePaymentHistoryShowsTheReceiptsAppliedAndWhatIsDue) {
