@@ -7,8 +7,3 @@ TdlgDueDate::TdlgDueDate(DataSet& document, QWidget* parent)
                  {{QStringLiteral("&Due Date:"), QStringLiteral("DueDate"), Date}}, parent) {
     deDueDate = static_cast<TDateEdit*>(ControlOf(QStringLiteral("DueDate")));
 }
-
-void TdlgDueDate::Execute(DataSet& document, QWidget* parent) {
-    TdlgDueDate dialog(document, parent);
-    dialog.exec();
-}

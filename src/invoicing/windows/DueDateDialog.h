@@ -12,7 +12,5 @@ class TdlgDueDate : public TdlgFields {
 public:
     explicit TdlgDueDate(DataSet& document, QWidget* parent = nullptr);
 
-    static void Execute(DataSet& document, QWidget* parent = nullptr);
-
     TDateEdit* deDueDate = nullptr;
 };

@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,16 +60,7 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
     setWindowTitle(kind.Caption);
     dsLine = new TDataSource(this);
 
-    // The lines take the height the base window leaves to its spacer.
-    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
-        for (int i = 0; i < box->count(); ++i)
-            if (QSpacerItem* spacer = box->itemAt(i)->spacerItem()) {
-                box->removeItem(spacer);
-                delete spacer;
-                break;
-            }
-        box->setStretchFactor(pnlData, 1);
-    }
+    GrowDataPanel();
     auto* layout = new QVBoxLayout(pnlData);
     layout->setContentsMargins(0, 0, 0, 0);
     header_ = new QGridLayout;
@@ -79,21 +69,10 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
     layout->addLayout(header_);
 
     // The lines.
-    navLine = new TDBNavigator({TDBNavigator::nbInsert, TDBNavigator::nbDelete}, pnlData);
-    navLine->setObjectName(QStringLiteral("navLine"));
-    navLine->SetDataSource(dsLine);
-    auto* lineTools = new QHBoxLayout;
-    lineTools->addWidget(new QLabel(QStringLiteral("Lines:"), pnlData));
-    lineTools->addWidget(navLine);
-    lineTools->addStretch(1);
-    layout->addLayout(lineTools);
-
-    grdLine = new TDBGrid(pnlData);
-    grdLine->setObjectName(QStringLiteral("grdLine"));
     grdLineModel = new TDataSetModel(dsLine, this);
-    grdLineModel->SetEditable(true);
     const int ch = fontMetrics().averageCharWidth() + 1;
-    grdLineModel->SetColumns(
+    const TLineGrid lines = AddLineGrid(
+        layout, dsLine, grdLineModel,
         {TGridColumn(QStringLiteral("ItemName"), QStringLiteral("Item"), 21 * ch)
              .setKeyField(QStringLiteral("ItemId")),
          TGridColumn(QStringLiteral("Description"), QStringLiteral("Description"), 32 * ch)
@@ -105,9 +84,8 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
                  QStringLiteral("Kind"),
                  [](const QVariant& k) { return TboInvoice::IsTaxLineKind(k.toInt()); }),
          TGridColumn(QStringLiteral("Taxable"), QStringLiteral("Tax"), 4 * ch).setCheckBox()});
-    grdLine->SetDataModel(grdLineModel);
-    grdLine->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    navLine = lines.Navigator;
+    grdLine = lines.Grid;
     auto* items = new TLookupDelegate(
         SqlLookup(QStringLiteral("select Id, Name, Description, QtyOnHand, IsActive from ItemAcct "
                                  "order by Name")),
@@ -116,9 +94,7 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
         {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("QtyOnHand")});
     grdLine->setItemDelegateForColumn(colItem, items);
     grdLine->setItemDelegateForColumn(colTax, new TCheckBoxDelegate(grdLine));
-    SetUpLineGrid(grdLine, navLine, dsLine);
     new TEnterAtItem(grdLine, colItem);
-    layout->addWidget(grdLine, 1);
 
     // The grid's pop-up.
     pmLine = new QMenu(grdLine);
@@ -188,19 +164,8 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
     connect(bbPrint, &QPushButton::clicked, this, &TfrmInvoice::PrintClick);
 }
 
-TfrmInvoice::~TfrmInvoice() {
-    // The grid lets go of the lines before the business object may go.
-    dsLine->SetDataSet(nullptr);
-}
-
 TboInvoice* TfrmInvoice::Invoice() const {
     return dynamic_cast<TboInvoice*>(BusinessObject);
-}
-
-void TfrmInvoice::Connect() {
-    TfrmBO::Connect();
-    if (TboInvoice* invoice = Invoice())
-        dsLine->SetDataSet(&invoice->tblLine);
 }
 
 void TfrmInvoice::UpdateDisplay() {
@@ -352,13 +317,14 @@ void TfrmInvoice::SelectReportFormClick() {
     print_->SelectReportForm();
 }
 
+TBusinessObject& TfrmInvoice::Document() const {
+    if (!BusinessObject || BusinessObject->IsEmpty())
+        throw ERecordNotFound();
+    return *BusinessObject;
+}
+
 void TfrmInvoice::CustomFieldsClick() {
-    Guarded([this] {
-        if (!BusinessObject || BusinessObject->IsEmpty())
-            throw ERecordNotFound();
-        TdlgCustomFields dialog(BusinessObject->Table, this);
-        dialog.exec();
-    });
+    ExecHeaderDialog<TdlgCustomFields>();
 }
 
 void TfrmInvoice::UpdateLineCommands() {

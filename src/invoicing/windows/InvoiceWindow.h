@@ -1,7 +1,9 @@
 #pragma once
 
+#include "framework/BusinessObject.h"
 #include "framework/windows/BOWindow.h"
 #include "framework/windows/LookupRows.h"
+#include "framework/windows/WindowRoutines.h"
 
 #include <functional>
 
@@ -93,9 +95,7 @@ class TfrmInvoice : public TfrmBO {
     Q_OBJECT
 public:
     TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent = nullptr);
-    ~TfrmInvoice() override;
 
-    void Connect() override;
     void UpdateDisplay() override;
     QSize sizeHint() const override { return {980, 640}; }
 
@@ -147,6 +147,16 @@ protected:
     // Saves a modified document through the list (save, read the list
     // again, find it); "Record not found!" when there is none.
     void SaveForCommand();
+    // The document shown; "Record not found!" when there is none.
+    TBusinessObject& Document() const;
+    // Runs a dialog over the header of the document shown (a dialog class
+    // built from the header's DataSet and a parent); a failure is shown.
+    template <class Dialog> void ExecHeaderDialog() {
+        Guarded([this] {
+            Dialog dialog(Document().Table, this);
+            dialog.exec();
+        });
+    }
 
 private:
     QWidget* makeControl(const TInvoiceField& field, QWidget* parent);

@@ -58,26 +58,15 @@ TfrmTradeInv::TfrmTradeInv(const TInvoiceWindowKind& kind, const QString& dueDat
         dueDateAction, [this] { DueDateClick(); }, OthersLast);
 }
 
-TboTradeInv* TfrmTradeInv::TradeInvoice() const {
-    return dynamic_cast<TboTradeInv*>(BusinessObject);
-}
-
 void TfrmTradeInv::PaymentHistoryClick() {
     Guarded([this] {
-        TboTradeInv* invoice = TradeInvoice();
-        if (!invoice || invoice->IsEmpty())
-            throw ERecordNotFound();
-        TdlgPaymentHistory dialog(*invoice, this);
+        TdlgPaymentHistory dialog(dynamic_cast<TboTradeInv&>(Document()), this);
         dialog.exec();
     });
 }
 
 void TfrmTradeInv::DueDateClick() {
-    Guarded([this] {
-        if (!BusinessObject || BusinessObject->IsEmpty())
-            throw ERecordNotFound();
-        TdlgDueDate::Execute(BusinessObject->Table, this);
-    });
+    ExecHeaderDialog<TdlgDueDate>();
 }
 
 // ---- TfrmSalesInv ----
@@ -115,30 +104,19 @@ TfrmSalesInv::TfrmSalesInv(QWidget* parent)
         QStringLiteral("&Void Invoice"), [this] { VoidInvoiceClick(); }, OthersFirst);
 }
 
-TboSalesInv* TfrmSalesInv::SalesInvoice() const {
-    return dynamic_cast<TboSalesInv*>(BusinessObject);
-}
-
 void TfrmSalesInv::AttnClick() {
-    Guarded([this] {
-        if (!BusinessObject || BusinessObject->IsEmpty())
-            throw ERecordNotFound();
-        TdlgAttnTo dialog(BusinessObject->Table, this);
-        dialog.exec();
-    });
+    ExecHeaderDialog<TdlgAttnTo>();
 }
 
 void TfrmSalesInv::VoidInvoiceClick() {
     Guarded([this] {
-        TboSalesInv* invoice = SalesInvoice();
-        if (!invoice || invoice->IsEmpty())
-            throw ERecordNotFound();
+        auto& invoice = dynamic_cast<TboSalesInv&>(Document());
         if (userPrompt().ask(
                 QStringLiteral("Please confirm again that you want to void the invoice."),
                 UserPrompt::YesCancel) != UserPrompt::Yes)
             return;
         grdLine->CommitEditor();
-        invoice->VoidInvoice();
+        invoice.VoidInvoice();
         List->SaveAndLocate();
     });
 }

@@ -3,9 +3,6 @@
 #include "framework/windows/BOLWindow.h"
 #include "invoicing/windows/InvoiceWindow.h"
 
-class TboSalesInv;
-class TboTradeInv;
-
 // An invoice on credit: the invoice window with the payment history and the
 // due date among "O&thers ...".
 class TfrmTradeInv : public TfrmInvoice {
@@ -13,8 +10,6 @@ class TfrmTradeInv : public TfrmInvoice {
 public:
     TfrmTradeInv(const TInvoiceWindowKind& kind, const QString& dueDateAction,
                  QWidget* parent = nullptr);
-
-    TboTradeInv* TradeInvoice() const;
 
     void PaymentHistoryClick();
     void DueDateClick();
@@ -29,8 +24,6 @@ class TfrmSalesInv : public TfrmTradeInv {
     Q_OBJECT
 public:
     explicit TfrmSalesInv(QWidget* parent = nullptr);
-
-    TboSalesInv* SalesInvoice() const;
 
     void AttnClick();
     // Asks once more, then zeroes the quantities, closes the invoice and
