@@ -4,6 +4,7 @@
 // payment history and the credit question.
 #include "DataFileFixture.h"
 #include "KeyInput.h"
+#include "RecordingPrintOutput.h"
 #include "ScriptedPrompt.h"
 #include "WindowFixture.h"
 
@@ -16,6 +17,7 @@
 #include "invoicing/windows/InvoiceDialogs.h"
 #include "invoicing/windows/Registration.h"
 #include "invoicing/windows/TradeInvWindow.h"
+#include "printing/Registration.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -383,6 +385,34 @@ TEST_F(InvoiceWindows, TheCreditQuestionDecidesTheSave) {
     ASSERT_EQ(errors(), "");
     EXPECT_EQ(scalar("select Total from SalesInv").toString(), "165.00");
     EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "165.00");
+}
+
+// The print commands, with a print output that keeps what it is sent.
+class InvoicePrinting : public InvoiceWindows, public TRecordingPrintOutput {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        InvoiceWindows::Register(context, windows);
+        RegisterPrinting(context);
+    }
+};
+
+TEST_F(InvoicePrinting, AnInvoiceTypedIsSavedBeforeItPrints) {
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    typeLines(w, {{"Repair", "2"}});
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref from SalesInv").toString(), "INV-00001") << "saved first";
+    ASSERT_EQ(printed.size(), 1);
+    const QString text = printed[0].PageText(0);
+    for (const char* expected : {"INV-00001", "Acme Ltd", "Repair work", "110.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+
+    execSql("delete from DefaultReport where Kind = 1");
+    w->tbOthers->menu()->actions().value(2)->trigger(); // "&Print Preview"
+    EXPECT_EQ(errors(), "Record not found!");
+    EXPECT_TRUE(previewed.isEmpty());
 }
 
 } // namespace
