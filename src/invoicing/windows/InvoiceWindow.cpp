@@ -55,8 +55,7 @@ private:
 
 } // namespace
 
-TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
-    : TfrmBO(parent), kind_(kind) {
+TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent) : TfrmBO(parent) {
     setWindowTitle(kind.Caption);
     dsLine = new TDataSource(this);
 

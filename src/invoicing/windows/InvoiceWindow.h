@@ -161,7 +161,6 @@ protected:
 private:
     QWidget* makeControl(const TInvoiceField& field, QWidget* parent);
 
-    TInvoiceWindowKind kind_;
     TPrintCommands* print_ = nullptr;
     QGridLayout* header_ = nullptr;
     QHBoxLayout* totals_ = nullptr;
