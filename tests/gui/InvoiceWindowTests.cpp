@@ -239,6 +239,19 @@ TEST_F(InvoiceWindows, APurchaseInvoiceIsSavedUnderTheVendorsNumber) {
     EXPECT_EQ(m->data(m->index(0, 1)).toString(), "V-7781");
     EXPECT_EQ(m->data(m->index(0, 6)).toString(), "11.00");
 
+    // The item list shows each item's description and what is on hand.
+    const QModelIndex item = w->grdLineModel->index(0, TfrmInvoice::colItem);
+    QAbstractItemDelegate* delegate = w->grdLine->itemDelegateForIndex(item);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(w->grdLine->viewport(), {}, item));
+    auto* box = qobject_cast<TLookupComboBox*>(editor.get());
+    ASSERT_NE(box, nullptr);
+    const int widget = box->findData(int(Widget));
+    ASSERT_GE(widget, 0);
+    QAbstractItemModel* items = box->model();
+    EXPECT_EQ(items->columnCount(), 3);
+    EXPECT_EQ(items->index(widget, 1).data().toString(), "Blue widget");
+    EXPECT_EQ(items->index(widget, 2).data().toString(), "4");
+
     // No voiding and no cost of goods on a bill.
     QStringList others;
     for (QAction* a : w->tbOthers->menu()->actions())
