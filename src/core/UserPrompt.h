@@ -8,7 +8,7 @@
 class UserPrompt {
 public:
     enum Answer { Yes, No, Cancel, Ok };
-    enum Buttons { YesNo, YesNoCancel, OkCancel };
+    enum Buttons { YesNo, YesNoCancel, OkCancel, YesCancel };
 
     virtual ~UserPrompt() = default;
     virtual void inform(const QString& message) = 0;

@@ -216,7 +216,7 @@ void TboInvoice::SetConverting(bool on) {
 void TboInvoice::UpdateAmountReadOnly() {
     if (lineCalculating_ || !tblLine.Active())
         return;
-    const bool editable = converting_ || tblLine.FieldByName(kKind).asInteger() == 6;
+    const bool editable = converting_ || IsTaxLineKind(tblLine.FieldByName(kKind).asInteger());
     tblLine.FieldByName(kAmount).setReadOnly(!editable);
 }
 

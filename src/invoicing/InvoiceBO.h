@@ -48,6 +48,8 @@ public:
     static bool IsStockKind(int kind) { return kind == 2 || kind == 3; }
     static bool HasTaxFlag(int kind) { return (kind >= 0 && kind < 4) || (kind >= 5 && kind <= 7); }
     static bool IsPostedLineKind(int kind) { return HasTaxFlag(kind); }
+    // Tax lines: the only lines whose Amount and TaxableTotal the user types.
+    static bool IsTaxLineKind(int kind) { return kind == 6; }
 
     // A currency value of a field, whatever numeric form it holds.
     static Money MoneyOf(const QVariant& value);

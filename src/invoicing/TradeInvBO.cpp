@@ -238,6 +238,14 @@ void TboTradeInv::OpenPaymentHistory() {
     historyId_ = id;
 }
 
+Money TboTradeInv::AmountApplied() {
+    return moneyOf(Table.FieldByName(kAmountPaid)) + moneyOf(Table.FieldByName(kDiscount));
+}
+
+Money TboTradeInv::AmountDue() {
+    return moneyOf(Table.FieldByName(kTotal)) - AmountApplied();
+}
+
 QString TboTradeInv::PostingText() {
     const QString party = Table.FieldByName(side_.printedName).asString().trimmed();
     return party.isEmpty() ? side_.caption : side_.caption + QStringLiteral(" - ") + party;
@@ -246,8 +254,7 @@ QString TboTradeInv::PostingText() {
 void TboTradeInv::ValidateRules() {
     if (Table.State() != DataSetState::Edit)
         return;
-    if (moneyOf(Table.FieldByName(kTotal)) <
-        moneyOf(Table.FieldByName(kDiscount)) + moneyOf(Table.FieldByName(kAmountPaid)))
+    if (moneyOf(Table.FieldByName(kTotal)) < AmountApplied())
         throw Exception(QStringLiteral("Total less than amount already applied!"));
 }
 

@@ -34,6 +34,10 @@ public:
     // left empty for a new one.
     DataSet qryPaymentHistory;
     void OpenPaymentHistory();
+    // What the settling documents applied (AmountPaid + Discount) and what
+    // is still due (Total less both).
+    Money AmountApplied();
+    Money AmountDue();
     // "Sales Invoice - <customer>" or just the caption.
     QString PostingText();
 

@@ -2,6 +2,7 @@
 // and saved, an assembly's parts in the bill-of-materials grid, what the
 // type shows and hides, and the list after a save.
 #include "DataFileFixture.h"
+#include "KeyInput.h"
 #include "ScriptedPrompt.h"
 #include "WindowFixture.h"
 
@@ -38,13 +39,7 @@ protected:
         list_->NewClick();
         return qobject_cast<TfrmItemAcct*>(windows_->RecordWindows.Find("ItemAcct"));
     }
-    static void choose(TLookupComboBox* box, const QVariant& key) {
-        box->ReloadRows();
-        const int at = box->findData(key);
-        ASSERT_GE(at, 0) << key.toString().toStdString();
-        box->setCurrentIndex(at);
-        emit box->activated(at);
-    }
+    static void choose(TLookupComboBox* box, const QVariant& key) { chooseKey(box, key); }
     // Types into an edit and leaves it with Tab.
     static void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();

@@ -1,6 +1,7 @@
 // The general-ledger windows driven as a user would: the chart with its
 // indentation and bold groups, a new account's type list, balances after a
 // posting, and the transaction log's versions.
+#include "KeyInput.h"
 #include "LedgerFixture.h"
 #include "RecordingPrintOutput.h"
 #include "ScriptedPrompt.h"
@@ -74,13 +75,7 @@ protected:
         return -1;
     }
     // Chooses the entry of a key in a pick list as the user does.
-    static void choose(TLookupComboBox* box, const QVariant& key) {
-        box->ReloadRows();
-        const int at = box->findData(key);
-        ASSERT_GE(at, 0) << key.toString().toStdString();
-        box->setCurrentIndex(at);
-        emit box->activated(at);
-    }
+    static void choose(TLookupComboBox* box, const QVariant& key) { chooseKey(box, key); }
     // The keys a pick list offers when it drops down.
     static QList<int> offered(TLookupComboBox* box) {
         box->showPopup();
@@ -336,40 +331,6 @@ TEST_F(JournalWindows, TheLogLeadsBackToTheJournalEntry) {
 }
 
 // ---- the keyboard ----
-
-// Keys as the user presses them, on whatever has the focus.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key, modifiers);
-    QCoreApplication::processEvents(); // Enter in a cell commits a moment later
-}
-void type(const QString& text) {
-    for (const QChar c : text) {
-        QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        QCoreApplication::processEvents();
-    }
-}
-// Alt+O: a button's mnemonic clicks it after a short animation.
-void pressOk(QPushButton* ok) {
-    bool clicked = false;
-    const auto c = QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
-    press(Qt::Key_O, Qt::AltModifier);
-    for (int i = 0; i < 200 && !clicked; ++i)
-        QTest::qWait(10);
-    QObject::disconnect(c);
-    EXPECT_TRUE(clicked);
-}
-void pressOk(TfrmBO* w) {
-    pressOk(w->bbSave);
-}
-
-// Presses the key until the condition holds (at most `limit` times).
-template <class F> bool pressUntil(Qt::Key key, F&& done, int limit = 20) {
-    for (int i = 0; i < limit && !done(); ++i)
-        press(key);
-    return done();
-}
 
 TEST_F(JournalWindows, AnEntryIsTypedSavedCorrectedAndDeletedWithTheKeyboardAlone) {
     TfrmGJ* w = newEntry();

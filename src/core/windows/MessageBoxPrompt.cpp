@@ -76,6 +76,10 @@ UserPrompt::Answer TMessageBoxPrompt::ask(const QString& question, Buttons butto
         escape = box.addButton(QMessageBox::Cancel);
         break;
     }
+    case YesCancel:
+        box.setDefaultButton(box.addButton(QMessageBox::Yes));
+        escape = box.addButton(QMessageBox::Cancel);
+        break;
     case OkCancel:
     default:
         box.setDefaultButton(box.addButton(QMessageBox::Ok));

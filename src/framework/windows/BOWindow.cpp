@@ -14,7 +14,9 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
@@ -72,6 +74,8 @@ TfrmBO::~TfrmBO() {
 void TfrmBO::release() {
     Connected = false;
     // Controls and grids let go of the buffers before the buffers go.
+    for (TDataSource* lines : lineSources_)
+        lines->SetDataSet(nullptr);
     dsBOTable->SetDataSet(nullptr);
     dsBOLQuery->SetDataSet(nullptr);
     if (BusinessObject) {
@@ -134,6 +138,9 @@ void TfrmBO::Connect() {
 void TfrmBO::BindDataSources() {
     dsBOTable->SetDataSet(&BusinessObject->Table);
     dsBOLQuery->SetDataSet(&List->Query);
+    if (auto* composite = dynamic_cast<TCompositeBusinessObject*>(BusinessObject))
+        for (TDataSource* lines : lineSources_)
+            lines->SetDataSet(&composite->tblLine);
 }
 
 void TfrmBO::RefreshDisplay() {
@@ -162,6 +169,43 @@ void TfrmBO::UpdateCommands() {
     bbSave->setEnabled(canSave);
     for (TDBNavigator* n : std::as_const(lineNavigators_))
         n->SetAllowed(canSave, canSave);
+}
+
+TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TDataSetModel* model,
+                                      const QList<TGridColumn>& columns) {
+    auto* navigator = new TDBNavigator({TDBNavigator::nbInsert, TDBNavigator::nbDelete}, pnlData);
+    navigator->setObjectName(QStringLiteral("navLine"));
+    navigator->SetDataSource(lines);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(new QLabel(QStringLiteral("Lines:"), pnlData));
+    tools->addWidget(navigator);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+
+    auto* grid = new TDBGrid(pnlData);
+    grid->setObjectName(QStringLiteral("grdLine"));
+    model->SetEditable(true);
+    model->SetColumns(columns);
+    grid->SetDataModel(model);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    SetUpLineGrid(grid, navigator, lines);
+    layout->addWidget(grid, 1);
+    lineSources_ << lines;
+    return {navigator, grid};
+}
+
+void TfrmBO::GrowDataPanel() {
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (!box)
+        return;
+    for (int i = 0; i < box->count(); ++i)
+        if (QSpacerItem* spacer = box->itemAt(i)->spacerItem()) {
+            box->removeItem(spacer);
+            delete spacer;
+            break;
+        }
+    box->setStretchFactor(pnlData, 1);
 }
 
 void TfrmBO::SetUpLineGrid(TDBGrid* grid, TDBNavigator* navigator, TDataSource* lines) {
@@ -373,4 +417,3 @@ void TfrmBO::closeEvent(QCloseEvent* event) {
     TfrmMdiChild::closeEvent(event);
     event->accept();
 }
-

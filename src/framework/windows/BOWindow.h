@@ -2,6 +2,7 @@
 
 #include "framework/DataSet.h"
 #include "framework/windows/DBNavigator.h"
+#include "framework/windows/DataSetModel.h"
 #include "framework/windows/DataSource.h"
 #include "framework/windows/MdiChild.h"
 
@@ -10,6 +11,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QPushButton;
 class TBusinessObject;
 class TDBGrid;
@@ -68,6 +70,20 @@ public:
     // (TDBGrid::SetLineCommands): its keys and the navigator's insert and
     // delete buttons add and delete lines through AddLine and DeleteLine.
     void SetUpLineGrid(TDBGrid* grid, TDBNavigator* navigator, TDataSource* lines);
+    // The lines of a document added to a layout of pnlData: "Lines:" with
+    // an add / delete navigator, then an editable line grid over the model
+    // (its source: `lines`) with the columns, typed into with any key; the
+    // grid takes the free height. Delegates are the caller's. The source is
+    // pointed at the business object's tblLine when the window connects.
+    struct TLineGrid {
+        TDBNavigator* Navigator;
+        TDBGrid* Grid;
+    };
+    TLineGrid AddLineGrid(QBoxLayout* layout, TDataSource* lines, TDataSetModel* model,
+                          const QList<TGridColumn>& columns);
+    // Lets pnlData take the height the window otherwise leaves empty below
+    // it (windows with a grid that grows).
+    void GrowDataPanel();
     // Adds a line at the end, starting a new record when there is none, when
     // the document allows it; otherwise the status bar says why. Returns
     // whether a line was added.
@@ -111,4 +127,5 @@ private:
     std::function<void(TBusinessObject&)> previousOnBeforeSave_;
     bool shown_ = false;
     QList<TDBNavigator*> lineNavigators_;
+    QList<TDataSource*> lineSources_; // bound to tblLine
 };

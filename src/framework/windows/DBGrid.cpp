@@ -28,8 +28,11 @@ void TDBGrid::SetDataModel(TDataSetModel* model) {
     model_ = model;
     setModel(model);
     connect(model, &TDataSetModel::CurrentRowChanged, this, &TDBGrid::selectCursorRow);
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { selectCursorRow(model_->CurrentRow()); });
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        resetting_ = false;
+        selectCursorRow(model_->CurrentRow());
+    });
     connect(model, &TDataSetModel::PendingInputWanted, this, &TDBGrid::CommitEditor);
     ApplyColumnWidths();
     selectCursorRow(model->CurrentRow());
@@ -220,6 +223,18 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return true;
 }
 
+bool TDBGrid::focusNextPrevChild(bool next) {
+    // A reset of the rows while a cell is edited (a value that recomputes
+    // the document) hides the editor, and Qt passes its focus on as if Tab
+    // were pressed, moving to another row. The focus stays in the grid
+    // instead; the edit goes on from its own cell.
+    if (resetting_) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
 void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     // An editor that a model reset already released is not closed again
     // (Qt would only complain); the focus comes back to the grid.
@@ -323,6 +338,7 @@ QWidget* TLookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     auto* box = new TLookupComboBox(parent);
     box->SetDropDownFilter(filter_);
     box->SetAllowEmpty(true);
+    box->SetListColumns(listColumns_);
     Guarded([&] { box->SetRowsFunction(rows_); });
     return box;
 }

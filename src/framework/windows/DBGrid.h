@@ -48,6 +48,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -59,7 +60,8 @@ private:
 
     TDataSetModel* model_ = nullptr;
     bool syncing_ = false;
-    int lastColumn_ = 0; // the column of the current cell, kept across model resets
+    bool resetting_ = false; // the model is being reset
+    int lastColumn_ = 0;     // the column of the current cell, kept across model resets
     std::function<bool()> addLine_;
     std::function<void()> deleteLine_;
     // The cell being edited and its editor: a model reset releases editors
@@ -93,6 +95,8 @@ class TLookupDelegate : public QStyledItemDelegate {
 public:
     TLookupDelegate(TLookupRowsFunction rows, TLookupFilter dropDownFilter = {},
                     QObject* parent = nullptr);
+    // The columns the open list shows (TLookupComboBox::SetListColumns).
+    void SetListColumns(const QStringList& fields) { listColumns_ = fields; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -103,4 +107,5 @@ public:
 private:
     TLookupRowsFunction rows_;
     TLookupFilter filter_;
+    QStringList listColumns_;
 };

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTableView>
 
 // ---- helpers ----
 
@@ -144,6 +146,20 @@ void TLookupComboBox::SetAllowEmpty(bool on) {
     fill();
 }
 
+void TLookupComboBox::SetListColumns(const QStringList& fields) {
+    listColumns_ = fields;
+    if (!fields.isEmpty() && !qobject_cast<QTableView*>(view())) {
+        auto* table = new QTableView(this);
+        table->horizontalHeader()->hide();
+        table->verticalHeader()->hide();
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setShowGrid(false);
+        table->setWordWrap(false);
+        setView(table);
+    }
+    fill();
+}
+
 void TLookupComboBox::ReloadRows() {
     rows_ = rowsFunction_ ? rowsFunction_() : TLookupRows();
     fill();
@@ -158,9 +174,14 @@ void TLookupComboBox::fill() {
     auto* items = qobject_cast<QStandardItemModel*>(model());
     for (const TLookupRow& row : rows_) {
         addItem(row.Text, row.Key);
+        const int at = count() - 1;
+        for (int c = 1; items && c < listColumns_.size(); ++c)
+            items->setItem(at, c, new QStandardItem(row.Data.value(listColumns_.at(c)).toString()));
         // Refused rows cannot be chosen with the keyboard either.
         if (filter_ && items && !filter_(row))
-            items->item(count() - 1)->setEnabled(false);
+            for (int c = 0; c < items->columnCount(); ++c)
+                if (QStandardItem* item = items->item(at, c))
+                    item->setEnabled(false);
     }
     setCurrentIndex(indexOfKey(key));
 }
@@ -192,17 +213,28 @@ QVariant TLookupComboBox::CurrentKey() const {
 
 void TLookupComboBox::hideRefusedRows(bool hide) {
     auto* list = qobject_cast<QListView*>(view());
-    if (!list)
-        return;
+    auto* table = qobject_cast<QTableView*>(view());
     const int first = allowEmpty_ ? 1 : 0;
-    for (int i = 0; i < rows_.size(); ++i)
-        list->setRowHidden(first + i, hide && filter_ && !filter_(rows_.at(i)));
+    for (int i = 0; i < rows_.size(); ++i) {
+        const bool hidden = hide && filter_ && !filter_(rows_.at(i));
+        if (list)
+            list->setRowHidden(first + i, hidden);
+        else if (table)
+            table->setRowHidden(first + i, hidden);
+    }
 }
 
 void TLookupComboBox::showPopup() {
     if (!Guarded([this] { ReloadRows(); }))
         return;
     hideRefusedRows(true);
+    if (auto* table = qobject_cast<QTableView*>(view())) {
+        table->resizeColumnsToContents();
+        int width = 0;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            width += table->columnWidth(c);
+        table->setMinimumWidth(width + 24);
+    }
     QComboBox::showPopup();
 }
 

@@ -31,6 +31,9 @@ public:
     void SetDropDownFilter(TLookupFilter filter);
     // A blank first entry stands for "no key".
     void SetAllowEmpty(bool on);
+    // The open list shows these columns of each row's data side by side
+    // (the box itself shows the row's text).
+    void SetListColumns(const QStringList& fields);
     void ReloadRows();
     // Shows the entry of the key; a null or unknown key shows nothing.
     void SelectKey(const QVariant& key);
@@ -48,6 +51,7 @@ private:
     TLookupRowsFunction rowsFunction_;
     TLookupFilter filter_;
     TLookupRows rows_;
+    QStringList listColumns_;
     bool allowEmpty_ = false;
 };
 

@@ -114,14 +114,22 @@ QString TDataSetModel::textAt(int row, int column) const {
     return columns_.at(column).FirstLineOnly ? firstLine(text) : text;
 }
 
-bool TDataSetModel::cellEditable(int column) const {
-    if (!editable_ || columns_.at(column).ReadOnly)
+bool TDataSetModel::cellEditable(int row, int column) const {
+    const TGridColumn& c = columns_.at(column);
+    if (!editable_ || c.ReadOnly)
         return false;
     const int fi = fieldIndex(column, true);
     if (fi < 0)
         return false;
-    const Field f = GetDataSet()->FieldAt(fi);
-    return !f.isReadOnly() && f.def().kind == FieldKind::Data;
+    DataSet* ds = GetDataSet();
+    const Field f = ds->FieldAt(fi);
+    if (f.def().kind != FieldKind::Data)
+        return false;
+    if (!c.EditableWhen || row == CurrentRow())
+        return !f.isReadOnly() &&
+               (!c.EditableWhen || c.EditableWhen(ds->FieldByName(c.EditableWhenField).value()));
+    const int conditionField = ds->FieldIndex(c.EditableWhenField);
+    return conditionField >= 0 && c.EditableWhen(valueAt(row, conditionField));
 }
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
@@ -130,7 +138,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
         return {};
     try {
         const FieldDef& def = GetDataSet()->FieldAt(fi).def();
-        const bool check = def.type == FieldType::Boolean;
+        const bool check = def.type == FieldType::Boolean || columns_.at(index.column()).CheckBox;
         switch (role) {
         case Qt::DisplayRole:
             return check ? QVariant() : QVariant(textAt(index.row(), index.column()));
@@ -150,7 +158,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(Qt::AlignVCenter |
                                        (isNumberType(def.type) ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::BackgroundRole:
-            if (editable_ && !cellEditable(index.column()))
+            if (editable_ && !cellEditable(index.row(), index.column()))
                 return QGuiApplication::palette().color(QPalette::Window);
             return {};
         default:
@@ -178,14 +186,14 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     if (index.isValid() && index.column() < columns_.size() && GetDataSet() &&
-        cellEditable(index.column()))
+        cellEditable(index.row(), index.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || (role != Qt::EditRole && role != Qt::CheckStateRole) || !GetDataSet() ||
-        !cellEditable(index.column()))
+        !cellEditable(index.row(), index.column()))
         return false;
     return Guarded([&] {
         DataSet* ds = GetDataSet();

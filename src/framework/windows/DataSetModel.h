@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,18 @@ struct TGridColumn {
         KeyFieldName = std::move(keyFieldName);
         return *this;
     }
+    // A one-letter flag field shown and toggled as a check box ("T" / "F").
+    TGridColumn& setCheckBox(bool on = true) {
+        CheckBox = on;
+        return *this;
+    }
+    // The cell is editable only on rows whose value of `field` the test
+    // accepts (the field's own read-only state still rules the current row).
+    TGridColumn& setEditableWhen(QString field, std::function<bool(const QVariant&)> test) {
+        EditableWhenField = std::move(field);
+        EditableWhen = std::move(test);
+        return *this;
+    }
 
     QString FieldName;          // the field shown
     QString Title;              // empty: the field's display label
@@ -33,6 +46,9 @@ struct TGridColumn {
     bool ReadOnly = false;      // never edited in this grid
     bool FirstLineOnly = false; // text shows up to its first line break
     QString KeyFieldName;       // lookup columns: the key field the editor writes
+    bool CheckBox = false;      // a "T" / "F" flag shown as a check box
+    QString EditableWhenField;
+    std::function<bool(const QVariant&)> EditableWhen;
 };
 
 // A table model over the rows of a data source's cursor. Rows are read
@@ -80,7 +96,7 @@ private:
     void onScroll() override;
     void onUpdateRecord() override { emit PendingInputWanted(); }
 
-    bool cellEditable(int column) const;
+    bool cellEditable(int row, int column) const;
     int fieldIndex(int column, bool key = false) const;
     bool insertRow(int row) const;
     QVariant valueAt(int row, int fieldIndex) const;

@@ -4,6 +4,7 @@
 #include "invoicing/windows/PartyAcctWindow.h"
 #include "invoicing/windows/TermsListWindow.h"
 #include "invoicing/windows/TermsWindow.h"
+#include "invoicing/windows/TradeInvWindow.h"
 
 void RegisterInvoicingWindows(TWindowContext& windows) {
     windows.RecordWindows.Register(QStringLiteral("Terms"), [] { return new TfrmTerms; });
@@ -12,4 +13,8 @@ void RegisterInvoicingWindows(TWindowContext& windows) {
     windows.ListWindows.Register(QStringLiteral("CustAcct"), [] { return new TfrmCustAcctList; });
     windows.RecordWindows.Register(QStringLiteral("VendAcct"), [] { return new TfrmVendAcct; });
     windows.ListWindows.Register(QStringLiteral("VendAcct"), [] { return new TfrmVendAcctList; });
+    windows.RecordWindows.Register(QStringLiteral("SalesInv"), [] { return new TfrmSalesInv; });
+    windows.ListWindows.Register(QStringLiteral("SalesInv"), [] { return new TfrmSalesInvList; });
+    windows.RecordWindows.Register(QStringLiteral("PurcInv"), [] { return new TfrmPurcInv; });
+    windows.ListWindows.Register(QStringLiteral("PurcInv"), [] { return new TfrmPurcInvList; });
 }

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -184,16 +183,7 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     setWindowTitle(QStringLiteral("General Journal Entry"));
     dsLine = new TDataSource(this);
 
-    // The lines take the height the base window leaves to its spacer.
-    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
-        for (int i = 0; i < box->count(); ++i)
-            if (QSpacerItem* spacer = box->itemAt(i)->spacerItem()) {
-                box->removeItem(spacer);
-                delete spacer;
-                break;
-            }
-        box->setStretchFactor(pnlData, 1);
-    }
+    GrowDataPanel();
     auto* layout = new QVBoxLayout(pnlData);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -226,20 +216,9 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     header->setColumnStretch(2, 1);
     layout->addLayout(header);
 
-    navLine = new TDBNavigator({TDBNavigator::nbInsert, TDBNavigator::nbDelete}, pnlData);
-    navLine->setObjectName(QStringLiteral("navLine"));
-    navLine->SetDataSource(dsLine);
-    auto* lineTools = new QHBoxLayout;
-    lineTools->addWidget(new QLabel(QStringLiteral("Lines:"), pnlData));
-    lineTools->addWidget(navLine);
-    lineTools->addStretch(1);
-    layout->addLayout(lineTools);
-
-    grdLine = new TDBGrid(pnlData);
-    grdLine->setObjectName(QStringLiteral("grdLine"));
     grdLineModel = new TGJLineModel(dsLine, this);
-    grdLineModel->SetEditable(true);
-    grdLineModel->SetColumns(
+    const TLineGrid lines = AddLineGrid(
+        layout, dsLine, grdLineModel,
         {TGridColumn(QStringLiteral("AccountKindName"), QStringLiteral("Account Type"), 110)
              .setKeyField(kAccountKind),
          TGridColumn(QStringLiteral("AccountName"), QStringLiteral("Account"), 190)
@@ -251,9 +230,8 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
              .setKeyField(QStringLiteral("TaxId")),
          TGridColumn(QStringLiteral("TaxKind"), QStringLiteral("Tax Type"), 80),
          TGridColumn(QStringLiteral("TaxableTotal"), QStringLiteral("TaxableTotal"), 100)});
-    grdLine->SetDataModel(grdLineModel);
-    grdLine->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    navLine = lines.Navigator;
+    grdLine = lines.Grid;
     grdLine->setItemDelegateForColumn(
         colAccountKind,
         new TLookupDelegate(SqlLookup(QStringLiteral(
@@ -266,8 +244,6 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
                         "select Id, Name, IsActive from ItemAcct where Kind = 6 order by Name")),
                     [](const TLookupRow& row) { return flagIs(row, "IsActive", "T"); }, grdLine));
     grdLine->setItemDelegateForColumn(colTaxKind, new TLookupDelegate(taxKindRows, {}, grdLine));
-    SetUpLineGrid(grdLine, navLine, dsLine);
-    layout->addWidget(grdLine, 1);
 
     auto* footer = new QHBoxLayout;
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlData);
@@ -306,19 +282,8 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     FirstControl = edRef;
 }
 
-TfrmGJ::~TfrmGJ() {
-    // The grid lets go of the lines before the business object may go.
-    dsLine->SetDataSet(nullptr);
-}
-
 TboGJ* TfrmGJ::Journal() const {
     return dynamic_cast<TboGJ*>(BusinessObject);
-}
-
-void TfrmGJ::Connect() {
-    TfrmBO::Connect();
-    if (TboGJ* gj = Journal())
-        dsLine->SetDataSet(&gj->tblLine);
 }
 
 void TfrmGJ::SetAllClick() {

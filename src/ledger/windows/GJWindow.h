@@ -19,9 +19,7 @@ class TfrmGJ : public TfrmBO {
     Q_OBJECT
 public:
     explicit TfrmGJ(QWidget* parent = nullptr);
-    ~TfrmGJ() override;
 
-    void Connect() override;
     QSize sizeHint() const override { return {980, 540}; }
 
     TboGJ* Journal() const;

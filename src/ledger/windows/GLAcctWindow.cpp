@@ -7,14 +7,12 @@
 #include "ledger/windows/AccountTreeGrid.h"
 #include "util/Money.h"
 
-#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSpacerItem>
 #include <QSpinBox>
 
 namespace {
@@ -56,25 +54,11 @@ private:
     QButtonGroup* group_ = nullptr;
 };
 
-// Lets pnlData take the height the base window gives to its spacer.
-void growDataPanel(QWidget* window, QWidget* pnlData) {
-    auto* box = qobject_cast<QBoxLayout*>(window->layout());
-    if (!box)
-        return;
-    for (int i = 0; i < box->count(); ++i)
-        if (QSpacerItem* spacer = box->itemAt(i)->spacerItem()) {
-            box->removeItem(spacer);
-            delete spacer;
-            break;
-        }
-    box->setStretchFactor(pnlData, 1);
-}
-
 } // namespace
 
 TfrmGLAcct::TfrmGLAcct(QWidget* parent) : TfrmBO(parent) {
     setWindowTitle(QStringLiteral("General Ledger Account"));
-    growDataPanel(this, pnlData);
+    GrowDataPanel();
     auto* columns = new QHBoxLayout(pnlData);
     columns->setContentsMargins(0, 0, 0, 0);
 

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "framework/BusinessObject.h"
+#include "framework/windows/BOWindow.h"
+#include "framework/windows/LookupRows.h"
+#include "framework/windows/WindowRoutines.h"
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TboInvoice;
+class TDataSetModel;
+class TLookupComboBox;
+class TPrintCommands;
+
+// One control of an invoice window's header or bottom panel, declared with
+// chained setters:
+//   TInvoiceField("Customer Account / Name", "CustAcctId", TInvoiceField::Lookup)
+//       .setLookup("select Id, Name, IsActive from CustAcct order by Name", isActive)
+//       .setSecondEdit("Customer")
+struct TInvoiceField {
+    enum Kind {
+        Edit,
+        Memo,     // a few lines of text (addresses)
+        Date,     // shown in the short date format
+        Lookup,   // a drop-down writing a key
+        Amount,   // a right-aligned figure
+        CheckBox, // a flag "T" / "F"
+    };
+
+    TInvoiceField(QString caption, QString field, Kind kind = Edit)
+        : Caption(std::move(caption)), FieldName(std::move(field)), ControlKind(kind) {}
+
+    // The rows of a drop-down (SELECT: key, shown text, then the columns the
+    // filter reads), the rows it offers while open, and the columns its open
+    // list shows side by side.
+    TInvoiceField& setLookup(QString sql, TLookupFilter filter = {}, QStringList listColumns = {}) {
+        Sql = std::move(sql);
+        Filter = std::move(filter);
+        ListColumns = std::move(listColumns);
+        return *this;
+    }
+    // An edit of another field beside the control (the party's printed name).
+    TInvoiceField& setSecondEdit(QString field) {
+        SecondField = std::move(field);
+        return *this;
+    }
+    // A button beside the control.
+    TInvoiceField& setButton(QString caption, std::function<void()> action) {
+        ButtonCaption = std::move(caption);
+        ButtonAction = std::move(action);
+        return *this;
+    }
+    // Placed in the header's right-hand column.
+    TInvoiceField& setRight(bool on = true) {
+        Right = on;
+        return *this;
+    }
+
+    QString Caption;
+    QString FieldName;
+    Kind ControlKind;
+    QString Sql;
+    TLookupFilter Filter;
+    QStringList ListColumns;
+    QString SecondField;
+    QString ButtonCaption;
+    std::function<void()> ButtonAction;
+    bool Right = false;
+};
+
+// What tells one invoice window from another beyond its fields.
+struct TInvoiceWindowKind {
+    QString Caption;            // "Sales Invoice"
+    QString ReportName;         // the print form's name in the report repository
+    int ReportKind = 0;         // the kind of its default report form
+    QString TaxableTotalAction; // the grid pop-up entry of a tax line's taxable base
+    QString CostOfGoodsAction;  // the entry of a stock line's cost; empty: none
+};
+
+// The base of every document window with priced item lines: a header built
+// from the fields the concrete window declares, the lines in an editable
+// grid (item, description, quantity, unit price, amount, tax flag), the tax
+// and total panel with "Closed?", "&Print" and "O&thers ...", and the grid's
+// pop-up for a line's taxable base and cost. The arithmetic and every rule
+// are the business object's; the window binds and asks.
+class TfrmInvoice : public TfrmBO {
+    Q_OBJECT
+public:
+    TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent = nullptr);
+
+    void UpdateDisplay() override;
+    QSize sizeHint() const override { return {980, 640}; }
+
+    TboInvoice* Invoice() const;
+    // The control of a declared field (the first one for a field).
+    QWidget* ControlOf(const QString& field) const;
+
+    void PrintClick();
+    void PrintPreviewClick();
+    void SelectReportFormClick();
+    void CustomFieldsClick();
+    void EditTaxableTotalClick();
+    void EditCostOfGoodsClick();
+    // Enables the grid pop-up's entries for the current line.
+    void UpdateLineCommands();
+
+    // Grid columns.
+    enum Column { colItem, colDescription, colQty, colUnitPrice, colAmount, colTax };
+
+    TDataSource* dsLine = nullptr;
+    TDBNavigator* navLine = nullptr;
+    TDBGrid* grdLine = nullptr;
+    TDataSetModel* grdLineModel = nullptr;
+    TLookupComboBox* cbTaxId = nullptr;
+    QLineEdit* edTaxRate = nullptr;
+    QLineEdit* edTax = nullptr;
+    QCheckBox* cbTaxAfterDisc = nullptr;
+    QLineEdit* edTotal = nullptr;
+    QCheckBox* cbIsClosed = nullptr;
+    QPushButton* bbPrint = nullptr;
+    QToolButton* tbOthers = nullptr;
+    QMenu* pmLine = nullptr;
+    QAction* miEditTaxableTotal = nullptr;
+    QAction* miEditCostOfGoods = nullptr;
+    QAction* miCustomFields = nullptr;
+
+protected:
+    // Called by the concrete window's constructor.
+    void SetHeader(const QList<TInvoiceField>& fields);
+    // Controls of the bottom panel after "Total:".
+    void AddTotals(const QList<TInvoiceField>& fields);
+    enum OthersPlace {
+        OthersFirst,       // before every entry so far
+        OthersBeforePrint, // before "&Print Preview"
+        OthersLast,        // before "Custom &Fields"
+    };
+    QAction* AddOthersEntry(const QString& caption, std::function<void()> action,
+                            OthersPlace place);
+    // Saves a modified document through the list (save, read the list
+    // again, find it); "Record not found!" when there is none.
+    void SaveForCommand();
+    // The document shown; "Record not found!" when there is none.
+    TBusinessObject& Document() const;
+    // Runs a dialog over the header of the document shown (a dialog class
+    // built from the header's DataSet and a parent); a failure is shown.
+    template <class Dialog> void ExecHeaderDialog() {
+        Guarded([this] {
+            Dialog dialog(Document().Table, this);
+            dialog.exec();
+        });
+    }
+
+private:
+    QWidget* makeControl(const TInvoiceField& field, QWidget* parent);
+
+    TPrintCommands* print_ = nullptr;
+    QGridLayout* header_ = nullptr;
+    QHBoxLayout* totals_ = nullptr;
+    int headerRows_[2] = {0, 0};
+    QAction* printPreview_ = nullptr;
+    QList<std::pair<QString, QWidget*>> controls_;
+};

@@ -1,0 +1,160 @@
+#include "invoicing/windows/TradeInvWindow.h"
+
+#include "core/Exceptions.h"
+#include "core/UserPrompt.h"
+#include "framework/BusinessObjectList.h"
+#include "framework/windows/WindowRoutines.h"
+#include "invoicing/TradeInvBO.h"
+#include "invoicing/windows/DueDateDialog.h"
+#include "invoicing/windows/InvoiceDialogs.h"
+#include "ledger/LedgerKinds.h"
+
+#include <QAction>
+
+namespace {
+
+bool isActive(const TLookupRow& row) {
+    return row.Data.value(u"IsActive").toString() == QLatin1String("T");
+}
+
+const QString kTermsSql = QStringLiteral("select Id, Name from Terms order by Name");
+
+TInvoiceField party(const QString& caption, const QString& table, const QString& keyField,
+                    const QString& nameField) {
+    return TInvoiceField(caption, keyField, TInvoiceField::Lookup)
+        .setLookup(QStringLiteral("select Id, Name, IsActive from %1 order by Name").arg(table),
+                   isActive)
+        .setSecondEdit(nameField);
+}
+
+TInvoiceField right(const QString& caption, const QString& field,
+                    TInvoiceField::Kind kind = TInvoiceField::Edit) {
+    return TInvoiceField(caption, field, kind).setRight();
+}
+
+// The list columns both invoice lists share around the party's.
+QList<TGridColumn> invoiceListColumns(const QString& party, int discountDateWidth) {
+    return {TGridColumn(QStringLiteral("Date_"), QStringLiteral("Date"), 75),
+            TGridColumn(QStringLiteral("Ref"), QStringLiteral("Invoice No"), 100),
+            TGridColumn(party, party, 180),
+            TGridColumn(QStringLiteral("DueDate"), QStringLiteral("Due Date"), 75),
+            TGridColumn(QStringLiteral("DiscountDate"), QStringLiteral("Disc. Date"),
+                        discountDateWidth),
+            TGridColumn(QStringLiteral("Total"), QStringLiteral("Total"), 75),
+            TGridColumn(QStringLiteral("AmountDue"), QStringLiteral("Amt. Due"), 75),
+            TGridColumn(QStringLiteral("IsClosed"), QStringLiteral("Closed"), 50)};
+}
+
+} // namespace
+
+// ---- TfrmTradeInv ----
+
+TfrmTradeInv::TfrmTradeInv(const TInvoiceWindowKind& kind, const QString& dueDateAction,
+                           QWidget* parent)
+    : TfrmInvoice(kind, parent) {
+    miPaymentHistory = AddOthersEntry(
+        QStringLiteral("Payment &History"), [this] { PaymentHistoryClick(); }, OthersBeforePrint);
+    miDueDate = AddOthersEntry(
+        dueDateAction, [this] { DueDateClick(); }, OthersLast);
+}
+
+void TfrmTradeInv::PaymentHistoryClick() {
+    Guarded([this] {
+        TdlgPaymentHistory dialog(dynamic_cast<TboTradeInv&>(Document()), this);
+        dialog.exec();
+    });
+}
+
+void TfrmTradeInv::DueDateClick() {
+    ExecHeaderDialog<TdlgDueDate>();
+}
+
+// ---- TfrmSalesInv ----
+
+TfrmSalesInv::TfrmSalesInv(QWidget* parent)
+    : TfrmTradeInv({QStringLiteral("Sales Invoice"), QStringLiteral("SalesInv"),
+                    SourceKind::SalesInvoice, QStringLiteral("Edit &Taxable Total"),
+                    QStringLiteral("Edit &Cost Of Goods")},
+                   QStringLiteral("&Due Date"), parent) {
+    SetHeader({
+        TInvoiceField(QStringLiteral("Invoice No"), QStringLiteral("Ref")),
+        TInvoiceField(QStringLiteral("Date"), QStringLiteral("Date_"), TInvoiceField::Date),
+        party(QStringLiteral("Customer Account / Name"), QStringLiteral("CustAcct"),
+              QStringLiteral("CustAcctId"), QStringLiteral("Customer"))
+            .setButton(QStringLiteral("Attn."), [this] { AttnClick(); }),
+        TInvoiceField(QStringLiteral("Bill To"), QStringLiteral("BillTo"), TInvoiceField::Memo),
+        TInvoiceField(QStringLiteral("Ship To"), QStringLiteral("ShipTo"), TInvoiceField::Memo),
+        right(QStringLiteral("Via"), QStringLiteral("Via")),
+        right(QStringLiteral("FOB"), QStringLiteral("FOB")),
+        right(QStringLiteral("Your Ref"), QStringLiteral("YourRef")),
+        right(QStringLiteral("Our Ref"), QStringLiteral("OurRef")),
+        right(QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), TInvoiceField::Date),
+        right(QStringLiteral("Sales Rep"), QStringLiteral("SalesRepId"), TInvoiceField::Lookup)
+            .setLookup(QStringLiteral("select Id, Initial, Name, IsActive from Employee "
+                                      "order by Initial"),
+                       isActive, {QStringLiteral("Initial"), QStringLiteral("Name")}),
+        right(QStringLiteral("Terms"), QStringLiteral("TermsId"), TInvoiceField::Lookup)
+            .setLookup(kTermsSql),
+    });
+    AddTotals({TInvoiceField(QStringLiteral("Deposit:"), QStringLiteral("Deposit"),
+                             TInvoiceField::Amount),
+               TInvoiceField(QStringLiteral("Balance:"), QStringLiteral("Balance"),
+                             TInvoiceField::Amount)});
+    miVoidInvoice = AddOthersEntry(
+        QStringLiteral("&Void Invoice"), [this] { VoidInvoiceClick(); }, OthersFirst);
+}
+
+void TfrmSalesInv::AttnClick() {
+    ExecHeaderDialog<TdlgAttnTo>();
+}
+
+void TfrmSalesInv::VoidInvoiceClick() {
+    Guarded([this] {
+        auto& invoice = dynamic_cast<TboSalesInv&>(Document());
+        if (userPrompt().ask(
+                QStringLiteral("Please confirm again that you want to void the invoice."),
+                UserPrompt::YesCancel) != UserPrompt::Yes)
+            return;
+        grdLine->CommitEditor();
+        invoice.VoidInvoice();
+        List->SaveAndLocate();
+    });
+}
+
+// ---- TfrmPurcInv ----
+
+TfrmPurcInv::TfrmPurcInv(QWidget* parent)
+    : TfrmTradeInv({QStringLiteral("Purchase Invoice"),
+                    QStringLiteral("PurcInv"),
+                    SourceKind::PurchaseInvoice,
+                    QStringLiteral("&Edit Taxable Total"),
+                    {}},
+                   QStringLiteral("DueDate"), parent) {
+    SetHeader({
+        TInvoiceField(QStringLiteral("Invoice No"), QStringLiteral("Ref")),
+        TInvoiceField(QStringLiteral("Date"), QStringLiteral("Date_"), TInvoiceField::Date),
+        party(QStringLiteral("Vendor Account / Name"), QStringLiteral("VendAcct"),
+              QStringLiteral("VendAcctId"), QStringLiteral("Vendor")),
+        TInvoiceField(QStringLiteral("Remit To"), QStringLiteral("RemitTo"), TInvoiceField::Memo),
+        TInvoiceField(QStringLiteral("Ship To"), QStringLiteral("ShipTo"), TInvoiceField::Memo),
+        right(QStringLiteral("Via"), QStringLiteral("Via")),
+        right(QStringLiteral("FOB"), QStringLiteral("FOB")),
+        right(QStringLiteral("Our Ref"), QStringLiteral("OurRef")),
+        right(QStringLiteral("Terms"), QStringLiteral("TermsId"), TInvoiceField::Lookup)
+            .setLookup(kTermsSql),
+        right(QStringLiteral("Tax Reg No"), QStringLiteral("TaxRegistrationNo")),
+        right(QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), TInvoiceField::Date),
+    });
+}
+
+// ---- the lists ----
+
+TfrmSalesInvList::TfrmSalesInvList(QWidget* parent) : TfrmWithFilterBOL(parent) {
+    setWindowTitle(QStringLiteral("Sales Invoices"));
+    SetColumns(invoiceListColumns(QStringLiteral("Customer"), 72));
+}
+
+TfrmPurcInvList::TfrmPurcInvList(QWidget* parent) : TfrmWithFilterBOL(parent) {
+    setWindowTitle(QStringLiteral("Purchase Invoices"));
+    SetColumns(invoiceListColumns(QStringLiteral("Vendor"), 75));
+}

@@ -1,0 +1,431 @@
+// The sales and purchase invoice windows driven as a user would: lines typed
+// with the keyboard, saved, corrected, voided and deleted, with what the
+// data file then holds; the bill's own number, the tax-line cells, the
+// payment history and the credit question.
+#include "DataFileFixture.h"
+#include "KeyInput.h"
+#include "RecordingPrintOutput.h"
+#include "ScriptedPrompt.h"
+#include "WindowFixture.h"
+
+#include "core/dmLookup.h"
+#include "framework/BusinessObjectList.h"
+#include "framework/windows/DBGrid.h"
+#include "framework/windows/DataControls.h"
+#include "invoicing/Registration.h"
+#include "invoicing/TradeInvBO.h"
+#include "invoicing/windows/InvoiceDialogs.h"
+#include "invoicing/windows/Registration.h"
+#include "invoicing/windows/TradeInvWindow.h"
+#include "printing/Registration.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+enum { Widget = 1, Repair = 2, Vat = 10 };
+
+class InvoiceWindows : public WindowTest<testsupport::DataFileTest> {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        RegisterInvoicing(context);
+        RegisterInvoicingWindows(windows);
+    }
+    void SetUp() override {
+        WindowTest::SetUp();
+        dmLookup = &lookup_;
+        execSql("insert into CustAcct (Id, Version, Name, PrintedName, ControlAccountId, Balance, "
+                "CreditLimit, TermsId, TaxId, TaxAfterDisc, IsActive) "
+                "values (1, 1, 'Acme', 'Acme Ltd', 13, 0, 10000, 2, 10, 'F', 'T')");
+        execSql("insert into VendAcct (Id, Version, Name, PrintedName, ControlAccountId, Balance, "
+                "CreditLimit, TermsId, TaxId, TaxAfterDisc, IsActive) "
+                "values (1, 1, 'Supplier', 'Supplier Inc', 15, 0, 0, 2, 10, 'F', 'T')");
+        execSql("insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, SalesPrice, "
+                "CostPrice, SalesAcctId, PurcAcctId, ControlAccountId, CogsAcctId, "
+                "CostMethodKind, QtyOnHand, Balance, IsActive) values (1, 1, 2, 'Widget', "
+                "'Blue widget', 'T', 10, 2.5, 19, 23, 14, 22, 1, 0, 0, 'T')");
+        execSql("insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, SalesPrice, "
+                "CostPrice, SalesAcctId, PurcAcctId, IsActive) "
+                "values (2, 1, 0, 'Repair', 'Repair work', 'T', 50, 20, 19, 27, 'T')");
+        execSql("insert into ItemAcct (Id, Version, Kind, Name, Perc, SalesAcctId, PurcAcctId, "
+                "IsActive) values (10, 1, 6, 'VAT', 10, 16, 16, 'T')");
+        execSql("update Preference set AllowNegativeQty = 'F' where Id = 1");
+        dmApp->RefreshSharedTables();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        dmLookup = nullptr;
+    }
+
+    // Ten widgets in stock at 2.50, bought through the business object.
+    void stockWidgets() {
+        TboPurcInv bill;
+        bill.StartAppend();
+        bill.Table.FieldByName("VendAcctId").setValue(1);
+        bill.Table.FieldByName("Ref").setValue("B-1");
+        bill.tblLine.Append();
+        bill.tblLine.FieldByName("ItemId").setValue(int(Widget));
+        bill.tblLine.FieldByName("Qty").setValue(10.0);
+        bill.tblLine.Post();
+        bill.Save();
+    }
+    TfrmSalesInv* newSalesInvoice() {
+        auto* list = open<TfrmSalesInvList>(windows_->ListWindows, "SalesInv");
+        EXPECT_EQ(list->windowTitle(), "Sales Invoices");
+        list->NewClick();
+        auto* w = qobject_cast<TfrmSalesInv*>(windows_->RecordWindows.Find("SalesInv"));
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            w->activateWindow(); // focus moves only in the active window
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+        return w;
+    }
+    QString text(int row, int column, TfrmInvoice* w) {
+        QAbstractItemModel* m = w->grdLineModel;
+        return m->data(m->index(row, column), Qt::DisplayRole).toString();
+    }
+    // Types the lines from the grid: the item's name, Tab to the quantity,
+    // and Enter on through the cells to the next line.
+    void typeLines(TfrmInvoice* w, const QList<std::pair<QString, QString>>& lines) {
+        QTableView* grid = w->grdLine;
+        auto at = [grid](int row, int column) {
+            return [=] {
+                return grid->currentIndex().row() == row && grid->currentIndex().column() == column;
+            };
+        };
+        grid->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return); // the first line
+        for (int row = 0; row < lines.size(); ++row) {
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(at(row, TfrmInvoice::colItem)()) << grid->currentIndex().column();
+            type(lines[row].first);
+            press(Qt::Key_Tab);
+            ASSERT_TRUE(at(row, TfrmInvoice::colDescription)());
+            press(Qt::Key_Tab);
+            type(lines[row].second);
+            if (row + 1 < lines.size())
+                ASSERT_TRUE(pressUntil(Qt::Key_Return, at(row + 1, TfrmInvoice::colItem)));
+            else
+                press(Qt::Key_Tab);
+        }
+    }
+    // Answers the modal dialog the action opens once it shows.
+    template <class Dialog>
+    void withDialog(const std::function<void()>& action,
+                    const std::function<void(Dialog*)>& check) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (dialog) {
+                seen = true;
+                check(dialog);
+            }
+            if (QWidget* open = QApplication::activeModalWidget())
+                open->close();
+        });
+        action();
+        EXPECT_TRUE(seen);
+    }
+    QString errors() const { return prompt_.errors.join('\n'); }
+
+    TdmLookup lookup_;
+};
+
+TEST_F(InvoiceWindows, ASalesInvoiceIsTypedSavedCorrectedVoidedAndDeleted) {
+    stockWidgets();
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Sales Invoice");
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    EXPECT_EQ(static_cast<QLineEdit*>(w->ControlOf("Customer"))->text(), "Acme Ltd");
+    EXPECT_EQ(w->cbTaxId->currentText(), "VAT");
+
+    typeLines(w, {{"Widget", "3"}, {"Repair", "2"}});
+    EXPECT_EQ(text(0, TfrmInvoice::colDescription, w), "Blue widget");
+    EXPECT_EQ(text(1, TfrmInvoice::colAmount, w), "100.00");
+    EXPECT_EQ(w->edTotal->text(), "143.00");
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select count(*) from SalesInvLine").toInt(), 2);
+    EXPECT_EQ(scalar("select Total from SalesInv").toString(), "143.00");
+    EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "143.00");
+    EXPECT_EQ(scalar("select count(*) from Trans t join SalesInv s on s.TransId = t.Id").toInt(),
+              1);
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 7.0);
+    EXPECT_TRUE(w->cbIsClosed->isVisibleTo(w)); // a stored invoice
+
+    // Corrected: four widgets.
+    w->grdLine->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pressUntil(Qt::Key_Return, [w] {
+        return w->grdLine->currentIndex() == w->grdLineModel->index(0, TfrmInvoice::colQty);
+    }));
+    type("4");
+    press(Qt::Key_Return);
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Total from SalesInv").toString(), "154.00");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 6.0);
+
+    // Voided after the second question.
+    QAction* voidInvoice = w->tbOthers->menu()->actions().value(0);
+    EXPECT_EQ(voidInvoice, w->miVoidInvoice);
+    prompt_.answers = {UserPrompt::Cancel};
+    voidInvoice->trigger();
+    EXPECT_EQ(scalar("select IsClosed from SalesInv").toString(), "F");
+    prompt_.answers = {UserPrompt::Yes};
+    voidInvoice->trigger();
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(prompt_.questions.value(1),
+              "Please confirm again that you want to void the invoice.");
+    EXPECT_EQ(scalar("select IsClosed from SalesInv").toString(), "T");
+    EXPECT_EQ(scalar("select count(*) from SalesInvLine where Qty <> 0").toInt(), 0);
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 10.0);
+    EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "0.00");
+    EXPECT_TRUE(w->cbIsClosed->isChecked());
+
+    prompt_.answers = {UserPrompt::Ok};
+    QTest::mouseClick(w->navBo->ButtonOf(TDBNavigator::nbDelete), Qt::LeftButton);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select count(*) from SalesInv").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from SalesInvLine").toInt(), 0);
+    for (const char* table : {"Taxable", "ItemTrans", "Trans"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where SourceKind = 1").arg(table))
+                      .toInt(),
+                  0)
+            << table;
+}
+
+TEST_F(InvoiceWindows, APurchaseInvoiceIsSavedUnderTheVendorsNumber) {
+    auto* list = open<TfrmPurcInvList>(windows_->ListWindows, "PurcInv");
+    EXPECT_EQ(list->windowTitle(), "Purchase Invoices");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmPurcInv*>(windows_->RecordWindows.Find("PurcInv"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Purchase Invoice");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto* ref = static_cast<QLineEdit*>(w->ControlOf("Ref"));
+    ref->setFocus();
+    type("V-7781");
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("VendAcctId")), 1);
+    EXPECT_EQ(static_cast<QPlainTextEdit*>(w->ControlOf("RemitTo"))->toPlainText(), "");
+    typeLines(w, {{"Widget", "4"}});
+    withDialog<TdlgCustomFields>([w] { w->miCustomFields->trigger(); },
+                                 [](TdlgCustomFields* d) {
+                                     EXPECT_EQ(d->windowTitle(), "Custom Fields");
+                                     QTest::keyClicks(d->ControlOf("Field2"), "Dock 4");
+                                     d->bbClose->click();
+                                 });
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref from PurcInv").toString(), "V-7781");
+    EXPECT_EQ(scalar("select Field2 from PurcInv").toString(), "Dock 4");
+    EXPECT_EQ(scalar("select Total from PurcInv").toString(), "11.00");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 4.0);
+    EXPECT_EQ(scalar("select Balance from VendAcct where Id = 1").toString(), "11.00");
+    // The list shows it with what is due.
+    QAbstractItemModel* m = list->GridModel;
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), "V-7781");
+    EXPECT_EQ(m->data(m->index(0, 6)).toString(), "11.00");
+
+    // The item list shows each item's description and what is on hand.
+    const QModelIndex item = w->grdLineModel->index(0, TfrmInvoice::colItem);
+    QAbstractItemDelegate* delegate = w->grdLine->itemDelegateForIndex(item);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(w->grdLine->viewport(), {}, item));
+    auto* box = qobject_cast<TLookupComboBox*>(editor.get());
+    ASSERT_NE(box, nullptr);
+    const int widget = box->findData(int(Widget));
+    ASSERT_GE(widget, 0);
+    QAbstractItemModel* items = box->model();
+    EXPECT_EQ(items->columnCount(), 3);
+    EXPECT_EQ(items->index(widget, 1).data().toString(), "Blue widget");
+    EXPECT_EQ(items->index(widget, 2).data().toString(), "4");
+
+    // No voiding and no cost of goods on a bill.
+    QStringList others;
+    for (QAction* a : w->tbOthers->menu()->actions())
+        others << a->text();
+    EXPECT_EQ(others, (QStringList{"Payment &History", "&Print Preview", "&Select Report Form",
+                                   "DueDate", "Custom &Fields"}));
+    EXPECT_EQ(w->miEditCostOfGoods, nullptr);
+}
+
+// Amount is typed on tax lines only; a line's taxable base and cost come
+// from the pop-up of the lines of their kinds; "Closed?" only for a stored
+// invoice.
+TEST_F(InvoiceWindows, TaxLinesAloneTakeAnAmountAndClosedWaitsForTheSave) {
+    stockWidgets();
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->cbIsClosed->isVisibleTo(w));
+    QStringList others;
+    for (QAction* a : w->tbOthers->menu()->actions())
+        others << a->text();
+    EXPECT_EQ(others, (QStringList{"&Void Invoice", "Payment &History", "&Print Preview",
+                                   "&Select Report Form", "&Due Date", "Custom &Fields"}));
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    typeLines(w, {{"Repair", "1"}, {"VAT", ""}, {"Widget", "2"}});
+    QAbstractItemModel* m = w->grdLineModel;
+    const auto editable = [m](int row, int column) {
+        return bool(m->flags(m->index(row, column)) & Qt::ItemIsEditable);
+    };
+    // Wherever the cursor stands, each line answers for itself.
+    for (int current : {0, 1}) {
+        SCOPED_TRACE(current);
+        w->grdLine->setCurrentIndex(m->index(current, TfrmInvoice::colItem));
+        EXPECT_FALSE(editable(0, TfrmInvoice::colAmount));
+        EXPECT_TRUE(editable(1, TfrmInvoice::colAmount));
+        EXPECT_TRUE(m->data(m->index(0, TfrmInvoice::colAmount), Qt::BackgroundRole).isValid());
+        EXPECT_FALSE(m->data(m->index(1, TfrmInvoice::colAmount), Qt::BackgroundRole).isValid());
+        w->UpdateLineCommands();
+        EXPECT_EQ(w->miEditTaxableTotal->isEnabled(), current == 1);
+        EXPECT_FALSE(w->miEditCostOfGoods->isEnabled());
+    }
+    // The widgets leave stock at a cost typed for the line.
+    w->grdLine->setCurrentIndex(m->index(2, TfrmInvoice::colItem));
+    w->UpdateLineCommands();
+    EXPECT_FALSE(w->miEditTaxableTotal->isEnabled());
+    EXPECT_TRUE(w->miEditCostOfGoods->isEnabled());
+    withDialog<TdlgLineCog>([w] { w->EditCostOfGoodsClick(); },
+                            [](TdlgLineCog* d) {
+                                EXPECT_EQ(d->windowTitle(), "Cost Of Goods");
+                                EXPECT_EQ(static_cast<QLabel*>(d->ControlOf("ItemName"))->text(),
+                                          "Widget");
+                                EXPECT_EQ(static_cast<QLabel*>(d->ControlOf("Qty"))->text(), "2");
+                                auto* edit = static_cast<QLineEdit*>(d->ControlOf("Cogs"));
+                                QTest::keyClicks(edit, "7");
+                                d->bbClose->click();
+                            });
+    EXPECT_EQ(m->data(m->index(0, TfrmInvoice::colTax), Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    // The tax line's base typed in its dialog.
+    w->grdLine->setCurrentIndex(m->index(1, TfrmInvoice::colItem));
+    withDialog<TdlgLineTaxable>([w] { w->EditTaxableTotalClick(); },
+                                [](TdlgLineTaxable* d) {
+                                    EXPECT_EQ(d->windowTitle(), "Taxable");
+                                    auto* edit =
+                                        static_cast<QLineEdit*>(d->ControlOf("TaxableTotal"));
+                                    edit->selectAll();
+                                    QTest::keyClicks(edit, "200");
+                                    d->bbClose->click();
+                                });
+    EXPECT_EQ(text(1, TfrmInvoice::colAmount, w), "20.00");
+    QTest::mouseClick(w->bbSave, Qt::LeftButton);
+    ASSERT_EQ(errors(), "");
+    EXPECT_TRUE(w->cbIsClosed->isVisibleTo(w));
+    EXPECT_FALSE(w->cbIsClosed->isChecked());
+    EXPECT_EQ(scalar("select Cogs from SalesInvLine where ItemId = 1").toString(), "7.00");
+    EXPECT_EQ(scalar("select Cogs from SalesInv").toString(), "7.00");
+}
+
+TEST_F(InvoiceWindows, ThePaymentHistoryShowsTheReceiptsAppliedAndWhatIsDue) {
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    typeLines(w, {{"Repair", "20"}}); // 1,100.00 with the tax
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    const int id = scalar("select Id from SalesInv").toInt();
+    execSql("update SalesInv set AmountPaid = 700, Discount = 20 where Id = :Id", {{"Id", id}});
+    const char* receipt =
+        "insert into CashReceipt (Id, Version, Ref, Kind, Date_, PaymentMethodId, PaymentRef, "
+        "Amount, ReceiptAcctId, CustAcctId) values (:Id, 1, :Ref, 0, :Date, :Method, :PmtRef, 0, "
+        "11, 1)";
+    execSql(receipt, {{"Id", 1},
+                      {"Ref", "R-1"},
+                      {"Date", QDate(2026, 4, 2)},
+                      {"Method", 2},
+                      {"PmtRef", "CHQ 55"}});
+    execSql(
+        receipt,
+        {{"Id", 2}, {"Ref", "R-2"}, {"Date", QDate(2026, 4, 9)}, {"Method", 1}, {"PmtRef", ""}});
+    const char* line = "insert into CashReceiptLine (MasterId, SourceKind, SourceId, Version, "
+                       "Discount, Payment) values (:Id, 1, :Source, 1, :Disc, :Pmt)";
+    execSql(line, {{"Id", 1}, {"Source", id}, {"Disc", 20}, {"Pmt", 500}});
+    execSql(line, {{"Id", 2}, {"Source", id}, {"Disc", 0}, {"Pmt", 200}});
+    w->List->RefreshCurrent();
+
+    withDialog<TdlgPaymentHistory>(
+        [w] { w->miPaymentHistory->trigger(); },
+        [](TdlgPaymentHistory* d) {
+            EXPECT_EQ(d->windowTitle(), "Payment History");
+            QAbstractItemModel* m = d->grdHistoryModel;
+            ASSERT_EQ(m->rowCount(), 2);
+            QStringList first;
+            for (int c = 1; c < m->columnCount(); ++c)
+                first << m->data(m->index(0, c)).toString();
+            EXPECT_EQ(first.join('|'), "R-1|20.00|500.00|520.00|Cheque|CHQ 55");
+            EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Receipt");
+            EXPECT_EQ(m->data(m->index(1, 5)).toString(), "Cash");
+            EXPECT_EQ(d->lbTotalDiscount->text(), "20.00");
+            EXPECT_EQ(d->lbTotalPayment->text(), "700.00");
+            EXPECT_EQ(d->lbTotalAmount->text(), "720.00");
+            EXPECT_EQ(d->lbInvoiceTotal->text(), "1,100.00");
+            EXPECT_EQ(d->lbAmountDue->text(), "380.00");
+        });
+    EXPECT_EQ(errors(), "");
+}
+
+// Over the credit limit the save asks; Cancel keeps the invoice unsaved in
+// the window, Ok saves it.
+TEST_F(InvoiceWindows, TheCreditQuestionDecidesTheSave) {
+    execSql("update CustAcct set CreditLimit = 100 where Id = 1");
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    typeLines(w, {{"Repair", "3"}});
+    prompt_.answers = {UserPrompt::Cancel};
+    QTest::mouseClick(w->bbSave, Qt::LeftButton);
+    EXPECT_EQ(prompt_.questions, QStringList{"Credit limit exceeded! Proceed anyway?"});
+    EXPECT_EQ(scalar("select count(*) from SalesInv").toInt(), 0);
+    EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
+    EXPECT_EQ(w->grdLineModel->rowCount(), 1);
+    EXPECT_EQ(w->edTotal->text(), "165.00");
+
+    prompt_.answers = {UserPrompt::Ok};
+    QTest::mouseClick(w->bbSave, Qt::LeftButton);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Total from SalesInv").toString(), "165.00");
+    EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "165.00");
+}
+
+// The print commands, with a print output that keeps what it is sent.
+class InvoicePrinting : public InvoiceWindows, public TRecordingPrintOutput {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        InvoiceWindows::Register(context, windows);
+        RegisterPrinting(context);
+    }
+};
+
+TEST_F(InvoicePrinting, AnInvoiceTypedIsSavedBeforeItPrints) {
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    typeLines(w, {{"Repair", "2"}});
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref from SalesInv").toString(), "INV-00001") << "saved first";
+    ASSERT_EQ(printed.size(), 1);
+    const QString text = printed[0].PageText(0);
+    for (const char* expected : {"INV-00001", "Acme Ltd", "Repair work", "110.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+
+    execSql("delete from DefaultReport where Kind = 1");
+    w->tbOthers->menu()->actions().value(2)->trigger(); // "&Print Preview"
+    EXPECT_EQ(errors(), "Record not found!");
+    EXPECT_TRUE(previewed.isEmpty());
+}
+
+} // namespace
