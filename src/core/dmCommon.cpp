@@ -83,6 +83,23 @@ void TdmCommon::LockAndReturn(int id, bool bumpVersion, const QStringList& colum
     changed_.clear();
 }
 
+void TdmCommon::ReadHeld(int id, const QStringList& columns) {
+    ReleaseRecord();
+    id_ = id;
+    db::Statement& sel = sql_.get(QStringLiteral("select %1 from %2 where Id = :Id")
+                                      .arg(columns.join(QStringLiteral(", ")), table_));
+    sel.setParam(u"Id", id);
+    sel.open(dmApp->Tr());
+    if (!sel.fetch()) {
+        sel.close();
+        throw ERecordNotFound();
+    }
+    row_ = db::Row(sel);
+    sel.close();
+    locked_ = true;
+    changed_.clear();
+}
+
 void TdmCommon::ReleaseRecord() {
     locked_ = false;
     row_ = db::Row();

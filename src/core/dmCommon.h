@@ -57,6 +57,9 @@ protected:
     // bumpVersion is false), retried while another transaction holds the row;
     // no row: ERecordNotFound. The returned columns are the record's fields.
     void LockAndReturn(int id, bool bumpVersion, const QStringList& columns);
+    // Reads a row this transaction has already locked (written) as it now
+    // stands, without writing it again; it becomes the held record.
+    void ReadHeld(int id, const QStringList& columns);
 
 private:
     void readRow();

@@ -1,6 +1,7 @@
 #include "inventory/dmItemAcct.h"
 
 #include "core/Exceptions.h"
+#include "core/EndTransactionEvent.h"
 #include "core/dmApp.h"
 #include "inventory/ItemKinds.h"
 #include "util/Rounding.h"
@@ -36,6 +37,21 @@ void TdmItemAcct::LockRecord(int id, bool bumpVersion) {
     LockAndReturn(id, bumpVersion, kColumns);
 }
 
+namespace {
+// Forgets the items held when their transaction ends.
+class TForgetHeldItems : public TEndTransactionEvent {
+public:
+    explicit TForgetHeldItems(std::weak_ptr<std::vector<int>> ids) : ids_(std::move(ids)) {}
+    void EndTransaction(bool) override {
+        if (const auto ids = ids_.lock())
+            ids->clear();
+    }
+
+private:
+    std::weak_ptr<std::vector<int>> ids_;
+};
+} // namespace
+
 void TdmItemAcct::LockItems(std::vector<int> itemIds) {
     std::sort(itemIds.begin(), itemIds.end());
     itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
@@ -43,13 +59,21 @@ void TdmItemAcct::LockItems(std::vector<int> itemIds) {
     for (int id : itemIds)
         LockRecord(id, true);
     CloseItem();
+    std::vector<int>& held = *held_;
+    if (held.empty())
+        dmApp->AddEndTransactionEvent(std::make_unique<TForgetHeldItems>(held_));
+    held.insert(held.end(), itemIds.begin(), itemIds.end());
+    std::sort(held.begin(), held.end());
 }
 
 void TdmItemAcct::OpenItem(int itemId, bool bumpVersion) {
     if (IsLocked() && Id() == itemId)
         return;
     CloseItem();
-    LockRecord(itemId, bumpVersion);
+    if (std::binary_search(held_->begin(), held_->end(), itemId))
+        ReadHeld(itemId, kColumns);
+    else
+        LockRecord(itemId, bumpVersion);
     layers_.Open(itemId);
 }
 

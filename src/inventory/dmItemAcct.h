@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // The stock object: one item row at a time, locked inside the calling
@@ -32,7 +33,9 @@ public:
     void LockItems(std::vector<int> itemIds);
 
     // Locks (with a Version bump) and reads the item; its layers become the
-    // current ones. Reopening the item that is open keeps it as it is.
+    // current ones. An item LockItems locked in this transaction is only
+    // read: it is held already and its Version was raised once. Reopening
+    // the item that is open keeps it as it is.
     void OpenItem(int itemId, bool bumpVersion = true);
     void CloseItem();
     bool IsOpen() const { return IsLocked(); }
@@ -68,4 +71,6 @@ private:
     bool knownMethod() const;
 
     TCostLayers layers_;
+    // The items LockItems locked (ascending), until the transaction ends.
+    std::shared_ptr<std::vector<int>> held_ = std::make_shared<std::vector<int>>();
 };
