@@ -60,6 +60,20 @@ protected:
         app.CloseDataFile();
         dmApp = nullptr;
     }
+    // A first-in, first-out stock item (Id 1) selling at 10.00, and the tax
+    // item posting to account 16, ready for invoices.
+    void addStockItem(const QString& description = QStringLiteral("Widget")) {
+        withDataFile([&](db::Database& db, db::Transaction& tr) {
+            db::exec(db, tr,
+                     QStringLiteral(
+                         "insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, "
+                         "SalesPrice, CostPrice, SalesAcctId, PurcAcctId, ControlAccountId, "
+                         "CogsAcctId, CostMethodKind, QtyOnHand, Balance, IsActive) values (1, 1, "
+                         "2, 'Widget', '%1', 'T', 10, 2.5, 19, 23, 14, 22, 1, 0, 0, 'T')")
+                         .arg(description));
+            db::exec(db, tr, "update ItemAcct set SalesAcctId = 16, PurcAcctId = 16 where Id = 10");
+        });
+    }
     QStringList rows(const QString& sql) {
         QStringList out;
         withDataFile([&](db::Database& db, db::Transaction& tr) {

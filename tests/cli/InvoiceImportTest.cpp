@@ -14,19 +14,14 @@ protected:
     void SetUp() override {
         CliDataFileTest::SetUp();
         // A first-in, first-out stock item and a service.
+        addStockItem();
         withDataFile([](db::Database& db, db::Transaction& tr) {
-            db::exec(db, tr,
-                     "insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, "
-                     "SalesPrice, CostPrice, SalesAcctId, PurcAcctId, ControlAccountId, "
-                     "CogsAcctId, CostMethodKind, QtyOnHand, Balance, IsActive) values (1, 1, 2, "
-                     "'Widget', 'Widget', 'T', 10, 2.5, 19, 23, 14, 22, 1, 0, 0, 'T')");
             db::exec(db, tr,
                      "insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, "
                      "SalesPrice, CostPrice, SalesAcctId, PurcAcctId, IsActive) "
                      "values (2, 1, 0, 'Repair', 'Repair', 'T', 50, 20, 19, 27, 'T')");
             db::exec(db, tr, "update Preference set AllowNegativeQty = 'F' where Id = 1");
             db::exec(db, tr, "update CustAcct set CreditLimit = 10000 where Id = 1");
-            db::exec(db, tr, "update ItemAcct set SalesAcctId = 16, PurcAcctId = 16 where Id = 10");
         });
         const CliRun bought =
             cli({"import", "purchase-invoices",

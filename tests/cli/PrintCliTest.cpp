@@ -99,17 +99,12 @@ TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
 // A sales and a purchase invoice print through the default forms of their
 // kinds: the party, the number, the lines with their items and the totals.
 TEST_F(PrintCli, InvoicesPrintTheirPartyLinesAndTotals) {
+    addStockItem("Blue widget");
     withDataFile([](db::Database& db, db::Transaction& tr) {
-        db::exec(db, tr,
-                 "insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, "
-                 "SalesPrice, CostPrice, SalesAcctId, PurcAcctId, ControlAccountId, CogsAcctId, "
-                 "CostMethodKind, QtyOnHand, Balance, IsActive) values (1, 1, 2, 'Widget', "
-                 "'Blue widget', 'T', 10, 2.5, 19, 23, 14, 22, 1, 0, 0, 'T')");
         db::exec(db, tr,
                  "update CustAcct set CreditLimit = 10000, PrintedName = 'Acme Trading Ltd', "
                  "BillToAddress = '12 Harbour Road' where Id = 1");
         db::exec(db, tr, "update VendAcct set PrintedName = 'Northwind Supply' where Id = 1");
-        db::exec(db, tr, "update ItemAcct set SalesAcctId = 16, PurcAcctId = 16 where Id = 10");
     });
     ASSERT_EQ(cli({"import", "purchase-invoices",
                    write("bill.json", R"({"invoices": [{"date": "2026-03-01", "vendor": 1,
