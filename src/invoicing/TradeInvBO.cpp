@@ -323,7 +323,10 @@ void TboTradeInv::PrepareForPost() {
     if (moveStock_) {
         const auto moves = [this](const std::function<void(DataSet&, int, double)>& fn) {
             Lines.ForEachLine([&fn](DataSet& line) {
-                const double qty = line.FieldByName(kQty).asFloat();
+                // A stock line without a quantity is priced as one unit, and
+                // one unit is what leaves (or enters) stock for it.
+                const Field q = line.FieldByName(kQty);
+                const double qty = q.isNull() ? 1.0 : q.asFloat();
                 if (IsStockKind(line.FieldByName(kKind).asInteger()) && qty != 0)
                     fn(line, line.FieldByName(kItemId).asInteger(), qty);
             });
@@ -614,7 +617,10 @@ void TboSalesInv::VoidInvoice() {
     EnsureEditing();
     tblLine.CheckBrowseMode();
     for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
-        if (tblLine.FieldByName(kQty).isNull())
+        // A priced line without a quantity counts as one unit: it is a
+        // quantity line too.
+        const int kind = tblLine.FieldByName(kKind).asInteger();
+        if (tblLine.FieldByName(kQty).isNull() && !IsPricedItemKind(kind) && kind != 7)
             continue;
         tblLine.Edit();
         tblLine.FieldByName(kQty).setValue(0.0);

@@ -279,26 +279,52 @@ TEST_F(TradeInvTest, RemovingLastStockLineDeletesStockMovement) {
 TEST_F(TradeInvTest, StockLineWithoutQuantityPostsOnlyItsAmount) {
     post(*purc_, kReceipt, "V-1");
     const QString stock = dump("select QtyOnHand, Balance from ItemAcct where Id = 1");
-    struct Case {
-        QVariant qty;
-        const char* lines;
-    };
-    for (const Case& c : {Case{0.0, "1|13|1|55.0000|\n0|19|||50.0000\n0|16|||5.0000\n"},
-                          Case{QVariant(), "1|13|1|66.0000|\n0|19|||60.0000\n0|16|||6.0000\n"}}) {
-        SCOPED_TRACE(c.qty.toString());
-        start(*sales_, {{Service, 1}, {Stock, 1}});
-        DataSet& t = sales_->tblLine;
-        t.Last();
-        t.Edit();
-        t.FieldByName("Qty").setValue(c.qty);
-        t.Post();
-        sales_->Save();
-        EXPECT_EQ(transLines(field(*sales_, "TransId")), c.lines);
-        EXPECT_TRUE(sales_->Table.FieldByName("ItemTransId").isNull());
-        EXPECT_EQ(money(*sales_, "Cogs"), "0.00");
-    }
+    start(*sales_, {{Service, 1}, {Stock, 1}});
+    DataSet& t = sales_->tblLine;
+    t.Last();
+    t.Edit();
+    t.FieldByName("Qty").setValue(0.0);
+    t.Post();
+    sales_->Save();
+    EXPECT_EQ(transLines(field(*sales_, "TransId")),
+              "1|13|1|55.0000|\n0|19|||50.0000\n0|16|||5.0000\n");
+    EXPECT_TRUE(sales_->Table.FieldByName("ItemTransId").isNull());
+    EXPECT_EQ(money(*sales_, "Cogs"), "0.00");
     EXPECT_EQ(dump("select count(*) from ItemTrans where SourceKind = 1"), "0\n");
     EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 1"), stock);
+    verifiersClean();
+}
+
+// A stock line whose quantity was cleared is priced as one unit: one unit
+// leaves stock on a sale and enters it on a purchase, so stock and the
+// item's ledger balance agree; voiding takes its amount to zero too.
+TEST_F(TradeInvTest, StockLineWithEmptyQuantityMovesOneUnit) {
+    post(*purc_, kReceipt, "V-1"); // 5 @ 2.00, 5 @ 3.00
+    const auto clearQty = [](TboTradeInv& inv) {
+        DataSet& t = inv.tblLine;
+        t.Last();
+        t.Edit();
+        t.FieldByName("Qty").setValue(QVariant());
+        t.Post();
+    };
+    start(*sales_, {{Service, 1}, {Stock, 1}});
+    clearQty(*sales_);
+    sales_->Save();
+    sales_->Load(field(*sales_, "Id"));
+    EXPECT_EQ(money(*sales_, "Total"), "66.00");
+    EXPECT_EQ(money(*sales_, "Cogs"), "2.00");
+    EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 1"), "9|23.0000\n");
+
+    start(*purc_, {{Stock, 1, 4.0}}, "V-2");
+    clearQty(*purc_);
+    purc_->Save();
+    EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 1"), "10|27.0000\n");
+    verifiersClean();
+
+    sales_->VoidInvoice();
+    sales_->Save();
+    EXPECT_EQ(money(*sales_, "Total"), "0.00");
+    EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 1"), "11|29.0000\n");
     verifiersClean();
 }
 
