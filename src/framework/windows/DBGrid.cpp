@@ -31,6 +31,7 @@ void TDBGrid::SetDataModel(TDataSetModel* model) {
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         resetting_ = false;
+        applyStretch();
         selectCursorRow(model_->CurrentRow());
     });
     connect(model, &TDataSetModel::PendingInputWanted, this, &TDBGrid::CommitEditor);
@@ -45,6 +46,23 @@ void TDBGrid::ApplyColumnWidths() {
     for (int i = 0; i < columns.size(); ++i)
         if (columns.at(i).Width > 0)
             setColumnWidth(i, columns.at(i).Width);
+}
+
+void TDBGrid::SetStretchColumn(int column) {
+    stretchColumn_ = column;
+    applyStretch();
+}
+
+// A model reset gives the header new sections: the stretched one is set
+// again.
+void TDBGrid::applyStretch() {
+    if (stretchColumn_ < 0)
+        return;
+    QHeaderView* header = horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int i = 0; i < header->count(); ++i)
+        header->setSectionResizeMode(i, i == stretchColumn_ ? QHeaderView::Stretch
+                                                            : QHeaderView::Interactive);
 }
 
 void TDBGrid::selectCursorRow(int row) {

@@ -24,6 +24,9 @@ public:
     TDataSetModel* DataModel() const { return model_; }
     // Applies the columns' widths.
     void ApplyColumnWidths();
+    // The column that takes the width the others leave (by default the
+    // last one).
+    void SetStretchColumn(int column);
 
     // Makes this a line grid, typed into from the keyboard: Enter and Tab go
     // to the next editable cell of the line, then to the first one of the
@@ -62,6 +65,8 @@ private:
     bool syncing_ = false;
     bool resetting_ = false; // the model is being reset
     int lastColumn_ = 0;     // the column of the current cell, kept across model resets
+    int stretchColumn_ = -1; // -1: the last column stretches
+    void applyStretch();
     std::function<bool()> addLine_;
     std::function<void()> deleteLine_;
     // The cell being edited and its editor: a model reset releases editors

@@ -63,10 +63,12 @@ void TfrmMdiChild::RestoreLayout() {
             continue;
         const QVariantList widths =
             settings.value(grid->objectName() + QStringLiteral("/Columns")).toList();
-        const bool stretch = grid->horizontalHeader()->stretchLastSection();
-        for (int i = 0; i < widths.size() && i < grid->horizontalHeader()->count(); ++i)
-            if (!(stretch && i == grid->horizontalHeader()->count() - 1) &&
-                widths.at(i).toInt() > 0)
+        const QHeaderView* header = grid->horizontalHeader();
+        const bool stretch = header->stretchLastSection();
+        // A stretched column takes what the others leave.
+        for (int i = 0; i < widths.size() && i < header->count(); ++i)
+            if (!(stretch && i == header->count() - 1) &&
+                header->sectionResizeMode(i) != QHeaderView::Stretch && widths.at(i).toInt() > 0)
                 grid->setColumnWidth(i, widths.at(i).toInt());
     }
 }

@@ -93,6 +93,7 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent) : Tfrm
         {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("QtyOnHand")});
     grdLine->setItemDelegateForColumn(colItem, items);
     grdLine->setItemDelegateForColumn(colTax, new TCheckBoxDelegate(grdLine));
+    grdLine->SetStretchColumn(colDescription);
     new TEnterAtItem(grdLine, colItem);
 
     // The grid's pop-up.
