@@ -92,8 +92,9 @@ protected:
         QAbstractItemModel* m = w->grdLineModel;
         return m->data(m->index(row, column), Qt::DisplayRole).toString();
     }
-    // Types the lines from the grid: the item's name, Tab to the quantity,
-    // and Enter on through the cells to the next line.
+    // Types the lines from the grid: the item's name, Tab to the quantity
+    // (the description and the tax flag are passed by), and Enter on
+    // through the price to the next line.
     void typeLines(TfrmInvoice* w, const QList<std::pair<QString, QString>>& lines) {
         QTableView* grid = w->grdLine;
         auto at = [grid](int row, int column) {
@@ -108,9 +109,10 @@ protected:
             ASSERT_TRUE(at(row, TfrmInvoice::colItem)()) << grid->currentIndex().column();
             type(lines[row].first);
             press(Qt::Key_Tab);
-            ASSERT_TRUE(at(row, TfrmInvoice::colDescription)());
-            press(Qt::Key_Tab);
-            type(lines[row].second);
+            if (!lines[row].second.isEmpty()) {
+                ASSERT_TRUE(at(row, TfrmInvoice::colQty)()) << grid->currentIndex().column();
+                type(lines[row].second);
+            }
             if (row + 1 < lines.size())
                 ASSERT_TRUE(pressUntil(Qt::Key_Return, at(row + 1, TfrmInvoice::colItem)));
             else

@@ -112,8 +112,9 @@ bool TDBGrid::cellEditable(int row, int column) const {
 int TDBGrid::editableColumnFrom(int row, int column, int step) const {
     if (!model_)
         return -1;
+    const QList<TGridColumn>& columns = model_->Columns();
     for (int c = column; c >= 0 && c < model_->columnCount(); c += step)
-        if (cellEditable(row, c))
+        if ((c >= columns.size() || columns.at(c).TabStop) && cellEditable(row, c))
             return c;
     return -1;
 }

@@ -29,7 +29,8 @@ public:
     void SetStretchColumn(int column);
 
     // Makes this a line grid, typed into from the keyboard: Enter and Tab go
-    // to the next editable cell of the line, then to the first one of the
+    // to the next editable cell of the line (of the columns that are tab
+    // stops), then to the first one of the
     // next line, and past the last line ask addLine for a new one (it returns
     // whether it added one); Shift+Tab goes back; Insert adds a line and
     // Ctrl+Delete deletes the current one. Escape only leaves a cell edit,

@@ -34,6 +34,12 @@ struct TGridColumn {
     }
     // The cell is editable only on rows whose value of `field` the test
     // accepts (the field's own read-only state still rules the current row).
+    // Tab and Enter pass the column by on their way through a line (it can
+    // still be clicked or reached with the arrow keys and edited).
+    TGridColumn& setTabStop(bool on) {
+        TabStop = on;
+        return *this;
+    }
     TGridColumn& setEditableWhen(QString field, std::function<bool(const QVariant&)> test) {
         EditableWhenField = std::move(field);
         EditableWhen = std::move(test);
@@ -47,6 +53,7 @@ struct TGridColumn {
     bool FirstLineOnly = false; // text shows up to its first line break
     QString KeyFieldName;       // lookup columns: the key field the editor writes
     bool CheckBox = false;      // a "T" / "F" flag shown as a check box
+    bool TabStop = true;        // line grids: Tab and Enter stop here
     QString EditableWhenField;
     std::function<bool(const QVariant&)> EditableWhen;
 };

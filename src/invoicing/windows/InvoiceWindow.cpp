@@ -74,15 +74,20 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent) : Tfrm
         layout, dsLine, grdLineModel,
         {TGridColumn(QStringLiteral("ItemName"), QStringLiteral("Item"), 21 * ch)
              .setKeyField(QStringLiteral("ItemId")),
+         // Tab and Enter go from the item to the quantity and the price: the
+         // description comes with the item, and the tax flag too.
          TGridColumn(QStringLiteral("Description"), QStringLiteral("Description"), 32 * ch)
-             .setFirstLineOnly(),
+             .setFirstLineOnly()
+             .setTabStop(false),
          TGridColumn(QStringLiteral("Qty"), QStringLiteral("Qty"), 11 * ch),
          TGridColumn(QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"), 12 * ch),
          TGridColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), 13 * ch)
              .setEditableWhen(
                  QStringLiteral("Kind"),
                  [](const QVariant& k) { return TboInvoice::IsTaxLineKind(k.toInt()); }),
-         TGridColumn(QStringLiteral("Taxable"), QStringLiteral("Tax"), 4 * ch).setCheckBox()});
+         TGridColumn(QStringLiteral("Taxable"), QStringLiteral("Tax"), 4 * ch)
+             .setCheckBox()
+             .setTabStop(false)});
     navLine = lines.Navigator;
     grdLine = lines.Grid;
     auto* items = new TLookupDelegate(
