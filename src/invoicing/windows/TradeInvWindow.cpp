@@ -32,14 +32,15 @@ TInvoiceField right(const QString& caption, const QString& field,
     return TInvoiceField(caption, field, kind).setRight();
 }
 
-// The list columns both invoice lists share around the party's.
-QList<TGridColumn> invoiceListColumns(const QString& party, int discountDateWidth) {
-    return {TGridColumn(QStringLiteral("Date_"), QStringLiteral("Date"), 75),
+// The list columns both invoice lists share around the party's. Dates get
+// the width of "10 Dec 2026" in the window's font.
+QList<TGridColumn> invoiceListColumns(const QString& party) {
+    const int date = 90;
+    return {TGridColumn(QStringLiteral("Date_"), QStringLiteral("Date"), date),
             TGridColumn(QStringLiteral("Ref"), QStringLiteral("Invoice No"), 100),
             TGridColumn(party, party, 180),
-            TGridColumn(QStringLiteral("DueDate"), QStringLiteral("Due Date"), 75),
-            TGridColumn(QStringLiteral("DiscountDate"), QStringLiteral("Disc. Date"),
-                        discountDateWidth),
+            TGridColumn(QStringLiteral("DueDate"), QStringLiteral("Due Date"), date),
+            TGridColumn(QStringLiteral("DiscountDate"), QStringLiteral("Disc. Date"), date),
             TGridColumn(QStringLiteral("Total"), QStringLiteral("Total"), 75),
             TGridColumn(QStringLiteral("AmountDue"), QStringLiteral("Amt. Due"), 75),
             TGridColumn(QStringLiteral("IsClosed"), QStringLiteral("Closed"), 50)};
@@ -151,10 +152,10 @@ TfrmPurcInv::TfrmPurcInv(QWidget* parent)
 
 TfrmSalesInvList::TfrmSalesInvList(QWidget* parent) : TfrmWithFilterBOL(parent) {
     setWindowTitle(QStringLiteral("Sales Invoices"));
-    SetColumns(invoiceListColumns(QStringLiteral("Customer"), 72));
+    SetColumns(invoiceListColumns(QStringLiteral("Customer")));
 }
 
 TfrmPurcInvList::TfrmPurcInvList(QWidget* parent) : TfrmWithFilterBOL(parent) {
     setWindowTitle(QStringLiteral("Purchase Invoices"));
-    SetColumns(invoiceListColumns(QStringLiteral("Vendor"), 75));
+    SetColumns(invoiceListColumns(QStringLiteral("Vendor")));
 }

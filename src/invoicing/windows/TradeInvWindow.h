@@ -44,12 +44,12 @@ class TfrmSalesInvList : public TfrmWithFilterBOL {
     Q_OBJECT
 public:
     explicit TfrmSalesInvList(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {760, 440}; }
+    QSize sizeHint() const override { return {830, 440}; }
 };
 
 class TfrmPurcInvList : public TfrmWithFilterBOL {
     Q_OBJECT
 public:
     explicit TfrmPurcInvList(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {760, 440}; }
+    QSize sizeHint() const override { return {830, 440}; }
 };
