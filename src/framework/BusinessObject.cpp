@@ -463,6 +463,17 @@ void TBusinessObject::EndUpdate() {
     NotifyRefresh();
 }
 
+db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
+                                   const QVariant& id) {
+    db::Statement& q =
+        Sql.get(QStringLiteral("select %1 from %2 where Id = :Id").arg(columns, table));
+    q.setParam(u"Id", id);
+    q.open(dmApp->Tr());
+    const db::Row row = q.fetch() ? db::Row(q) : db::Row();
+    q.close();
+    return row;
+}
+
 int TBusinessObject::LookupInt(const QString& table, const QString& column, const QVariant& id) {
     db::Statement& q =
         Sql.get(QStringLiteral("select %1 from %2 where Id = :Id").arg(column, table));

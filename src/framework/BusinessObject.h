@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/Row.h"
+
 #include "core/EndTransactionEvent.h"
 #include "core/StatementCache.h"
 #include "framework/DataSet.h"
@@ -92,6 +94,10 @@ public:
     // Copies every "Old"-prefixed field of the cursor's current row from the
     // field named by the rest of its name.
     static void CopyOldFields(DataSet& cursor);
+
+    // The columns of a table's row by Id (through the object's prepared
+    // statements); an empty row when there is none.
+    db::Row LookupRow(const QString& table, const QString& columns, const QVariant& id);
 
 protected:
     // Raises the loading count for its lifetime, so that field rules which

@@ -208,13 +208,7 @@ void TboPartyAcct::validateControlAccount(const Field& f) {
                             [kind = kind_.controlKind](int k) { return k == kind; });
 }
 
-void TboPartyAcct::CheckUsable(const PartyKind& kind, int id) {
-    const db::Row row =
-        db::selectRows(
-            dmApp->Db(), dmApp->Tr(),
-            QStringLiteral("select Name, IsActive from %1 where Id = :Id").arg(kind.table),
-            {{QStringLiteral("Id"), id}})
-            .value(0);
+void TboPartyAcct::CheckUsable(const PartyKind& kind, const db::Row& row) {
     if (row.isEmpty())
         throw ERecordNotFound(kind.noun + QStringLiteral(" not found!"));
     if (row.value(u"IsActive").toString() != QLatin1String("T"))

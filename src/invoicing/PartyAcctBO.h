@@ -49,8 +49,9 @@ public:
     const PartyKind& Kind() const { return kind_; }
 
     // Throws unless the party exists and is active: documents call this for
-    // the customer or vendor a new document names.
-    static void CheckUsable(const PartyKind& kind, int id);
+    // the customer or vendor a new document names, with its Name and
+    // IsActive (an empty row: no such party).
+    static void CheckUsable(const PartyKind& kind, const db::Row& nameAndActive);
 
 protected:
     void LoadRecord(int id) override;

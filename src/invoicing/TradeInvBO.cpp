@@ -53,23 +53,13 @@ Money moneyOf(const Field& f) {
     return TboInvoice::MoneyOf(f.value());
 }
 
-QVariant nameLookup(TBusinessObject&, const QString& table, const QVariant& id) {
+QVariant nameLookup(TBusinessObject& bo, const QString& table, const QVariant& id) {
     if (id.isNull())
         return {};
-    const db::Row row =
-        db::selectRows(dmApp->Db(), dmApp->Tr(),
-                       QStringLiteral("select Name from %1 where Id = :Id").arg(table),
-                       {{QStringLiteral("Id"), id}})
-            .value(0);
+    const db::Row row = bo.LookupRow(table, QStringLiteral("Name"), id);
     return row.isEmpty() ? QVariant() : row.value(u"Name");
 }
 
-db::Row partyRow(const QString& columns, const QString& table, const QVariant& id) {
-    return db::selectRows(dmApp->Db(), dmApp->Tr(),
-                          QStringLiteral("select %1 from %2 where Id = :Id").arg(columns, table),
-                          {{QStringLiteral("Id"), id}})
-        .value(0);
-}
 } // namespace
 
 // ---- the shared invoice ----
@@ -267,10 +257,12 @@ void TboTradeInv::ValidateForSave() {
     if (Table.State() == DataSetState::Insert ||
         party.value() != Table.FieldByName(QStringLiteral("Old") + side_.partyField).value())
         TboPartyAcct::CheckUsable(side_.purchase ? PartyKind::Vendor() : PartyKind::Customer(),
-                                  party.asInteger());
+                                  LookupRow(side_.partyTable, QStringLiteral("Name, IsActive"),
+                                            party.value()));
     text_ = PostingText();
     const QVariant date = Table.FieldByName(kDate).value();
     posting_.BeginSave(date, text_, side_.sourceKind);
+    readItemAccounts();
     AddPostingLines();
     moveStock_ = HasStockLines() || !Table.FieldByName(kOldItemTransId).isNull();
     if (moveStock_)
@@ -342,15 +334,52 @@ void TboTradeInv::PrepareForPost() {
 }
 
 int TboTradeInv::PartyControlAccount() {
-    const db::Row row = partyRow(QStringLiteral("ControlAccountId"), side_.partyTable,
-                                 Table.FieldByName(side_.partyField).value());
+    const db::Row row = LookupRow(side_.partyTable, QStringLiteral("ControlAccountId"), Table.FieldByName(side_.partyField).value());
     if (row.isEmpty())
         throw ERecordNotFound();
     return row.value(u"ControlAccountId").toInt();
 }
 
 int TboTradeInv::ItemAccount(const QVariant& itemId, const QString& column) {
+    const auto known = itemAccounts_.constFind(itemId.toInt());
+    if (known != itemAccounts_.constEnd() && !itemId.isNull())
+        return known->value(column).toInt();
     return LookupInt(QStringLiteral("ItemAcct"), column, itemId);
+}
+
+// One read of the accounts of every item the invoice names (its lines and its
+// tax), in groups of a few sizes so that few statements are prepared.
+void TboTradeInv::readItemAccounts() {
+    itemAccounts_.clear();
+    QList<int> ids;
+    const auto note = [&ids](const Field& f) {
+        if (!f.isNull() && !ids.contains(f.asInteger()))
+            ids << f.asInteger();
+    };
+    Lines.ForEachLine([&](DataSet& line) { note(line.FieldByName(kItemId)); });
+    note(Table.FieldByName(kTaxId));
+    constexpr int kMost = 16;
+    for (qsizetype from = 0; from < ids.size(); from += kMost) {
+        const QList<int> part = ids.mid(from, kMost);
+        int size = 1;
+        while (size < part.size())
+            size *= 2;
+        QStringList markers;
+        for (int i = 0; i < size; ++i)
+            markers << QStringLiteral(":I%1").arg(i);
+        db::Statement& q = Sql.get(
+            QStringLiteral("select Id, SalesAcctId, PurcAcctId, ControlAccountId from ItemAcct "
+                           "where Id in (%1)")
+                .arg(markers.join(QStringLiteral(", "))));
+        for (int i = 0; i < size; ++i)
+            q.setParam(QStringLiteral("I%1").arg(i), part.value(i, part.first()));
+        q.open(dmApp->Tr());
+        while (q.fetch()) {
+            const db::Row row(q);
+            itemAccounts_.insert(row.value(u"Id").toInt(), row);
+        }
+        q.close();
+    }
 }
 
 void TboTradeInv::AddAmount(int group, int accountKind, int accountId, Money amount,
@@ -446,10 +475,10 @@ TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), kSalesSi
     t.AddField(FieldDef(QStringLiteral("Attn"), FieldType::String, 50));
     t.AddField(FieldDef(QStringLiteral("SalesRepId"), FieldType::Integer));
     t.AddField(FieldDef(QStringLiteral("SalesRepIni"), FieldType::String, 10)
-                   .setLookup(QStringLiteral("SalesRepId"), [](const QVariant& id) -> QVariant {
+                   .setLookup(QStringLiteral("SalesRepId"), [this](const QVariant& id) -> QVariant {
                        if (id.isNull())
                            return {};
-                       return partyRow(QStringLiteral("Initial"), QStringLiteral("Employee"), id)
+                       return LookupRow(QStringLiteral("Employee"), QStringLiteral("Initial"), id)
                            .value(u"Initial");
                    }));
     t.AddField(FieldDef(QStringLiteral("SalesRepName"), FieldType::String, 50)
@@ -513,9 +542,8 @@ void TboSalesInv::RefreshBuffers() {
 
 void TboSalesInv::PartyChanged() {
     const db::Row row =
-        partyRow(QStringLiteral("PrintedName, BillToAddress, ShipToAddress, "
-                                "TermsId, TaxId, TaxAfterDisc, SalesRepId"),
-                 QStringLiteral("CustAcct"), Table.FieldByName("CustAcctId").value());
+        LookupRow(QStringLiteral("CustAcct"), QStringLiteral("PrintedName, BillToAddress, ShipToAddress, "
+                                "TermsId, TaxId, TaxAfterDisc, SalesRepId"), Table.FieldByName("CustAcctId").value());
     if (row.isEmpty())
         return;
     DataSet& t = Table;
@@ -654,14 +682,12 @@ void TboPurcInv::TableNewRecord(DataSet& t) {
     TboTradeInv::TableNewRecord(t);
     LoadingBracket loading(*this);
     t.FieldByName(QStringLiteral("ShipTo"))
-        .setValue(partyRow(QStringLiteral("ShipToAddress"), QStringLiteral("Company"), 1)
+        .setValue(LookupRow(QStringLiteral("Company"), QStringLiteral("ShipToAddress"), 1)
                       .value(u"ShipToAddress"));
 }
 
 void TboPurcInv::PartyChanged() {
-    const db::Row row = partyRow(
-        QStringLiteral("PrintedName, Address, TermsId, TaxId, TaxAfterDisc, TaxRegistrationNo"),
-        QStringLiteral("VendAcct"), Table.FieldByName("VendAcctId").value());
+    const db::Row row = LookupRow(QStringLiteral("VendAcct"), QStringLiteral("PrintedName, Address, TermsId, TaxId, TaxAfterDisc, TaxRegistrationNo"), Table.FieldByName("VendAcctId").value());
     if (row.isEmpty())
         return;
     DataSet& t = Table;

@@ -6,6 +6,8 @@
 #include "ledger/LedgerPosting.h"
 #include "ledger/dmTaxable.h"
 
+#include <QHash>
+
 // What tells a sales invoice from a purchase invoice where both do the same.
 struct TradeSide {
     QString table;       // SalesInv, PurcInv
@@ -76,7 +78,9 @@ protected:
 
     // The party's control account, or "Record not found!".
     int PartyControlAccount();
-    // The item's column, or "Record not found!".
+    // The item's account column (SalesAcctId, PurcAcctId, ControlAccountId),
+    // or "Record not found!"; read for all items of the invoice at once at
+    // the start of the save.
     int ItemAccount(const QVariant& itemId, const QString& column);
     // Adds amount to group on account: positive on `normalDebit` side, the
     // other side when negative, nothing when zero.
@@ -89,11 +93,13 @@ protected:
 
 private:
     void writeTaxRecords(int id);
+    void readItemAccounts();
 
     TradeSide side_;
     TableSql header_, lines_;
     QString text_;
     QVariant historyId_; // the invoice qryPaymentHistory was read for
+    QHash<int, db::Row> itemAccounts_; // by item Id, for the save under way
     bool moveStock_ = false;
 };
 

@@ -93,11 +93,19 @@ TEST_F(PartyAcct, CustomerWithHistoryIsKeptOnceItsBalanceIsZero) {
 
 TEST_F(PartyAcct, InactiveOrMissingPartyCannotBeUsedOnANewDocument) {
     execSql("update CustAcct set IsActive = 'F' where Id = 3");
-    EXPECT_EQ(messageOf([] { TboPartyAcct::CheckUsable(PartyKind::Customer(), 1); }), "(no error)");
-    EXPECT_EQ(messageOf([] { TboPartyAcct::CheckUsable(PartyKind::Customer(), 3); }),
-              "Customer 'Customer 3' is inactive!");
-    EXPECT_EQ(messageOf([] { TboPartyAcct::CheckUsable(PartyKind::Vendor(), 99); }),
-              "Vendor not found!");
+    const auto usable = [](const PartyKind& kind, int id) {
+        return messageOf([&] {
+            TboPartyAcct::CheckUsable(
+                kind, db::selectRows(dmApp->Db(), dmApp->Tr(),
+                                     QStringLiteral("select Name, IsActive from %1 where Id = %2")
+                                         .arg(kind.table)
+                                         .arg(id))
+                          .value(0));
+        });
+    };
+    EXPECT_EQ(usable(PartyKind::Customer(), 1), "(no error)");
+    EXPECT_EQ(usable(PartyKind::Customer(), 3), "Customer 'Customer 3' is inactive!");
+    EXPECT_EQ(usable(PartyKind::Vendor(), 99), "Vendor not found!");
 }
 
 } // namespace
