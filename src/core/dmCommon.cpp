@@ -2,12 +2,11 @@
 
 #include "core/Exceptions.h"
 #include "core/Settings.h"
-#include "core/dmApp.h"
 #include "core/db/DbError.h"
 #include "core/db/Statement.h"
+#include "core/dmApp.h"
 
 #include <QElapsedTimer>
-
 
 void RetryWhileLocked(const std::function<void()>& write, int waitMs) {
     QElapsedTimer waited;
@@ -30,8 +29,9 @@ TdmCommon::TdmCommon(QString tableName)
 
 TdmCommon::~TdmCommon() = default;
 
-void TdmCommon::readRow() {
-    db::Statement& sel = sql_.get(QStringLiteral("select * from %1 where Id = :Id").arg(table_));
+void TdmCommon::readRow(const QString& columns) {
+    db::Statement& sel =
+        sql_.get(QStringLiteral("select %1 from %2 where Id = :Id").arg(columns, table_));
     sel.setParam(u"Id", id_);
     sel.open(dmApp->Tr());
     if (!sel.fetch()) {
@@ -48,10 +48,11 @@ void TdmCommon::readRow() {
 void TdmCommon::LockRecord(int id, bool bumpVersion) {
     ReleaseRecord();
     id_ = id;
-    readRow();
+    readRow(QStringLiteral("*"));
     db::Statement& lock = sql_.get(
-        bumpVersion ? QStringLiteral("update %1 set Version = Version + 1 where Id = :Id").arg(table_)
-                    : QStringLiteral("update %1 set Version = Version where Id = :Id").arg(table_));
+        bumpVersion
+            ? QStringLiteral("update %1 set Version = Version + 1 where Id = :Id").arg(table_)
+            : QStringLiteral("update %1 set Version = Version where Id = :Id").arg(table_));
     lock.setParam(u"Id", id);
     RetryWhileLocked(
         [&] {
@@ -59,7 +60,7 @@ void TdmCommon::LockRecord(int id, bool bumpVersion) {
                 throw ERecordNotFound(); // deleted since it was read
         },
         LockWaitMs);
-    readRow(); // the committed values as of the lock, with our own version bump
+    readRow(QStringLiteral("*")); // the committed values as of the lock, with our own version bump
     locked_ = true;
     changed_.clear();
 }
@@ -67,10 +68,11 @@ void TdmCommon::LockRecord(int id, bool bumpVersion) {
 void TdmCommon::LockAndReturn(int id, bool bumpVersion, const QStringList& columns) {
     ReleaseRecord();
     id_ = id;
-    db::Statement& lock = sql_.get(QStringLiteral("update %1 set Version = Version%2 where Id = :Id "
-                                                  "returning %3")
-                                       .arg(table_, bumpVersion ? QStringLiteral(" + 1") : QString(),
-                                            columns.join(QStringLiteral(", "))));
+    db::Statement& lock =
+        sql_.get(QStringLiteral("update %1 set Version = Version%2 where Id = :Id "
+                                "returning %3")
+                     .arg(table_, bumpVersion ? QStringLiteral(" + 1") : QString(),
+                          columns.join(QStringLiteral(", "))));
     lock.setParam(u"Id", id);
     RetryWhileLocked(
         [&] {
@@ -86,16 +88,7 @@ void TdmCommon::LockAndReturn(int id, bool bumpVersion, const QStringList& colum
 void TdmCommon::ReadHeld(int id, const QStringList& columns) {
     ReleaseRecord();
     id_ = id;
-    db::Statement& sel = sql_.get(QStringLiteral("select %1 from %2 where Id = :Id")
-                                      .arg(columns.join(QStringLiteral(", ")), table_));
-    sel.setParam(u"Id", id);
-    sel.open(dmApp->Tr());
-    if (!sel.fetch()) {
-        sel.close();
-        throw ERecordNotFound();
-    }
-    row_ = db::Row(sel);
-    sel.close();
+    readRow(columns.join(QStringLiteral(", ")));
     locked_ = true;
     changed_.clear();
 }

@@ -62,7 +62,7 @@ protected:
     void ReadHeld(int id, const QStringList& columns);
 
 private:
-    void readRow();
+    void readRow(const QString& columns);
 
     QString table_;
     int id_ = 0;

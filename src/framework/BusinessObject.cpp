@@ -475,16 +475,10 @@ db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
 }
 
 int TBusinessObject::LookupInt(const QString& table, const QString& column, const QVariant& id) {
-    db::Statement& q =
-        Sql.get(QStringLiteral("select %1 from %2 where Id = :Id").arg(column, table));
-    q.setParam(u"Id", id);
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const int value = found ? q.value(0).toInt() : 0;
-    q.close();
-    if (!found)
+    const db::Row row = LookupRow(table, column, id);
+    if (row.isEmpty())
         throw ERecordNotFound();
-    return value;
+    return row.value(column).toInt();
 }
 
 void TBusinessObject::LoadWith(db::Statement& load, int id) {

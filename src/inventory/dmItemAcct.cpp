@@ -64,6 +64,7 @@ void TdmItemAcct::LockItems(std::vector<int> itemIds) {
         dmApp->AddEndTransactionEvent(std::make_unique<TForgetHeldItems>(held_));
     held.insert(held.end(), itemIds.begin(), itemIds.end());
     std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
 }
 
 void TdmItemAcct::OpenItem(int itemId, bool bumpVersion) {

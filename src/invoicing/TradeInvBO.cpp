@@ -1,12 +1,12 @@
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/TradeInvBOL.h"
 
+#include "core/EndTransactionEvent.h"
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
-#include "core/EndTransactionEvent.h"
 #include "framework/BoRoutines.h"
 #include "inventory/ItemKinds.h"
 #include "inventory/dmItemAcct.h"
@@ -210,7 +210,8 @@ void TboTradeInv::OpenPaymentHistory() {
     }
     if (historyId_ == id)
         return;
-    const QString doc = side_.purchase ? QStringLiteral("CashDisburse") : QStringLiteral("CashReceipt");
+    const QString doc =
+        side_.purchase ? QStringLiteral("CashDisburse") : QStringLiteral("CashReceipt");
     db::Statement& s = Sql.get(
         QStringLiteral("SELECT %1.Date_ , %1.Ref , %1Line.Discount , %1Line.Payment , "
                        "( %1Line.Discount + %1Line.Payment ) as Amount, PaymentMethod.Name, "
@@ -256,9 +257,9 @@ void TboTradeInv::ValidateForSave() {
     const Field party = Table.FieldByName(side_.partyField);
     if (Table.State() == DataSetState::Insert ||
         party.value() != Table.FieldByName(QStringLiteral("Old") + side_.partyField).value())
-        TboPartyAcct::CheckUsable(side_.purchase ? PartyKind::Vendor() : PartyKind::Customer(),
-                                  LookupRow(side_.partyTable, QStringLiteral("Name, IsActive"),
-                                            party.value()));
+        TboPartyAcct::CheckUsable(
+            side_.purchase ? PartyKind::Vendor() : PartyKind::Customer(),
+            LookupRow(side_.partyTable, QStringLiteral("Name, IsActive"), party.value()));
     text_ = PostingText();
     const QVariant date = Table.FieldByName(kDate).value();
     posting_.BeginSave(date, text_, side_.sourceKind);
@@ -277,7 +278,8 @@ namespace {
 class TRestoreCostsEvent : public TEndTransactionEvent {
 public:
     explicit TRestoreCostsEvent(TboTradeInv& invoice) : invoice_(invoice) {
-        invoice_.Lines.ForEachLine([this](DataSet& line) { lines_ << line.FieldByName(kCogs).value(); });
+        invoice_.Lines.ForEachLine(
+            [this](DataSet& line) { lines_ << line.FieldByName(kCogs).value(); });
         header_ = invoice_.Table.FieldByName(kCogs).value();
     }
     void EndTransaction(bool rolledBack) override {
@@ -334,16 +336,15 @@ void TboTradeInv::PrepareForPost() {
 }
 
 int TboTradeInv::PartyControlAccount() {
-    const db::Row row = LookupRow(side_.partyTable, QStringLiteral("ControlAccountId"), Table.FieldByName(side_.partyField).value());
-    if (row.isEmpty())
-        throw ERecordNotFound();
-    return row.value(u"ControlAccountId").toInt();
+    return LookupInt(side_.partyTable, QStringLiteral("ControlAccountId"),
+                     Table.FieldByName(side_.partyField).value());
 }
 
 int TboTradeInv::ItemAccount(const QVariant& itemId, const QString& column) {
-    const auto known = itemAccounts_.constFind(itemId.toInt());
-    if (known != itemAccounts_.constEnd() && !itemId.isNull())
-        return known->value(column).toInt();
+    if (!itemId.isNull())
+        if (const auto known = itemAccounts_.constFind(itemId.toInt());
+            known != itemAccounts_.constEnd())
+            return known->value(column).toInt();
     return LookupInt(QStringLiteral("ItemAcct"), column, itemId);
 }
 
@@ -541,9 +542,10 @@ void TboSalesInv::RefreshBuffers() {
 }
 
 void TboSalesInv::PartyChanged() {
-    const db::Row row =
-        LookupRow(QStringLiteral("CustAcct"), QStringLiteral("PrintedName, BillToAddress, ShipToAddress, "
-                                "TermsId, TaxId, TaxAfterDisc, SalesRepId"), Table.FieldByName("CustAcctId").value());
+    const db::Row row = LookupRow(QStringLiteral("CustAcct"),
+                                  QStringLiteral("PrintedName, BillToAddress, ShipToAddress, "
+                                                 "TermsId, TaxId, TaxAfterDisc, SalesRepId"),
+                                  Table.FieldByName("CustAcctId").value());
     if (row.isEmpty())
         return;
     DataSet& t = Table;
@@ -639,6 +641,10 @@ void TboSalesInv::SaveWithCreditCheck(bool inTransaction) {
     }
 }
 
+void TbolSalesInv::SaveCurrent() {
+    static_cast<TboSalesInv*>(BusinessObject)->SaveWithCreditCheck(true);
+}
+
 void TboSalesInv::VoidInvoice() {
     if (IsEmpty())
         return;
@@ -687,7 +693,10 @@ void TboPurcInv::TableNewRecord(DataSet& t) {
 }
 
 void TboPurcInv::PartyChanged() {
-    const db::Row row = LookupRow(QStringLiteral("VendAcct"), QStringLiteral("PrintedName, Address, TermsId, TaxId, TaxAfterDisc, TaxRegistrationNo"), Table.FieldByName("VendAcctId").value());
+    const db::Row row = LookupRow(
+        QStringLiteral("VendAcct"),
+        QStringLiteral("PrintedName, Address, TermsId, TaxId, TaxAfterDisc, TaxRegistrationNo"),
+        Table.FieldByName("VendAcctId").value());
     if (row.isEmpty())
         return;
     DataSet& t = Table;
@@ -738,10 +747,4 @@ void TboPurcInv::AddPostingLines() {
 Money TboPurcInv::MoveStockLine(DataSet& line, int itemId, double qty) {
     const Money amount = moneyOf(line.FieldByName(kAmount));
     return stock_.Move(MoveKind::StockIn, itemId, qty, amount);
-}
-
-// ---- settlement ----
-
-void TbolSalesInv::SaveCurrent() {
-    static_cast<TboSalesInv*>(BusinessObject)->SaveWithCreditCheck(true);
 }
