@@ -40,7 +40,7 @@ TboDocRef::TboDocRef() : TCompositeBusinessObject(QStringLiteral("TboDocRef")) {
     // Rows come only from the load: adding or deleting one is silently refused.
     auto refuse = [this](DataSet&) {
         if (!Loading())
-            throw EInternalDelete();
+            throw EAbort();
     };
     for (DataSet* cursor : {&tblLine, Lines.ctblLine.get()}) {
         cursor->BeforeInsert = refuse;

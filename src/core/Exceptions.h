@@ -1,18 +1,27 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
+#include <exception>
+#include <string>
 
 // Failures that reach the user carry a readable English message. The
-// application shows every one of them except the silent EInternalDelete.
-class Exception : public std::runtime_error {
+// application shows every one of them except the silent EAbort.
+class Exception : public std::exception {
 public:
     explicit Exception(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+        : message_(message), what_(message.toStdString()) {}
     QString message() const { return message_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+    // Puts where the failure happened ahead of the message ("INV-00012,
+    // line 3 (Widget 10mm): "), keeping the exception's type.
+    void AddContext(const QString& context) {
+        message_ = context + QStringLiteral(": ") + message_;
+        what_ = message_.toStdString();
+    }
 
 private:
     QString message_;
+    std::string what_;
 };
 
 class ERecordNotFound : public Exception {
@@ -24,6 +33,14 @@ public:
 class ECreditLimitExceeded : public Exception {
 public:
     ECreditLimitExceeded() : Exception(QStringLiteral("Credit limit exceeded!")) {}
+    // With the figures on a second line: the limit, what the customer owed
+    // before the save and what the save adds.
+    ECreditLimitExceeded(const QString& limit, const QString& balance, const QString& increase)
+        : Exception(QStringLiteral("Credit limit exceeded!\nLimit %1, balance %2, this invoice %3")
+                        .arg(limit, balance, increase)) {}
+    template <typename M>
+    ECreditLimitExceeded(M limit, M balance, M increase)
+        : ECreditLimitExceeded(limit.toString(2), balance.toString(2), increase.toString(2)) {}
 };
 
 class EAmountNotEnough : public Exception {
@@ -39,12 +56,6 @@ public:
                         .arg(qtyOnHand, 0, 'f', 2)) {}
 };
 
-// Silent abort of a physical delete: the line was only marked deleted.
-class EInternalDelete : public Exception {
-public:
-    EInternalDelete() : Exception(QString()) {}
-};
-
 // Silent abort of an operation the user cancelled (for instance leaving a
 // modified record and answering Cancel). Never shown.
 class EAbort : public Exception {
@@ -54,7 +65,7 @@ public:
 
 // True for the exceptions the application drops without a word.
 inline bool IsSilent(const std::exception& e) {
-    return dynamic_cast<const EInternalDelete*>(&e) || dynamic_cast<const EAbort*>(&e);
+    return dynamic_cast<const EAbort*>(&e) != nullptr;
 }
 
 // The shared message texts.

@@ -103,9 +103,13 @@ bool TBusinessObject::CheckUpdateProtectedRight() {
     return requireRight(itemName_, 6, "Update protected right required!");
 }
 
-void TBusinessObject::StampForSave() {
+void TBusinessObject::CaptureInput() {
     if (OnBeforeSave)
         OnBeforeSave(*this);
+    EnsureEditing();
+}
+
+void TBusinessObject::StampForSave() {
     EnsureEditing();
     if (isDated_) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -174,29 +178,68 @@ void TBusinessObject::Load(int id) {
     EndUpdate();
 }
 
-void TBusinessObject::Save(bool inTransaction) {
-    if (!inTransaction) {
-        DoPost();
-        drawRef();
-        dmApp->NoteChanged(itemName_);
-        return;
-    }
-    WaitCursor wait;
-    ValidateForSave();
-    dmApp->StartTrans();
-    try {
-        PrepareForPost();
-        DoPost();
-        drawRef();
-        dmApp->NoteChanged(itemName_);
-        dmApp->CommitTrans();
-    } catch (...) {
-        // The rollback also runs the end-of-transaction events, which clear a
-        // reference number drawn for this save.
+// A save's transaction: rolled back when the scope is left without Commit,
+// whatever left it. The rollback also runs the end-of-transaction events,
+// which clear a reference number drawn for the save.
+namespace {
+class SaveTransaction {
+public:
+    SaveTransaction() { dmApp->StartTrans(); }
+    ~SaveTransaction() {
+        if (committed_)
+            return;
         try {
             dmApp->RollbackTrans();
         } catch (...) {
         }
+    }
+    SaveTransaction(const SaveTransaction&) = delete;
+    SaveTransaction& operator=(const SaveTransaction&) = delete;
+    void Commit() {
+        dmApp->CommitTrans();
+        committed_ = true;
+    }
+
+private:
+    bool committed_ = false;
+};
+} // namespace
+
+void TBusinessObject::AddPostingPart(TPostingPart& part) { parts_.push_back(&part); }
+
+// The steps of a save inside its transaction once the record has its Id:
+// the parts plan, the record's own rows are written, the parts write, the
+// number is drawn and copied.
+void TBusinessObject::postSteps() {
+    for (TPostingPart* part : parts_)
+        part->Start();
+    BuildPosting();
+    for (TPostingPart* part : parts_)
+        part->Plan();
+    DoPost();
+    for (TPostingPart* part : parts_)
+        part->Write();
+    drawRef();
+    dmApp->NoteChanged(itemName_);
+}
+
+void TBusinessObject::Save(bool inTransaction) {
+    if (!inTransaction) {
+        postSteps();
+        return;
+    }
+    WaitCursor wait;
+    lineContext_.clear();
+    try {
+        CaptureInput();
+        ValidateForSave();
+        AskBeforeSave();
+        SaveTransaction transaction;
+        PrepareForPost();
+        postSteps();
+        transaction.Commit();
+    } catch (Exception& e) {
+        addContext(e);
         throw;
     }
 }
@@ -205,25 +248,71 @@ void TBusinessObject::Delete(bool inTransaction) {
     const DataSetState state = Table.State();
     if (state != DataSetState::Browse && state != DataSetState::Edit)
         return;
-    if (!inTransaction) {
+    const auto deleteSteps = [this] {
+        for (TPostingPart* part : parts_)
+            part->Start();
+        BuildDeletion();
+        for (TPostingPart* part : parts_)
+            part->PlanDelete();
         DeleteRecord();
+        for (TPostingPart* part : parts_)
+            part->WriteDelete();
         dmApp->NoteChanged(itemName_);
+    };
+    if (!inTransaction) {
+        deleteSteps();
         return;
     }
     WaitCursor wait;
-    ValidateForDelete();
-    dmApp->StartTrans();
+    lineContext_.clear();
     try {
-        DeleteRecord();
-        dmApp->NoteChanged(itemName_);
-        dmApp->CommitTrans();
-    } catch (...) {
-        try {
-            dmApp->RollbackTrans();
-        } catch (...) {
-        }
+        ValidateForDelete();
+        SaveTransaction transaction;
+        deleteSteps();
+        transaction.Commit();
+    } catch (Exception& e) {
+        addContext(e);
         throw;
     }
+}
+
+QString TBusinessObject::DocumentLabel() {
+    const auto ref = Table.FindField(refFieldName_);
+    const QString text = ref ? trimBlanks(ref->asString()) : QString();
+    if (!text.isEmpty())
+        return text;
+    if (Table.State() == DataSetState::Insert)
+        return QStringLiteral("new ") + Caption();
+    return Caption() + QStringLiteral(" ") + Table.FieldByName(QStringLiteral("Id")).asString();
+}
+
+// A posting document's refusals say which document, and which line, they
+// come from; silent aborts and the questions' signals stay as they are.
+void TBusinessObject::addContext(Exception& e) {
+    if (parts_.empty() || IsSilent(e) || dynamic_cast<ECreditLimitExceeded*>(&e) ||
+        e.message().isEmpty())
+        return;
+    QStringList where;
+    const QString label = DocumentLabel();
+    if (!e.message().contains(label)) // "Invoice No B-100 already exists!" names it
+        where << label;
+    if (!lineContext_.isEmpty())
+        where << lineContext_;
+    lineContext_.clear();
+    if (!where.isEmpty())
+        e.AddContext(where.join(QStringLiteral(", ")));
+}
+
+TLineContext::TLineContext(TBusinessObject& document, int lineNo, const QString& name)
+    : document_(document), uncaught_(std::uncaught_exceptions()) {
+    document_.lineContext_ = name.trimmed().isEmpty()
+                                 ? QStringLiteral("line %1").arg(lineNo)
+                                 : QStringLiteral("line %1 (%2)").arg(lineNo).arg(name.trimmed());
+}
+
+TLineContext::~TLineContext() {
+    if (std::uncaught_exceptions() == uncaught_)
+        document_.lineContext_.clear();
 }
 
 void TBusinessObject::Clear() {
@@ -261,12 +350,12 @@ void TBusinessObject::ValidateForSave() {
         if (onOrBefore(oldDate, protection) || onOrBefore(date, protection))
             CheckUpdateProtectedRight();
     }
-    StampForSave();
     CheckRequiredFields();
     ValidateRules();
 }
 
 void TBusinessObject::PrepareForPost() {
+    StampForSave();
     const Field id = Table.FieldByName(QStringLiteral("Id"));
     const Field version = Table.FieldByName(QStringLiteral("Version"));
     switch (Table.State()) {
@@ -331,24 +420,19 @@ void TBusinessObject::drawRef() {
     }
     Table.FieldByName(refFieldName_).setValueForce(drawn);
     dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
-    for (const auto& copy : OnRefDrawn)
-        copy(drawn);
+    for (TPostingPart* part : parts_)
+        part->RefDrawn(drawn);
 }
 
-void TBusinessObject::AddRefCopy(std::function<TBusinessObject*()> record) {
-    OnRefDrawn.push_back([this, record = std::move(record)](const QString& ref) {
-        TBusinessObject* r = record();
-        if (!r)
-            return;
-        const QVariant id = r->Table.FieldByName(QStringLiteral("Id")).value();
-        if (id.isNull()) // not written by this save
-            return;
-        db::Statement& write = Sql.get(QStringLiteral("update %1 set SourceRef = :Ref where Id = :Id")
-                                           .arg(r->RefTableName()));
-        write.setParam(u"Ref", ref);
-        write.setParam(u"Id", id);
-        write.execute(dmApp->Tr());
-    });
+void TBusinessObject::CopyRefInto(TBusinessObject& record, const QString& ref) {
+    const QVariant id = record.Table.FieldByName(QStringLiteral("Id")).value();
+    if (id.isNull()) // not written by this save
+        return;
+    db::Statement& write = Sql.get(
+        QStringLiteral("update %1 set SourceRef = :Ref where Id = :Id").arg(record.RefTableName()));
+    write.setParam(u"Ref", ref);
+    write.setParam(u"Id", id);
+    write.execute(dmApp->Tr());
 }
 
 void TBusinessObject::PrepareOwnedRecord(TBusinessObject& record, const QString& idField) {

@@ -5,9 +5,12 @@
 #include "core/EndTransactionEvent.h"
 #include "core/StatementCache.h"
 #include "framework/DataSet.h"
+#include "framework/PostingPart.h"
 #include "framework/Repositable.h"
 
 #include <QString>
+
+class Exception;
 
 #include <functional>
 #include <memory>
@@ -39,19 +42,23 @@ public:
     std::function<void(TBusinessObject&)> OnBeforeSave;
     // Called after every load or clear and when an insert starts.
     std::function<void(TBusinessObject&)> OnRefresh;
-    // Called inside the save's transaction when a reference number has been
-    // drawn for a new document, after its rows were written: whatever copied
-    // the (still empty) reference into other rows writes it there.
-    std::vector<std::function<void(const QString&)>> OnRefDrawn;
-    // The common case of OnRefDrawn: a record this document writes in its own
-    // save (its ledger transaction, its stock movement) keeps the number in
-    // its SourceRef column. `record` may give null (not created yet).
-    void AddRefCopy(std::function<TBusinessObject*()> record);
+    // The parts of a posting document (ledger, stock, tax, settlement), driven
+    // by Save and Delete in their stages' order (see PostingPart.h). A part
+    // registers itself from its constructor.
+    void AddPostingPart(TPostingPart& part);
+    bool IsPostingDocument() const { return !parts_.empty(); }
     // Inside this document's save, after its Id and reference are drawn: a
     // record it writes along (its ledger transaction, its stock movement)
     // takes the document's reference and Id as SourceRef and SourceId, gets
     // its own Id and Version, and a new record's Id goes into idField.
     void PrepareOwnedRecord(TBusinessObject& record, const QString& idField);
+    // A record written along with this document receives the number drawn
+    // at the end of the save in its SourceRef column.
+    void CopyRefInto(TBusinessObject& record, const QString& ref);
+
+    // How a refusal names the document: its reference, or "new <Caption>".
+    virtual QString Caption() const { return itemName_; }
+    QString DocumentLabel();
 
     virtual void AddNew();
     virtual void StartAppend();
@@ -62,6 +69,9 @@ public:
     void Reload();
 
     virtual void ValidateForSave();
+    // Questions asked before the save's transaction, from figures read for
+    // them (a credit limit); the same figures are checked again under lock.
+    virtual void AskBeforeSave() {}
     virtual void PrepareForPost();
     virtual void ValidateForDelete();
     virtual void CheckRequiredFields();
@@ -120,7 +130,19 @@ protected:
     virtual void AssignBufferTables();
     virtual void OpenBufferTables();
     virtual void CopyOldValues();
+    // What the user typed reaches the buffers (a window's grids, a pending
+    // line edit) before anything is checked.
+    virtual void CaptureInput();
+    // Values the save itself sets (time stamps, line numbers), set in the
+    // plan step, inside the transaction.
     virtual void StampForSave();
+    // A posting document states what its parts write: the ledger lines, the
+    // stock moves, the tax records, the settlements. Runs inside the save's
+    // transaction after PrepareForPost (the document has its Id).
+    virtual void BuildPosting() {}
+    // What a delete's parts undo beyond what they find stored themselves
+    // (the applications a payment made). Inside the delete's transaction.
+    virtual void BuildDeletion() {}
     virtual void ValidateRules() {}
     virtual int NewId();
     virtual QString NextDocRef();
@@ -172,6 +194,11 @@ private:
     int updateCount_ = 0;
     bool appending_ = false;
     bool refPending_ = false; // a number is drawn once the rows are written
+    std::vector<TPostingPart*> parts_;
+    QString lineContext_; // the line a refusal comes from (TLineContext)
+
+    void postSteps();
+    void addContext(Exception& e);
     int loadingCount_ = 0;
     std::unique_ptr<class WaitCursor> loadWait_;
 
@@ -181,6 +208,22 @@ private:
     QString duplicateRefMessage(const QString& ref);
 
     friend class TClearRefEvent;
+    friend class TLineContext;
+};
+
+// Names the document line being worked on while it lives: a refusal raised
+// meanwhile names it ("line 3 (Widget 10mm)") after the document. Left by an
+// exception, the line stays named for the save's message.
+class TLineContext {
+public:
+    TLineContext(TBusinessObject& document, int lineNo, const QString& name);
+    ~TLineContext();
+    TLineContext(const TLineContext&) = delete;
+    TLineContext& operator=(const TLineContext&) = delete;
+
+private:
+    TBusinessObject& document_;
+    int uncaught_;
 };
 
 // Clears the reference number a save drew when its transaction is rolled back.

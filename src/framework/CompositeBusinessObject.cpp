@@ -63,39 +63,39 @@ void TLineSet::Open() {
     tblLine.AfterPost = modified;
     ctblLine->AfterPost = modified;
     tblLine.AfterDelete = modified;
+    // A stored line goes only through DeleteCurrent, which keeps it marked.
     tblLine.BeforeDelete = [this](DataSet& t) {
-        if (owner_.Loading())
-            return;
-        switch (statusOf(t)) {
-        case New:
-            return; // never stored: really deleted
-        case Deleted:
-            throw Exception(QStringLiteral("Error: record has already been deleted before!"));
-        default: {
-            // Keep the row, marked deleted; the filter hides it and the save
-            // deletes it under its version test.
-            auto afterPost = std::move(t.AfterPost);
-            t.AfterPost = t.AfterDelete;
-            try {
-                t.Edit();
-                t.FieldByName(kUpdateStatus).setValueForce(Deleted);
-                t.Post();
-            } catch (...) {
-                t.AfterPost = std::move(afterPost);
-                throw;
-            }
-            t.AfterPost = std::move(afterPost);
-            throw EInternalDelete();
-        }
-        }
+        if (!owner_.Loading() && statusOf(t) != New)
+            throw Exception(QStringLiteral("A stored line is deleted through its line set!"));
     };
 }
 
 void TLineSet::DeleteCurrent() {
-    try {
-        tblLine.Delete();
-    } catch (const EInternalDelete&) {
+    DataSet& t = tblLine;
+    switch (statusOf(t)) {
+    case New:
+        t.Delete(); // never stored: really deleted
+        return;
+    case Deleted:
+        throw Exception(QStringLiteral("Error: record has already been deleted before!"));
+    default:
+        break;
     }
+    // Keep the row, marked deleted; the filter hides it and the save deletes
+    // it under its version test. Its posting counts as the line's deletion.
+    if (t.Editing())
+        t.Cancel();
+    auto afterPost = std::move(t.AfterPost);
+    t.AfterPost = t.AfterDelete;
+    try {
+        t.Edit();
+        t.FieldByName(kUpdateStatus).setValueForce(Deleted);
+        t.Post();
+    } catch (...) {
+        t.AfterPost = std::move(afterPost);
+        throw;
+    }
+    t.AfterPost = std::move(afterPost);
 }
 
 void TLineSet::ForEachLine(const std::function<void(DataSet&)>& fn) {
@@ -125,9 +125,13 @@ void TLineSet::RefreshBuffers() {
         LastLineNo = MaxLineNo();
 }
 
-void TLineSet::StampForSave() {
+void TLineSet::CaptureInput() {
     tblLine.CheckBrowseMode();
     ctblLine->Refresh();
+}
+
+void TLineSet::StampForSave() {
+    CaptureInput();
     if (RenumberPositions)
         DoRenumberPositions();
     if (NumberLines)
@@ -324,6 +328,12 @@ void TCompositeBusinessObject::EnableControls() {
     TBusinessObject::EnableControls();
     for (TLineSet* s : lineSets_)
         s->tblLine.EnableControls();
+}
+
+void TCompositeBusinessObject::CaptureInput() {
+    TBusinessObject::CaptureInput();
+    for (TLineSet* s : lineSets_)
+        s->CaptureInput();
 }
 
 void TCompositeBusinessObject::StampForSave() {

@@ -40,7 +40,7 @@ public:
     QString PosFieldName = QStringLiteral("Pos");
 
     // Deletes the current line of tblLine: a stored line is only marked
-    // deleted (and hidden); a new one goes. The silent abort is swallowed.
+    // deleted (and hidden); a new one goes.
     void DeleteCurrent();
 
     // Appends the rows of the statement (opened here with :Id) to the buffer.
@@ -66,6 +66,7 @@ public:
     void Empty();
     void CancelPending();
     void RefreshBuffers();
+    void CaptureInput();
     void StampForSave();
     void PrepareDelete();
     bool IsModified();
@@ -101,6 +102,7 @@ protected:
     void EmptyBuffers() override;
     void CancelPending() override;
     void RefreshBuffers() override;
+    void CaptureInput() override;
     void StampForSave() override;
     void PrepareForPost() override;
     void PrepareDelete() override;

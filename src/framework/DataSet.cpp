@@ -167,6 +167,13 @@ std::optional<Field> DataSet::FindField(const QString& name) {
     return Field(this, index);
 }
 
+void DataSet::SetRequired(const QString& name, bool on) {
+    const int index = FieldIndex(name);
+    if (index < 0)
+        throw fieldNotFound(name);
+    store_->fields[index].required = on;
+}
+
 const FieldDef& DataSet::fieldDef(int index) const {
     return store_->fields.at(index);
 }

@@ -79,6 +79,8 @@ public:
     Field FieldAt(int index);
     Field FieldByName(const QString& name); // throws "Field '<name>' not found"
     std::optional<Field> FindField(const QString& name);
+    // Whether the save requires the field (a rule of the record's kind).
+    void SetRequired(const QString& name, bool on);
 
     // A new cursor over the same rows (closed, not filtered, no events).
     std::unique_ptr<DataSet> Clone();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Money.h"
+
 #include "framework/FieldDef.h"
 
 #include <QDateTime>
@@ -53,6 +55,8 @@ public:
     QString asString() const;
     int asInteger() const { return value().toInt(); }
     double asFloat() const { return value().toDouble(); }
+    // The amount held (null: zero).
+    Money asMoney() const { return MoneyOf(value()); }
     bool asBoolean() const { return asString() == QLatin1String("T"); }
     QDateTime asDateTime() const { return value().toDateTime(); }
     QString displayText() const;

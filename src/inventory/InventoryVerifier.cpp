@@ -11,10 +11,6 @@ QVector<db::Row> rows(const QString& sql) {
     return db::selectRows(dmApp->Db(), dmApp->Tr(), sql);
 }
 
-Money moneyOf(const QVariant& v) {
-    return v.isNull() ? Money() : v.value<Money>();
-}
-
 QString qtyText(double q) {
     return QString::number(RoundFloat2(q), 'f', 2);
 }
@@ -37,8 +33,8 @@ QStringList TInventoryVerifier::Run() {
         if (onHand != layerQty)
             problems << QStringLiteral("%1: quantity on hand %2, its cost layers hold %3")
                             .arg(item, qtyText(onHand), qtyText(layerQty));
-        const Money balance = moneyOf(r.value(u"Balance"));
-        const Money layerCog = moneyOf(r.value(u"Cog"));
+        const Money balance = MoneyOf(r.value(u"Balance"));
+        const Money layerCog = MoneyOf(r.value(u"Cog"));
         if (balance != layerCog)
             problems << QStringLiteral("%1: ledger balance %2, its cost layers hold %3")
                             .arg(item, balance.toString(4), layerCog.toString(4));

@@ -84,10 +84,6 @@ QString changeNotAllowed(const Field& f) {
     return QStringLiteral("Change of '") + f.label() + QStringLiteral("' value is not allowed!");
 }
 
-Money moneyOf(const QVariant& v) {
-    return v.isNull() ? Money() : v.value<Money>();
-}
-
 QString trimTrailing(QString s) {
     qsizetype n = s.size();
     while (n > 0 && s[n - 1] == u' ')
@@ -224,7 +220,7 @@ TboItemAcct::TboItemAcct()
     t.FieldByName(kIsActive).events().OnValidate = rule([this](const Field& f) {
         if (f.asString() != QLatin1String("F"))
             return;
-        if (!moneyOf(Table.FieldByName(kBalance).value()).isZero())
+        if (!MoneyOf(Table.FieldByName(kBalance).value()).isZero())
             throw Exception(QStringLiteral("Item's balance is not zero!  Cannot set to inactive!"));
         if (IsStockedKind(kind()) && Table.FieldByName(kQtyOnHand).asFloat() != 0)
             throw Exception(
@@ -414,7 +410,7 @@ void TboItemAcct::ComputeAssemblyCost() {
         q.setParam(u"Id", line.FieldByName(kPartId).value());
         q.open(dmApp->Tr());
         const bool found = q.fetch();
-        const Money price = found ? moneyOf(q.value(0)) : Money();
+        const Money price = found ? MoneyOf(q.value(0)) : Money();
         q.close();
         if (!found)
             throw Exception(QStringLiteral("Part not found!"));
@@ -482,7 +478,7 @@ void TboItemAcct::DoPost() {
 }
 
 void TboItemAcct::BeforeDeleteRecord() {
-    if (!moneyOf(Table.FieldByName(kBalance).value()).isZero())
+    if (!MoneyOf(Table.FieldByName(kBalance).value()).isZero())
         throw Exception(QStringLiteral("Cannot delete record because balance is not zero!"));
 }
 

@@ -16,10 +16,6 @@ const QString kQty = QStringLiteral("Qty");
 const QString kCog = QStringLiteral("Cog");
 const QString kDescription = QStringLiteral("Description");
 
-Money moneyOf(const Field& f) {
-    return f.isNull() ? Money() : f.value().value<Money>();
-}
-
 } // namespace
 
 TboItemTrans::TboItemTrans()
@@ -92,7 +88,7 @@ void TboItemTrans::ReverseLines(TdmItemAcct& stock) {
             if (c.FieldByName(kUpdateStatus).asInteger() == TLineSet::New)
                 continue; // never stored: nothing to take back
             const double qty = c.FieldByName(kQty).asFloat();
-            const Money cog = moneyOf(c.FieldByName(kCog));
+            const Money cog = c.FieldByName(kCog).asMoney();
             stock.OpenItem(c.FieldByName(kItemId).asInteger());
             switch (c.FieldByName(kKind).asInteger()) {
             case MoveKind::StockIn:

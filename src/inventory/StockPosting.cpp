@@ -9,8 +9,7 @@
 
 TStockPosting::TStockPosting(TBusinessObject& document, QString itemTransIdField)
     : document_(document), idField_(std::move(itemTransIdField)) {
-    // A number drawn at the end of the save goes into the stock movement too.
-    document_.AddRefCopy([this]() -> TBusinessObject* { return trans_.get(); });
+    document_.AddPostingPart(*this);
 }
 
 TStockPosting::~TStockPosting() = default;
@@ -38,6 +37,9 @@ QVariant TStockPosting::storedItemTransId() const {
 
 void TStockPosting::BeginSave(const QVariant& date, const QString& description, int sourceKind) {
     deleting_ = false;
+    saving_ = true;
+    written_ = false;
+    moves_.clear();
     finish_ = Finish::Nothing;
     description_ = description;
     TboItemTrans& trans = ItemTrans();
@@ -57,9 +59,26 @@ void TStockPosting::BeginSave(const QVariant& date, const QString& description, 
         .setValue(document_.Table.FieldByName(QStringLiteral("Id")).value());
 }
 
-void TStockPosting::StartMoves(std::vector<int> itemIds) {
+void TStockPosting::AddMove(int kind, int itemId, double qty, std::optional<Money> cost,
+                            std::function<void(Money)> onCost, int lineNo, const QString& name) {
+    moves_.push_back({kind, itemId, qty, cost, std::move(onCost), lineNo, name});
+}
+
+void TStockPosting::Start() {
+    saving_ = false;
+    written_ = false;
+    deleting_ = false;
+    moves_.clear();
+}
+
+void TStockPosting::Plan() {
+    if (!saving_)
+        return;
     TboItemTrans& trans = ItemTrans();
     TdmItemAcct& stock = Stock();
+    std::vector<int> itemIds;
+    for (const PlannedMove& m : moves_)
+        itemIds.push_back(m.itemId);
     if (hasStored_) {
         const std::vector<int> old = trans.StoredItemIds();
         itemIds.insert(itemIds.end(), old.begin(), old.end());
@@ -67,10 +86,20 @@ void TStockPosting::StartMoves(std::vector<int> itemIds) {
     stock.LockItems(std::move(itemIds));
     if (hasStored_)
         trans.ReverseLines(stock);
+    for (const PlannedMove& m : moves_) {
+        TLineContext line(document_, m.lineNo, m.name);
+        const Money cost = move(m);
+        if (m.onCost)
+            m.onCost(cost);
+    }
+    finishMoves();
 }
 
-Money TStockPosting::Move(int kind, int itemId, double qty, std::optional<Money> cog) {
-    qty = RoundFloat2(qty);
+Money TStockPosting::move(const PlannedMove& m) {
+    const int kind = m.kind;
+    const int itemId = m.itemId;
+    const std::optional<Money>& cog = m.cost;
+    const double qty = RoundFloat2(m.qty);
     if (qty == 0)
         return Money();
     TdmItemAcct& stock = Stock();
@@ -113,7 +142,7 @@ Money TStockPosting::Move(int kind, int itemId, double qty, std::optional<Money>
     }
 }
 
-void TStockPosting::FinishMoves() {
+void TStockPosting::finishMoves() {
     Stock().CloseItem();
     TboItemTrans& trans = ItemTrans();
     bool anyLine = false;
@@ -130,10 +159,14 @@ void TStockPosting::FinishMoves() {
     document_.PrepareOwnedRecord(trans, idField_);
 }
 
-void TStockPosting::Post() {
+void TStockPosting::Write() {
+    if (!saving_)
+        return;
+    saving_ = false;
     switch (finish_) {
     case Finish::Save:
         ItemTrans().Save(false);
+        written_ = true;
         break;
     case Finish::DeleteStored:
         ItemTrans().Delete(false);
@@ -143,7 +176,15 @@ void TStockPosting::Post() {
     }
 }
 
-void TStockPosting::BeginDelete() {
+void TStockPosting::RefDrawn(const QString& ref) {
+    if (written_)
+        document_.CopyRefInto(*trans_, ref);
+    written_ = false;
+}
+
+void TStockPosting::PlanDelete() {
+    saving_ = false;
+    written_ = false;
     deleting_ = false;
     const QVariant stored = storedItemTransId();
     if (stored.isNull())
@@ -154,9 +195,10 @@ void TStockPosting::BeginDelete() {
     deleting_ = true;
 }
 
-void TStockPosting::Delete() {
+void TStockPosting::WriteDelete() {
     if (!deleting_)
         return;
+    deleting_ = false;
     TboItemTrans& trans = ItemTrans();
     Stock().LockItems(trans.StoredItemIds());
     trans.ReverseLines(Stock());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "framework/PostingPart.h"
 #include "util/Money.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -13,72 +16,82 @@ class TBusinessObject;
 class TboItemTrans;
 class TdmItemAcct;
 
-// The stock side of a document that moves goods: its stock-movement record
-// (TboItemTrans), the stock object (TdmItemAcct) and the order in which they
-// are driven. A document owns one beside its TLedgerPosting and calls it from
-// its own save and delete steps:
+// The stock part of a document that moves goods: its stock-movement record
+// (TboItemTrans), the stock object (TdmItemAcct) and the steps the
+// business-object base drives. The document states its moves in
+// BuildPosting:
 //
-//   ValidateForSave():   inherited checks, then Stock.BeginSave(Date_, text, kind)
-//   PrepareForPost():    inherited step (Id, Version, Ref), then
-//                        Stock.StartMoves(the item ids of the stock lines);
-//                        cost = Stock.Move(...) per stock line (and the ledger
-//                        lines for that cost); Stock.FinishMoves();
-//                        then the ledger posting's PrepareForPost
-//   DoPost():            the document's own rows, then Stock.Post()
-//   ValidateForDelete(): inherited checks, then Stock.BeginDelete()
-//   DeleteRecord():      the document's own rows, then Stock.Delete()
+//   Stock.BeginSave(Date_, text, sourceKind);
+//   Stock.AddMove(kind, itemId, qty, cost, onCost, line) for each stock line
 //
-// StartMoves locks every item the save touches (those of the stored movements
-// and the new ones) in ascending id order and then takes the stored movements
-// back, so an edited document ends with exactly its new movements. Everything
-// runs in the document's database transaction.
-class TStockPosting {
+// Plan locks every item the save touches (those of the stored movement and
+// the new ones) in ascending id order, takes the stored movements back, then
+// makes the moves in order, handing each cost to its onCost (where the
+// document posts it), so an edited document ends with exactly its new
+// movements; Write writes the record. A document with a stored movement and
+// no stock lines left calls BeginSave without moves: the stored record is
+// reversed and deleted. Everything runs in the document's transaction.
+class TStockPosting : public TPostingPart {
 public:
     // The document's Table supplies Id, its reference field and the field
     // that keeps the movement record's Id (its "Old" twin, when the document
     // has one, names the stored record).
     explicit TStockPosting(TBusinessObject& document,
                            QString itemTransIdField = QStringLiteral("ItemTransId"));
-    ~TStockPosting();
+    ~TStockPosting() override;
     TStockPosting(const TStockPosting&) = delete;
     TStockPosting& operator=(const TStockPosting&) = delete;
 
     TboItemTrans& ItemTrans();
     TdmItemAcct& Stock();
 
-    // Save, step 1: a new document (or one without movements yet) starts a
-    // new record, a stored one loads its record for editing; then the header.
+    // Starts the save's movements: a new document (or one without movements
+    // yet) starts a new record, a stored one loads its record for editing;
+    // then the header.
     void BeginSave(const QVariant& date, const QString& description, int sourceKind);
 
-    // Save, step 2: locks the items, then reverses the stored movements.
-    void StartMoves(std::vector<int> itemIds);
-    // One movement of a positive quantity (MoveKind). StockIn and
-    // PurchaseReturn need the cost; StockOut and UnbuildOut issue at the cost
-    // method's cost unless one is given; SalesReturn takes the item's unit
-    // cost times the quantity unless one is given. Returns the cost (always
-    // positive for a positive cost). A quantity of zero moves nothing and
-    // writes no line.
-    Money Move(int kind, int itemId, double qty, std::optional<Money> cog = std::nullopt);
-    // Save, step 2 (end): the record receives SourceRef, SourceId, its Id and
-    // Version; a new one's Id goes into the document. A document that moved
-    // nothing writes no record (its stored one, reversed, is deleted).
-    void FinishMoves();
-    // Save, step 3, after the document's own rows.
-    void Post();
+    // One movement of a positive quantity (MoveKind), made in Plan. StockIn
+    // and PurchaseReturn need the cost; StockOut and UnbuildOut issue at the
+    // cost method's cost unless one is given; SalesReturn takes the item's
+    // unit cost times the quantity unless one is given. onCost receives the
+    // cost (always positive for a positive cost) with the item still open
+    // (Stock() names its accounts). A quantity of zero moves nothing and
+    // writes no line. lineNo and name say which document line a refusal
+    // comes from.
+    void AddMove(int kind, int itemId, double qty, std::optional<Money> cost,
+                 std::function<void(Money)> onCost = {}, int lineNo = 0,
+                 const QString& name = {});
 
-    // Delete, step 1: loads the stored record and checks it can go.
-    void BeginDelete();
-    // Delete, step 2: locks its items, reverses its movements, deletes it.
-    void Delete();
+    void Start() override;
+    void Plan() override;
+    void Write() override;
+    void RefDrawn(const QString& ref) override;
+    void PlanDelete() override;
+    void WriteDelete() override;
 
 private:
+    struct PlannedMove {
+        int kind = 0;
+        int itemId = 0;
+        double qty = 0;
+        std::optional<Money> cost;
+        std::function<void(Money)> onCost;
+        int lineNo = 0;
+        QString name;
+    };
+
     QVariant storedItemTransId() const;
+    Money move(const PlannedMove& m);
+    void finishMoves();
 
     TBusinessObject& document_;
     QString idField_;
     std::unique_ptr<TboItemTrans> trans_;
     std::unique_ptr<TdmItemAcct> stock_;
+    std::vector<PlannedMove> moves_;
     QString description_;
+    bool saving_ = false;
+    bool written_ = false;
     bool hasStored_ = false;
     bool deleting_ = false;
     enum class Finish { Save, DeleteStored, Nothing } finish_ = Finish::Nothing;

@@ -10,10 +10,6 @@
 
 namespace {
 
-Money moneyOf(const QVariant& v) {
-    return v.isNull() ? Money() : v.value<Money>();
-}
-
 QVector<db::Row> rows(const QString& sql, const QVariantMap& params = {}) {
     return db::selectRows(dmApp->Db(), dmApp->Tr(), sql, params);
 }
@@ -30,7 +26,7 @@ std::vector<TStockReportLine> StockReport(std::optional<QDate> asOf) {
         l.Name = r.value(u"Name").toString();
         l.CostMethod = r.value(u"CostMethodKind").toInt();
         l.QtyOnHand = RoundFloat2(r.value(u"QtyOnHand").toDouble());
-        l.LedgerBalance = moneyOf(r.value(u"Balance"));
+        l.LedgerBalance = MoneyOf(r.value(u"Balance"));
         if (!asOf) {
             TCostLayers layers;
             layers.Open(l.ItemId);
@@ -51,7 +47,7 @@ std::vector<TStockReportLine> StockReport(std::optional<QDate> asOf) {
                              "where t.Date_ < :Before group by l.ItemId"),
               before))
         moved.insert(r.value(u"ItemId").toInt(),
-                     {r.value(u"Qty").toDouble(), moneyOf(r.value(u"Cog"))});
+                     {r.value(u"Qty").toDouble(), MoneyOf(r.value(u"Cog"))});
     QHash<int, Money> ledger;
     QVariantMap params = before;
     params.insert(QStringLiteral("Kind"), AcctKind::Item);
@@ -62,7 +58,7 @@ std::vector<TStockReportLine> StockReport(std::optional<QDate> asOf) {
                              "group by l.SubAccountId"),
               params))
         ledger.insert(r.value(u"SubAccountId").toInt(),
-                      moneyOf(r.value(u"Debit")) - moneyOf(r.value(u"Credit")));
+                      MoneyOf(r.value(u"Debit")) - MoneyOf(r.value(u"Credit")));
     for (TStockReportLine& l : lines) {
         const auto m = moved.value(l.ItemId);
         l.QtyOnHand = RoundFloat2(m.first);

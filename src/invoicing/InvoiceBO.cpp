@@ -52,11 +52,7 @@ QString refusedNegative(const Field& f) {
 } // namespace
 
 Money TboInvoice::MoneyOf(const QVariant& value) {
-    if (value.isNull())
-        return Money();
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
-    return checked([&] { return Money::fromDouble(value.toDouble()); });
+    return checked([&] { return ::MoneyOf(value); });
 }
 
 TboInvoice::TboInvoice(const QString& className) : TCompositeBusinessObject(className) {

@@ -24,10 +24,6 @@ QVector<db::Row> rows(const QString& sql, int sourceKind) {
                           {{QStringLiteral("SourceKind"), sourceKind}});
 }
 
-Money moneyOf(const QVariant& v) {
-    return v.isNull() ? Money() : v.value<Money>();
-}
-
 // Rows of `table` made by invoices of the side: per invoice, how many, and
 // those of no invoice.
 void checkSourceRows(const Side& s, const char* table, const char* what, const char* idColumn,
@@ -72,10 +68,10 @@ QStringList TInvoiceVerifier::Run() {
                 "and a.SourceId = i.Id) as Applied from %1 i where i.IsClosed = 'F' order by i.Id")
                 .arg(QLatin1String(s.table), QLatin1String(s.applied));
         for (const db::Row& r : rows(settled, s.sourceKind)) {
-            const Money total = moneyOf(r.value(u"Total"));
+            const Money total = MoneyOf(r.value(u"Total"));
             const Money balance =
-                total - moneyOf(r.value(u"AmountPaid")) - moneyOf(r.value(u"Discount"));
-            const Money expected = total - moneyOf(r.value(u"Applied"));
+                total - MoneyOf(r.value(u"AmountPaid")) - MoneyOf(r.value(u"Discount"));
+            const Money expected = total - MoneyOf(r.value(u"Applied"));
             if (balance != expected)
                 problems << QStringLiteral("%1 %2 (Id %3): balance %4, its total less what was "
                                            "applied to it is %5")
@@ -92,8 +88,8 @@ QStringList TInvoiceVerifier::Run() {
                            "from %1 i order by i.Id")
                 .arg(QLatin1String(s.table));
         for (const db::Row& r : rows(tax, s.sourceKind)) {
-            const Money own = moneyOf(r.value(u"Tax"));
-            const Money recorded = moneyOf(r.value(u"TaxRows"));
+            const Money own = MoneyOf(r.value(u"Tax"));
+            const Money recorded = MoneyOf(r.value(u"TaxRows"));
             if (own != recorded)
                 problems << QStringLiteral("%1 %2 (Id %3): tax %4, its tax rows hold %5")
                                 .arg(QLatin1String(s.noun), r.value(u"Ref").toString())

@@ -41,10 +41,6 @@ QStringList columnsOf(const PartyKind& kind) {
     return c;
 }
 
-Money moneyOf(const QVariant& v) {
-    return v.isNull() ? Money() : v.value<Money>();
-}
-
 } // namespace
 
 const PartyKind& PartyKind::Customer() {
@@ -192,7 +188,7 @@ TboPartyAcct::TboPartyAcct(const PartyKind& kind)
     t.FieldByName(kIsActive).events().OnValidate = [this](const Field& f) {
         if (Loading() || f.asString() != QLatin1String("F"))
             return;
-        if (!moneyOf(Table.FieldByName(kBalance).value()).isZero())
+        if (!MoneyOf(Table.FieldByName(kBalance).value()).isZero())
             throw Exception(kind_.noun +
                             QStringLiteral("'s balance is not zero!  Cannot set to inactive!"));
     };
@@ -228,7 +224,7 @@ void TboPartyAcct::DoPost() {
 }
 
 void TboPartyAcct::BeforeDeleteRecord() {
-    if (!moneyOf(Table.FieldByName(kBalance).value()).isZero())
+    if (!MoneyOf(Table.FieldByName(kBalance).value()).isZero())
         throw Exception(QStringLiteral("Cannot delete record because balance is not zero!"));
     refuseWhileNamed();
 }

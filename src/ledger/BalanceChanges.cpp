@@ -142,6 +142,25 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
                                      : rank == CustomerRank ? subLedgerUpdate("CustAcct")
                                      : rank == VendorRank   ? subLedgerUpdate("VendAcct")
                                                             : subLedgerUpdate("ItemAcct"));
+    const bool checkCredit = rank == CustomerRank && id == creditCheck_ && delta > Money();
+    if (checkCredit) {
+        db::Statement& checked = sql_.get(QStringLiteral(
+            "update CustAcct set Balance = coalesce(Balance, 0) + :Delta, Version = Version + 1 "
+            "where Id = :Id returning Balance, CreditLimit"));
+        checked.setParam(u"Delta", QVariant::fromValue(delta));
+        checked.setParam(u"Id", id);
+        RetryWhileLocked(
+            [&] {
+                if (checked.execute(dmApp->Tr()) != 1)
+                    throw ERecordNotFound(QStringLiteral("CustAcct %1: record not found!").arg(id));
+            },
+            Settings::lockAttempts());
+        const Money balance = MoneyOf(checked.value(0));
+        const Money limit = MoneyOf(checked.value(1));
+        if (balance > limit)
+            throw ECreditLimitExceeded(limit, balance - delta, delta);
+        return true;
+    }
     update.setParam(u"Delta", QVariant::fromValue(delta));
     update.setParam(u"Id", id);
     RetryWhileLocked(

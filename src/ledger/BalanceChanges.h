@@ -63,6 +63,12 @@ public:
     // carried from one parent chain to another).
     void AddToChain(int accountId, Money amount);
 
+    // A customer whose balance may not rise above its credit limit in this
+    // save (0: none). Its row's change returns the new balance and the limit
+    // in the same statement; a rise that ends above the limit is refused
+    // with ECreditLimitExceeded and the figures.
+    void SetCreditCheck(int customerId) { creditCheck_ = customerId; }
+
     // Locks and changes every record inside the caller's transaction.
     void Apply();
 
@@ -86,6 +92,7 @@ private:
     bool write(const Key& key, Money delta);
 
     std::vector<Entry> entries_;
+    int creditCheck_ = 0;
     TChartShape chart_;
     StatementCache sql_;
 };

@@ -40,10 +40,6 @@ const QString kInvalidValue = QStringLiteral("Invalid value!");
 // Tax items are items of this kind.
 constexpr int kTaxItemKind = 6;
 
-Money moneyOf(const Field& f) {
-    return f.isNull() ? Money() : f.value().value<Money>();
-}
-
 bool isEmptyValue(const Field& f) {
     const QVariant v = f.value();
     return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
@@ -64,7 +60,8 @@ struct Counter {
 } // namespace
 
 TboGJ::TboGJ()
-    : TCompositeBusinessObject(QStringLiteral("TboGJ")), posting_(*this),
+    : TCompositeBusinessObject(QStringLiteral("TboGJ")),
+      taxable_(*this, SourceKind::GeneralJournal), posting_(*this),
       header_(TableSql::ForRecord(QStringLiteral("GJ"), {kId, QStringLiteral("Version"), kKind,
                                                          kRef, QStringLiteral("CreationDate"),
                                                          QStringLiteral("LastModifiedDate"), kDate,
@@ -127,12 +124,6 @@ TboGJ::TboGJ()
 
     SetDated(true);
     SetAutoRef(true);
-    // The number drawn at the end of a save also goes into the tax records.
-    OnRefDrawn.push_back([this](const QString& ref) {
-        if (taxable_.LineNo() > 0)
-            taxable_.SetSourceRef(SourceKind::GeneralJournal,
-                                  Table.FieldByName(kId).asInteger(), ref);
-    });
     Lines.NumberLines = true;
     Lines.RenumberPositions = true;
 
@@ -186,7 +177,7 @@ void TboGJ::wireLineRules() {
 
     const auto notNegative = [](const char* message) {
         return [message](const Field& f) {
-            if (!f.isNull() && moneyOf(f) < Money())
+            if (!f.isNull() && f.asMoney() < Money())
                 throw Exception(QString::fromLatin1(message));
         };
     };
@@ -256,7 +247,7 @@ void TboGJ::amountEntered(const Field& amount, const QString& otherSide) {
     Flag busy(inAmountRule_);
     DataSet& t = amount.dataSet();
     if (!amount.isNull()) {
-        const Money entered = moneyOf(amount);
+        const Money entered = amount.asMoney();
         const Money rounded = RoundMoney(entered);
         if (rounded != entered)
             setQuietly(t, amount.name(), QVariant::fromValue(rounded));
@@ -300,8 +291,8 @@ void TboGJ::updateTaxableTotal(DataSet& line) {
     if (line.FieldByName(kTaxId).isNull())
         return;
     const double rate = line.FieldByName(kTaxRate).asFloat();
-    const Money debit = moneyOf(line.FieldByName(kDebit));
-    const Money credit = moneyOf(line.FieldByName(kCredit));
+    const Money debit = line.FieldByName(kDebit).asMoney();
+    const Money credit = line.FieldByName(kCredit).asMoney();
     const QString kind = line.FieldByName(kTaxKind).asString();
     const auto base = [rate](Money amount) { return RoundMoney(amount.times(100.0) / rate); };
     Money total;
@@ -316,7 +307,7 @@ void TboGJ::updateTaxableTotal(DataSet& line) {
             total = -base(credit);
     }
     const Field f = line.FieldByName(kTaxableTotal);
-    if (f.isNull() || moneyOf(f) != total)
+    if (f.isNull() || f.asMoney() != total)
         setQuietly(line, kTaxableTotal, QVariant::fromValue(total));
 }
 
@@ -409,8 +400,8 @@ void TboGJ::ComputeTotals() {
     }
     Money debit, credit;
     Lines.ForEachLine([&](DataSet& line) {
-        debit += moneyOf(line.FieldByName(kDebit));
-        credit += moneyOf(line.FieldByName(kCredit));
+        debit += line.FieldByName(kDebit).asMoney();
+        credit += line.FieldByName(kCredit).asMoney();
     });
     setTotals(debit, credit);
 }
@@ -477,8 +468,8 @@ void TboGJ::ValidateRules() {
     Money debit, credit;
     Lines.ForEachLine([&](DataSet& line) {
         ++count;
-        debit += moneyOf(line.FieldByName(kDebit));
-        credit += moneyOf(line.FieldByName(kCredit));
+        debit += line.FieldByName(kDebit).asMoney();
+        credit += line.FieldByName(kCredit).asMoney();
     });
     if (count < 2)
         throw Exception(
@@ -489,19 +480,17 @@ void TboGJ::ValidateRules() {
     Lines.ForEachLine([this](DataSet& line) { checkRequired(line); });
 }
 
-void TboGJ::ValidateForSave() {
-    TCompositeBusinessObject::ValidateForSave();
-    buildTransaction();
-}
-
-// One ledger line per journal line, in position order, without netting.
-void TboGJ::buildTransaction() {
+// One ledger line per journal line, in position order, without netting, and
+// a tax record for every line that carries tax.
+void TboGJ::BuildPosting() {
     const int kind = Table.FieldByName(kKind).asInteger();
     if (kind != 0 && kind != 1)
         throw Exception(QStringLiteral("GJ Kind not supported!"));
     posting_.BeginSave(Table.FieldByName(kDate).value(), Table.FieldByName(kDescription).asString(),
                        SourceKind::GeneralJournal, kind);
-    Lines.ForEachLine([this](DataSet& line) {
+    int lineNo = 0;
+    Lines.ForEachLine([&](DataSet& line) {
+        TLineContext context(*this, ++lineNo, line.FieldByName(QStringLiteral("AccountName")).asString());
         const int accountKind = line.FieldByName(kAccountKind).asInteger();
         int accountId = 0;
         int subAccountId = 0;
@@ -523,9 +512,9 @@ void TboGJ::buildTransaction() {
         const Field debitField = line.FieldByName(kDebit);
         Money debit, credit;
         if (debitField.isNull())
-            credit = moneyOf(line.FieldByName(kCredit));
+            credit = line.FieldByName(kCredit).asMoney();
         else
-            debit = moneyOf(debitField);
+            debit = debitField.asMoney();
         bool cleared = false;
         if (condenseMode_ && accountKind == AcctKind::GeneralLedger) {
             db::Statement& q = Sql.get(QStringLiteral("select Kind from GLAcct where Id = :Id"));
@@ -538,15 +527,11 @@ void TboGJ::buildTransaction() {
                             line.FieldByName(kDescription).asString(), debit, credit, 0, {},
                             cleared);
     });
+    addTaxRecords();
 }
 
 int TboGJ::controlAccountOf(const QString& table, const QVariant& id) {
     return LookupInt(table, QStringLiteral("ControlAccountId"), id);
-}
-
-void TboGJ::PrepareForPost() {
-    TCompositeBusinessObject::PrepareForPost();
-    posting_.PrepareForPost(0);
 }
 
 void TboGJ::DoPost() {
@@ -557,30 +542,20 @@ void TboGJ::DoPost() {
     PostWith(Sql.get(header_.insert), Sql.get(header_.update));
     const int id = Table.FieldByName(kId).asInteger();
     Lines.Write(isNew, id, Sql.get(lines_.insert), Sql.get(lines_.update), Sql.get(lines_.remove));
-    if (isNew) {
-        taxable_.ResetLineNo();
-    } else {
-        taxable_.GetLastLineNo(SourceKind::GeneralJournal, id);
-        taxable_.DeleteTaxable(SourceKind::GeneralJournal, id);
-    }
-    writeTaxRecords(id);
-    posting_.Post();
 }
 
 // Sales tax is credited and purchase tax debited; an amount on the other
 // side is a reversal and is recorded negative.
-void TboGJ::writeTaxRecords(int id) {
-    const QVariant date = Table.FieldByName(kDate).value();
-    const QString description = Table.FieldByName(kDescription).asString();
-    const QString ref = Table.FieldByName(kRef).asString();
+void TboGJ::addTaxRecords() {
+    taxable_.BeginSave(Table.FieldByName(kDescription).asString());
     Lines.ForEachLine([&](DataSet& line) {
         const Field taxId = line.FieldByName(kTaxId);
-        const Money taxable = moneyOf(line.FieldByName(kTaxableTotal));
+        const Money taxable = line.FieldByName(kTaxableTotal).asMoney();
         if (taxId.isNull() || taxable.isZero())
             return;
         const QString kind = line.FieldByName(kTaxKind).asString();
-        const Money debit = moneyOf(line.FieldByName(kDebit));
-        const Money credit = moneyOf(line.FieldByName(kCredit));
+        const Money debit = line.FieldByName(kDebit).asMoney();
+        const Money credit = line.FieldByName(kCredit).asMoney();
         Money tax;
         if (kind == kSalesTax)
             tax = debit > Money() ? -debit : credit;
@@ -588,20 +563,11 @@ void TboGJ::writeTaxRecords(int id) {
             tax = credit > Money() ? -credit : debit;
         else
             return;
-        taxable_.AddTaxable(SourceKind::GeneralJournal, id, tax, kind == kPurchaseTax,
-                            taxId.asInteger(), taxable, description, date, ref);
+        taxable_.Add(tax, kind == kPurchaseTax, taxId.asInteger(), taxable);
     });
-}
-
-void TboGJ::ValidateForDelete() {
-    TCompositeBusinessObject::ValidateForDelete();
-    posting_.BeginDelete();
 }
 
 void TboGJ::DeleteRecord() {
     DeleteWith(Sql.get(header_.remove));
-    const int id = Table.FieldByName(kId).asInteger();
-    Lines.DeleteAll(id, Sql.get(lines_.remove));
-    taxable_.DeleteTaxable(SourceKind::GeneralJournal, id);
-    posting_.Delete();
+    Lines.DeleteAll(Table.FieldByName(kId).asInteger(), Sql.get(lines_.remove));
 }

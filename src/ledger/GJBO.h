@@ -3,7 +3,7 @@
 #include "framework/CompositeBusinessObject.h"
 #include "framework/TableSql.h"
 #include "ledger/LedgerPosting.h"
-#include "ledger/dmTaxable.h"
+#include "ledger/TaxPosting.h"
 
 #include <QHash>
 #include <QStringList>
@@ -50,9 +50,7 @@ public:
     // account type and tax item.
     QStringList RequiredLineFields() { return requiredLineFields(tblLine); }
 
-    void ValidateForSave() override;
-    void PrepareForPost() override;
-    void ValidateForDelete() override;
+    QString Caption() const override { return QStringLiteral("Journal Entry"); }
 
 protected:
     void LoadRecord(int id) override;
@@ -60,6 +58,7 @@ protected:
     void ValidateRules() override;
     void DoPost() override;
     void DeleteRecord() override;
+    void BuildPosting() override;
 
 private:
     // Field rules.
@@ -77,15 +76,14 @@ private:
     void setTotals(Money debit, Money credit);
 
     // Saving.
-    void buildTransaction();
     int controlAccountOf(const QString& table, const QVariant& id);
-    void writeTaxRecords(int id);
+    void addTaxRecords();
 
     // Names for display (account, tax item), read once per load.
     QString nameOf(const QString& table, const QVariant& id);
 
+    TTaxPosting taxable_;
     TLedgerPosting posting_;
-    TdmTaxable taxable_;
     TableSql header_, lines_;
     bool condenseMode_ = false;
     int quiet_ = 0;

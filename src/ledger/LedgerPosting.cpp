@@ -5,8 +5,7 @@
 
 TLedgerPosting::TLedgerPosting(TBusinessObject& document, QString transIdField)
     : document_(document), transIdField_(std::move(transIdField)) {
-    // A number drawn at the end of the save goes into the transaction too.
-    document_.AddRefCopy([this]() -> TBusinessObject* { return trans_.get(); });
+    document_.AddPostingPart(*this);
 }
 
 TLedgerPosting::~TLedgerPosting() = default;
@@ -31,11 +30,16 @@ QVariant TLedgerPosting::storedTransId() const {
 }
 
 void TLedgerPosting::BeginSave(const QVariant& date, const QString& description, int sourceKind,
-                               int kind) {
+                               int kind, int groupCount, const QString& lineDescription) {
     Lines.ClearLines();
+    saving_ = true;
+    written_ = false;
     deleting_ = false;
+    groupCount_ = groupCount;
     description_ = description;
+    lineDescription_ = lineDescription;
     TboTrans& trans = Trans();
+    trans.SetCreditCheck(0);
     const QVariant transId = storedTransId();
     // A new document's TransId may still hold the id of a save that was
     // rolled back; only a stored document has a stored transaction.
@@ -61,19 +65,41 @@ void TLedgerPosting::AppendLine(int accountKind, int accountId, int subAccountId
                        pmtMethodId, pmtRef, cleared);
 }
 
-void TLedgerPosting::PrepareForPost(int groupCount, const QString& lineDescription) {
+void TLedgerPosting::CheckCreditOf(int customerId) { Trans().SetCreditCheck(customerId); }
+
+void TLedgerPosting::Start() {
+    saving_ = false;
+    written_ = false;
+    deleting_ = false;
+}
+
+void TLedgerPosting::Plan() {
+    if (!saving_)
+        return;
     TboTrans& trans = Trans();
-    Lines.WriteToTrans(trans, lineDescription.isEmpty() ? description_ : lineDescription,
-                       groupCount);
+    Lines.WriteToTrans(trans, lineDescription_.isEmpty() ? description_ : lineDescription_,
+                       groupCount_);
     trans.ValidateForSave();
     document_.PrepareOwnedRecord(trans, transIdField_);
 }
 
-void TLedgerPosting::Post() {
+void TLedgerPosting::Write() {
+    if (!saving_)
+        return;
+    saving_ = false;
     Trans().Save(false);
+    written_ = true;
 }
 
-void TLedgerPosting::BeginDelete() {
+void TLedgerPosting::RefDrawn(const QString& ref) {
+    if (written_)
+        document_.CopyRefInto(*trans_, ref);
+    written_ = false;
+}
+
+void TLedgerPosting::PlanDelete() {
+    saving_ = false;
+    written_ = false;
     deleting_ = false;
     const QVariant transId = storedTransId();
     if (transId.isNull())
@@ -84,7 +110,9 @@ void TLedgerPosting::BeginDelete() {
     deleting_ = true;
 }
 
-void TLedgerPosting::Delete() {
-    if (deleting_)
-        Trans().Delete(false);
+void TLedgerPosting::WriteDelete() {
+    if (!deleting_)
+        return;
+    deleting_ = false;
+    Trans().Delete(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/PostingPart.h"
 #include "ledger/TransLines.h"
 #include "util/Money.h"
 
@@ -11,35 +12,34 @@
 class TBusinessObject;
 class TboTrans;
 
-// The ledger side of a posting document: its ledger transaction, its line
-// accumulator and the order in which they are driven. A document owns one
-// and calls it from its own save and delete steps; it states only its lines:
+// The ledger part of a posting document: its ledger transaction, its line
+// accumulator and the steps the business-object base drives. The document
+// states its lines in BuildPosting:
 //
-//   ValidateForSave():  inherited checks, then
-//                       Posting.BeginSave(Date_, text, SourceKind::SalesInvoice);
-//                       Posting.Lines.AddLine(...) for each amount
-//   PrepareForPost():   inherited step (Id, Version, Ref), any lines that need
-//                       the database (costs of goods), then
-//                       Posting.PrepareForPost(5);
-//   DoPost():           the document's own rows, then Posting.Post();
-//   ValidateForDelete(): inherited checks, then Posting.BeginDelete();
-//   DeleteRecord():     the document's own rows, then Posting.Delete();
+//   Posting.BeginSave(Date_, text, SourceKind::SalesInvoice, 0, groupCount);
+//   Posting.Lines.AddLine(...) for each amount (netted into groups), or
+//   Posting.AppendLine(...) for lines written as given;
 //
-// Everything runs inside the document's database transaction, so the
-// transaction, its history and every balance commit or roll back with it.
-// A failed save can simply be repeated: BeginSave starts over from the stored
-// transaction.
-class TLedgerPosting {
+// and the base does the rest: Plan validates the transaction (old lines
+// replaced, the ledger's rules, the balance changes) and gives it its Id,
+// SourceId and SourceRef; Write writes it and changes the balances (the rows
+// of customers, vendors, accounts and groups are locked there, in the global
+// order); RefDrawn copies a number drawn at the end; a delete loads the
+// stored transaction, checks it can go and deletes it.
+//
+// A document that states no lines in a save (BeginSave not called) leaves
+// its transaction as it is.
+class TLedgerPosting : public TPostingPart {
 public:
     // The document's Table supplies Id, its reference field (RefFieldName)
     // and the field that keeps the transaction's Id.
     explicit TLedgerPosting(TBusinessObject& document,
                             QString transIdField = QStringLiteral("TransId"));
-    ~TLedgerPosting();
+    ~TLedgerPosting() override;
     TLedgerPosting(const TLedgerPosting&) = delete;
     TLedgerPosting& operator=(const TLedgerPosting&) = delete;
 
-    // Netted lines, written by PrepareForPost.
+    // Netted lines, written by Plan in groups 1 to the group count.
     TTransLines Lines;
 
     // The ledger transaction, created on first use.
@@ -50,12 +50,14 @@ public:
     void SetSkipBalanceUpdate(bool on);
     bool SkipBalanceUpdate() const { return skipBalanceUpdate_; }
 
-    // Save, step 1: empties the accumulator; a new document (or one without a
-    // transaction yet) starts a new transaction, a stored one loads its
-    // transaction for editing; then the header: Date_, Description,
-    // SourceKind, SourceId (the document's Id, empty while it is new) and Kind
-    // (1 only for a closing journal).
-    void BeginSave(const QVariant& date, const QString& description, int sourceKind, int kind = 0);
+    // Starts the save's posting: empties the accumulator; a new document (or
+    // one without a transaction yet) starts a new transaction, a stored one
+    // loads its transaction for editing; then the header: Date_, Description,
+    // SourceKind, SourceId and Kind (1 only for a closing journal).
+    // groupCount: the accumulator's groups written (0: none); lineDescription:
+    // the text of the netted lines (the description when empty).
+    void BeginSave(const QVariant& date, const QString& description, int sourceKind, int kind = 0,
+                   int groupCount = 0, const QString& lineDescription = {});
 
     // A line written as given, without netting (receipts, disbursements and
     // journal lines). Debit is written when it is not zero, else Credit.
@@ -63,24 +65,16 @@ public:
                     Money debit, Money credit, int pmtMethodId = 0, const QString& pmtRef = {},
                     bool cleared = false);
 
-    // Save, step 2, after the document has its Id and Ref: the accumulator's
-    // groups 1 to groupCount become lines with lineDescription (the header
-    // description when it is empty); the transaction is validated (old lines
-    // marked deleted, balance changes computed, cleared lines refused),
-    // receives SourceRef and SourceId, and its Id and Version; a new
-    // transaction's Id goes into the document's TransId field.
-    void PrepareForPost(int groupCount, const QString& lineDescription = {});
+    // This save may not raise the customer's balance above its credit limit
+    // (checked when its row is changed, under the lock); reset by BeginSave.
+    void CheckCreditOf(int customerId);
 
-    // Save, step 3, after the document's own rows: writes the transaction and
-    // changes the balances.
-    void Post();
-
-    // Delete, step 1: loads the stored transaction and checks it can go
-    // (computes the reversing balance changes, refuses cleared lines). A
-    // document without a transaction has nothing to delete.
-    void BeginDelete();
-    // Delete, step 2, after the document's own rows.
-    void Delete();
+    void Start() override;
+    void Plan() override;
+    void Write() override;
+    void RefDrawn(const QString& ref) override;
+    void PlanDelete() override;
+    void WriteDelete() override;
 
 private:
     QVariant storedTransId() const;
@@ -89,6 +83,9 @@ private:
     QString transIdField_;
     std::unique_ptr<TboTrans> trans_;
     bool skipBalanceUpdate_ = false;
+    bool saving_ = false;  // BeginSave called, not written yet
+    bool written_ = false; // written by this save: takes the number drawn
     bool deleting_ = false;
-    QString description_;
+    int groupCount_ = 0;
+    QString description_, lineDescription_;
 };

@@ -54,10 +54,6 @@ const QString kCopyLines =
                    "Cleared from TransLine where MasterId = :Id")
         .arg(kLineColumnList);
 
-Money moneyOrZero(const QVariant& v) {
-    return v.isNull() ? Money() : v.value<Money>();
-}
-
 int statusOf(DataSet& line) {
     return line.FieldByName(kUpdateStatus).asInteger();
 }
@@ -228,15 +224,22 @@ bool TboTrans::changesClearedLine() {
     return found;
 }
 
+void TboTrans::ValidateForSave() {
+    StampForSave();
+    TCompositeBusinessObject::ValidateForSave();
+}
+
 void TboTrans::StampForSave() {
     TCompositeBusinessObject::StampForSave();
     Table.FieldByName(QStringLiteral("LastModified")).setValueForce(QDateTime::currentDateTime());
     Table.FieldByName(QStringLiteral("UserId")).setValueForce(dmApp->CurrentUserId());
-    markStoredLinesDeleted();
-    computeAdjustments();
 }
 
+// Everything stored is replaced: the stored lines are marked deleted and the
+// net balance changes computed before the rules look at the new lines.
 void TboTrans::ValidateRules() {
+    markStoredLinesDeleted();
+    computeAdjustments();
     if (changesClearedLine())
         throw Exception(QStringLiteral("Transaction has been cleared! Update not allowed!"));
     checkLedgerRules();
@@ -255,7 +258,7 @@ void TboTrans::checkLedgerRules() {
                                 ? QStringLiteral("A ledger line needs a debit or a credit!")
                                 : QStringLiteral("A ledger line cannot carry both a debit and a "
                                                  "credit!"));
-        const Money amount = moneyOrZero(debit.isNull() ? credit.value() : debit.value());
+        const Money amount = MoneyOf(debit.isNull() ? credit.value() : debit.value());
         if (amount < Money())
             throw Exception(QStringLiteral("Ledger amounts cannot be negative!"));
         (debit.isNull() ? credits : debits) += amount;

@@ -48,6 +48,10 @@ public:
     // Public, as every document drives it from its own PrepareForPost.
     using TCompositeBusinessObject::PrepareForPost;
 
+    // Checked inside its document's transaction, where the stamps the
+    // rules require (LastModified, UserId) are set first.
+    void ValidateForSave() override;
+
     bool CheckViewRight() override { return true; }
     bool CheckAddRight() override { return true; }
     bool CheckUpdateRight() override { return true; }
@@ -60,7 +64,10 @@ public:
                     Money debit, Money credit, int pmtMethodId = 0, const QString& pmtRef = {},
                     bool cleared = false);
 
-    // The adjustment table of the last StampForSave or PrepareDelete.
+    // See TBalanceChanges::SetCreditCheck.
+    void SetCreditCheck(int customerId) { balances_.SetCreditCheck(customerId); }
+
+    // The adjustment table of the last validation or PrepareDelete.
     const TAcctHashTable<TAcctAdj>& Adjustments() const { return adjustments_; }
 
 protected:

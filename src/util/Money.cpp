@@ -1,6 +1,7 @@
 #include "Money.h"
 
 #include <QDebug>
+#include <QVariant>
 
 #include <charconv>
 #include <cmath>
@@ -252,4 +253,12 @@ QDebug operator<<(QDebug debug, const Money& value) {
     QDebugStateSaver saver(debug);
     debug.nospace() << "Money(" << value.format(4, false) << ')';
     return debug;
+}
+
+Money MoneyOf(const QVariant& value) {
+    if (value.isNull())
+        return Money();
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>();
+    return Money::fromDouble(value.toDouble());
 }

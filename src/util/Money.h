@@ -93,3 +93,10 @@ std::ostream& operator<<(std::ostream& out, const Money& value);
 QDebug operator<<(QDebug debug, const Money& value);
 
 Q_DECLARE_METATYPE(Money)
+
+class QVariant;
+
+// The amount a buffer field or a query column holds: null is zero, a Money is
+// taken as it is, any other number is read as a decimal (fromDouble).
+Money MoneyOf(const QVariant& value);
+

@@ -115,7 +115,7 @@ TEST_F(DocRefs, RowsCannotBeAddedDeletedOrRenamed) {
     DataSet& l = refs_->tblLine;
     const int rows = l.RecordCount();
 
-    EXPECT_THROW(l.Append(), EInternalDelete); // the silent abort
+    EXPECT_THROW(l.Append(), EAbort); // the silent abort
     ASSERT_TRUE(l.Locate("Doc", "GJ"));
     refs_->Lines.DeleteCurrent();
     EXPECT_EQ(l.RecordCount(), rows);

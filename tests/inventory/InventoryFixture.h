@@ -59,7 +59,7 @@ public:
     static constexpr int kCogs = 22;
 
     TboTestStock()
-        : TCompositeBusinessObject(QStringLiteral("TboTestStock")), Posting(*this), Stock(*this),
+        : TCompositeBusinessObject(QStringLiteral("TboTestStock")), Stock(*this), Posting(*this),
           header_(TableSql::ForRecord("TestStock", {"Id", "Version", "Ref", "Date_", "CreationDate",
                                                     "LastModifiedDate", "Description", "TransId",
                                                     "ItemTransId"})),
@@ -86,22 +86,16 @@ public:
         OpenBuffers();
     }
 
-    TLedgerPosting Posting;
+    // Stock first: its moves post their costs before the ledger plans.
     TStockPosting Stock;
+    TLedgerPosting Posting;
 
-    void ValidateForSave() override {
-        TCompositeBusinessObject::ValidateForSave();
+protected:
+    void BuildPosting() override {
         const QVariant date = Table.FieldByName("Date_").value();
         const QString text = Table.FieldByName("Description").asString();
-        Posting.BeginSave(date, text, SourceKind::InventoryAdjustment);
+        Posting.BeginSave(date, text, SourceKind::InventoryAdjustment, 0, 1);
         Stock.BeginSave(date, text, SourceKind::InventoryAdjustment);
-    }
-    void PrepareForPost() override {
-        TCompositeBusinessObject::PrepareForPost();
-        std::vector<int> items;
-        Lines.ForEachLine(
-            [&](DataSet& l) { items.push_back(l.FieldByName("ItemId").asInteger()); });
-        Stock.StartMoves(items);
         Lines.ForEachLine([&](DataSet& l) {
             const int kind = l.FieldByName("Kind").asInteger();
             const int item = l.FieldByName("ItemId").asInteger();
@@ -109,29 +103,30 @@ public:
             std::optional<Money> given;
             if (!costField.isNull())
                 given = costField.value().value<Money>();
-            const Money cost = Stock.Move(kind, item, l.FieldByName("Qty").asFloat(), given);
-            const bool in = kind == MoveKind::StockIn || kind == MoveKind::SalesReturn;
-            const int other =
-                kind == MoveKind::StockIn || kind == MoveKind::PurchaseReturn ? kCapital : kCogs;
-            const int control = controlOf(item);
-            if (in) {
-                Posting.Lines.AddLine(AcctKind::Item, control, 1, {}, 0, cost, Money(), item);
-                Posting.Lines.AddLine(AcctKind::GeneralLedger, other, 1, {}, 0, Money(), cost);
-            } else {
-                Posting.Lines.AddLine(AcctKind::GeneralLedger, other, 1, {}, 0, cost, Money());
-                Posting.Lines.AddLine(AcctKind::Item, control, 1, {}, 0, Money(), cost, item);
-            }
+            Stock.AddMove(kind, item, l.FieldByName("Qty").asFloat(), given,
+                          [this, kind, item](Money cost) {
+                              const bool in =
+                                  kind == MoveKind::StockIn || kind == MoveKind::SalesReturn;
+                              const int other =
+                                  kind == MoveKind::StockIn || kind == MoveKind::PurchaseReturn
+                                      ? kCapital
+                                      : kCogs;
+                              const int control = controlOf(item);
+                              if (in) {
+                                  Posting.Lines.AddLine(AcctKind::Item, control, 1, {}, 0, cost,
+                                                        Money(), item);
+                                  Posting.Lines.AddLine(AcctKind::GeneralLedger, other, 1, {}, 0,
+                                                        Money(), cost);
+                              } else {
+                                  Posting.Lines.AddLine(AcctKind::GeneralLedger, other, 1, {}, 0,
+                                                        cost, Money());
+                                  Posting.Lines.AddLine(AcctKind::Item, control, 1, {}, 0, Money(),
+                                                        cost, item);
+                              }
+                          });
         });
-        Stock.FinishMoves();
-        Posting.PrepareForPost(1);
-    }
-    void ValidateForDelete() override {
-        TCompositeBusinessObject::ValidateForDelete();
-        Posting.BeginDelete();
-        Stock.BeginDelete();
     }
 
-protected:
     void LoadRecord(int id) override {
         LoadWith(Sql.get(header_.load), id);
         Lines.LoadFrom(Sql.get(lines_.load), id);
@@ -141,14 +136,10 @@ protected:
         PostWith(Sql.get(header_.insert), Sql.get(header_.update));
         Lines.Write(isNew, Table.FieldByName("Id").asInteger(), Sql.get(lines_.insert),
                     Sql.get(lines_.update), Sql.get(lines_.remove));
-        Stock.Post();
-        Posting.Post();
     }
     void DeleteRecord() override {
         DeleteWith(Sql.get(header_.remove));
         Lines.DeleteAll(Table.FieldByName("Id").asInteger(), Sql.get(lines_.remove));
-        Stock.Delete();
-        Posting.Delete();
     }
 
 private:

@@ -4,6 +4,7 @@
 // with the helpers that post invoices and read back what they leave.
 
 #include "DataFileFixture.h"
+#include "ScriptedPrompt.h"
 
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
@@ -11,7 +12,8 @@
 #include "core/dmLookup.h"
 #include "inventory/InventoryVerifier.h"
 #include "invoicing/TradeInvBO.h"
-#include "invoicing/dmTradeInv.h"
+#include "invoicing/SettlementPosting.h"
+#include "ledger/LedgerKinds.h"
 #include "ledger/LedgerVerifier.h"
 
 #include <QDate>
@@ -32,6 +34,25 @@ inline QString dump(const char* sql) {
     return testsupport::dumpRows(QString::fromLatin1(sql));
 }
 using testsupport::messageOf;
+
+// Settles a document as a payment would, in a transaction of its own: the
+// settlement part driven alone, for tests of what it leaves in the settled
+// rows.
+inline void settle(int sourceKind, int id, double discount, double payment) {
+    TBusinessObject payer(QStringLiteral("TboSettleTest"));
+    TSettlementPosting part(payer);
+    dmApp->StartTrans();
+    try {
+        part.Start();
+        part.Apply(sourceKind, id, Money::fromDouble(discount), Money::fromDouble(payment));
+        part.Plan();
+        part.Write();
+        dmApp->CommitTrans();
+    } catch (...) {
+        dmApp->RollbackTrans();
+        throw;
+    }
+}
 
 class TradeInvTest : public testsupport::DataFileTest {
 protected:
@@ -155,6 +176,18 @@ protected:
               "select * from Taxable", "select * from LastId", "select Doc, LastId from DocRef"})
             out += dump(q);
         return out;
+    }
+    // The save asks the credit question, and Cancel leaves the invoice unsaved.
+    bool creditRefused() {
+        testsupport::ScriptedPrompt prompt;
+        bool aborted = false;
+        try {
+            sales_->Save();
+        } catch (const EAbort&) {
+            aborted = true;
+        }
+        return aborted && prompt.questions.size() == 1 &&
+               prompt.questions[0].startsWith("Credit limit exceeded! Proceed anyway?\nLimit ");
     }
     void verifiersClean() {
         EXPECT_EQ(TLedgerVerifier().Run().join('\n'), "");

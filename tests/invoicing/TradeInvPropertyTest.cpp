@@ -296,8 +296,8 @@ protected:
         const QString error = messageOf(save);
         if (error != "(no error)") {
             EXPECT_FALSE(accepted) << qPrintable(error);
-            EXPECT_TRUE(error.startsWith("Not enough stock for") ||
-                        error == "Cost of goods is negative!")
+            EXPECT_TRUE(error.contains(": Not enough stock for") ||
+                        error.endsWith(": Cost of goods is negative!"))
                 << qPrintable(error);
             if (!accepted) {
                 EXPECT_EQ(everything(), before);

@@ -9,7 +9,6 @@
 #include "framework/Repository.h"
 #include "invoicing/Registration.h"
 #include "invoicing/TradeInvBOL.h"
-#include "invoicing/dmTradeInv.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +107,7 @@ TEST_F(TradeInvTest, FailedSaveWritesNothing) {
     const QString before = everything();
     start(*sales_, {{Stock, 3}, {Service, 1}, {Stock, 6}});
     EXPECT_EQ(messageOf([&] { sales_->Save(); }),
-              "Not enough stock for Widget.  Qty on hand: 5.00");
+              "new Sales Invoice, line 3 (Widget): Not enough stock for Widget.  Qty on hand: 5.00");
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(sales_->Table.FieldByName("Ref").asString().isEmpty());
 
@@ -127,7 +126,8 @@ TEST_F(TradeInvTest, CreditLimitAsksAndSavesOnlyOnOk) {
     start(*sales_, kSale);
     prompt.answers = {UserPrompt::Cancel};
     EXPECT_THROW(sales_->SaveWithCreditCheck(), EAbort);
-    EXPECT_EQ(prompt.questions, QStringList{"Credit limit exceeded! Proceed anyway?"});
+    EXPECT_EQ(prompt.questions, QStringList{"Credit limit exceeded! Proceed anyway?\nLimit 100.00, "
+                                            "balance 0.00, this invoice 132.00"});
     EXPECT_EQ(scalar("select count(*) from SalesInv").toInt(), 0);
     prompt.answers = {UserPrompt::Ok};
     sales_->SaveWithCreditCheck();
@@ -155,21 +155,20 @@ TEST_F(TradeInvTest, VoidReturnsTheStockAndClosesTheInvoice) {
 TEST_F(TradeInvTest, SettlementClosesAndRefusesOverpayment) {
     post(*purc_, kReceipt, "V-1");
     const int id = post(*sales_, kSale);
-    TdmSalesInv row;
-    dmApp->StartTrans();
-    row.Open(id);
-    row.AddAmountPaid(Money::fromDouble(100));
-    EXPECT_EQ(row.Value(u"IsClosed").toString(), "F");
-    row.AddDiscount(Money::fromDouble(32));
-    EXPECT_EQ(row.Value(u"IsClosed").toString(), "T");
-    EXPECT_EQ(messageOf([&] { row.AddAmountPaid(Money::fromDouble(1)); }),
+    const auto closed = [id] {
+        return testsupport::dumpRows(QStringLiteral("select IsClosed from SalesInv where Id = %1").arg(id));
+    };
+    settle(SourceKind::SalesInvoice, id, 0, 100);
+    EXPECT_EQ(closed(), "F\n");
+    settle(SourceKind::SalesInvoice, id, 32, 0);
+    EXPECT_EQ(closed(), "T\n");
+    EXPECT_EQ(messageOf([&] { settle(SourceKind::SalesInvoice, id, 0, 1); }),
               "Sales invoice INV-00001, amount paid (101.00) + discount (32.00) is greater than "
               "total (132.00) !");
-    row.ReleaseRecord();
-    dmApp->CommitTrans();
+    EXPECT_EQ(closed(), "T\n");
     sales_->Load(id);
     EXPECT_EQ(messageOf([&] { sales_->Delete(); }),
-              "There are payament records for this invoice, deletion is not allowed!");
+              "INV-00001: There are payament records for this invoice, deletion is not allowed!");
 }
 
 // A return on the invoice (a negative fixed-price line) debits its sales
@@ -181,7 +180,7 @@ TEST_F(TradeInvTest, NegativeLineDebitsItsSalesAccount) {
               "1|13|1|80.0000|\n0|19|||100.0000\n0|20||30.0000|\n0|16|||10.0000\n");
     const QString before = everything();
     start(*sales_, {{Service, 1}, {Refund, 1, -60.0}});
-    EXPECT_EQ(messageOf([&] { sales_->Save(); }), "Total is negative!");
+    EXPECT_EQ(messageOf([&] { sales_->Save(); }), "new Sales Invoice: Total is negative!");
     EXPECT_EQ(everything(), before);
     verifiersClean();
 }
@@ -196,7 +195,7 @@ TEST_F(TradeInvTest, CreditCheckOnEditCountsIncreaseOrWholeTotal) {
     EXPECT_EQ(custBalance(1), "143.00");
     const QString before = everything();
     setLine(*sales_, id, 0, "UnitPrice", 137.0); // 150.70: +7.70 over 7.00 left
-    EXPECT_THROW(sales_->Save(), ECreditLimitExceeded);
+    EXPECT_TRUE(creditRefused());
     EXPECT_EQ(everything(), before);
 
     struct Case {
@@ -218,7 +217,7 @@ TEST_F(TradeInvTest, CreditCheckOnEditCountsIncreaseOrWholeTotal) {
         t.Post();
         EXPECT_EQ(money(*sales_, "Total"), "143.00");
         if (c.refused) {
-            EXPECT_THROW(sales_->Save(), ECreditLimitExceeded);
+            EXPECT_TRUE(creditRefused());
             EXPECT_EQ(everything(), stored);
         } else {
             sales_->Save();
@@ -227,6 +226,34 @@ TEST_F(TradeInvTest, CreditCheckOnEditCountsIncreaseOrWholeTotal) {
         }
     }
     verifiersClean();
+}
+
+// The question comes from the figures read before the save; another
+// workstation's invoice that lands meanwhile is caught under the customer's
+// lock, and only then is the user asked (once), with the new figures.
+TEST_F(TradeInvTest, CreditFiguresChangedMeanwhileAskAgain) {
+    execSql("update CustAcct set CreditLimit = 150 where Id = 1");
+    class RacedInvoice : public TboSalesInv {
+    public:
+        std::function<void()> meanwhile;
+
+    protected:
+        void AskBeforeSave() override {
+            TboSalesInv::AskBeforeSave();
+            if (meanwhile)
+                std::exchange(meanwhile, nullptr)();
+        }
+    } inv;
+    inv.meanwhile = [this] { execSql("update CustAcct set Balance = 101 where Id = 1"); };
+    testsupport::ScriptedPrompt prompt;
+    inv.StartAppend();
+    inv.Table.FieldByName("CustAcctId").setValue(1);
+    fill(inv, {{Service, 1}}); // 50.00: within the limit as first read
+    prompt.answers = {UserPrompt::Ok};
+    inv.Save();
+    EXPECT_EQ(prompt.questions, QStringList{"Credit limit exceeded! Proceed anyway?\nLimit 150.00, "
+                                            "balance 101.00, this invoice 50.00"});
+    EXPECT_EQ(custBalance(1), "151.00");
 }
 
 // No credit at all: every positive total asks, a zero total does not.
@@ -245,7 +272,7 @@ TEST_F(TradeInvTest, CreditLimitZeroRefusesAnyPositiveTotal) {
         sales_->tblLine.FieldByName("UnitPrice").setValue(c.price);
         sales_->tblLine.Post();
         if (c.refused)
-            EXPECT_THROW(sales_->Save(), ECreditLimitExceeded);
+            EXPECT_TRUE(creditRefused());
         else
             EXPECT_NO_THROW(sales_->Save());
         sales_->Clear();
@@ -366,15 +393,7 @@ TEST_F(TradeInvTest, HandEnteredCostIsIssuedUntilQuantityChanges) {
 TEST_F(TradeInvTest, PaidInvoiceReopensAndRefusesTotalBelowApplied) {
     post(*purc_, kReceipt, "V-1");
     const int id = post(*sales_, kSale); // 132.00
-    {
-        TdmSalesInv row;
-        dmApp->StartTrans();
-        row.Open(id);
-        row.AddAmountPaid(Money::fromDouble(100));
-        row.AddDiscount(Money::fromDouble(32));
-        row.ReleaseRecord();
-        dmApp->CommitTrans();
-    }
+    settle(SourceKind::SalesInvoice, id, 32, 100);
     sales_->Load(id);
     ASSERT_EQ(sales_->Table.FieldByName("IsClosed").asString(), "T");
     sales_->EnsureEditing();
@@ -389,7 +408,8 @@ TEST_F(TradeInvTest, PaidInvoiceReopensAndRefusesTotalBelowApplied) {
     sales_->tblLine.Last();
     sales_->Lines.DeleteCurrent(); // - 55.00 -> 99.00
     EXPECT_EQ(money(*sales_, "Total"), "99.00");
-    EXPECT_EQ(messageOf([&] { sales_->Save(); }), "Total less than amount already applied!");
+    EXPECT_EQ(messageOf([&] { sales_->Save(); }),
+              "INV-00001: Total less than amount already applied!");
     EXPECT_EQ(everything(), before);
     verifiersClean();
 }
@@ -480,7 +500,9 @@ TEST_F(TradeInvTest, TheInvoiceListLeavesOutOpeningBalancesAndAsksForCredit) {
         inv->Table.FieldByName("CustAcctId").setValue(1);
         fill(*inv, {{Service, 1}});
         list->SaveAndLocate();
-        EXPECT_EQ(prompt.questions, QStringList{"Credit limit exceeded! Proceed anyway?"});
+        ASSERT_EQ(prompt.questions.size(), 1);
+        EXPECT_EQ(prompt.questions[0], "Credit limit exceeded! Proceed anyway?\nLimit 150.00, "
+                                       "balance 132.00, this invoice 50.00");
         EXPECT_EQ(list->Query.RecordCount(), 2);
         context.BusinessObjectLists.Release(list);
     }

@@ -90,12 +90,13 @@ public:
 
     TLedgerPosting Posting;
     int GroupCount = 2;
-    std::function<void()> AfterValidate; // runs at the end of ValidateForSave
+    std::function<void()> AfterValidate; // runs at the end of BuildPosting
 
-    void ValidateForSave() override {
-        TCompositeBusinessObject::ValidateForSave();
+protected:
+    void BuildPosting() override {
         Posting.BeginSave(Table.FieldByName("Date_").value(),
-                          Table.FieldByName("Description").asString(), SourceKind::GeneralJournal);
+                          Table.FieldByName("Description").asString(), SourceKind::GeneralJournal,
+                          0, GroupCount);
         Lines.ForEachLine([this](DataSet& l) {
             Posting.Lines.AddLine(l.FieldByName("AccountKind").asInteger(),
                                   l.FieldByName("AccountId").asInteger(),
@@ -107,16 +108,7 @@ public:
         if (AfterValidate)
             AfterValidate();
     }
-    void PrepareForPost() override {
-        TCompositeBusinessObject::PrepareForPost();
-        Posting.PrepareForPost(GroupCount);
-    }
-    void ValidateForDelete() override {
-        TCompositeBusinessObject::ValidateForDelete();
-        Posting.BeginDelete();
-    }
 
-protected:
     void LoadRecord(int id) override {
         LoadWith(Sql.get(header_.load), id);
         Lines.LoadFrom(Sql.get(lines_.load), id);
@@ -126,12 +118,10 @@ protected:
         PostWith(Sql.get(header_.insert), Sql.get(header_.update));
         Lines.Write(isNew, Table.FieldByName("Id").asInteger(), Sql.get(lines_.insert),
                     Sql.get(lines_.update), Sql.get(lines_.remove));
-        Posting.Post();
     }
     void DeleteRecord() override {
         DeleteWith(Sql.get(header_.remove));
         Lines.DeleteAll(Table.FieldByName("Id").asInteger(), Sql.get(lines_.remove));
-        Posting.Delete();
     }
 
 private:

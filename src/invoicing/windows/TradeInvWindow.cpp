@@ -112,6 +112,8 @@ void TfrmSalesInv::AttnClick() {
 void TfrmSalesInv::VoidInvoiceClick() {
     Guarded([this] {
         auto& invoice = dynamic_cast<TboSalesInv&>(Document());
+        // Refused before the question, not after the invoice was zeroed.
+        invoice.CheckUpdateRight();
         if (userPrompt().ask(
                 QStringLiteral("Please confirm again that you want to void the invoice."),
                 UserPrompt::YesCancel) != UserPrompt::Yes)

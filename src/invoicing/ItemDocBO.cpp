@@ -1,0 +1,482 @@
+#include "invoicing/ItemDocBO.h"
+
+#include "core/EndTransactionEvent.h"
+#include "core/Exceptions.h"
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "framework/BoRoutines.h"
+#include "inventory/ItemKinds.h"
+#include "inventory/dmItemAcct.h"
+#include "invoicing/PartyAcctBO.h"
+#include "ledger/LedgerKinds.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+const QString kId = QStringLiteral("Id");
+const QString kRef = QStringLiteral("Ref");
+const QString kKind = QStringLiteral("Kind");
+const QString kDate = QStringLiteral("Date_");
+const QString kTaxId = QStringLiteral("TaxId");
+const QString kTax = QStringLiteral("Tax");
+const QString kTotal = QStringLiteral("Total");
+const QString kOldTotal = QStringLiteral("OldTotal");
+const QString kTaxableTotal = QStringLiteral("TaxableTotal");
+const QString kDiscount = QStringLiteral("Discount");
+const QString kCogs = QStringLiteral("Cogs");
+const QString kIsClosed = QStringLiteral("IsClosed");
+const QString kItemTransId = QStringLiteral("ItemTransId");
+const QString kOldItemTransId = QStringLiteral("OldItemTransId");
+const QString kItemId = QStringLiteral("ItemId");
+const QString kItemName = QStringLiteral("ItemName");
+const QString kQty = QStringLiteral("Qty");
+const QString kAmount = QStringLiteral("Amount");
+const QString kAdjustInventory = QStringLiteral("AdjustInventory");
+const QString kTaxAfterDisc = QStringLiteral("TaxAfterDisc");
+
+const QString kNotAllowedKind = QStringLiteral("Kind not allowed!");
+
+const QStringList kLineColumns{
+    QStringLiteral("MasterId"),    QStringLiteral("LineNo_"),     QStringLiteral("Version"),
+    QStringLiteral("Pos"),         QStringLiteral("Kind"),        QStringLiteral("SN"),
+    QStringLiteral("ItemId"),      QStringLiteral("Description"), QStringLiteral("Qty"),
+    QStringLiteral("UnitPrice"),   QStringLiteral("Amount"),      QStringLiteral("Taxable"),
+    QStringLiteral("TaxableTotal")};
+
+QVariant nameLookup(TBusinessObject& bo, const QString& table, const QVariant& id) {
+    if (id.isNull())
+        return {};
+    const db::Row row = bo.LookupRow(table, QStringLiteral("Name"), id);
+    return row.isEmpty() ? QVariant() : row.value(u"Name");
+}
+
+// A save writes the cost it issued or took back into each stock line and
+// the header. When the save rolls back, those costs were never stored: the
+// values from before the save come back, so that saving again costs the
+// lines from the stock records as they are.
+class TRestoreCostsEvent : public TEndTransactionEvent {
+public:
+    explicit TRestoreCostsEvent(TboItemDoc& document) : document_(document) {
+        document_.Lines.ForEachLine(
+            [this](DataSet& line) { lines_ << line.FieldByName(kCogs).value(); });
+        header_ = document_.Table.FieldByName(kCogs).value();
+    }
+    void EndTransaction(bool rolledBack) override {
+        if (!rolledBack || !document_.Table.Editing())
+            return;
+        int i = 0;
+        document_.Lines.ForEachLine([this, &i](DataSet& line) {
+            if (i >= lines_.size())
+                return;
+            const QVariant old = lines_[i++];
+            Field cogs = line.FieldByName(kCogs);
+            if (cogs.isNull() == old.isNull() && (old.isNull() || MoneyOf(old) == cogs.asMoney()))
+                return;
+            line.Edit();
+            cogs.setValue(old);
+            line.Post();
+        });
+        document_.Table.FieldByName(kCogs).setValueForce(header_);
+    }
+
+private:
+    TboItemDoc& document_;
+    QVariantList lines_;
+    QVariant header_;
+};
+} // namespace
+
+TboItemDoc::TboItemDoc(const QString& className, const ItemDocSide& side)
+    : TboCreditInv(className), stock_(*this), taxable_(*this, side.sourceKind), posting_(*this),
+      side_(side) {
+    DataSet& t = Table;
+    t.AddField(
+        FieldDef(kRef, FieldType::String, 20).setRequired(side.purchase).setDisplayLabel(side.refLabel));
+    t.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
+    t.AddField(FieldDef(QStringLiteral("LastModifiedDate"), FieldType::DateTime));
+    t.AddField(FieldDef(kKind, FieldType::SmallInt).setRequired());
+    t.AddField(FieldDef(side.partyField, FieldType::Integer)
+                   .setRequired()
+                   .setDisplayLabel(side.purchase ? QStringLiteral("Vendor")
+                                                  : QStringLiteral("Customer")));
+    t.AddField(FieldDef(side.partyTable + QStringLiteral("Name"), FieldType::String, 50)
+                   .setLookup(side.partyField, [this](const QVariant& id) {
+                       return nameLookup(*this, side_.partyTable, id);
+                   }));
+    t.AddField(FieldDef(side.printedName, FieldType::String, 50));
+    t.AddField(FieldDef(side.appliedField, FieldType::Currency).setRequired().setReadOnly());
+    t.AddField(FieldDef(kDiscount, FieldType::Currency).setReadOnly());
+    t.AddField(FieldDef(kIsClosed, FieldType::String, 1).setRequired(!side.purchase));
+    t.AddField(FieldDef(QStringLiteral("TransId"), FieldType::Integer));
+    t.AddField(FieldDef(kItemTransId, FieldType::Integer));
+    for (int i = 1; i <= 5; ++i)
+        t.AddField(FieldDef(QStringLiteral("Field%1").arg(i), FieldType::String, 30));
+    // Buffer only: the values as loaded.
+    t.AddField(FieldDef(QStringLiteral("Old") + side.partyField, FieldType::Integer));
+    t.AddField(FieldDef(kOldTotal, FieldType::Currency));
+    t.AddField(FieldDef(QStringLiteral("OldIsClosed"), FieldType::String, 1));
+    t.AddField(FieldDef(kOldItemTransId, FieldType::Integer));
+
+    tblLine.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
+
+    DataSet& h = qryPaymentHistory;
+    h.SetName(QStringLiteral("qryPaymentHistory"));
+    const auto column = [&h](const QString& name, FieldType type, int size, const QString& label) {
+        h.AddField(FieldDef(name, type, size).setDisplayLabel(label).setReadOnly());
+    };
+    column(kDate, FieldType::DateTime, 0, QStringLiteral("Date"));
+    column(kRef, FieldType::String, 20,
+           side.purchase ? QStringLiteral("Disbursement") : QStringLiteral("Receipt"));
+    column(kDiscount, FieldType::Currency, 0, QStringLiteral("Discount"));
+    column(QStringLiteral("Payment"), FieldType::Currency, 0, QStringLiteral("Payment"));
+    column(kAmount, FieldType::Currency, 0, QStringLiteral("Disc + Pmt"));
+    column(QStringLiteral("Name"), FieldType::String, 50, QStringLiteral("Payment Method"));
+    column(QStringLiteral("PaymentRef"), FieldType::String, 20, QStringLiteral("Payment Ref"));
+    h.Open();
+}
+
+TboItemDoc::~TboItemDoc() = default;
+
+void TboItemDoc::DeclareStatements(const QStringList& columns) {
+    header_ = TableSql::ForRecord(side_.table, columns,
+                                  QStringLiteral(" and Kind <> %1").arg(side_.openingKind));
+    // The settled amounts belong to the settling documents.
+    QStringList updated = columns;
+    updated.removeAll(side_.appliedField);
+    updated.removeAll(kDiscount);
+    header_.update = TableSql::ForRecord(side_.table, updated).update;
+    QStringList lineColumns = kLineColumns;
+    if (tblLine.FindField(kCogs))
+        lineColumns << kCogs;
+    lines_ = TableSql::ForLines(side_.table + QStringLiteral("Line"), lineColumns);
+    if (!columns.contains(kTaxAfterDisc))
+        Table.SetRequired(kTaxAfterDisc, false);
+}
+
+void TboItemDoc::OpenBufferTables() {
+    TboCreditInv::OpenBufferTables();
+    DataSet& t = Table;
+    t.FieldByName(side_.partyField).events().OnChange = [this](const Field&) {
+        if (!Loading())
+            PartyChanged();
+    };
+    t.FieldByName(kKind).events().OnValidate = [this](const Field& f) {
+        if (f.asInteger() == side_.openingKind)
+            throw Exception(kNotAllowedKind);
+    };
+    auto totalChanged = t.FieldByName(kTotal).events().OnChange;
+    t.FieldByName(kTotal).events().OnChange = [this, totalChanged](const Field& f) {
+        if (totalChanged)
+            totalChanged(f);
+        if (Loading())
+            return;
+        LoadingBracket loading(*this);
+        if (Table.State() == DataSetState::Edit &&
+            f.asMoney() != Table.FieldByName(kOldTotal).asMoney())
+            Table.FieldByName(kIsClosed).setValue(QStringLiteral("F"));
+    };
+    if (costedLines()) {
+        // Another item or quantity takes its cost from the stock records again.
+        for (const QString& name : {kItemId, kQty}) {
+            auto changed = tblLine.FieldByName(name).events().OnChange;
+            tblLine.FieldByName(name).events().OnChange = [this, changed](const Field& f) {
+                if (changed)
+                    changed(f);
+                if (!Loading())
+                    tblLine.FieldByName(kCogs).setValue(QVariant());
+            };
+        }
+    }
+}
+
+void TboItemDoc::TableNewRecord(DataSet& t) {
+    TboCreditInv::TableNewRecord(t);
+    LoadingBracket loading(*this);
+    t.FieldByName(kDate).setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    t.FieldByName(kKind).setValue(side_.kinds.value(0));
+    t.FieldByName(side_.appliedField).setValueForce(MoneyValue(Money()));
+    t.FieldByName(kDiscount).setValueForce(MoneyValue(Money()));
+    t.FieldByName(kIsClosed).setValue(QStringLiteral("F"));
+    if (const auto adjust = t.FindField(kAdjustInventory))
+        adjust->setValue(QStringLiteral("T"));
+    if (const auto cogs = t.FindField(kCogs))
+        cogs->setValueForce(MoneyValue(Money()));
+}
+
+void TboItemDoc::LoadRecord(int id) {
+    LoadWith(Sql.get(header_.load), id);
+    Lines.LoadFrom(Sql.get(lines_.load), id);
+}
+
+void TboItemDoc::RefreshBuffers() {
+    TboCreditInv::RefreshBuffers();
+    historyId_ = QVariant();
+    EmptyDataSet(qryPaymentHistory);
+}
+
+void TboItemDoc::OpenPaymentHistory() {
+    const QVariant id = Table.FieldByName(kId).value();
+    if (IsEmpty() || Table.State() == DataSetState::Insert || id.isNull()) {
+        historyId_ = QVariant();
+        EmptyDataSet(qryPaymentHistory);
+        return;
+    }
+    if (historyId_ == id)
+        return;
+    const QString doc =
+        side_.purchase ? QStringLiteral("CashDisburse") : QStringLiteral("CashReceipt");
+    // A return's lines carry the credit consumed as negative amounts.
+    const QString sign = side_.sign < 0 ? QStringLiteral("-1.0 * ") : QString();
+    db::Statement& s = Sql.get(
+        QStringLiteral("SELECT %1.Date_ , %1.Ref , %3%1Line.Discount as Discount , "
+                       "%3%1Line.Payment as Payment , %3( %1Line.Discount + %1Line.Payment ) "
+                       "as Amount, PaymentMethod.Name, %1.PaymentRef FROM %1Line , %1, "
+                       "PaymentMethod WHERE ( %1Line.SourceKind = %2 ) and ( %1Line.SourceId = "
+                       ":SourceId ) and ( %1Line.MasterId = %1.Id ) and ( PaymentMethod.Id = "
+                       "%1.PaymentMethodId) order by %1.Date_, %1.Id")
+            .arg(doc)
+            .arg(side_.sourceKind)
+            .arg(sign));
+    s.setParam(u"SourceId", id);
+    EmptyDataSet(qryPaymentHistory);
+    s.open(dmApp->Tr());
+    AppendAllFromQuery(qryPaymentHistory, s);
+    s.close();
+    qryPaymentHistory.First();
+    historyId_ = id;
+}
+
+Money TboItemDoc::AmountApplied() {
+    return Table.FieldByName(side_.appliedField).asMoney() + Table.FieldByName(kDiscount).asMoney();
+}
+
+Money TboItemDoc::AmountDue() { return Table.FieldByName(kTotal).asMoney() - AmountApplied(); }
+
+QString TboItemDoc::PostingText() {
+    const QString party = Table.FieldByName(side_.printedName).asString().trimmed();
+    return party.isEmpty() ? side_.caption : side_.caption + QStringLiteral(" - ") + party;
+}
+
+bool TboItemDoc::MovesStock() {
+    if (const auto adjust = Table.FindField(kAdjustInventory))
+        if (adjust->asString() != QLatin1String("T"))
+            return false;
+    return HasStockLines();
+}
+
+bool TboItemDoc::costedLines() { return Table.FindField(kCogs) && tblLine.FindField(kCogs); }
+
+void TboItemDoc::ValidateRules() {
+    // A document without lines would use a number and post nothing.
+    bool anyLine = false;
+    Lines.ForEachLine([&anyLine](DataSet&) { anyLine = true; });
+    if (!anyLine)
+        throw Exception(QStringLiteral("No item line!"));
+    if (Table.State() != DataSetState::Edit)
+        return;
+    if (Table.FieldByName(kTotal).asMoney() < AmountApplied())
+        throw Exception(QStringLiteral("Total less than amount already applied!"));
+}
+
+void TboItemDoc::ValidateForSave() {
+    TboCreditInv::ValidateForSave();
+    if (!side_.kinds.contains(Table.FieldByName(kKind).asInteger()))
+        throw Exception(kNotAllowedKind);
+    // An inactive party keeps its stored documents but takes no new ones.
+    const Field party = Table.FieldByName(side_.partyField);
+    if (party.isNull())
+        return;
+    if (Table.State() == DataSetState::Insert ||
+        party.value() != Table.FieldByName(QStringLiteral("Old") + side_.partyField).value())
+        TboPartyAcct::CheckUsable(
+            side_.purchase ? PartyKind::Vendor() : PartyKind::Customer(),
+            LookupRow(side_.partyTable, QStringLiteral("Name, IsActive"), party.value()));
+}
+
+void TboItemDoc::PrepareForPost() {
+    TboCreditInv::PrepareForPost();
+    if (costedLines())
+        dmApp->AddEndTransactionEvent(std::make_unique<TRestoreCostsEvent>(*this));
+}
+
+// The ledger lines the document states, its stock moves (whose costs post
+// as they are known) and its tax records.
+void TboItemDoc::BuildPosting() {
+    text_ = PostingText();
+    const QVariant date = Table.FieldByName(kDate).value();
+    readItemAccounts();
+    posting_.BeginSave(date, text_, side_.sourceKind, 0, GroupCount());
+    AddPostingLines();
+    cogs_ = Money();
+    if (MovesStock() || !Table.FieldByName(kOldItemTransId).isNull()) {
+        stock_.BeginSave(date, text_, side_.sourceKind);
+        if (MovesStock())
+            addStockMoves();
+    }
+    addTaxRecords();
+}
+
+void TboItemDoc::addStockMoves() {
+    const bool costed = costedLines();
+    int index = -1;
+    int lineNo = 0;
+    Lines.ForEachLine([&](DataSet& line) {
+        ++index;
+        ++lineNo;
+        // A stock line without a quantity is priced as one unit, and one
+        // unit is what leaves (or enters) stock for it.
+        const Field q = line.FieldByName(kQty);
+        const double qty = q.isNull() ? 1.0 : q.asFloat();
+        if (!IsStockKind(line.FieldByName(kKind).asInteger()) || qty == 0)
+            return;
+        const int itemId = line.FieldByName(kItemId).asInteger();
+        std::optional<Money> cost;
+        if (!costed)
+            cost = line.FieldByName(kAmount).asMoney();
+        else if (const Field given = line.FieldByName(kCogs); !given.isNull())
+            cost = given.asMoney();
+        stock_.AddMove(
+            side_.stockMove, itemId, qty, cost,
+            [this, index, itemId](Money c) { stockLineMoved(index, itemId, c); }, lineNo,
+            line.FieldByName(kItemName).asString());
+    });
+}
+
+// A costed line (sales, returns from customers) posts its cost between the
+// cost-of-goods account (group 4) and the item (group 5), and keeps it.
+void TboItemDoc::stockLineMoved(int lineIndex, int itemId, Money cost) {
+    if (!costedLines())
+        return;
+    if (cost < Money())
+        throw Exception(QStringLiteral("Cost of goods is negative!"));
+    if (cost > Money()) {
+        // The item's row, read under its lock by the move, names its accounts.
+        const TdmItemAcct& item = stock_.Stock();
+        const bool out = side_.stockMove == MoveKind::StockOut;
+        posting_.Lines.AddLine(AcctKind::GeneralLedger, item.GetCogsAcctId(), 4, {}, 0,
+                               out ? cost : Money(), out ? Money() : cost);
+        posting_.Lines.AddLine(AcctKind::Item, item.GetControlAccountId(), 5, {}, 0,
+                               out ? Money() : cost, out ? cost : Money(), itemId);
+    }
+    cogs_ += cost;
+    int i = -1;
+    Lines.ForEachLine([&](DataSet& line) {
+        if (++i != lineIndex)
+            return;
+        const Field given = line.FieldByName(kCogs);
+        if (!given.isNull() && given.asMoney() == cost)
+            return;
+        line.Edit();
+        given.setValue(MoneyValue(cost));
+        line.Post();
+    });
+}
+
+// One record per tax line with a base, then one for the document's tax;
+// a return's records are negative, so returns reduce the tax reports.
+void TboItemDoc::addTaxRecords() {
+    taxable_.BeginSave(text_);
+    const int sign = side_.sign;
+    const auto signedMoney = [sign](Money m) { return sign < 0 ? -m : m; };
+    Lines.ForEachLine([&](DataSet& line) {
+        const Money taxable = line.FieldByName(kTaxableTotal).asMoney();
+        if (!IsTaxLineKind(line.FieldByName(kKind).asInteger()) || taxable.isZero())
+            return;
+        taxable_.Add(signedMoney(line.FieldByName(kAmount).asMoney()), side_.purchase,
+                     line.FieldByName(kItemId).asInteger(), signedMoney(taxable));
+    });
+    const Field tax = Table.FieldByName(kTax);
+    const Field taxId = Table.FieldByName(kTaxId);
+    const Money taxable = Table.FieldByName(kTaxableTotal).asMoney();
+    if (!tax.isNull() && !taxId.isNull() && !taxable.isZero())
+        taxable_.Add(signedMoney(tax.asMoney()), side_.purchase, taxId.asInteger(),
+                     signedMoney(taxable));
+}
+
+void TboItemDoc::DoPost() {
+    if (costedLines())
+        Table.FieldByName(kCogs).setValueForce(MoneyValue(cogs_));
+    const bool isNew = Table.State() == DataSetState::Insert;
+    PostWith(Sql.get(header_.insert), Sql.get(header_.update));
+    const int id = Table.FieldByName(kId).asInteger();
+    Lines.Write(isNew, id, Sql.get(lines_.insert), Sql.get(lines_.update), Sql.get(lines_.remove));
+}
+
+void TboItemDoc::BeforeDeleteRecord() {
+    if (Table.FieldByName(side_.appliedField).asMoney() > Money() ||
+        Table.FieldByName(kDiscount).asMoney() > Money())
+        throw Exception(side_.deleteRefusal);
+}
+
+void TboItemDoc::DeleteRecord() {
+    DeleteWith(Sql.get(header_.remove));
+    Lines.DeleteAll(Table.FieldByName(kId).asInteger(), Sql.get(lines_.remove));
+}
+
+int TboItemDoc::PartyControlAccount() {
+    return LookupInt(side_.partyTable, QStringLiteral("ControlAccountId"),
+                     Table.FieldByName(side_.partyField).value());
+}
+
+int TboItemDoc::ItemAccount(const QVariant& itemId, const QString& column) {
+    if (!itemId.isNull())
+        if (const auto known = itemAccounts_.constFind(itemId.toInt());
+            known != itemAccounts_.constEnd())
+            return known->value(column).toInt();
+    return LookupInt(QStringLiteral("ItemAcct"), column, itemId);
+}
+
+// One read of the accounts of every item the document names (its lines and
+// its tax), in groups of a few sizes so that few statements are prepared.
+void TboItemDoc::readItemAccounts() {
+    itemAccounts_.clear();
+    QList<int> ids;
+    const auto note = [&ids](const Field& f) {
+        if (!f.isNull() && !ids.contains(f.asInteger()))
+            ids << f.asInteger();
+    };
+    Lines.ForEachLine([&](DataSet& line) { note(line.FieldByName(kItemId)); });
+    note(Table.FieldByName(kTaxId));
+    constexpr int kMost = 16;
+    for (qsizetype from = 0; from < ids.size(); from += kMost) {
+        const QList<int> part = ids.mid(from, kMost);
+        int size = 1;
+        while (size < part.size())
+            size *= 2;
+        QStringList markers;
+        for (int i = 0; i < size; ++i)
+            markers << QStringLiteral(":I%1").arg(i);
+        db::Statement& q =
+            Sql.get(QStringLiteral("select Id, SalesAcctId, SalesReturnAcctId, PurcAcctId, "
+                                   "ControlAccountId from ItemAcct where Id in (%1)")
+                        .arg(markers.join(QStringLiteral(", "))));
+        for (int i = 0; i < size; ++i)
+            q.setParam(QStringLiteral("I%1").arg(i), part.value(i, part.first()));
+        q.open(dmApp->Tr());
+        while (q.fetch()) {
+            const db::Row row(q);
+            itemAccounts_.insert(row.value(u"Id").toInt(), row);
+        }
+        q.close();
+    }
+}
+
+void TboItemDoc::AddAmount(int group, int accountKind, int accountId, Money amount,
+                           bool normalDebit, int subAccountId) {
+    if (amount.isZero())
+        return;
+    const bool debit = (amount > Money()) == normalDebit;
+    const Money value = amount > Money() ? amount : -amount;
+    posting_.Lines.AddLine(accountKind, accountId, group, {}, 0, debit ? value : Money(),
+                           debit ? Money() : value, subAccountId);
+}
+
+void TboItemDoc::ForEachNamedLine(const std::function<void(DataSet&)>& fn) {
+    int lineNo = 0;
+    Lines.ForEachLine([&](DataSet& line) {
+        TLineContext context(*this, ++lineNo, line.FieldByName(kItemName).asString());
+        fn(line);
+    });
+}
