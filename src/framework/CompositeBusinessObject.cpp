@@ -206,9 +206,11 @@ void TLineSet::LoadFrom(db::Statement& query, int masterId) {
 
 void TLineSet::setOldParams(db::Statement& q, int masterId) {
     q.setParam(u"OLD_MasterId", masterId);
-    const auto oldKey = ctblLine->FindField(QStringLiteral("Old") + KeyFieldName);
-    q.setParam(QStringLiteral("OLD_") + KeyFieldName,
-               oldKey ? oldKey->value() : ctblLine->FieldByName(KeyFieldName).value());
+    for (const QString& key : KeyFieldNames) {
+        const auto oldKey = ctblLine->FindField(QStringLiteral("Old") + key);
+        q.setParam(QStringLiteral("OLD_") + key,
+                   oldKey ? oldKey->value() : ctblLine->FieldByName(key).value());
+    }
     q.setParam(u"OLD_Version", ctblLine->FieldByName(kOldVersion).value());
 }
 
@@ -224,27 +226,28 @@ void TLineSet::Write(bool headerIsNew, int masterId, db::Statement& insertLine,
     }
     c.SetFiltered(false);
     try {
-        for (c.First(); !c.Eof(); c.Next()) {
-            switch (statusOf(c)) {
-            case Changed:
-                AssignUpdateParams(updateLine, c);
-                setOldParams(updateLine, masterId);
-                if (updateLine.execute(dmApp->Tr()) != 1)
-                    throw Exception(Msg::ChangedByAnother);
-                break;
-            case New:
-                if (ExecWithFieldParams(insertLine, c) != 1)
-                    throw Exception(Msg::ErrorAdding);
-                break;
-            case Deleted:
-                setOldParams(deleteLine, masterId);
-                if (deleteLine.execute(dmApp->Tr()) != 1)
-                    throw Exception(Msg::CannotDelete);
-                break;
-            default:
-                break;
+        for (const int pass : {Deleted, Changed, New})
+            for (c.First(); !c.Eof(); c.Next()) {
+                if (statusOf(c) != pass)
+                    continue;
+                switch (pass) {
+                case Deleted:
+                    setOldParams(deleteLine, masterId);
+                    if (deleteLine.execute(dmApp->Tr()) != 1)
+                        throw Exception(Msg::CannotDelete);
+                    break;
+                case Changed:
+                    AssignUpdateParams(updateLine, c);
+                    setOldParams(updateLine, masterId);
+                    if (updateLine.execute(dmApp->Tr()) != 1)
+                        throw Exception(Msg::ChangedByAnother);
+                    break;
+                default:
+                    if (ExecWithFieldParams(insertLine, c) != 1)
+                        throw Exception(Msg::ErrorAdding);
+                    break;
+                }
             }
-        }
     } catch (...) {
         c.SetFiltered(true);
         throw;

@@ -30,11 +30,12 @@ public:
     QString MasterVersionFieldName = QStringLiteral("MasterVersion");
     bool NumberLines = false;
     QString LineNoFieldName = QStringLiteral("LineNo_");
-    // The line's key within its master: updates and deletes match it as
-    // :OLD_<key>, taken from the field "Old<key>" when the lines have one (a
-    // key the user may change, such as the part of a bill of materials),
-    // else from the key field itself.
-    QString KeyFieldName = QStringLiteral("LineNo_");
+    // The line's key within its master, one or more fields: updates and
+    // deletes match each as :OLD_<field>, taken from the field "Old<field>"
+    // when the lines have one (a key the user may change, such as the part of
+    // a bill of materials or the invoice a payment applies to), else from the
+    // key field itself.
+    QStringList KeyFieldNames = {QStringLiteral("LineNo_")};
     int LastLineNo = 0;
     bool RenumberPositions = false;
     QString PosFieldName = QStringLiteral("Pos");
@@ -46,7 +47,9 @@ public:
     // Appends the rows of the statement (opened here with :Id) to the buffer.
     void LoadFrom(db::Statement& query, int masterId);
     // Writes the lines inside the header's save: all visible lines when the
-    // header is new; otherwise by UpdateStatus.
+    // header is new; otherwise by UpdateStatus, deleted lines first, then
+    // changed, then new ones, so a key freed by one line may be taken by
+    // another in the same save.
     void Write(bool headerIsNew, int masterId, db::Statement& insertLine,
                db::Statement& updateLine, db::Statement& deleteLine);
     // Deletes every stored line (after the header was deleted).

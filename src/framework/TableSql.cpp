@@ -32,16 +32,18 @@ TableSql TableSql::ForRecord(const QString& table, const QStringList& columns,
     return s;
 }
 
-TableSql TableSql::ForLines(const QString& table, const QStringList& columns, const QString& orderBy) {
+TableSql TableSql::ForLines(const QString& table, const QStringList& columns,
+                            const QString& orderBy, const QStringList& keys) {
+    QString where = QStringLiteral("MasterId = :OLD_MasterId and\n");
+    for (const QString& k : keys)
+        where += QStringLiteral("  %1 = :OLD_%1 and\n").arg(k);
+    where += QStringLiteral("  Version = :OLD_Version");
     TableSql s;
     s.load = QStringLiteral("select %1 from %2 Where MasterId = :Id Order by %3")
                  .arg(columns.join(QLatin1String(", ")), table, orderBy);
     s.insert = insertSql(table, columns);
-    s.update = QStringLiteral("update %1 set %2 where\n  MasterId = :OLD_MasterId and\n"
-                              "  LineNo_ = :OLD_LineNo_ and\n  Version = :OLD_Version")
-                   .arg(table, setList(columns, {QStringLiteral("MasterId"), QStringLiteral("LineNo_")}));
-    s.remove = QStringLiteral("delete from %1 where\n  MasterId = :OLD_MasterId and\n"
-                              "  LineNo_ = :OLD_LineNo_ and\n  Version = :OLD_Version")
-                   .arg(table);
+    s.update = QStringLiteral("update %1 set %2 where\n  %3")
+                   .arg(table, setList(columns, {QStringLiteral("MasterId")}), where);
+    s.remove = QStringLiteral("delete from %1 where\n  %2").arg(table, where);
     return s;
 }

@@ -8,13 +8,18 @@
 //   insert "insert into <table> (<columns>) values (:<column> ...)"
 //   update "update <table> set <column> = :<column> ... where Id = :OLD_Id and Version = :OLD_Version"
 //   delete "delete from <table> where Id = :OLD_Id and Version = :OLD_Version"
-// Line tables key on MasterId and LineNo_ instead of Id.
+// Line tables key on MasterId and their key fields (LineNo_ unless told
+// otherwise) instead of Id: updates and deletes match each key field as
+// :OLD_<field>, and an update sets the key fields too, so a line whose key the
+// user changed (the invoice a payment line applies to) is written in place.
 struct TableSql {
     QString load, insert, update, remove;
 
-    // columns include Id and Version (or MasterId, LineNo_ and Version for lines).
+    // columns include Id and Version (or MasterId, the key fields and Version
+    // for lines).
     static TableSql ForRecord(const QString& table, const QStringList& columns,
                               const QString& loadCondition = {});
     static TableSql ForLines(const QString& table, const QStringList& columns,
-                             const QString& orderBy = QStringLiteral("Pos"));
+                             const QString& orderBy = QStringLiteral("Pos"),
+                             const QStringList& keys = {QStringLiteral("LineNo_")});
 };

@@ -103,15 +103,10 @@ struct Counter {
 TboItemAcct::TboItemAcct()
     : TCompositeBusinessObject(QStringLiteral("TboItemAcct")),
       header_(TableSql::ForRecord(QStringLiteral("ItemAcct"), kColumns)),
-      partLoad_(QStringLiteral("select MasterId, PartId, Version, Qty from Part where MasterId = "
-                               ":Id order by PartId")),
-      partInsert_(QStringLiteral("insert into Part (MasterId, PartId, Version, Qty) values "
-                                 "(:MasterId, :PartId, :Version, :Qty)")),
-      partUpdate_(QStringLiteral("update Part set MasterId = :MasterId, PartId = :PartId, Version "
-                                 "= :Version, Qty = :Qty where MasterId = :OLD_MasterId and PartId "
-                                 "= :OLD_PartId and Version = :OLD_Version")),
-      partDelete_(QStringLiteral("delete from Part where MasterId = :OLD_MasterId and PartId = "
-                                 ":OLD_PartId and Version = :OLD_Version")) {
+      parts_(TableSql::ForLines(
+          QStringLiteral("Part"),
+          {QStringLiteral("MasterId"), kPartId, QStringLiteral("Version"), QStringLiteral("Qty")},
+          kPartId, {kPartId})) {
     // Every column except QtyOnHand and Balance is updated.
     QStringList sets;
     for (const QString& c : updatedColumns())
@@ -167,7 +162,7 @@ TboItemAcct::TboItemAcct()
                    .setLookup(kPartId, [this](const QVariant& id) {
                        return QVariant(lookupName(QStringLiteral("Description"), id));
                    }));
-    Lines.KeyFieldName = kPartId;
+    Lines.KeyFieldNames = {kPartId};
 
     StockCard.AddField(FieldDef(kQty, FieldType::Float).setDisplayLabel("Qty"));
     StockCard.AddField(FieldDef(QStringLiteral("COG"), FieldType::Currency));
@@ -425,7 +420,7 @@ void TboItemAcct::ComputeAssemblyCost() {
 void TboItemAcct::LoadRecord(int id) {
     names_.clear();
     LoadWith(Sql.get(header_.load), id);
-    Lines.LoadFrom(Sql.get(partLoad_), id);
+    Lines.LoadFrom(Sql.get(parts_.load), id);
     loadStockCard(id);
 }
 
@@ -464,7 +459,7 @@ void TboItemAcct::DoPost() {
     const bool isNew = state == DataSetState::Insert;
     PostWith(Sql.get(header_.insert), Sql.get(header_.update));
     const int id = Table.FieldByName(kId).asInteger();
-    Lines.Write(isNew, id, Sql.get(partInsert_), Sql.get(partUpdate_), Sql.get(partDelete_));
+    Lines.Write(isNew, id, Sql.get(parts_.insert), Sql.get(parts_.update), Sql.get(parts_.remove));
     const Field method = Table.FieldByName(kCostMethodKind);
     const Field oldMethod = Table.FieldByName(QStringLiteral("OldCostMethodKind"));
     if (!method.isNull() && method.asInteger() == CostMethod::Average &&
@@ -485,7 +480,7 @@ void TboItemAcct::BeforeDeleteRecord() {
 void TboItemAcct::DeleteRecord() {
     DeleteWith(Sql.get(header_.remove));
     const int id = Table.FieldByName(kId).asInteger();
-    Lines.DeleteAll(id, Sql.get(partDelete_));
+    Lines.DeleteAll(id, Sql.get(parts_.remove));
     // The layers belong to the item alone.
     db::exec(dmApp->Db(), dmApp->Tr(), QStringLiteral("delete from Bucket where ItemId = :Id"),
              {{QStringLiteral("Id"), id}});

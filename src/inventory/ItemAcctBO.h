@@ -69,8 +69,7 @@ private:
     void loadStockCard(int itemId);
     QString lookupName(const QString& table, const QVariant& id);
 
-    TableSql header_;
-    QString partLoad_, partInsert_, partUpdate_, partDelete_;
+    TableSql header_, parts_;
     QStringList requiredByKind_;
     int quiet_ = 0;
     QHash<QString, QString> names_;

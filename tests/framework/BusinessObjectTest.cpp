@@ -307,6 +307,178 @@ TEST_F(Documents, FailedLineWriteRollsBackTheHeader) {
     EXPECT_EQ(doc_->tblLine.FieldByName("Description").asString(), "changed"); // kept
 }
 
+// Lines keyed by what they apply to, as payment lines are keyed by the
+// invoice: (SourceKind, SourceId) within the master, which the user may change.
+class TboTestApp : public TCompositeBusinessObject {
+public:
+    TboTestApp()
+        : TCompositeBusinessObject(QStringLiteral("TboTestApp")),
+          header_(TableSql::ForRecord("TestApp", {"Id", "Version", "Description"})),
+          lines_(TableSql::ForLines("TestAppLine",
+                                    {"MasterId", "SourceKind", "SourceId", "Version", "Amount"},
+                                    "SourceKind, SourceId", {"SourceKind", "SourceId"})) {
+        Table.AddField(FieldDef("Description", FieldType::String, 50));
+        tblLine.AddField(FieldDef("MasterId", FieldType::Integer));
+        for (const QString key : {"SourceKind", "SourceId"}) {
+            tblLine.AddField(FieldDef(key, FieldType::Integer));
+            tblLine.AddField(FieldDef("Old" + key, FieldType::Integer));
+        }
+        tblLine.AddField(FieldDef("Amount", FieldType::Currency));
+        Lines.KeyFieldNames = {"SourceKind", "SourceId"};
+        OpenBuffers();
+    }
+
+protected:
+    void LoadRecord(int id) override {
+        LoadWith(Sql.get(header_.load), id);
+        Lines.LoadFrom(Sql.get(lines_.load), id);
+    }
+    void DoPost() override {
+        const bool isNew = Table.State() == DataSetState::Insert;
+        PostWith(Sql.get(header_.insert), Sql.get(header_.update));
+        Lines.Write(isNew, Table.FieldByName("Id").asInteger(), Sql.get(lines_.insert),
+                    Sql.get(lines_.update), Sql.get(lines_.remove));
+    }
+    void DeleteRecord() override {
+        DeleteWith(Sql.get(header_.remove));
+        Lines.DeleteAll(Table.FieldByName("Id").asInteger(), Sql.get(lines_.remove));
+    }
+
+private:
+    TableSql header_, lines_;
+};
+
+class KeyedLines : public testsupport::DataFileTest {
+protected:
+    void SetUp() override {
+        DataFileTest::SetUp();
+        execSql("create table TestApp (Id integer not null primary key, Version integer not null, "
+                "Description varchar(50))");
+        execSql(
+            "create table TestAppLine (MasterId integer not null, SourceKind smallint not null, "
+            "SourceId integer not null, Version integer not null, Amount numeric(18,4), "
+            "primary key (MasterId, SourceKind, SourceId))");
+        execSql("insert into LastId (Name, LastId) values ('TestApp', 0)");
+        doc_ = std::make_unique<TboTestApp>();
+    }
+    void TearDown() override {
+        doc_.reset();
+        DataFileTest::TearDown();
+    }
+    void addLine(int kind, int source, const char* amount) {
+        DataSet& t = doc_->tblLine;
+        t.Append();
+        t.FieldByName("SourceKind").setValue(kind);
+        t.FieldByName("SourceId").setValue(source);
+        t.FieldByName("Amount").setValue(money(amount));
+        t.Post();
+    }
+    void moveTo(int kind, int source) {
+        DataSet& t = doc_->tblLine;
+        for (t.First(); !t.Eof(); t.Next())
+            if (t.FieldByName("SourceKind").asInteger() == kind &&
+                t.FieldByName("SourceId").asInteger() == source)
+                return;
+        FAIL() << "no line " << kind << ":" << source;
+    }
+    // "SourceKind:SourceId:Version:cents" of the stored lines.
+    QStringList stored() {
+        QStringList out;
+        for (const db::Row& r :
+             db::selectRows(dmApp->Db(), dmApp->Tr(),
+                            "select SourceKind, SourceId, Version, "
+                            "cast(Amount * 100 as integer) as Cents from TestAppLine "
+                            "order by SourceKind, SourceId"))
+            out << QString("%1:%2:%3:%4")
+                       .arg(r.value(u"SourceKind").toInt())
+                       .arg(r.value(u"SourceId").toInt())
+                       .arg(r.value(u"Version").toInt())
+                       .arg(r.value(u"Cents").toInt());
+        return out;
+    }
+    int saveNew() {
+        doc_->StartAppend();
+        doc_->Table.FieldByName("Description").setValue("Receipt");
+        addLine(0, 1, "10");
+        addLine(0, 2, "20");
+        addLine(1, 1, "5");
+        doc_->Save();
+        const int id = doc_->Table.FieldByName("Id").asInteger();
+        doc_->Load(id);
+        return id;
+    }
+
+    std::unique_ptr<TboTestApp> doc_;
+};
+
+// A stored line moved onto the key of a line deleted in the same edit, a new
+// line on the key it left, a line deleted and its key added again: deletes
+// go first, and each stored line is written under its own version test,
+// found by its old key.
+TEST_F(KeyedLines, ChangedKeysDeletesAndInsertsSaveInOneGo) {
+    const int id = saveNew();
+    EXPECT_EQ(stored(), (QStringList{"0:1:1:1000", "0:2:1:2000", "1:1:1:500"}));
+    moveTo(0, 2);
+    doc_->Lines.DeleteCurrent();
+    moveTo(0, 1);
+    doc_->tblLine.Edit();
+    doc_->tblLine.FieldByName("SourceId").setValue(2);
+    doc_->tblLine.FieldByName("Amount").setValue(money("25"));
+    doc_->tblLine.Post();
+    addLine(0, 1, "7");
+    moveTo(1, 1);
+    doc_->Lines.DeleteCurrent();
+    addLine(1, 1, "6");
+    doc_->Save();
+    EXPECT_EQ(stored(), (QStringList{"0:1:1:700", "0:2:2:2500", "1:1:1:600"}));
+
+    // Loaded again, the moved line keys on its new values.
+    doc_->Load(id);
+    moveTo(0, 2);
+    doc_->tblLine.Edit();
+    doc_->tblLine.FieldByName("SourceKind").setValue(2);
+    doc_->tblLine.FieldByName("SourceId").setValue(3);
+    doc_->tblLine.Post();
+    doc_->Save();
+    EXPECT_EQ(stored(), (QStringList{"0:1:1:700", "1:1:1:600", "2:3:3:2500"}));
+
+    doc_->Load(id);
+    doc_->Delete();
+    EXPECT_EQ(scalar("select count(*) from TestAppLine").toInt(), 0);
+}
+
+// Another user changed the stored line meanwhile: changing its key or deleting
+// it is refused and nothing of the save stays.
+TEST_F(KeyedLines, AConcurrentChangeOfAKeyedLineFailsTheSave) {
+    struct Case {
+        std::function<void()> edit;
+        const char* message;
+    } cases[] = {
+        {[&] {
+             doc_->tblLine.Edit();
+             doc_->tblLine.FieldByName("SourceId").setValue(9);
+             doc_->tblLine.Post();
+         },
+         "Cannot update record because it has been changed or deleted by another user!"},
+        {[&] { doc_->Lines.DeleteCurrent(); }, "Cannot delete record!"},
+    };
+    const int id = saveNew();
+    for (const Case& c : cases) {
+        doc_->Load(id);
+        execSql(
+            "update TestAppLine set Version = Version + 1 where SourceKind = 0 and SourceId = 2");
+        const QStringList before = stored();
+        moveTo(0, 2);
+        c.edit();
+        addLine(3, 3, "1");
+        doc_->EnsureEditing();
+        doc_->Table.FieldByName("Description").setValue("changed");
+        EXPECT_EQ(messageOf([&] { doc_->Save(); }), c.message);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(scalar("select Description from TestApp").toString(), "Receipt");
+    }
+}
+
 TEST_F(Documents, OnlyTheOutermostUpdateBracketRefreshes) {
     const int id = saveNew({"a"});
     int refreshes = 0;
