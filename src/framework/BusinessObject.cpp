@@ -561,7 +561,8 @@ db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
 int TBusinessObject::LookupInt(const QString& table, const QString& column, const QVariant& id) {
     const db::Row row = LookupRow(table, column, id);
     if (row.isEmpty())
-        throw ERecordNotFound();
+        throw ERecordNotFound(QStringLiteral("%1 Id %2: Record not found!")
+                                  .arg(table, id.isNull() ? QStringLiteral("(none)") : id.toString()));
     return row.value(column).toInt();
 }
 

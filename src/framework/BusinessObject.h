@@ -165,7 +165,7 @@ protected:
     virtual void NotifyRefresh();
 
     // One integer column of the row with this Id (an account of a customer,
-    // an item ...); no such row: "Record not found!".
+    // an item ...); no such row: "<table> Id <id>: Record not found!".
     int LookupInt(const QString& table, const QString& column, const QVariant& id);
 
     // The standard bodies of LoadRecord, DoPost and DeleteRecord for a class

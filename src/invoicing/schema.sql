@@ -355,7 +355,7 @@ CREATE TABLE DebitMemo (
 CREATE INDEX DebitMemo_VendClosed ON DebitMemo (VendAcctId, IsClosed);
 CREATE INDEX DebitMemo_ClosedDate ON DebitMemo (IsClosed, Date_);
 CREATE INDEX DebitMemo_Date_ ON DebitMemo (Date_);
-CREATE UNIQUE INDEX DebitMemo_Ref ON DebitMemo (Ref);
+CREATE UNIQUE INDEX DebitMemo_Ref ON DebitMemo (VendAcctId, Ref);
 CREATE INDEX DebitMemo_TransId ON DebitMemo (TransId);
 CREATE INDEX DebitMemo_ItemTransId ON DebitMemo (ItemTransId);
 

@@ -33,7 +33,11 @@ public:
               "CashReceipt", {"Id", "Version", "Ref", "Kind", "CreationDate", "LastModifiedDate",
                               "Date_", "PaymentMethodId", "Amount", "ReceiptAcctId",
                               "DiscountAcctId", "CustAcctId", "Discount", "Payment",
-                              "ExchGLAmount", "IsClosed", "TransId"})) {
+                              "ExchGLAmount", "IsClosed", "TransId"})),
+          lines_(TableSql::ForLines("CashReceiptLine",
+                                    {"MasterId", "SourceKind", "SourceId", "Version", "Discount",
+                                     "Payment"},
+                                    "SourceId", {"SourceKind", "SourceId"})) {
         for (const char* f : {"Kind", "PaymentMethodId", "ReceiptAcctId", "DiscountAcctId",
                               "CustAcctId", "TransId"})
             Table.AddField(FieldDef(f, FieldType::Integer));
@@ -47,7 +51,7 @@ public:
             tblLine.AddField(FieldDef(f, FieldType::Integer));
         for (const char* f : {"Discount", "Payment", "OldDiscount", "OldPayment"})
             tblLine.AddField(FieldDef(f, FieldType::Currency));
-        Lines.KeyFieldName = QStringLiteral("SourceId");
+        Lines.KeyFieldNames = {QStringLiteral("SourceKind"), QStringLiteral("SourceId")};
         SetDated(true);
         SetAutoRef(true);
         OpenBuffers();
@@ -96,10 +100,7 @@ public:
 protected:
     void LoadRecord(int id) override {
         LoadWith(Sql.get(header_.load), id);
-        Lines.LoadFrom(Sql.get(lineSql(
-                           "select MasterId, SourceKind, SourceId, Version, Discount, Payment from "
-                           "CashReceiptLine where MasterId = :Id order by SourceId")),
-                       id);
+        Lines.LoadFrom(Sql.get(lines_.load), id);
     }
     // What the stored lines had applied goes back; what the lines apply now
     // is applied.
@@ -142,26 +143,15 @@ protected:
     void DoPost() override {
         const bool isNew = Table.State() == DataSetState::Insert;
         PostWith(Sql.get(header_.insert), Sql.get(header_.update));
-        Lines.Write(isNew, Table.FieldByName("Id").asInteger(),
-                    Sql.get(lineSql("insert into CashReceiptLine (MasterId, SourceKind, SourceId, "
-                                    "Version, Discount, Payment) values (:MasterId, :SourceKind, "
-                                    ":SourceId, :Version, :Discount, :Payment)")),
-                    Sql.get(lineSql("update CashReceiptLine set Version = :Version, Discount = "
-                                    ":Discount, Payment = :Payment where MasterId = :OLD_MasterId "
-                                    "and SourceId = :OLD_SourceId and Version = :OLD_Version")),
-                    Sql.get(lineSql("delete from CashReceiptLine where MasterId = :OLD_MasterId "
-                                    "and SourceId = :OLD_SourceId and Version = :OLD_Version")));
+        Lines.Write(isNew, Table.FieldByName("Id").asInteger(), Sql.get(lines_.insert),
+                    Sql.get(lines_.update), Sql.get(lines_.remove));
     }
     void DeleteRecord() override {
         DeleteWith(Sql.get(header_.remove));
-        Lines.DeleteAll(Table.FieldByName("Id").asInteger(),
-                        Sql.get(lineSql("delete from CashReceiptLine where MasterId = "
-                                        ":OLD_MasterId and SourceId = :OLD_SourceId and Version = "
-                                        ":OLD_Version")));
+        Lines.DeleteAll(Table.FieldByName("Id").asInteger(), Sql.get(lines_.remove));
     }
 
 private:
-    static QString lineSql(const char* sql) { return QString::fromLatin1(sql); }
     void forAllLines(const std::function<void(DataSet&, int)>& fn) {
         DataSet& c = *Lines.ctblLine;
         c.SetFiltered(false);
@@ -172,7 +162,7 @@ private:
 
     TSettlementPosting settlement_;
     TLedgerPosting posting_;
-    TableSql header_;
+    TableSql header_, lines_;
 };
 
 class SettlementTest : public TradeInvTest {

@@ -91,7 +91,7 @@ protected:
         DataFileTest::TearDown();
     }
 
-    void fill(TboTradeInv& inv, const std::vector<L>& lines) {
+    void fill(TboItemDoc& inv, const std::vector<L>& lines) {
         DataSet& t = inv.tblLine;
         for (const L& l : lines) {
             t.Append();
@@ -102,7 +102,7 @@ protected:
             t.Post();
         }
     }
-    void start(TboTradeInv& inv, const std::vector<L>& lines, const char* ref = nullptr) {
+    void start(TboItemDoc& inv, const std::vector<L>& lines, const char* ref = nullptr) {
         inv.StartAppend();
         inv.Table.FieldByName("Date_").setValue(QDate(2026, 3, 10));
         inv.Table.FieldByName(inv.Side().partyField).setValue(1);
@@ -111,7 +111,7 @@ protected:
             inv.Table.FieldByName("Ref").setValue(ref);
         fill(inv, lines);
     }
-    int post(TboTradeInv& inv, const std::vector<L>& lines, const char* ref = nullptr) {
+    int post(TboItemDoc& inv, const std::vector<L>& lines, const char* ref = nullptr) {
         start(inv, lines, ref);
         inv.Save();
         const int id = inv.Table.FieldByName("Id").asInteger();
@@ -120,7 +120,7 @@ protected:
     }
     // Changes the quantity of line `changed` and removes line `removed`
     // (positions from 0).
-    void edit(TboTradeInv& inv, int id, int changed, double qty, int removed) {
+    void edit(TboItemDoc& inv, int id, int changed, double qty, int removed) {
         inv.Load(id);
         inv.EnsureEditing();
         DataSet& t = inv.tblLine;
@@ -198,14 +198,14 @@ protected:
                                        "from TransLine where MasterId = %1 order by LineNo_")
                                    .arg(transId)));
     }
-    int field(TboTradeInv& inv, const char* name) {
+    int field(TboItemDoc& inv, const char* name) {
         return inv.Table.FieldByName(name).asInteger();
     }
-    QString money(TboTradeInv& inv, const char* name) {
+    QString money(TboItemDoc& inv, const char* name) {
         return inv.Table.FieldByName(name).value().value<Money>().toString(2);
     }
     // Loads a stored invoice for editing and positions its lines on `pos`.
-    DataSet& lineAt(TboTradeInv& inv, int id, int pos) {
+    DataSet& lineAt(TboItemDoc& inv, int id, int pos) {
         inv.Load(id);
         inv.EnsureEditing();
         DataSet& t = inv.tblLine;
@@ -214,7 +214,7 @@ protected:
             t.Next();
         return t;
     }
-    void setLine(TboTradeInv& inv, int id, int pos, const char* name, const QVariant& value) {
+    void setLine(TboItemDoc& inv, int id, int pos, const char* name, const QVariant& value) {
         DataSet& t = lineAt(inv, id, pos);
         t.Edit();
         t.FieldByName(name).setValue(value);
