@@ -55,6 +55,9 @@ protected:
     QString item(int id) {
         return dump(qPrintable(QString("select QtyOnHand, Balance from ItemAcct where Id = %1").arg(id)));
     }
+    std::unique_ptr<TboCreditMemo> credit_;
+    std::unique_ptr<TboDebitMemo> debit_;
+
     QString taxRecords(int sourceKind) {
         return dump(qPrintable(QString("select Kind, TaxId, Tax, Taxable from Taxable where "
                                        "SourceKind = %1 order by LineNo_")
@@ -121,8 +124,9 @@ TEST_F(MemoTest, DebitMemoReturnsGoodsToTheVendor) {
     memo(*debit_, {{Stock, 2, 2.0}}, std::nullopt, "DM-2");
     EXPECT_EQ(item(Stock), "3|6.0000\n");
     EXPECT_EQ(transLines(debit_->Table.FieldByName("TransId").asInteger()),
-              "2|15|1|4.0000|\n3|14|1||4.0000\n");
-    EXPECT_EQ(dump("select Balance from VendAcct where Id = 1"), "6.0000\n");
+              "2|15|1|4.4000|\n3|14|1||4.0000\n0|16|||0.4000\n");
+    EXPECT_EQ(dump("select Balance from VendAcct where Id = 1"), "6.6000\n"); // 11.00 - 4.40
+    EXPECT_EQ(taxRecords(SourceKind::DebitMemo), "P|10|-0.4000|-4.0000\n");
     verifiersClean();
 }
 
