@@ -4,9 +4,9 @@
 #include "core/IdSequences.h"
 #include "core/Settings.h"
 #include "core/UserPrompt.h"
+#include "core/db/DbError.h"
 #include "core/dmCommon.h"
 #include "core/dmUser.h"
-#include "core/db/DbError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,8 +109,9 @@ TdmApp::TdmApp(const QString& programDir) : LockAttempts(Settings::lockAttempts(
     QDir().mkpath(filtersDir_);
     emptyFolder(tempDir_);
     localAddress_ = lastIPv4Address();
-    serverDirectory_ = ReadRegistryString(
-        QStringLiteral("\\Software\\Borland\\Interbase\\CurrentVersion"), QStringLiteral("ServerDirectory"));
+    serverDirectory_ =
+        ReadRegistryString(QStringLiteral("\\Software\\Borland\\Interbase\\CurrentVersion"),
+                           QStringLiteral("ServerDirectory"));
 }
 
 TdmApp::~TdmApp() {
@@ -140,7 +141,8 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     const QString name = trimBlanks(fileName);
     if (name.isEmpty())
         throw Exception(Msg::DatabaseNotDefined);
-    const QString target = db::Database::isRemotePath(name) ? name : QFileInfo(name).absoluteFilePath();
+    const QString target =
+        db::Database::isRemotePath(name) ? name : QFileInfo(name).absoluteFilePath();
     if (isOpen_) {
         // File names are case-sensitive on this system: A.gdb and a.gdb differ.
         if (target == db_.path())
@@ -159,7 +161,8 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     readLayoutVersion(major, minor);
     if (major != kLayoutMajor || minor != kLayoutMinor) {
         CloseDataFile();
-        throw Exception(QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
+        throw Exception(
+            QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
     }
     try {
         numbering_ = std::make_unique<Numbering>(db_);
@@ -206,13 +209,15 @@ void TdmApp::RefreshProtectIfChanged() {
     const QVariant stored = version.fetch() ? version.value(0) : QVariant();
     version.close();
     if (stored != protect_.value(u"Version")) {
-        const auto current = db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
+        const auto current =
+            db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
         protect_ = current.isEmpty() ? db::Row() : current.first();
     }
 }
 
 void TdmApp::CloseDataFile() {
     endTransactionEvents_.clear();
+    trial_ = false;
     signOutForClose();
     try {
         numbering_.reset();
@@ -235,27 +240,65 @@ void TdmApp::CloseDataFile() {
 void TdmApp::StartTrans() {
     endTransactionEvents_.clear();
     changedItems_.clear();
+    commitUnanswered_ = false;
     if (!isOpen_)
         throw Exception(Msg::NoDataFileOpen);
+    if (trial_) {
+        savepoint("savepoint");
+        return;
+    }
     if (!writeTr_)
         writeTr_ = std::make_unique<db::Transaction>(db_);
     writeTr_->start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockAttempts));
 }
 
 void TdmApp::CommitTrans() {
+    if (trial_) {
+        savepoint("release savepoint");
+        // What the save wrote stays in the trial, so its objects end as
+        // after a commit; nothing reached the data file to tell listeners.
+        changedItems_.clear();
+        endTransaction(true);
+        return;
+    }
+    commitUnanswered_ = true;
     writeTr_->commit();
     endTransaction(true);
+    commitUnanswered_ = false;
 }
 
 void TdmApp::RollbackTrans() {
     try {
-        if (writeTr_)
+        if (trial_)
+            savepoint("rollback to savepoint");
+        else if (writeTr_)
             writeTr_->rollback();
     } catch (...) {
         endTransaction(false);
         throw;
     }
     endTransaction(false);
+}
+
+void TdmApp::savepoint(const char* verb) {
+    db::exec(db_, *writeTr_, QStringLiteral("%1 TrialSave").arg(QLatin1String(verb)));
+}
+
+void TdmApp::BeginTrial() {
+    if (trial_)
+        return;
+    StartTrans();
+    trial_ = true;
+}
+
+void TdmApp::EndTrial() {
+    if (!trial_)
+        return;
+    trial_ = false;
+    endTransactionEvents_.clear();
+    changedItems_.clear();
+    if (writeTr_)
+        writeTr_->rollback();
 }
 
 void TdmApp::endTransaction(bool committed) {
@@ -376,7 +419,9 @@ void TdmApp::signOutForClose() {
     user_.reset();
 }
 
-QDateTime TdmApp::GetFreezeDate() const { return protect_.value(u"FreezeDate").toDateTime(); }
+QDateTime TdmApp::GetFreezeDate() const {
+    return protect_.value(u"FreezeDate").toDateTime();
+}
 
 QDateTime TdmApp::GetProtectionDate(const QString& itemName) const {
     switch (protect_.value(itemName).toInt()) {
