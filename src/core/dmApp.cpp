@@ -4,9 +4,9 @@
 #include "core/IdSequences.h"
 #include "core/Settings.h"
 #include "core/UserPrompt.h"
-#include "core/db/DbError.h"
 #include "core/dmCommon.h"
 #include "core/dmUser.h"
+#include "core/db/DbError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,9 +109,8 @@ TdmApp::TdmApp(const QString& programDir) : LockAttempts(Settings::lockAttempts(
     QDir().mkpath(filtersDir_);
     emptyFolder(tempDir_);
     localAddress_ = lastIPv4Address();
-    serverDirectory_ =
-        ReadRegistryString(QStringLiteral("\\Software\\Borland\\Interbase\\CurrentVersion"),
-                           QStringLiteral("ServerDirectory"));
+    serverDirectory_ = ReadRegistryString(
+        QStringLiteral("\\Software\\Borland\\Interbase\\CurrentVersion"), QStringLiteral("ServerDirectory"));
 }
 
 TdmApp::~TdmApp() {
@@ -141,8 +140,7 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     const QString name = trimBlanks(fileName);
     if (name.isEmpty())
         throw Exception(Msg::DatabaseNotDefined);
-    const QString target =
-        db::Database::isRemotePath(name) ? name : QFileInfo(name).absoluteFilePath();
+    const QString target = db::Database::isRemotePath(name) ? name : QFileInfo(name).absoluteFilePath();
     if (isOpen_) {
         // File names are case-sensitive on this system: A.gdb and a.gdb differ.
         if (target == db_.path())
@@ -161,8 +159,7 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     readLayoutVersion(major, minor);
     if (major != kLayoutMajor || minor != kLayoutMinor) {
         CloseDataFile();
-        throw Exception(
-            QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
+        throw Exception(QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
     }
     try {
         numbering_ = std::make_unique<Numbering>(db_);
@@ -209,8 +206,7 @@ void TdmApp::RefreshProtectIfChanged() {
     const QVariant stored = version.fetch() ? version.value(0) : QVariant();
     version.close();
     if (stored != protect_.value(u"Version")) {
-        const auto current =
-            db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
+        const auto current = db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
         protect_ = current.isEmpty() ? db::Row() : current.first();
     }
 }
@@ -419,9 +415,7 @@ void TdmApp::signOutForClose() {
     user_.reset();
 }
 
-QDateTime TdmApp::GetFreezeDate() const {
-    return protect_.value(u"FreezeDate").toDateTime();
-}
+QDateTime TdmApp::GetFreezeDate() const { return protect_.value(u"FreezeDate").toDateTime(); }
 
 QDateTime TdmApp::GetProtectionDate(const QString& itemName) const {
     switch (protect_.value(itemName).toInt()) {
