@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 using cli::err;
 using cli::out;
 
@@ -135,11 +137,12 @@ int RunImport(const QStringList& args) {
     // as when the connection drops just after the data file committed.
     const int loseAnswer = qEnvironmentVariableIntValue("QUILLON_TEST_LOSE_COMMIT_ANSWER");
     if (loseAnswer > 0)
-        dmApp->AddCommitListener([loseAnswer, commits = 0](const QStringList&) mutable {
-            if (++commits == loseAnswer)
-                throw db::DbError(QStringLiteral("connection lost to database (test)"),
-                                  {db::code::networkError});
-        });
+        dmApp->AddCommitListener(
+            [loseAnswer, commits = std::make_shared<int>(0)](const QStringList&) {
+                if (++*commits == loseAnswer)
+                    throw db::DbError(QStringLiteral("connection lost to database (test)"),
+                                      {db::code::networkError});
+            });
     if (dryRun)
         dmApp->BeginTrial();
     int saved = 0, skipped = 0;
