@@ -112,11 +112,13 @@ TEST_F(InvoiceImport, ABadInvoiceIsReportedByNumberAndLeavesNothing) {
 // left for the invoices after it included, and leaves the data file as it
 // was, its number counters too.
 TEST_F(InvoiceImport, DryRunReportsWhatTheImportThenDoesAndWritesNothing) {
-    // 8 in stock: invoice 2 is refused only because invoice 1 took 5 of them;
-    // invoice 4 names an item that does not exist.
+    // 8 in stock: invoice 2 is refused only because invoice 1 took 5 of them,
+    // and invoice 3 can take the last 3 only if the refused invoice left
+    // nothing behind; invoice 4 names an item that does not exist.
     const QString csv = write("mixed.csv", "Invoice,Date,Customer,Item,Qty\n"
                                            "1,2026-03-10,1,1,5\n"
-                                           "2,2026-03-10,1,1,4\n"
+                                           "2,2026-03-10,1,1,2\n"
+                                           "2,,,1,2\n"
                                            "3,2026-03-11,1,1,3\n"
                                            "3,,,2,1\n"
                                            "4,2026-03-11,1,77,1\n");
@@ -139,7 +141,7 @@ TEST_F(InvoiceImport, DryRunReportsWhatTheImportThenDoesAndWritesNothing) {
     EXPECT_EQ(dry.code, real.code);
     EXPECT_EQ(dry.err, real.err);
     EXPECT_TRUE(real.err.contains("Record 2: ")) << real.err.toStdString();
-    EXPECT_TRUE(real.err.contains("Record 4: line 6: ")) << real.err.toStdString();
+    EXPECT_TRUE(real.err.contains("Record 4: line 7: ")) << real.err.toStdString();
     EXPECT_TRUE(real.out.contains("Saved record 1 as INV-00001\nSaved record 3 as INV-00002\n"))
         << real.out.toStdString();
     EXPECT_EQ(rows("select QtyOnHand from ItemAcct where Id = 1"), QStringList{"0"});
