@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 using cli::err;
 using cli::out;
 
@@ -16,26 +18,41 @@ namespace {
 
 int importHelp() {
     QTextStream& o = out();
-    o << "Usage: quillon-cli import KIND FILE DATAFILE [--skip-existing] [--yes-credit]\n\n"
+    o << "Usage: quillon-cli import KIND FILE DATAFILE [--skip-existing] [--yes-credit]\n"
+         "                                               [--dry-run]\n\n"
          "Saves the records of FILE into DATAFILE, each through the window's business\n"
          "object with every one of its checks and in a database transaction of its own.\n"
          "A record that fails is reported on stderr with its number (and, for CSV, the\n"
          "file line) and leaves nothing behind; the other records are saved. Each saved\n"
          "record is reported on its own line as soon as it is committed. When the\n"
-         "connection to the data file is lost the import stops with one message.\n"
+         "connection to the data file is lost the import stops with one message: how\n"
+         "many records were saved before it, and whether the record in hand was not\n"
+         "saved or may have been (its commit was sent, the answer lost). Run the same\n"
+         "import again with --skip-existing to finish it.\n"
          "With --skip-existing a record already in the data file is skipped (see each\n"
-         "kind), so an interrupted import can be run again. Exit code 0 when every\n"
-         "record was saved or skipped, 1 when any failed or FILE cannot be read, 2 for\n"
-         "a usage error. With --yes-credit a sales invoice over the customer's credit\n"
-         "limit is saved; without it such an invoice is refused with the question the\n"
-         "window would ask.\n\n"
+         "kind), so an interrupted import can be run again. Where a kind draws the\n"
+         "number of a record without a Ref (gj, sales-invoices), every record must then\n"
+         "have its Ref: a record saved under a drawn number is not recognised and would\n"
+         "be saved twice, so such a file is refused before anything is saved.\n"
+         "Exit code 0 when every record was saved or skipped, 1 when any failed or FILE\n"
+         "cannot be read, 2 for a usage error. With --yes-credit a sales invoice over\n"
+         "the customer's credit limit is saved; without it such an invoice is refused\n"
+         "with the question the window would ask.\n"
+         "With --dry-run every record is checked and saved as above, each seeing the\n"
+         "records before it, inside one transaction that is rolled back at the end:\n"
+         "the report and the exit code are those of the import, nothing is written and\n"
+         "no document number is used up. Until it ends, the rows it wrote (balances,\n"
+         "number counters) make other workstations' saves of them wait.\n\n"
          "FILE is JSON when its name ends in .json, else CSV (UTF-8, a header row naming\n"
          "the columns; fields may be quoted with \", a quote inside doubled). Column and\n"
          "key names are matched without regard to case, blanks or '_'.\n\n"
          "Kinds and their fields:\n";
     for (const auto& kind : ImportKinds()) {
         o << "\n  " << kind->Name() << ": " << kind->Summary() << "\n";
-        o << "    --skip-existing skips a record when " << kind->ExistsKey() << ".\n";
+        o << "    --skip-existing skips a record when " << kind->ExistsKey();
+        if (!kind->SkipNeeds().isEmpty())
+            o << ";\n    it needs a " << kind->SkipNeeds() << " in every record";
+        o << ".\n";
         o << kind->Details();
         bool lines = false;
         for (const ImportField& f : kind->Fields()) {
@@ -53,8 +70,9 @@ int importHelp() {
 } // namespace
 
 int RunImport(const QStringList& args) {
-    const cli::Options o =
-        cli::Parse(args, {}, {QStringLiteral("skip-existing"), QStringLiteral("yes-credit")});
+    const cli::Options o = cli::Parse(
+        args, {},
+        {QStringLiteral("skip-existing"), QStringLiteral("yes-credit"), QStringLiteral("dry-run")});
     if (o.help)
         return importHelp();
     if (!o.error.isEmpty() || o.positional.size() != 3) {
@@ -89,14 +107,44 @@ int RunImport(const QStringList& args) {
         err() << source << ": " << file.error << "\n";
         return 1;
     }
+    const bool skipExisting = o.values.contains(QStringLiteral("skip-existing"));
+    const bool dryRun = o.values.contains(QStringLiteral("dry-run"));
+    // A record --skip-existing cannot recognise once saved.
+    const QString key = kind->SkipNeeds();
+    const ImportRecord* unrecognised = nullptr;
+    for (const ImportRecord& r : file.records)
+        if (!key.isEmpty() && !r.has(key)) {
+            unrecognised = &r;
+            break;
+        }
+    if (skipExisting && unrecognised) {
+        err() << "Record " << unrecognised->number << ": "
+              << importing::Where(unrecognised->fileLine) << "it has no " << key
+              << ", and --skip-existing recognises a saved record by its " << key
+              << ": one saved under a number the program draws would be saved again. Give "
+                 "every record its "
+              << key << ", or import without --skip-existing. Nothing was saved.\n";
+        return 1;
+    }
     if (!cli::OpenDataFile(o.positional[2]))
         return 1;
     // Sales lines take the customer's price as in the window.
     auto lookup = std::make_unique<TdmLookup>();
     dmLookup = lookup.get();
     lookup->RetargetPriceTable();
-    const bool skipExisting = o.values.contains(QStringLiteral("skip-existing"));
     kind->answerOk = o.values.contains(QStringLiteral("yes-credit"));
+    // Tests: the answer to the import's Nth commit is lost on its way back,
+    // as when the connection drops just after the data file committed.
+    const int loseAnswer = qEnvironmentVariableIntValue("QUILLON_TEST_LOSE_COMMIT_ANSWER");
+    if (loseAnswer > 0)
+        dmApp->AddCommitListener(
+            [loseAnswer, commits = std::make_shared<int>(0)](const QStringList&) {
+                if (++*commits == loseAnswer)
+                    throw db::DbError(QStringLiteral("connection lost to database (test)"),
+                                      {db::code::networkError});
+            });
+    if (dryRun)
+        dmApp->BeginTrial();
     int saved = 0, skipped = 0;
     bool lost = false;
     for (const ImportRecord& r : file.records) {
@@ -109,14 +157,35 @@ int RunImport(const QStringList& args) {
             }
             const QString label = kind->Post(r);
             ++saved;
-            out() << "Saved record " << r.number << " as " << label << "\n";
+            if (dryRun)
+                out() << "Checked record " << r.number << ": it would be saved\n";
+            else
+                out() << "Saved record " << r.number << " as " << label << "\n";
             out().flush();
         } catch (const db::DbError& e) {
             if (e.isConnectionLost()) {
-                err() << "Record " << r.number << ": the connection to the data file was lost ("
-                      << e.message() << "); the import stopped. " << saved
-                      << " records were saved before it.\n";
                 lost = true;
+                err() << "Record " << r.number << ": the connection to the data file was lost";
+                if (dryRun) {
+                    err() << " (" << e.message() << "); the dry run stopped. Nothing was saved.\n";
+                    break;
+                }
+                const bool inDoubt = dmApp->CommitUnanswered();
+                err() << (inDoubt ? " while its save was being committed (" : " (") << e.message()
+                      << (inDoubt ? "); it may have been saved." : "); it was not saved.")
+                      << " The import stopped: " << saved
+                      << (saved == 1 ? " record was" : " records were") << " saved before it. ";
+                if (!unrecognised)
+                    err() << "Run the same import again with --skip-existing to finish it.\n";
+                else if (inDoubt)
+                    err() << "Records without a " << key
+                          << " cannot be skipped by --skip-existing: see whether record "
+                          << r.number << " is in the data file before importing the records "
+                          << "after it.\n";
+                else
+                    err() << "Import the records from record " << r.number
+                          << " on to finish it (records without a " << key
+                          << " cannot be skipped by --skip-existing).\n";
                 break;
             }
             err() << "Record " << r.number << ": " << e.message() << "\n";
@@ -125,18 +194,28 @@ int RunImport(const QStringList& args) {
         }
         err().flush();
     }
+    err().flush();
     kind.reset();
     lookup.reset();
     if (!lost) {
         try {
+            if (dryRun)
+                dmApp->EndTrial();
             dmApp->CloseDataFile();
         } catch (const std::exception&) {
         }
     }
-    out() << "Saved " << saved << " of " << file.records.size() << " records";
-    if (skipped > 0)
-        out() << ", skipped " << skipped;
-    out() << ".\n";
+    if (dryRun) {
+        out() << "Dry run: " << saved << " of " << file.records.size() << " records would be saved";
+        if (skipped > 0)
+            out() << ", " << skipped << " skipped";
+        out() << "; nothing was saved.\n";
+    } else {
+        out() << "Saved " << saved << " of " << file.records.size() << " records";
+        if (skipped > 0)
+            out() << ", skipped " << skipped;
+        out() << ".\n";
+    }
     out().flush();
     return !lost && saved + skipped == file.records.size() ? 0 : 1;
 }

@@ -170,6 +170,7 @@ public:
             "      1,,,GL,29,,170.00\n");
     }
     QString ExistsKey() const override { return QStringLiteral("its Ref is posted already"); }
+    QString SkipNeeds() const override { return QStringLiteral("Ref"); }
     bool Exists(const ImportRecord& r) override {
         return existsWhere(QStringLiteral("select 1 from GJ where Ref = :Value"),
                            r.value(QStringLiteral("Ref")));
@@ -646,6 +647,7 @@ public:
         return purchase_ ? QStringLiteral("its vendor's invoice of its Ref is posted already")
                          : QStringLiteral("its Ref is posted already");
     }
+    QString SkipNeeds() const override { return QStringLiteral("Ref"); }
     bool Exists(const ImportRecord& r) override {
         // A vendor's invoice number is the vendor's own: other vendors may
         // use it too.

@@ -63,6 +63,11 @@ public:
     // by what it was recognised.
     virtual bool Exists(const ImportRecord& record) = 0;
     virtual QString ExistsKey() const = 0;
+    // The field --skip-existing needs in every record when the program fills
+    // it in where it is left out (a drawn number): a record saved under a
+    // drawn number is not recognised by a second run and would be saved
+    // twice. Empty when every record a kind saves is recognised.
+    virtual QString SkipNeeds() const { return {}; }
 
     // Types and saves the record; returns how the saved record is known
     // ("GJ-00012", "Id 41"). Throws Exception with the business object's

@@ -40,7 +40,8 @@ int usage() {
            "              stock with its cost layers, and that each invoice's postings exist\n"
            "  import KIND FILE DATAFILE\n"
            "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
-           "              customers, vendors, gj, sales-invoices, purchase-invoices)\n"
+           "              customers, vendors, gj, sales-invoices, purchase-invoices);\n"
+           "              --dry-run checks them all and writes nothing\n"
            "  print KIND ID DATAFILE --pdf OUT.pdf\n"
            "              print a document into a PDF file through its report template\n"
         << reportUsage() << exportJournalUsage()

@@ -213,6 +213,7 @@ void TdmApp::RefreshProtectIfChanged() {
 
 void TdmApp::CloseDataFile() {
     endTransactionEvents_.clear();
+    trial_ = false;
     signOutForClose();
     try {
         numbering_.reset();
@@ -235,27 +236,65 @@ void TdmApp::CloseDataFile() {
 void TdmApp::StartTrans() {
     endTransactionEvents_.clear();
     changedItems_.clear();
+    commitUnanswered_ = false;
     if (!isOpen_)
         throw Exception(Msg::NoDataFileOpen);
+    if (trial_) {
+        savepoint("savepoint");
+        return;
+    }
     if (!writeTr_)
         writeTr_ = std::make_unique<db::Transaction>(db_);
     writeTr_->start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockAttempts));
 }
 
 void TdmApp::CommitTrans() {
+    if (trial_) {
+        savepoint("release savepoint");
+        // What the save wrote stays in the trial, so its objects end as
+        // after a commit; nothing reached the data file to tell listeners.
+        changedItems_.clear();
+        endTransaction(true);
+        return;
+    }
+    commitUnanswered_ = true;
     writeTr_->commit();
     endTransaction(true);
+    commitUnanswered_ = false;
 }
 
 void TdmApp::RollbackTrans() {
     try {
-        if (writeTr_)
+        if (trial_)
+            savepoint("rollback to savepoint");
+        else if (writeTr_)
             writeTr_->rollback();
     } catch (...) {
         endTransaction(false);
         throw;
     }
     endTransaction(false);
+}
+
+void TdmApp::savepoint(const char* verb) {
+    db::exec(db_, *writeTr_, QStringLiteral("%1 TrialSave").arg(QLatin1String(verb)));
+}
+
+void TdmApp::BeginTrial() {
+    if (trial_)
+        return;
+    StartTrans();
+    trial_ = true;
+}
+
+void TdmApp::EndTrial() {
+    if (!trial_)
+        return;
+    trial_ = false;
+    endTransactionEvents_.clear();
+    changedItems_.clear();
+    if (writeTr_)
+        writeTr_->rollback();
 }
 
 void TdmApp::endTransaction(bool committed) {

@@ -42,6 +42,20 @@ public:
     void StartTrans();
     void CommitTrans();
     void RollbackTrans();
+    // The last CommitTrans sent its commit but did not come back: when the
+    // connection was lost there, the data file may hold what was saved.
+    bool CommitUnanswered() const { return commitUnanswered_; }
+
+    // A trial run (import --dry-run): BeginTrial opens a transaction in which
+    // each StartTrans, CommitTrans and RollbackTrans after it sets, releases or
+    // rolls back to a savepoint, so every save runs and writes as it would, a
+    // failed one is undone on its own and later saves see the earlier ones;
+    // EndTrial rolls all of it back. Document numbers drawn are given back;
+    // record ids, which come from sequences, are not. Rows the trial wrote
+    // stay held from other workstations until it ends.
+    void BeginTrial();
+    void EndTrial();
+    bool InTrial() const { return trial_; }
     void AddEndTransactionEvent(std::unique_ptr<TEndTransactionEvent> event);
 
     // Commit listeners hear, after each commit, which items (item names of
@@ -105,6 +119,7 @@ public:
 
 private:
     void endTransaction(bool committed);
+    void savepoint(const char* verb);
     void readLayoutVersion(int& major, int& minor);
 
     db::Database db_;
@@ -118,6 +133,8 @@ private:
     std::vector<std::pair<int, CommitListener>> commitListeners_;
     int nextCommitListener_ = 0;
     int commitCount_ = 0;
+    bool commitUnanswered_ = false;
+    bool trial_ = false;
     void tellCommitListeners(bool committed);
 
     bool isOpen_ = false;

@@ -21,8 +21,15 @@ struct CliRun {
     QString err;
 };
 
-inline CliRun cli(const QStringList& args) {
+// `env`: variables set for this run on top of the test's own.
+inline CliRun cli(const QStringList& args, const QMap<QString, QString>& env = {}) {
     QProcess p;
+    if (!env.isEmpty()) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (auto it = env.begin(); it != env.end(); ++it)
+            e.insert(it.key(), it.value());
+        p.setProcessEnvironment(e);
+    }
     p.start(testsupport::binDir() + "/quillon-cli", args);
     p.closeWriteChannel();
     p.waitForFinished(60000);

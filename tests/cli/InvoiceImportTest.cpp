@@ -108,6 +108,45 @@ TEST_F(InvoiceImport, ABadInvoiceIsReportedByNumberAndLeavesNothing) {
     }
 }
 
+// A dry run judges each invoice as the import then does, the stock one
+// left for the invoices after it included, and leaves the data file as it
+// was, its number counters too.
+TEST_F(InvoiceImport, DryRunReportsWhatTheImportThenDoesAndWritesNothing) {
+    // 8 in stock: invoice 2 is refused only because invoice 1 took 5 of them,
+    // and invoice 3 can take the last 3 only if the refused invoice left
+    // nothing behind; invoice 4 names an item that does not exist.
+    const QString csv = write("mixed.csv", "Invoice,Date,Customer,Item,Qty\n"
+                                           "1,2026-03-10,1,1,5\n"
+                                           "2,2026-03-10,1,1,2\n"
+                                           "2,,,1,2\n"
+                                           "3,2026-03-11,1,1,3\n"
+                                           "3,,,2,1\n"
+                                           "4,2026-03-11,1,77,1\n");
+    const auto state = [&] {
+        return counts() + rows("select Doc, LastId from DocRef order by Doc") +
+               rows("select Id, Balance from GLAcct where Balance <> 0 order by Id") +
+               rows("select ItemId, LineNo_, Qty, COG from Bucket order by ItemId, LineNo_");
+    };
+    const QStringList before = state();
+    const CliRun dry = cli({"import", "sales-invoices", csv, file_, "--dry-run"});
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(dry.out.contains("Checked record 1: it would be saved\n"
+                                 "Checked record 3: it would be saved\n"))
+        << dry.out.toStdString();
+    EXPECT_TRUE(dry.out.contains("Dry run: 2 of 4 records would be saved; nothing was saved."))
+        << dry.out.toStdString();
+
+    const CliRun real = cli({"import", "sales-invoices", csv, file_});
+    EXPECT_EQ(real.code, 1);
+    EXPECT_EQ(dry.code, real.code);
+    EXPECT_EQ(dry.err, real.err);
+    EXPECT_TRUE(real.err.contains("Record 2: ")) << real.err.toStdString();
+    EXPECT_TRUE(real.err.contains("Record 4: line 7: ")) << real.err.toStdString();
+    EXPECT_TRUE(real.out.contains("Saved record 1 as INV-00001\nSaved record 3 as INV-00002\n"))
+        << real.out.toStdString();
+    EXPECT_EQ(rows("select QtyOnHand from ItemAcct where Id = 1"), QStringList{"0"});
+}
+
 TEST_F(InvoiceImport, VerifyNamesAnInvoiceWhosePostingsWereBroken) {
     const QString csv = write("one.csv", "Invoice,Date,Customer,Tax,Item,Qty,Unit Price\n"
                                          "1,2026-03-10,1,10,1,3,10.00\n");
