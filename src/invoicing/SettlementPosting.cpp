@@ -48,6 +48,8 @@ QString overApplied(int sourceKind, const QString& ref, Money total, Money paid,
 
 } // namespace
 
+QString TSettlementPosting::TableOf(int sourceKind) { return settledTable(sourceKind).table; }
+
 bool TSettlementPosting::IsSettledKind(int sourceKind) {
     return sourceKind == SourceKind::SalesInvoice || sourceKind == SourceKind::PurchaseInvoice ||
            sourceKind == SourceKind::CreditMemo || sourceKind == SourceKind::DebitMemo;

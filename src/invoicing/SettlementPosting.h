@@ -44,6 +44,9 @@ public:
     // The source kinds a settlement can apply to: sales and purchase
     // invoices, credit and debit memos.
     static bool IsSettledKind(int sourceKind);
+    // The table of a settled document ("Source kind not supported!" for
+    // another kind).
+    static QString TableOf(int sourceKind);
 
 private:
     struct Delta {

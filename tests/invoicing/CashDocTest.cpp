@@ -1,0 +1,187 @@
+// Cash receipts and disbursements: settling invoices and memos with their
+// early-payment discounts, reopening on edit and delete, and money paid out
+// to ledger accounts with tax.
+
+#include "TradeInvFixture.h"
+
+#include "invoicing/CashDocBO.h"
+#include "invoicing/MemoBO.h"
+
+namespace {
+
+using namespace tradeinv;
+
+class CashDocTest : public TradeInvTest {
+protected:
+    void SetUp() override {
+        TradeInvTest::SetUp();
+        // 2 % within 10 days, net 30, for the customer.
+        execSql("update CustAcct set TermsId = 3 where Id = 1");
+        execSql("update ItemAcct set SalesReturnAcctId = 20 where Id in (1, 2)");
+        execSql("update ItemAcct set SalesReturnAcctId = 16 where Id = 10");
+        receipt_ = std::make_unique<TboCashReceipt>();
+        disburse_ = std::make_unique<TboCashDisburse>();
+    }
+    void TearDown() override {
+        receipt_.reset();
+        disburse_.reset();
+        TradeInvTest::TearDown();
+    }
+    void newReceipt(double amount, const QDate& date) {
+        receipt_->StartAppend();
+        receipt_->Table.FieldByName("Date_").setValue(date.startOfDay());
+        receipt_->Table.FieldByName("CustAcctId").setValue(1);
+        receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(amount)));
+    }
+    QString invoice(int id) {
+        return dump(qPrintable(
+            QString("select AmountPaid, Discount, IsClosed from SalesInv where Id = %1").arg(id)));
+    }
+    std::unique_ptr<TboCashReceipt> receipt_;
+    std::unique_ptr<TboCashDisburse> disburse_;
+};
+
+// Two invoices of 3 March (discount date 13 March) paid in full from the
+// keyboard: on the 13th the terms' 2 % is offered, on the 14th it is not.
+TEST_F(CashDocTest, PaymentInFullTakesTheDiscountUpToItsDate) {
+    struct Case {
+        QDate paid;
+        const char* first;
+        const char* balance;
+    } cases[] = {
+        {QDate(2026, 3, 13), "53.9000|1.1000|T\n", "0.00"},
+        {QDate(2026, 3, 14), "55.0000|0.0000|T\n", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paid.toString().toStdString());
+        start(*sales_, {{Service, 1}});
+        sales_->Table.FieldByName("Date_").setValue(QDate(2026, 3, 3).startOfDay());
+        sales_->Save();
+        const int first = sales_->Table.FieldByName("Id").asInteger();
+        start(*sales_, {{Service, 1, 30.0}});
+        sales_->Table.FieldByName("Date_").setValue(QDate(2026, 3, 3).startOfDay());
+        sales_->Save();
+        const int second = sales_->Table.FieldByName("Id").asInteger();
+
+        newReceipt(0, c.paid);
+        receipt_->OpenOpenInvoices();
+        EXPECT_EQ(receipt_->qryOpenInvoices.RecordCount(), 2);
+        receipt_->ApplyInFull(SourceKind::SalesInvoice, first);
+        receipt_->ApplyInFull(SourceKind::SalesInvoice, second);
+        receipt_->Table.FieldByName("Amount").setValue(receipt_->Table.FieldByName("Payment").value());
+        receipt_->Save();
+        EXPECT_EQ(invoice(first), c.first);
+        EXPECT_EQ(dump(qPrintable(QString("select IsClosed from SalesInv where Id = %1").arg(second))),
+                  "T\n");
+        EXPECT_EQ(custBalance(1), c.balance);
+        receipt_->OpenOpenInvoices();
+        EXPECT_EQ(receipt_->qryOpenInvoices.RecordCount(), 0);
+        verifiersClean();
+    }
+}
+
+// A discount rounds to the cent once: 2 % of 58.25 is 1.17 and the rest,
+// 57.08, closes the invoice to exactly nothing. Lowering the payment on an
+// edit reopens it; deleting the receipt gives everything back.
+TEST_F(CashDocTest, EditAndDeleteReopenWhatTheReceiptClosed) {
+    const int id = post(*sales_, {{Service, 1, 52.95}}); // 52.95 + 10 % = 58.25 (rounded)
+    newReceipt(57.08, QDate(2026, 3, 12));
+    receipt_->ApplyInFull(SourceKind::SalesInvoice, id);
+    EXPECT_EQ(receipt_->tblLine.FieldByName("Discount").asMoney().toString(2), "1.17");
+    receipt_->Save();
+    const int rid = receipt_->Table.FieldByName("Id").asInteger();
+    EXPECT_EQ(invoice(id), "57.0800|1.1700|T\n");
+    EXPECT_EQ(custBalance(1), "0.00");
+    EXPECT_EQ(dump(qPrintable(QString("select IsClosed from CashReceipt where Id = %1").arg(rid))),
+              "T\n");
+
+    receipt_->Load(rid);
+    receipt_->EnsureEditing();
+    receipt_->tblLine.First();
+    receipt_->tblLine.Edit();
+    receipt_->tblLine.FieldByName("Payment").setValue(QVariant::fromValue(Money::fromDouble(20)));
+    receipt_->tblLine.Post();
+    receipt_->Save();
+    EXPECT_EQ(invoice(id), "20.0000|1.1700|F\n");
+    EXPECT_EQ(dump(qPrintable(QString("select Payment, IsClosed from CashReceipt where Id = %1").arg(rid))),
+              "20.0000|F\n");
+
+    receipt_->Load(rid);
+    receipt_->Delete();
+    EXPECT_EQ(invoice(id), "0.0000|0.0000|F\n");
+    EXPECT_EQ(custBalance(1), "58.25");
+    EXPECT_EQ(dump("select count(*) from CashReceiptLine"), "0\n");
+    verifiersClean();
+}
+
+// A credit memo applied beside an invoice consumes its credit and lowers
+// what the customer pays; applying more than is open refuses the receipt
+// and writes nothing.
+TEST_F(CashDocTest, MemoCreditSettlesPartOfAnInvoice) {
+    const int inv = post(*sales_, {{Service, 1}}); // 55.00
+    TboCreditMemo memo;
+    memo.StartAppend();
+    memo.Table.FieldByName("CustAcctId").setValue(1);
+    memo.Table.FieldByName("TaxId").setValue(int(Vat));
+    fill(memo, {{Service, 1, 20.0}}); // 22.00
+    memo.Save();
+    const int cm = memo.Table.FieldByName("Id").asInteger();
+
+    newReceipt(34, QDate(2026, 3, 30));
+    receipt_->OpenOpenMemos();
+    EXPECT_EQ(receipt_->qryOpenMemos.RecordCount(), 1);
+    receipt_->ApplyInFull(SourceKind::CreditMemo, cm);
+    receipt_->AddApplicationLine(SourceKind::SalesInvoice, inv, Money(), Money::fromDouble(56));
+    const QString before = everything() + invoice(inv);
+    EXPECT_EQ(messageOf([&] { receipt_->Save(); }),
+              "new Cash Receipt: Sales invoice INV-00001, amount paid (56.00) + discount (0.00) is "
+              "greater than total (55.00) !");
+    EXPECT_EQ(everything() + invoice(inv), before);
+
+    receipt_->tblLine.Last();
+    receipt_->tblLine.Edit();
+    receipt_->tblLine.FieldByName("Payment").setValue(QVariant::fromValue(Money::fromDouble(55)));
+    receipt_->tblLine.Post();
+    EXPECT_EQ(receipt_->Table.FieldByName("Payment").asMoney().toString(2), "33.00");
+    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(33)));
+    receipt_->Save();
+    EXPECT_EQ(invoice(inv), "55.0000|0.0000|T\n");
+    EXPECT_EQ(dump("select AmountApplied, IsClosed from CreditMemo"), "22.0000|T\n");
+    EXPECT_EQ(custBalance(1), "0.00");
+    verifiersClean();
+}
+
+// Money paid out to an expense with tax on the line: the expense and the tax
+// are debited, the bank credited, the tax recorded as purchase tax.
+TEST_F(CashDocTest, CashExpenseWithTaxOnTheDistributionLine) {
+    disburse_->StartAppend();
+    disburse_->Table.FieldByName("Kind").setValue(2);
+    disburse_->Table.FieldByName("Date_").setValue(QDate(2026, 3, 5).startOfDay());
+    disburse_->Table.FieldByName("PaymentMethodId").setValue(2);
+    disburse_->Table.FieldByName("Description").setValue("Office supplies");
+    disburse_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(110)));
+    DataSet& l = disburse_->tblLine2;
+    l.Append();
+    l.FieldByName("GLAcctId").setValue(27);
+    l.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(100)));
+    l.Post();
+    l.Append();
+    l.FieldByName("GLAcctId").setValue(16);
+    l.FieldByName("TaxId").setValue(int(Vat));
+    l.FieldByName("TaxKind").setValue("P");
+    l.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(10)));
+    l.Post();
+    EXPECT_EQ(l.FieldByName("TaxableTotal").asMoney().toString(2), "100.00");
+    disburse_->Save();
+    EXPECT_EQ(transLines(disburse_->Table.FieldByName("TransId").asInteger()),
+              "0|12|||110.0000\n0|27||100.0000|\n0|16||10.0000|\n");
+    EXPECT_EQ(dump("select Kind, TaxId, Tax, Taxable from Taxable where SourceKind = 4"),
+              "P|10|10.0000|100.0000\n");
+
+    // Lines that do not add up to the amount are refused before anything.
+    disburse_->EnsureEditing();
+    disburse_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(120)));
+    EXPECT_EQ(messageOf([&] { disburse_->Save(); }), "DSB-00001: Amounts not equal!");
+}
+
+} // namespace
