@@ -6,14 +6,16 @@
 #include "framework/windows/WindowRepository.h"
 #include "inventory/Registration.h"
 #include "inventory/windows/Registration.h"
+#include "invoicing/InvoicePrintForms.h"
 #include "invoicing/Registration.h"
 #include "invoicing/windows/Registration.h"
+#include "ledger/LedgerPrintForms.h"
 #include "ledger/Registration.h"
 #include "ledger/windows/Registration.h"
 #include "periodend/Registration.h"
-#include "reports/windows/Registration.h"
 #include "periodend/windows/Registration.h"
-#include "printing/Registration.h"
+#include "reports/ReportPrintForms.h"
+#include "reports/windows/Registration.h"
 
 void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     // Each subsystem registers its business objects and lists, then its
@@ -30,5 +32,8 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterInvoicingWindows(windows);
     RegisterAdmin(context);
     RegisterAdminWindows(windows);
-    RegisterPrinting(context);
+    // Each subsystem's print forms, by the item name of what they print.
+    RegisterLedgerPrintForms(context);
+    RegisterReportPrintForms(context);
+    RegisterInvoicingPrintForms(context);
 }

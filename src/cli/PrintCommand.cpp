@@ -3,12 +3,13 @@
 #include "core/Exceptions.h"
 #include "core/db/Database.h"
 #include "core/dmApp.h"
-#include "framework/Repository.h"
 #include "core/dmLookup.h"
+#include "framework/Repository.h"
+#include "invoicing/InvoicePrintForms.h"
 #include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
+#include "ledger/LedgerPrintForms.h"
 #include "printing/PrintForm.h"
-#include "printing/Registration.h"
 #include "printing/ReportKinds.h"
 
 #include <QFileInfo>
@@ -106,7 +107,8 @@ int cmdPrint(const QStringList& args) {
     try {
         dmApp->OpenDataFile(file);
         TdmContext context;
-        RegisterPrinting(context);
+        RegisterLedgerPrintForms(context);
+        RegisterInvoicingPrintForms(context);
         // Documents with item lines look their items up.
         TdmLookup lookup;
         dmLookup = &lookup;

@@ -4,7 +4,7 @@
 #include "cli/StockReportCommand.h"
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
-#include "printing/ReportPrintForms.h"
+#include "reports/ReportPrintForms.h"
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"

@@ -7,6 +7,7 @@
 #include "core/dmCommon.h"
 #include "core/dmUser.h"
 #include "core/db/DbError.h"
+#include "util/StringRoutines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,16 +22,6 @@
 thread_local TdmApp* dmApp = nullptr;
 
 namespace {
-
-// Trimming removes blanks (code 32) only, at both ends.
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 void emptyFolder(const QString& dir) {
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SourceKinds.h"
+
 #include <QString>
 
 // The kinds the ledger is built on, each defined once.
@@ -54,32 +56,3 @@ enum : int { GeneralLedger = 0, Customer = 1, Vendor = 2, Item = 3 };
 int SubLedgerOfKind(int kind);
 // "General Ledger", "Customer", "Vendor", "Item"; empty for other values.
 QString AcctKindName(int accountKind);
-
-// Source kinds: the kind of document that owns a ledger transaction (and,
-// with the same numbers, a stock movement, a tax record, a settlement line).
-namespace SourceKind {
-enum : int {
-    GeneralJournal = 0,
-    SalesInvoice = 1,
-    PurchaseInvoice = 2,
-    CashReceipt = 3,
-    CashDisbursement = 4,
-    CashSales = 5,
-    CreditMemo = 6,
-    CashPurchase = 7,
-    DebitMemo = 8,
-    SalesOrder = 9,
-    PurchaseOrder = 10,
-    InventoryAdjustment = 11,
-    BuildAssembly = 12,
-    SalesQuotation = 13,
-    DeliveryOrder = 14,
-    GoodsReceivedNote = 15,
-};
-// "General Journal", "Sales Invoice" ...; empty for unknown kinds.
-QString LongName(int sourceKind);
-// The short code that prefixes references in journals: "GJ", "SI" ...
-QString Code(int sourceKind);
-// The item name of the document's business object: "GJ", "SalesInv" ...
-QString BusinessObjectName(int sourceKind);
-} // namespace SourceKind

@@ -3,11 +3,11 @@
 #include "printing/PrintForm.h"
 
 class TCompositeBusinessObject;
-class TdmTrans;
 
 // The print form of a document: its header buffer and its line buffer as
 // two pipelines. Before the buffers are read a pending line edit is posted;
-// the current line stays where it was.
+// the current line stays where it was. The subsystem that owns the document
+// declares its form with the document's kind and pipeline names.
 class TrptDocument : public TrptDM {
 public:
     TrptDocument(int kind, QString headerPipeline, QString linePipeline);
@@ -24,35 +24,4 @@ private:
     TCompositeBusinessObject* document() const;
     QString header_, lines_;
     int savedLine_ = 0;
-};
-
-// The general-journal entry: "plGJ" and "plGJLine".
-class TrptGJ : public TrptDocument {
-public:
-    TrptGJ();
-};
-
-// The sales invoice: "SalesInv" and "SalesInvLine".
-class TrptSalesInv : public TrptDocument {
-public:
-    TrptSalesInv();
-};
-
-// The purchase invoice: "plPurcInv" and "plPurcInvLine".
-class TrptPurcInv : public TrptDocument {
-public:
-    TrptPurcInv();
-};
-
-// The transaction log (source: TdmTrans*): "Title" (the log's title and date
-// range), "Trans" (the versions shown) and "TransLine" (the lines of every
-// version, with its MasterId and MasterVersion).
-class TrptTrans : public TrptDM {
-public:
-    TrptTrans();
-    void BindSource() override;
-
-private:
-    TdmTrans* log() const;
-    report::TPipeline readLines();
 };

@@ -74,6 +74,12 @@ protected:
     virtual void BeforeRead() {}
     virtual void AfterRead() {}
 
+    // The source as a T*, null when it holds something else.
+    template <class T> T* SourceAs() const {
+        const auto* p = std::any_cast<T*>(&Source);
+        return p ? *p : nullptr;
+    }
+
 private:
     enum class Device { Screen, Printer };
     std::vector<report::TPipeline> readPipelines();

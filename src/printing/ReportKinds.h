@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/LedgerKinds.h"
+#include "core/SourceKinds.h"
 
 // The report kinds: which stored templates a print form offers. Kinds 0 to
 // 15 are the document source kinds (SourceKind::GeneralJournal ...

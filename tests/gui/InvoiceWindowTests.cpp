@@ -12,12 +12,12 @@
 #include "framework/BusinessObjectList.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
+#include "invoicing/InvoicePrintForms.h"
 #include "invoicing/Registration.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/windows/InvoiceDialogs.h"
 #include "invoicing/windows/Registration.h"
 #include "invoicing/windows/TradeInvWindow.h"
-#include "printing/Registration.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -407,7 +407,7 @@ class InvoicePrinting : public InvoiceWindows, public TRecordingPrintOutput {
 protected:
     void Register(TdmContext& context, TWindowContext& windows) override {
         InvoiceWindows::Register(context, windows);
-        RegisterPrinting(context);
+        RegisterInvoicingPrintForms(context);
     }
 };
 

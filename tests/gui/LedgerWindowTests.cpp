@@ -13,6 +13,7 @@
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRepository.h"
 #include "ledger/GJBO.h"
+#include "ledger/LedgerPrintForms.h"
 #include "ledger/Registration.h"
 #include "ledger/windows/AccountTreeGrid.h"
 #include "ledger/windows/GJWindow.h"
@@ -21,7 +22,6 @@
 #include "ledger/windows/Registration.h"
 #include "ledger/windows/TransWindow.h"
 #include "printing/PrintForm.h"
-#include "printing/Registration.h"
 #include "printing/windows/PrintCommands.h"
 #include "printing/windows/SelectReportFormDialog.h"
 
@@ -524,7 +524,7 @@ class JournalPrinting : public JournalWindows, public TRecordingPrintOutput {
 protected:
     void Register(TdmContext& context, TWindowContext& windows) override {
         JournalWindows::Register(context, windows);
-        RegisterPrinting(context);
+        RegisterLedgerPrintForms(context);
     }
     TfrmGJ* typedEntry() {
         TfrmGJ* w = newEntry();

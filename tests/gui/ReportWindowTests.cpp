@@ -9,8 +9,8 @@
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
-#include "printing/Registration.h"
 #include "printing/windows/PrintCommands.h"
+#include "reports/ReportPrintForms.h"
 #include "reports/dmPL.h"
 #include "reports/windows/Registration.h"
 #include "reports/windows/StatementWindow.h"
@@ -119,7 +119,7 @@ class ReportPrinting : public ReportWindows, public TRecordingPrintOutput {
 protected:
     void Register(TdmContext& context, TWindowContext& windows) override {
         ReportWindows::Register(context, windows);
-        RegisterPrinting(context);
+        RegisterReportPrintForms(context);
     }
 };
 

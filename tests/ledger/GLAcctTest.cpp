@@ -3,9 +3,9 @@
 // every save rewrites. Every refusal checks that nothing was written.
 #include "LedgerFixture.h"
 
+#include "ledger/BalanceChanges.h"
 #include "ledger/GLAcctBO.h"
 #include "ledger/LedgerVerifier.h"
-#include "ledger/dmGLAcct.h"
 
 namespace {
 
@@ -315,25 +315,22 @@ TEST_F(GLAcct, EqualPositionsListTheHigherIdFirst) {
     EXPECT_EQ(order.mid(order.indexOf(1), 5), (QList<int>{1, 11, second, first, 12}));
 }
 
-TEST_F(GLAcct, TheLiveRecordCarriesAmountsUpInEachAccountsSign) {
-    TdmGLAcct sales;
+// A posting's balance changes reach each account and its parents in the
+// account's own sign, and every row is written once however many lines reach it.
+TEST_F(GLAcct, BalanceChangesCarryAmountsUpInEachAccountsSign) {
+    TBalanceChanges changes;
+    changes.AddLine(19, 0, {}, M("40")); // income: credit-normal
+    changes.AddLine(19, 0, M("15"), {});
+    changes.AddLine(11, 0, M("25"), {}); // cash: debit-normal
     dmApp->StartTrans();
-    sales.LockRecord(19, true); // income: credit-normal
-    sales.AddCredit(M("40"));
-    EXPECT_EQ(sales.Id(), 4); // the record ends at the top of the chain
-    sales.LockRecord(19, true);
-    sales.AddDebit(M("15"));
-    sales.LockRecord(11, true); // cash: debit-normal
-    sales.AddDebit(M("25"));
-    sales.LockRecord(1, true);
-    EXPECT_EQ(sales.GetBalance(), M("25"));
-    sales.ReleaseRecord();
+    changes.Apply();
     dmApp->CommitTrans();
     EXPECT_EQ(gl(19), M("25"));
     EXPECT_EQ(gl(4), M("25"));
     EXPECT_EQ(gl(11), M("25"));
     EXPECT_EQ(gl(1), M("25"));
-    EXPECT_EQ(version("GLAcct", 4), 3); // each of the two calls locked the parent once
+    EXPECT_EQ(version("GLAcct", 4), 2);
+    EXPECT_EQ(version("GLAcct", 19), 2);
 }
 
 TEST_F(GLAcct, AnAccountOpenAcrossAPostingCannotOverwriteItsBalance) {

@@ -19,21 +19,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
-    setWindowTitle(QStringLiteral("Business Object"));
-    dsBOTable = new TDataSource(this);
+TfrmBO::TfrmBO(QWidget* parent) : TfrmRecord(QStringLiteral("Business Object"), parent) {
     dsBOLQuery = new TDataSource(this);
-
-    auto* layout = new QVBoxLayout(this);
-    pnlData = new QWidget(this);
-    pnlData->setObjectName(QStringLiteral("pnlData"));
-    layout->addWidget(pnlData);
-    layout->addStretch(1);
-
-    pnlCommand = new QWidget(this);
-    pnlCommand->setObjectName(QStringLiteral("pnlCommand"));
-    auto* command = new QHBoxLayout(pnlCommand);
-    command->setContentsMargins(0, 6, 0, 0);
     navBol = new TDBNavigator(
         {TDBNavigator::nbFirst, TDBNavigator::nbPrior, TDBNavigator::nbNext, TDBNavigator::nbLast},
         pnlCommand);
@@ -44,27 +31,10 @@ TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
     navBo->setObjectName(QStringLiteral("navBo"));
     navBo->SetDataSource(dsBOTable);
     navBo->BeforeAction = [this](TDBNavigator::Button b) { navBoBeforeAction(b); };
-    command->addWidget(navBol);
-    command->addSpacing(8);
-    command->addWidget(navBo);
-    const TRecordButtons buttons = AddRecordButtons(command, pnlCommand, QStringLiteral("Ca&ncel"));
-    bbSave = buttons.Save;
-    bbCancel = buttons.Cancel;
-    bbClose = buttons.Close;
-    DefaultButton = bbSave;
-    layout->addWidget(pnlCommand);
-
-    connect(bbSave, &QPushButton::clicked, this, [this] { SaveClick(); });
-    connect(bbCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
-
-    dsBOTable->OnDataChange = [this](const Field* field) {
-        if (!field || !Connected)
-            return;
-        const DataSet& t = BusinessObject->Table;
-        if (!t.IsEmpty() || t.State() == DataSetState::Insert)
-            FieldChanged(*field);
-    };
+    CommandRow->addWidget(navBol);
+    CommandRow->addSpacing(8);
+    CommandRow->addWidget(navBo);
+    AddCommandButtons(QStringLiteral("Ca&ncel"));
 }
 
 TfrmBO::~TfrmBO() {
@@ -76,36 +46,25 @@ void TfrmBO::release() {
     // Controls and grids let go of the buffers before the buffers go.
     for (TDataSource* lines : lineSources_)
         lines->SetDataSet(nullptr);
-    dsBOTable->SetDataSet(nullptr);
     dsBOLQuery->SetDataSet(nullptr);
-    if (BusinessObject) {
-        BusinessObject->OnRefresh = previousOnRefresh_;
+    if (BusinessObject)
         BusinessObject->OnBeforeSave = previousOnBeforeSave_;
-    }
-    previousOnRefresh_ = nullptr;
     previousOnBeforeSave_ = nullptr;
     try {
         if (List)
             dmContext->BusinessObjectLists.Release(List);
-        if (BusinessObject)
-            dmContext->BusinessObjects.Release(BusinessObject);
     } catch (const std::exception& e) {
         qWarning("%s", qPrintable(ExceptionMessage(e)));
     }
     List = nullptr;
-    BusinessObject = nullptr;
+    ReleaseBusinessObject();
 }
 
 void TfrmBO::Connect() {
     PlaceAfterInTabOrder(pnlData, pnlCommand);
     const QString name = objectName();
     try {
-        TdmRepositable* bo = dmContext->BusinessObjects.Acquire(name);
-        BusinessObject = dynamic_cast<TBusinessObject*>(bo);
-        if (!BusinessObject) {
-            dmContext->BusinessObjects.Release(bo);
-            throw Exception(TRepository::NotFound(name));
-        }
+        AcquireBusinessObject();
         TdmRepositable* list = dmContext->BusinessObjectLists.Acquire(name);
         List = dynamic_cast<TBusinessObjectList*>(list);
         if (!List) {
@@ -113,14 +72,7 @@ void TfrmBO::Connect() {
             throw Exception(TRepository::NotFound(name));
         }
         BindDataSources();
-        if (!ShowsItems.contains(name))
-            ShowsItems << name;
-        previousOnRefresh_ = BusinessObject->OnRefresh;
-        BusinessObject->OnRefresh = [this](TBusinessObject& bo) {
-            if (previousOnRefresh_)
-                previousOnRefresh_(bo);
-            RefreshDisplay();
-        };
+        FollowBusinessObject();
         previousOnBeforeSave_ = BusinessObject->OnBeforeSave;
         BusinessObject->OnBeforeSave = [this](TBusinessObject& bo) {
             if (previousOnBeforeSave_)
@@ -136,7 +88,7 @@ void TfrmBO::Connect() {
 }
 
 void TfrmBO::BindDataSources() {
-    dsBOTable->SetDataSet(&BusinessObject->Table);
+    TfrmRecord::BindDataSources();
     dsBOLQuery->SetDataSet(&List->Query);
     if (auto* composite = dynamic_cast<TCompositeBusinessObject*>(BusinessObject))
         for (TDataSource* lines : lineSources_)
@@ -145,9 +97,8 @@ void TfrmBO::BindDataSources() {
 
 void TfrmBO::RefreshDisplay() {
     SetStatusText({}); // the news of the record before is old
-    UpdateDisplay();
     UpdateCommands();
-    focusFirstControl(false);
+    TfrmRecord::RefreshDisplay();
 }
 
 bool TfrmBO::CanSave() const {
@@ -293,27 +244,6 @@ void TfrmBO::DeleteLine(TDataSource* lines) {
     });
 }
 
-void TfrmBO::focusFirstControl(bool always) {
-    if (TFieldLink::InputStarting())
-        return;
-    QWidget* focus = QApplication::focusWidget();
-    if (!always && !(focus && isAncestorOf(focus)))
-        return; // never take the focus from another window
-    QWidget* first = FirstControl && FirstControl->isVisibleTo(this) && FirstControl->isEnabled()
-                         ? FirstControl
-                         : FirstFocusableChild(pnlData);
-    if (first)
-        first->setFocus(Qt::OtherFocusReason);
-}
-
-void TfrmBO::showEvent(QShowEvent* event) {
-    TfrmMdiChild::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        focusFirstControl(true);
-    }
-}
-
 bool TfrmBO::Find(const QStringList& fields, const QVariantList& values, LocateOptions options) {
     if (!Connected)
         return false;
@@ -396,16 +326,12 @@ void TfrmBO::navBoBeforeAction(TDBNavigator::Button button) {
 
 void TfrmBO::closeEvent(QCloseEvent* event) {
     if (Connected) {
-        // Input the record refuses (a line missing its account) still asks.
         const bool modified = BusinessObject->HasUnsavedChanges();
-        if (modified) {
-            if (!AskToSaveBeforeClose(
-                    windowTitle(), [this] { List->SaveAndLocate(); },
-                    [this] { List->RevertCurrent(); })) {
-                event->ignore();
-                return;
-            }
-        } else {
+        if (!ConfirmClose([this] { List->SaveAndLocate(); }, [this] { List->RevertCurrent(); })) {
+            event->ignore();
+            return;
+        }
+        if (!modified) {
             try {
                 List->RevertCurrent();
             } catch (const ERecordNotFound&) {

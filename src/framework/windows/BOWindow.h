@@ -1,10 +1,8 @@
 #pragma once
 
-#include "framework/DataSet.h"
 #include "framework/windows/DBNavigator.h"
 #include "framework/windows/DataSetModel.h"
-#include "framework/windows/DataSource.h"
-#include "framework/windows/MdiChild.h"
+#include "framework/windows/RecordWindow.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -12,8 +10,6 @@
 #include <functional>
 
 class QBoxLayout;
-class QPushButton;
-class TBusinessObject;
 class TDBGrid;
 class TBusinessObjectList;
 
@@ -28,7 +24,7 @@ class TBusinessObjectList;
 // A concrete window builds its controls into pnlData in its constructor and
 // binds them to dsBOTable by field name (Bind* of DataControls.h); it may
 // override UpdateDisplay (controls that are not data-aware) and FieldChanged.
-class TfrmBO : public TfrmMdiChild {
+class TfrmBO : public TfrmRecord {
     Q_OBJECT
 public:
     explicit TfrmBO(QWidget* parent = nullptr);
@@ -37,13 +33,10 @@ public:
     void Connect() override;
     // Points the data sources at the business object's table and the list's
     // query; concrete windows with line grids point their own sources too.
-    virtual void BindDataSources();
-    // After every load, clear and insert: UpdateDisplay, then the first
-    // control gets the focus (when the focus is in this window).
-    virtual void RefreshDisplay();
-    virtual void UpdateDisplay() {}
-    // A field of the buffer was written while it holds a record.
-    virtual void FieldChanged(const Field& field) { Q_UNUSED(field) }
+    void BindDataSources() override;
+    // After every load, clear and insert: the status text goes, the buttons
+    // follow the rights on the record, then as every record window.
+    void RefreshDisplay() override;
     // First step of every save of the business object while this window is
     // connected: a window copies what it keeps outside the buffer (marks,
     // lists, password fields) into it here.
@@ -53,10 +46,8 @@ public:
     virtual bool Find(const QStringList& fields, const QVariantList& values,
                       LocateOptions options = {});
 
-    // The buttons' actions; a failure is shown. They return whether they
-    // ran to the end.
-    bool SaveClick();
-    bool CancelClick();
+    bool SaveClick() override;
+    bool CancelClick() override;
     // Starts a new record (the insert button, and "&New" of the list window).
     virtual void InsertClick();
     // How the status bar names the record after its save: its reference
@@ -96,36 +87,22 @@ public:
     // update right otherwise).
     bool CanSave() const;
 
-    TBusinessObject* BusinessObject = nullptr;
     TBusinessObjectList* List = nullptr;
-    QWidget* FirstControl = nullptr; // default: the first control of pnlData
-    bool Connected = false;
-
-    QWidget* pnlData = nullptr;
-    QWidget* pnlCommand = nullptr;
     TDBNavigator* navBol = nullptr; // first, prior, next, last over the list
     TDBNavigator* navBo = nullptr;  // insert, delete, refresh
-    QPushButton* bbSave = nullptr;
-    QPushButton* bbCancel = nullptr;
-    QPushButton* bbClose = nullptr;
-    TDataSource* dsBOTable = nullptr;
     TDataSource* dsBOLQuery = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
     // Enables the buttons by the user's rights on the record as it stands.
     void UpdateCommands();
 
 private:
     void navBoBeforeAction(TDBNavigator::Button button);
-    void focusFirstControl(bool always);
     void release();
 
-    std::function<void(TBusinessObject&)> previousOnRefresh_;
     std::function<void(TBusinessObject&)> previousOnBeforeSave_;
-    bool shown_ = false;
     QList<TDBNavigator*> lineNavigators_;
     QList<TDataSource*> lineSources_; // bound to tblLine
 };

@@ -6,7 +6,7 @@
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
-#include "printing/ReportPrintForms.h"
+#include "reports/ReportPrintForms.h"
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"

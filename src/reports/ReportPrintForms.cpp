@@ -1,6 +1,7 @@
-#include "printing/ReportPrintForms.h"
+#include "reports/ReportPrintForms.h"
 
 #include "core/Exceptions.h"
+#include "framework/Repository.h"
 #include "printing/ListReport.h"
 #include "printing/ReportKinds.h"
 #include "reports/ReportTable.h"
@@ -53,11 +54,16 @@ report::TReportDocument LayOutReportTable(const TReportTable& table) {
     return LayOutList(list);
 }
 
+void RegisterReportPrintForms(TdmContext& context) {
+    context.Reports.Register(QStringLiteral("TaxableJournal"),
+                             [] { return std::make_unique<TrptTaxableJournal>(); });
+}
+
 TrptTaxableJournal::TrptTaxableJournal() : TrptDM(ReportKind::TaxableJournal) {}
 
 TdmTaxableJournal* TrptTaxableJournal::journal() const {
-    if (const auto* p = std::any_cast<TdmTaxableJournal*>(&Source); p && *p)
-        return *p;
+    if (auto* dm = SourceAs<TdmTaxableJournal>())
+        return dm;
     throw Exception(QStringLiteral("Nothing to print!"));
 }
 

@@ -4,6 +4,7 @@
 #include "printing/ReportDocument.h"
 
 struct TReportTable;
+class TdmContext;
 class TdmTaxableJournal;
 
 // A statement's rows (trial balance, profit and loss, balance sheet) laid out
@@ -29,3 +30,7 @@ private:
     TdmTaxableJournal* journal() const;
     int savedRow_ = 0;
 };
+
+// The reports' print forms ("TaxableJournal"), by the item name of what they
+// print.
+void RegisterReportPrintForms(TdmContext& context);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Source kinds: the kind of document that owns a ledger transaction (and,
+// with the same numbers, a stock movement, a tax record, a settlement line,
+// the stored print templates of the document).
+namespace SourceKind {
+enum : int {
+    GeneralJournal = 0,
+    SalesInvoice = 1,
+    PurchaseInvoice = 2,
+    CashReceipt = 3,
+    CashDisbursement = 4,
+    CashSales = 5,
+    CreditMemo = 6,
+    CashPurchase = 7,
+    DebitMemo = 8,
+    SalesOrder = 9,
+    PurchaseOrder = 10,
+    InventoryAdjustment = 11,
+    BuildAssembly = 12,
+    SalesQuotation = 13,
+    DeliveryOrder = 14,
+    GoodsReceivedNote = 15,
+};
+// "General Journal", "Sales Invoice" ...; empty for unknown kinds.
+QString LongName(int sourceKind);
+// The short code that prefixes references in journals: "GJ", "SI" ...
+QString Code(int sourceKind);
+// The item name of the document's business object: "GJ", "SalesInv" ...
+QString BusinessObjectName(int sourceKind);
+} // namespace SourceKind

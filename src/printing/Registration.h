@@ -1,6 +1,0 @@
-#pragma once
-
-class TdmContext;
-
-// The print forms, by the item name of what they print.
-void RegisterPrinting(TdmContext& context);
