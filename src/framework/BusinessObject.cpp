@@ -6,6 +6,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
+#include "util/StringRoutines.h"
 
 #include <QDateTime>
 
@@ -13,15 +14,6 @@ namespace {
 
 const QString kErrorInPrepareForPost = QStringLiteral("Error in PrepareForPost!");
 const QString kErrorInDoPost = QStringLiteral("Error in DoPost!");
-
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 bool isEmptyValue(const QVariant& v) {
     return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
