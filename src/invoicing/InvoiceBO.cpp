@@ -276,6 +276,7 @@ void TboInvoice::setKindFromItem() {
     if (!item)
         throw Exception(QStringLiteral("Item not found!"));
     tblLine.FieldByName(kKind).setValue(item->kind);
+    roundStockQty();
 }
 
 void TboInvoice::fillLineFromItem() {
@@ -310,6 +311,7 @@ void TboInvoice::fillLineFromItem() {
         default:
             clear({kTaxableTotal});
         }
+        roundStockQty();
 
         pieces = item->description.split(kCrLf);
         l.FieldByName(kDescription).setValue(pieces.takeFirst());
@@ -336,8 +338,40 @@ void TboInvoice::fillLineFromItem() {
     }
     Recalc();
     l.Edit();
+    if (IsTaxLineKind(l.FieldByName(kKind).asInteger()))
+        proposeTaxBase();
     if (!pieces.isEmpty())
         insertTextLines(pieces);
+}
+
+// A new tax line taxes the taxable quantity lines above it back to the
+// previous tax or subtotal line, with the percentage lines (a discount, a
+// charge) that apply to them; the user may still type the base or the amount.
+void TboInvoice::proposeTaxBase() {
+    DataSet& l = tblLine;
+    const int kindAt = l.FieldIndex(kKind);
+    const int amountAt = l.FieldIndex(kAmount);
+    const int taxableAt = l.FieldIndex(kTaxable);
+    Money base;
+    bool onQuantityLine = false; // what a percentage line here applies to
+    for (int row = 1; row < l.RecNo(); ++row) {
+        const int kind = l.ValueAt(row, kindAt).toInt();
+        if (kind == 4 || IsTaxLineKind(kind)) {
+            base = Money();
+            onQuantityLine = false;
+            continue;
+        }
+        const bool quantityLine = IsPricedItemKind(kind) || kind == 7;
+        if (!quantityLine && !(kind == 5 && onQuantityLine))
+            continue;
+        onQuantityLine = true;
+        if (l.ValueAt(row, taxableAt).toString() == QLatin1String("T")) {
+            const Money amount = MoneyOf(l.ValueAt(row, amountAt));
+            base = checked([&] { return base + amount; });
+        }
+    }
+    if (!base.isZero())
+        l.FieldByName(kTaxableTotal).setValue(MoneyValue(base));
 }
 
 void TboInvoice::insertTextLines(const QStringList& pieces) {
@@ -380,9 +414,25 @@ void TboInvoice::CalcLineAmount() {
     }
 }
 
+// Stock keeps quantities to two decimals. A stock line's quantity is rounded
+// to them as it is entered, so that the quantity billed is the one that
+// leaves stock and the one the stock check sees.
+void TboInvoice::roundStockQty() {
+    DataSet& l = tblLine;
+    const Field qty = l.FieldByName(kQty);
+    if (qty.isNull() || !IsStockKind(l.FieldByName(kKind).asInteger()))
+        return;
+    const double rounded = RoundFloat2(qty.asFloat());
+    if (rounded == qty.asFloat())
+        return;
+    LoadingBracket loading(*this);
+    qty.setValue(rounded);
+}
+
 void TboInvoice::lineQtyChanged() {
     if (Loading())
         return;
+    roundStockQty();
     if (converting_) {
         CalcLineAmount();
         return;

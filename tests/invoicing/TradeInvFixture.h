@@ -10,6 +10,7 @@
 #include "core/dmApp.h"
 #include "core/dmLookup.h"
 #include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/dmTradeInv.h"
 #include "ledger/LedgerVerifier.h"
@@ -159,6 +160,7 @@ protected:
     void verifiersClean() {
         EXPECT_EQ(TLedgerVerifier().Run().join('\n'), "");
         EXPECT_EQ(TInventoryVerifier().Run().join('\n'), "");
+        EXPECT_EQ(TInvoiceVerifier().Run().join('\n'), "");
     }
     QString transLines(int transId) {
         return dump(qPrintable(QString("select AccountKind, AccountId, SubAccountId, Debit, Credit "
