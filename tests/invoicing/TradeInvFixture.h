@@ -160,6 +160,11 @@ protected:
     void verifiersClean() {
         EXPECT_EQ(TLedgerVerifier().Run().join('\n'), "");
         EXPECT_EQ(TInventoryVerifier().Run().join('\n'), "");
+    }
+    // The invoice verifier too (tests that settle invoices by hand, without
+    // receipts, leave it out).
+    void allVerifiersClean() {
+        verifiersClean();
         EXPECT_EQ(TInvoiceVerifier().Run().join('\n'), "");
     }
     QString transLines(int transId) {

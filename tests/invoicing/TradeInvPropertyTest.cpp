@@ -384,7 +384,7 @@ TEST_P(TradeInvPropertyTest, StockFollowsTheModel) {
         SCOPED_TRACE(qPrintable(done));
         compare();
         if (i % 10 == 0)
-            verifiersClean();
+            allVerifiersClean();
         if (HasFailure())
             return;
     }

@@ -490,11 +490,13 @@ TEST_F(TradeInvTest, TheInvoiceListLeavesOutOpeningBalancesAndAsksForCredit) {
 // A tax line records its own tax beside the document's, and the invoice
 // verifier counts both as they are written.
 TEST_F(TradeInvTest, TaxLinesRecordTheirTaxAndVerifyClean) {
-    for (TboTradeInv* inv : {static_cast<TboTradeInv*>(sales_.get()), purc_.get()}) {
+    for (TboTradeInv* inv :
+         {static_cast<TboTradeInv*>(sales_.get()), static_cast<TboTradeInv*>(purc_.get())}) {
         start(*inv, {{Service, 1, 50.0}}, inv == purc_.get() ? "V-1" : nullptr);
         DataSet& t = inv->tblLine;
         t.Append();
         t.FieldByName("ItemId").setValue(int(Vat));
+        t.FieldByName("Taxable").setValue("F");
         t.FieldByName("Amount").setValue(104.0);
         t.Post();
         inv->Save();
@@ -504,7 +506,7 @@ TEST_F(TradeInvTest, TaxLinesRecordTheirTaxAndVerifyClean) {
                    "order by SourceKind, Tax"),
               "1|INV-00001|10|5.0000|50.0000\n1|INV-00001|10|104.0000|1040.0000\n"
               "2|V-1|10|5.0000|50.0000\n2|V-1|10|104.0000|1040.0000\n");
-    verifiersClean();
+    allVerifiersClean();
 }
 
 // Stock keeps two decimals: a quantity typed with more is rounded as it is
@@ -543,7 +545,7 @@ TEST_F(TradeInvTest, QuantityIsRoundedToWhatStockKeeps) {
         }
         EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 5"), c.stock);
     }
-    verifiersClean();
+    allVerifiersClean();
 }
 
 // A vendor's invoice number is refused a second time from the same vendor
@@ -573,7 +575,7 @@ TEST_F(TradeInvTest, VendorInvoiceNumbersAreUniquePerVendor) {
     }
     EXPECT_EQ(dump("select VendAcctId, Ref from PurcInv order by VendAcctId"),
               "1|B-100\n2|B-100\n");
-    verifiersClean();
+    allVerifiersClean();
 }
 
 // A data file from before numbers were compared so may hold one vendor's
