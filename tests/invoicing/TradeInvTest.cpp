@@ -578,12 +578,16 @@ TEST_F(TradeInvTest, VendorInvoiceNumbersAreUniquePerVendor) {
     allVerifiersClean();
 }
 
-// A data file from before numbers were compared so may hold one vendor's
-// number twice, differing only in case or blanks: the verifier names it.
-TEST_F(TradeInvTest, VerifierNamesAVendorNumberHeldTwice) {
+// A data file made before vendor numbers were compared so keeps its index
+// on the number as typed. The save still refuses the number in another case;
+// a number held twice from before is named by the verifier.
+TEST_F(TradeInvTest, AnOlderFileRefusesAndVerifiesAVendorNumberInAnyCase) {
     execSql("drop index PurcInv_Ref");
     execSql("create unique index PurcInv_Ref on PurcInv (VendAcctId, Ref)");
     const int first = post(*purc_, {{Service, 1, 10.0}}, "B-100");
+    start(*purc_, {{Service, 1, 30.0}}, "b-100 ");
+    EXPECT_EQ(messageOf([&] { purc_->Save(); }), "Invoice No b-100 already exists!");
+    purc_->Clear();
     const int second = post(*purc_, {{Service, 1, 20.0}}, "B-200");
     execSql("update PurcInv set Ref = ' b-100' where Ref = 'B-200'");
     EXPECT_EQ(TInvoiceVerifier().Run().join('\n'),
