@@ -344,27 +344,28 @@ void TboInvoice::fillLineFromItem() {
         insertTextLines(pieces);
 }
 
-// A new tax line taxes the taxable quantity lines above it back to the
-// previous tax or subtotal line, with the percentage lines (a discount, a
-// charge) that apply to them; the user may still type the base or the amount.
+// A new tax line proposes as its base the taxable priced lines above it
+// (quantity and fixed-price lines) back to the previous tax or subtotal line,
+// with the percentage lines (a discount, a charge) that apply to them; the
+// user may still type the base or the amount.
 void TboInvoice::proposeTaxBase() {
     DataSet& l = tblLine;
     const int kindAt = l.FieldIndex(kKind);
     const int amountAt = l.FieldIndex(kAmount);
     const int taxableAt = l.FieldIndex(kTaxable);
     Money base;
-    bool onQuantityLine = false; // what a percentage line here applies to
+    bool onPricedLine = false; // what a percentage line here applies to
     for (int row = 1; row < l.RecNo(); ++row) {
         const int kind = l.ValueAt(row, kindAt).toInt();
         if (kind == 4 || IsTaxLineKind(kind)) {
             base = Money();
-            onQuantityLine = false;
+            onPricedLine = false;
             continue;
         }
-        const bool quantityLine = IsPricedItemKind(kind) || kind == 7;
-        if (!quantityLine && !(kind == 5 && onQuantityLine))
+        const bool pricedLine = IsPricedItemKind(kind) || kind == 7;
+        if (!pricedLine && !(kind == 5 && onPricedLine))
             continue;
-        onQuantityLine = true;
+        onPricedLine = true;
         if (l.ValueAt(row, taxableAt).toString() == QLatin1String("T")) {
             const Money amount = MoneyOf(l.ValueAt(row, amountAt));
             base = checked([&] { return base + amount; });
