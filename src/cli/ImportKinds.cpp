@@ -89,7 +89,7 @@ void setText(DataSet& t, const QString& field, const QString& column, const QStr
         }
         f.setValue(value);
     } catch (const Exception& e) {
-        throw Exception(QStringLiteral("%1 '%2': %3").arg(column, v, e.message()));
+        throw Exception(QStringLiteral("%1 '%2': %3").arg(column, ValueExcerpt(v), e.message()));
     }
 }
 
@@ -234,7 +234,7 @@ private:
             return n; // other numbers: the journal refuses them itself
         throw Exception(
             QStringLiteral("invalid account type '%1' (0 or GL, 1 or Customer, 2 or Vendor)")
-                .arg(text));
+                .arg(ValueExcerpt(text)));
     }
 
     static std::optional<Money> amountOf(const QString& text) {
@@ -242,7 +242,7 @@ private:
             return std::nullopt;
         const auto m = Money::parse(text);
         if (!m)
-            throw Exception(QStringLiteral("invalid amount '%1'").arg(text));
+            throw Exception(QStringLiteral("invalid amount '%1'").arg(ValueExcerpt(text)));
         return m;
     }
 
@@ -650,10 +650,12 @@ public:
     QString SkipNeeds() const override { return QStringLiteral("Ref"); }
     bool Exists(const ImportRecord& r) override {
         // A vendor's invoice number is the vendor's own: other vendors may
-        // use it too.
+        // use it too. It is compared as the invoice compares it, case and
+        // blanks ignored.
         if (purchase_)
             return existsWhere(
-                QStringLiteral("select 1 from PurcInv where VendAcctId = :Vendor and Ref = :Value"),
+                QStringLiteral("select 1 from PurcInv where VendAcctId = :Vendor and "
+                               "upper(trim(Ref)) = upper(:Value)"),
                 r.value(QStringLiteral("Ref")), {{QStringLiteral("Vendor"), r.value(party())}});
         return existsWhere(QStringLiteral("select 1 from SalesInv where Ref = :Value"),
                            r.value(QStringLiteral("Ref")));

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/db/DbError.h"
+#include "framework/FieldDef.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,7 +45,7 @@ int IdOf(const QString& text, const char* what) {
     const int id = text.trimmed().toInt(&ok);
     if (!ok)
         throw Exception(QStringLiteral("invalid %1 '%2' (an Id is expected)")
-                            .arg(QString::fromLatin1(what), text));
+                            .arg(QString::fromLatin1(what), ValueExcerpt(text)));
     return id;
 }
 

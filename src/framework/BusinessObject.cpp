@@ -438,13 +438,17 @@ void TBusinessObject::PrepareOwnedRecord(TBusinessObject& record, const QString&
         Table.FieldByName(idField).setValueForce(t.FieldByName(QStringLiteral("Id")).value());
 }
 
+// A reference within a scope is another party's own number (a vendor's bill
+// number): it is compared as account names are, case and blanks ignored.
 bool TBusinessObject::RefExists(const QString& ref) {
     const QString scope = RefScopeField();
     db::Statement& probe = Sql.get(
-        QStringLiteral("select first 1 1 from %1 where %2 = :Ref and Id <> :Id%3")
-            .arg(RefTableName(), refFieldName_,
-                 scope.isEmpty() ? QString() : QStringLiteral(" and %1 = :Scope").arg(scope)));
-    probe.setParam(u"Ref", ref);
+        scope.isEmpty() ? QStringLiteral("select first 1 1 from %1 where %2 = :Ref and Id <> :Id")
+                              .arg(RefTableName(), refFieldName_)
+                        : QStringLiteral("select first 1 1 from %1 where %3 = :Scope and "
+                                         "upper(trim(%2)) = upper(:Ref) and Id <> :Id")
+                              .arg(RefTableName(), refFieldName_, scope));
+    probe.setParam(u"Ref", scope.isEmpty() ? ref : trimBlanks(ref));
     if (!scope.isEmpty())
         probe.setParam(u"Scope", Table.FieldByName(scope).value());
     probe.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).asInteger());

@@ -11,11 +11,20 @@
 #include <cmath>
 #include <limits>
 
+QString ValueExcerpt(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    if (text.size() <= kShown)
+        return text;
+    // A letter outside the basic plane is not cut in two.
+    const qsizetype cut = text[kShown - 1].isHighSurrogate() ? kShown - 1 : kShown;
+    return text.left(cut) + QStringLiteral("...");
+}
+
 namespace {
 
 DataSetError notValid(const FieldDef& def, const QVariant& value) {
     return DataSetError(QStringLiteral("'%1' is not a valid value for field '%2'")
-                            .arg(value.toString(), def.label()));
+                            .arg(ValueExcerpt(value.toString()), def.label()));
 }
 
 QString toText(const FieldDef& def, const QVariant& value) {

@@ -14,6 +14,10 @@ enum class FieldType { String, SmallInt, Integer, Float, Currency, Boolean, Date
 // a key field of the same row; calculated fields are filled by OnCalcFields.
 enum class FieldKind { Data, Lookup, Calculated };
 
+// A value as a refusal quotes it: whole when short, else its first 40
+// characters and "...", so that a message never repeats a long text.
+QString ValueExcerpt(const QString& text);
+
 // The definition of one column, declared with chained setters:
 //   FieldDef("Ref", FieldType::String, 20).setRequired().setDisplayLabel("Invoice No")
 struct FieldDef {

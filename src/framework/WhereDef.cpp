@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
+#include "framework/FieldDef.h"
 #include "util/DateRoutines.h"
 #include "util/Money.h"
 
@@ -221,13 +222,13 @@ QVariant TWhereDef::ConvertValue(int fieldType, const QString& displayName, cons
         value += u'%';
     auto refuse = [&](const char* what) -> Exception {
         return Exception(QStringLiteral("'%1' is not a valid %2 for %3")
-                             .arg(value, QLatin1String(what), displayName));
+                             .arg(ValueExcerpt(value), QLatin1String(what), displayName));
     };
     switch (fieldType) {
     case ftString:
         if (text.trimmed().size() > kMaxValueLength)
             throw Exception(QStringLiteral("'%1' is longer than %2 characters for %3")
-                                .arg(text.trimmed())
+                                .arg(ValueExcerpt(text.trimmed()))
                                 .arg(kMaxValueLength)
                                 .arg(displayName));
         return value;

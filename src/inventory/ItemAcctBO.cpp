@@ -349,6 +349,8 @@ void TboItemAcct::defaultsFromPreferences() {
     };
     if (requiredByKind_.contains(kCostMethodKind))
         fill(kCostMethodKind, "ItemCostMethodKind");
+    if (k == ItemKind::Tax)
+        defaultsForTax();
     if (IsPostingKind(k)) {
         fill(kSalesAcctId, "ItemSalesAcctId");
         fill(kSalesReturnAcctId, "ItemSalesReturnAcctId");
@@ -359,6 +361,33 @@ void TboItemAcct::defaultsFromPreferences() {
         fill(kControlAccountId, "ItemControlAcctId");
     if (requiredByKind_.contains(kCogsAcctId))
         fill(kCogsAcctId, "ItemCogsAcctId");
+}
+
+// Tax is owed, not earned: a new tax item posts where the other tax items
+// post (the newest of them), else to the chart's tax account, the template's
+// "Sales Tax Payable". The preferences' item accounts are only the last resort.
+void TboItemAcct::defaultsForTax() {
+    const auto newest = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select first 1 SalesAcctId, SalesReturnAcctId, PurcAcctId from ItemAcct "
+                       "where Kind = :Kind and Id <> :Id and SalesAcctId is not null "
+                       "order by Id desc"),
+        {{QStringLiteral("Kind"), int(ItemKind::Tax)},
+         {QStringLiteral("Id"), Table.FieldByName(kId).asInteger()}});
+    const auto chart = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select first 1 Id from GLAcct where upper(trim(Name)) = upper(:Name) "
+                       "and IsGroup = 'F' order by Id"),
+        {{QStringLiteral("Name"), QStringLiteral("Sales Tax Payable")}});
+    for (const QString& field : {kSalesAcctId, kSalesReturnAcctId, kPurcAcctId}) {
+        const Field f = Table.FieldByName(field);
+        if (!f.isNull())
+            continue;
+        QVariant account = newest.isEmpty() ? QVariant() : newest.first().value(field);
+        if (account.isNull() && !chart.isEmpty())
+            account = chart.first().value(u"Id");
+        f.setValueForce(account);
+    }
 }
 
 void TboItemAcct::NotifyRefresh() {

@@ -14,7 +14,8 @@
 // Rules while editing:
 // - a new kind sets the taxable default, the stock quantities, which accounts
 //   are required, clears the accounts that are not, and fills empty ones from
-//   the preferences;
+//   the preferences (a tax item's from the tax account the other tax items
+//   or the chart name);
 // - a saved item keeps its kind and its control account; an assembly's cost
 //   price is computed from its parts and cannot be typed;
 // - an item with a balance, or a stocked item with a quantity, cannot be made
@@ -64,6 +65,7 @@ private:
     void setRequiredByKind();
     void clearNotRequired();
     void defaultsFromPreferences();
+    void defaultsForTax();
     void validatePart(const Field& f);
     void validateAccount(const Field& f, bool (*fits)(int kind));
     void loadStockCard(int itemId);

@@ -272,6 +272,7 @@ void TboInvoice::setKindFromItem() {
     if (!item)
         throw Exception(QStringLiteral("Item not found!"));
     tblLine.FieldByName(kKind).setValue(item->kind);
+    roundStockQty();
 }
 
 void TboInvoice::fillLineFromItem() {
@@ -306,6 +307,7 @@ void TboInvoice::fillLineFromItem() {
         default:
             clear({kTaxableTotal});
         }
+        roundStockQty();
 
         pieces = item->description.split(kCrLf);
         l.FieldByName(kDescription).setValue(pieces.takeFirst());
@@ -332,8 +334,41 @@ void TboInvoice::fillLineFromItem() {
     }
     Recalc();
     l.Edit();
+    if (IsTaxLineKind(l.FieldByName(kKind).asInteger()))
+        proposeTaxBase();
     if (!pieces.isEmpty())
         insertTextLines(pieces);
+}
+
+// A new tax line proposes as its base the taxable priced lines above it
+// (quantity and fixed-price lines) back to the previous tax or subtotal line,
+// with the percentage lines (a discount, a charge) that apply to them; the
+// user may still type the base or the amount.
+void TboInvoice::proposeTaxBase() {
+    DataSet& l = tblLine;
+    const int kindAt = l.FieldIndex(kKind);
+    const int amountAt = l.FieldIndex(kAmount);
+    const int taxableAt = l.FieldIndex(kTaxable);
+    Money base;
+    bool onPricedLine = false; // what a percentage line here applies to
+    for (int row = 1; row < l.RecNo(); ++row) {
+        const int kind = l.ValueAt(row, kindAt).toInt();
+        if (kind == 4 || IsTaxLineKind(kind)) {
+            base = Money();
+            onPricedLine = false;
+            continue;
+        }
+        const bool pricedLine = IsPricedItemKind(kind) || kind == 7;
+        if (!pricedLine && !(kind == 5 && onPricedLine))
+            continue;
+        onPricedLine = true;
+        if (l.ValueAt(row, taxableAt).toString() == QLatin1String("T")) {
+            const Money amount = MoneyOf(l.ValueAt(row, amountAt));
+            base = checked([&] { return base + amount; });
+        }
+    }
+    if (!base.isZero())
+        l.FieldByName(kTaxableTotal).setValue(MoneyValue(base));
 }
 
 void TboInvoice::insertTextLines(const QStringList& pieces) {
@@ -376,9 +411,25 @@ void TboInvoice::CalcLineAmount() {
     }
 }
 
+// Stock keeps quantities to two decimals. A stock line's quantity is rounded
+// to them as it is entered, so that the quantity billed is the one that
+// leaves stock and the one the stock check sees.
+void TboInvoice::roundStockQty() {
+    DataSet& l = tblLine;
+    const Field qty = l.FieldByName(kQty);
+    if (qty.isNull() || !IsStockKind(l.FieldByName(kKind).asInteger()))
+        return;
+    const double rounded = RoundFloat2(qty.asFloat());
+    if (rounded == qty.asFloat())
+        return;
+    LoadingBracket loading(*this);
+    qty.setValue(rounded);
+}
+
 void TboInvoice::lineQtyChanged() {
     if (Loading())
         return;
+    roundStockQty();
     if (converting_) {
         CalcLineAmount();
         return;

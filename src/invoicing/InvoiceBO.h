@@ -81,8 +81,10 @@ private:
     void fillLineFromItem();
     void setKindFromItem();
     void lineQtyChanged();
+    void roundStockQty();
     void lineTaxableTotalChanged();
     void lineTaxableChanged();
+    void proposeTaxBase();
     void taxIdChanged();
     void insertTextLines(const QStringList& pieces);
 

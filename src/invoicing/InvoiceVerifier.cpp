@@ -9,14 +9,19 @@ namespace {
 
 struct Side {
     const char* table;
+    const char* lines;
     const char* noun;
     const char* applied; // the lines that settle it
     int sourceKind;
+    const char* party; // the party whose own numbers the invoices carry, or null
+    const char* partyNoun;
 };
 
 const Side kSides[] = {
-    {"SalesInv", "Sales invoice", "CashReceiptLine", int(SourceKind::SalesInvoice)},
-    {"PurcInv", "Purchase invoice", "CashDisburseLine", int(SourceKind::PurchaseInvoice)},
+    {"SalesInv", "SalesInvLine", "Sales invoice", "CashReceiptLine", int(SourceKind::SalesInvoice),
+     nullptr, nullptr},
+    {"PurcInv", "PurcInvLine", "Purchase invoice", "CashDisburseLine",
+     int(SourceKind::PurchaseInvoice), "VendAcctId", "vendor"},
 };
 
 QVector<db::Row> rows(const QString& sql, int sourceKind) {
@@ -56,6 +61,28 @@ void checkSourceRows(const Side& s, const char* table, const char* what, const c
                         .arg(r.value(u"SourceId").toInt());
 }
 
+// A party's own numbers are told apart as names are, case and outer blanks
+// ignored: two invoices of one party whose numbers differ only so are one
+// number twice.
+void checkPartyNumbers(const Side& s, QStringList& problems) {
+    if (!s.party)
+        return;
+    const QString sql =
+        QStringLiteral("select %2 as Party, upper(trim(Ref)) as Number, count(*) as N, "
+                       "min(Id) as FirstId, max(Id) as LastId from %1 group by 1, 2 "
+                       "having count(*) > 1 order by 1, 2")
+            .arg(QLatin1String(s.table), QLatin1String(s.party));
+    for (const db::Row& r : db::selectRows(dmApp->Db(), dmApp->Tr(), sql))
+        problems << QStringLiteral("%1 %2s of %3 Id %4 carry the number %5 (Ids %6 to %7)")
+                        .arg(r.value(u"N").toInt())
+                        .arg(QString::fromLatin1(s.noun).toLower())
+                        .arg(QLatin1String(s.partyNoun))
+                        .arg(r.value(u"Party").toInt())
+                        .arg(r.value(u"Number").toString())
+                        .arg(r.value(u"FirstId").toInt())
+                        .arg(r.value(u"LastId").toInt());
+}
+
 } // namespace
 
 QStringList TInvoiceVerifier::Run() {
@@ -79,16 +106,24 @@ QStringList TInvoiceVerifier::Run() {
                                 .arg(r.value(u"Id").toInt())
                                 .arg(balance.toString(2), expected.toString(2));
         }
+        checkPartyNumbers(s, problems);
         checkSourceRows(s, "Trans", "ledger transaction", "TransId", true, problems);
         checkSourceRows(s, "ItemTrans", "stock movement", "ItemTransId", false, problems);
 
+        // The tax an invoice records: each tax line with a base records its
+        // amount, and the document's tax item records the tax on a taxable
+        // total.
         const QString tax =
-            QStringLiteral("select i.Id, i.Ref, i.Tax, (select sum(t.Tax) from Taxable t where "
-                           "t.SourceKind = :SourceKind and t.SourceId = i.Id) as TaxRows "
-                           "from %1 i order by i.Id")
-                .arg(QLatin1String(s.table));
+            QStringLiteral(
+                "select i.Id, i.Ref, "
+                "(select sum(l.Amount) from %2 l where l.MasterId = i.Id and l.Kind = 6 "
+                "and l.TaxableTotal <> 0) as LineTax, "
+                "case when i.TaxId is not null and i.TaxableTotal <> 0 then i.Tax end as OwnTax, "
+                "(select sum(t.Tax) from Taxable t where t.SourceKind = :SourceKind "
+                "and t.SourceId = i.Id) as TaxRows from %1 i order by i.Id")
+                .arg(QLatin1String(s.table), QLatin1String(s.lines));
         for (const db::Row& r : rows(tax, s.sourceKind)) {
-            const Money own = MoneyOf(r.value(u"Tax"));
+            const Money own = MoneyOf(r.value(u"LineTax")) + MoneyOf(r.value(u"OwnTax"));
             const Money recorded = MoneyOf(r.value(u"TaxRows"));
             if (own != recorded)
                 problems << QStringLiteral("%1 %2 (Id %3): tax %4, its tax rows hold %5")

@@ -214,7 +214,9 @@ CREATE TABLE PurcInv (
 CREATE INDEX PurcInv_VendClosed ON PurcInv (VendAcctId, IsClosed);
 CREATE INDEX PurcInv_ClosedDate ON PurcInv (IsClosed, Date_);
 CREATE INDEX PurcInv_Date_ ON PurcInv (Date_);
-CREATE UNIQUE INDEX PurcInv_Ref ON PurcInv (VendAcctId, Ref);
+-- A vendor's bill numbers are the vendor's own, compared as names are (case
+-- and outer blanks ignored): unique per vendor in that sense.
+CREATE UNIQUE INDEX PurcInv_Ref ON PurcInv COMPUTED BY (VendAcctId || '|' || upper(trim(Ref)));
 CREATE INDEX PurcInv_TransId ON PurcInv (TransId);
 CREATE INDEX PurcInv_ItemTransId ON PurcInv (ItemTransId);
 

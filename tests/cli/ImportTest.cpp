@@ -159,6 +159,19 @@ TEST_F(Import, CustomersAndVendorsAreSavedWithTheRulesOfTheirWindows) {
               QStringList{"Supplier|15|TR-1|Port|T"});
 }
 
+// A refused text is quoted by its first 40 characters, not repeated whole.
+TEST_F(Import, ARefusedLongTextIsQuotedByItsBeginning) {
+    const QString name = QString("Name0123456789").repeated(360).left(5000);
+    const CliRun r =
+        cli({"import", "customers",
+             write("long.csv", "Name,ControlAcct\n" + name.toUtf8() + ",13\n"), file_});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Record 1: line 2: Name '" + name.left(40) +
+                               "...': Value of field 'Name' is longer than 50 characters"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(name.left(41))) << r.err.toStdString();
+}
+
 TEST_F(Import, AFileThatCannotBeReadSavesNothing) {
     const CliRun r = cli({"import", "accounts",
                           write("open.csv", "Name,Parent\n"

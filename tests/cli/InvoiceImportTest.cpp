@@ -62,6 +62,21 @@ TEST_F(InvoiceImport, SalesInvoicesArePostedToLedgerStockAndTax) {
     EXPECT_EQ(v.code, 0) << v.out.toStdString() << v.err.toStdString();
 }
 
+// A vendor's bill number is told apart as the invoice tells it, case and
+// blanks ignored: --skip-existing skips what a save would refuse.
+TEST_F(InvoiceImport, SkipExistingKnowsAVendorNumberInAnyCase) {
+    const QString bill = write("again.csv", "Invoice,Date,Vendor,Ref,Item,Qty,Unit Price\n"
+                                            "1,2026-03-02,1, b-1 ,2,1,20.00\n");
+    const CliRun refused = cli({"import", "purchase-invoices", bill, file_});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Invoice No b-1 already exists!"))
+        << refused.err.toStdString();
+    const CliRun skipped = cli({"import", "purchase-invoices", bill, file_, "--skip-existing"});
+    EXPECT_EQ(skipped.code, 0) << skipped.err.toStdString();
+    EXPECT_TRUE(skipped.out.contains("Skipped record 1")) << skipped.out.toStdString();
+    EXPECT_EQ(rows("select Ref from PurcInv"), QStringList{"B-1"});
+}
+
 TEST_F(InvoiceImport, OverTheCreditLimitOnlyWithYesCredit) {
     withDataFile([](db::Database& db, db::Transaction& tr) {
         db::exec(db, tr, "update CustAcct set CreditLimit = 100 where Id = 1");

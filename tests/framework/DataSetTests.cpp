@@ -515,6 +515,30 @@ TEST(FieldDefTest, ConvertsToTheFieldType) {
     EXPECT_TRUE(FieldDef("F", FieldType::Integer).convert(QVariant()).isNull());
 }
 
+// A refusal quotes a long value by its first 40 characters (a letter outside
+// the basic plane is not cut in two), never the whole text.
+TEST(FieldDefTest, ARefusalQuotesALongValueByItsBeginning) {
+    const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+    const QString longText = QString("0123456789").repeated(500) + "x";
+    const struct {
+        QString in;
+        QString quoted;
+    } cases[] = {
+        {"ten", "ten"},
+        {longText, longText.left(40) + "..."},
+        {QString(39, 'a') + emoji + "tail", QString(39, 'a') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.left(50).toStdString());
+        try {
+            FieldDef("Amount", FieldType::Float).convert(c.in);
+            ADD_FAILURE() << "accepted";
+        } catch (const DataSetError& e) {
+            EXPECT_EQ(e.message(), "'" + c.quoted + "' is not a valid value for field 'Amount'");
+        }
+    }
+}
+
 // ---- observers ----
 
 struct CountingObserver : DataSetObserver {

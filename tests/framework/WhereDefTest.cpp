@@ -186,7 +186,7 @@ TEST_F(WhereDefTest, ValuesThatDoNotConvertAreRefusedNamingTheField) {
         {"Date_", TWhereDef::cGreater, "1/2/2003", "'1/2/2003' is not a valid date for Date"},
         {"IsClosed", TWhereDef::cEqual, "yes", "'yes' is not a valid boolean for Closed"},
         {"Ref", TWhereDef::cEqual, QString(101, u'x'),
-         "'" + QString(101, u'x') + "' is longer than 100 characters for Invoice No"},
+         "'" + QString(40, u'x') + "...' is longer than 100 characters for Invoice No"},
     };
     for (const Case& k : cases) {
         probe_.Reset();

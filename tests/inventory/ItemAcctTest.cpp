@@ -79,6 +79,37 @@ TEST_F(ItemAcct, KindSetsTaxableQuantitiesAndAccountsFromThePreferences) {
     EXPECT_EQ(scalar("select Kind from ItemAcct where Id = :Id", {{"Id", id}}).toInt(), 2);
 }
 
+// Tax is owed, not earned: a new tax item posts to the tax account the other
+// tax items use, else to the chart's "Sales Tax Payable"; only without
+// either does it take the preferences' item accounts.
+TEST_F(ItemAcct, ANewTaxItemPostsToTheTaxAccount) {
+    const auto accounts = [&] {
+        return QString("%1 %2 %3")
+            .arg(text("SalesAcctId"), text("SalesReturnAcctId"), text("PurcAcctId"));
+    };
+    const auto newTaxItem = [&] {
+        item_->Clear();
+        item_->StartAppend();
+        f("Kind").setValue(ItemKind::Tax);
+    };
+    newTaxItem();
+    EXPECT_EQ(accounts(), "16 16 16");
+    // Back to another kind: the preferences' accounts again.
+    f("Kind").setValue(ItemKind::Service);
+    EXPECT_EQ(accounts(), "19 20 23");
+
+    execSql("update GLAcct set Name = 'VAT Payable' where Id = 16");
+    newTaxItem();
+    EXPECT_EQ(accounts(), "19 20 23");
+    // The user's choice for one tax item is the default of the next.
+    for (const char* field : {"SalesAcctId", "SalesReturnAcctId"})
+        f(field).setValue(16);
+    f("PurcAcctId").setValue(11);
+    save("VAT 20");
+    newTaxItem();
+    EXPECT_EQ(accounts(), "16 16 11");
+}
+
 TEST_F(ItemAcct, ASavedItemKeepsItsKindControlAccountAndStockFigures) {
     item_->StartAppend();
     f("Kind").setValue(ItemKind::InventoryProduct);

@@ -234,6 +234,58 @@ TEST_F(InvoiceTest, TaxLineAmountGivesItsBase) {
     EXPECT_EQ(header("TaxableTotal"), "0.00");
 }
 
+// A new tax line takes as its base the taxable quantity lines above it back
+// to the previous tax or subtotal line, with the percentage lines that apply
+// to them; a typed base or amount still decides.
+TEST_F(InvoiceTest, NewTaxLineProposesTheTaxableTotalAboveIt) {
+    const LineInput tax{TaxLine};
+    const struct {
+        const char* name;
+        std::vector<LineInput> lines;
+        const char* base;
+        const char* amount;
+    } cases[] = {
+        {"taxable lines only", {{Widget, 2}, {Bolt}, {Fixed, 3}, tax}, "201.00", "10.05"},
+        {"a discount applies", {{Widget}, {Text}, {Discount}, tax}, "90.00", "4.50"},
+        {"back to the previous tax line", {{Widget}, tax, {Widget, 3}, tax}, "300.00", "15.00"},
+        {"back to the previous subtotal", {{Widget}, {Sub}, {Widget, 2}, tax}, "200.00", "10.00"},
+        {"a discount of the subtotal is not in it",
+         {{Widget}, {Sub}, {Discount}, tax},
+         "0.00",
+         "0.00"},
+        {"nothing above", {tax}, "0.00", "0.00"},
+        {"typed base", {{Widget}, {TaxLine, std::nullopt, std::nullopt, "40.00"}}, "40.00", "2.00"},
+        {"typed amount",
+         {{Widget}, {TaxLine, std::nullopt, std::nullopt, nullptr, "7.00"}},
+         "140.00",
+         "7.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc_->Clear();
+        doc_->AddNew();
+        for (const LineInput& in : c.lines)
+            addLine(in);
+        DataSet& l = doc_->tblLine;
+        l.Last();
+        EXPECT_EQ(money(l.FieldByName("TaxableTotal")), c.base);
+        EXPECT_EQ(money(l.FieldByName("Amount")), c.amount);
+        EXPECT_EQ(amounts().last(), c.amount);
+    }
+    // Inserted between lines, it looks only above itself.
+    doc_->Clear();
+    doc_->AddNew();
+    addLine({Widget});
+    addLine({Widget, 4});
+    DataSet& l = doc_->tblLine;
+    l.Last();
+    l.Insert();
+    l.FieldByName("ItemId").setValue(int(TaxLine));
+    l.Post();
+    EXPECT_EQ(amounts(), (QStringList{"100.00", "5.00", "400.00"}));
+    EXPECT_EQ(header("SubTotal"), "505.00");
+}
+
 TEST_F(InvoiceTest, DocumentTaxRoundsHalfAwayFromZero) {
     addLine({Widget, 1, 10.01});
     doc_->Table.FieldByName("TaxId").setValue(int(Vat));

@@ -11,6 +11,7 @@
 #include "core/dmApp.h"
 #include "core/dmLookup.h"
 #include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/SettlementPosting.h"
 #include "ledger/LedgerKinds.h"
@@ -192,6 +193,12 @@ protected:
     void verifiersClean() {
         EXPECT_EQ(TLedgerVerifier().Run().join('\n'), "");
         EXPECT_EQ(TInventoryVerifier().Run().join('\n'), "");
+    }
+    // The invoice verifier too (tests that settle invoices by hand, without
+    // receipts, leave it out).
+    void allVerifiersClean() {
+        verifiersClean();
+        EXPECT_EQ(TInvoiceVerifier().Run().join('\n'), "");
     }
     QString transLines(int transId) {
         return dump(qPrintable(QString("select AccountKind, AccountId, SubAccountId, Debit, Credit "

@@ -1,13 +1,12 @@
 // Random runs of purchase and sales invoices, their edits and deletes over
-// three stock items, one per cost method, checked after every step against a
-// model of the stock kept in memory (the cost layers of CostModel.h and what
-// each invoice moved): the quantity on hand and the value of every item, and
-// a refused save leaves every table as it was.
+// three stock items, one per cost method, and tax lines, checked after every
+// step against a model of the stock kept in memory (the cost layers of
+// CostModel.h and what each invoice moved): the quantity on hand and the value
+// of every item, and a refused save leaves every table as it was. The
+// verifiers check the rest, the tax rows of the tax lines among it.
 
 #include "CostModel.h"
 #include "TradeInvFixture.h"
-
-#include "invoicing/InvoiceVerifier.h"
 
 #include <random>
 
@@ -59,11 +58,13 @@ struct ItemModel {
     }
 };
 
+// A stock line, or a tax line (item Vat), which moves no stock.
 struct Line {
     int item;
     double qty;
     Money price;               // purchases
     std::optional<Money> cogs; // sales: the cost written back at the last save
+    bool tax() const { return item == Vat; }
 };
 
 struct Move {
@@ -95,6 +96,8 @@ bool modelSave(StockModel& stock, Doc& doc, std::vector<Line> lines) {
     }
     std::vector<Move> moves;
     for (Line& l : lines) {
+        if (l.tax())
+            continue;
         ItemModel& item = stock[l.item];
         Money cost;
         if (doc.purchase) {
@@ -174,9 +177,29 @@ protected:
     void appendLine(const Doc& d, const Line& l) {
         DataSet& t = bo(d).tblLine;
         t.Append();
-        writeLine(d, l, true);
+        if (l.tax()) {
+            t.FieldByName("ItemId").setValue(int(Vat));
+            typeTax(t);
+        } else {
+            writeLine(d, l, true);
+        }
         t.Post();
     }
+    // A tax line keeps the base it proposes, or takes a typed amount or base.
+    void typeTax(DataSet& t) {
+        static const double kAmounts[] = {0.01, 1.37, 104};
+        static const double kBases[] = {3.33, 25, 1300};
+        switch (pick(3)) {
+        case 0:
+            break;
+        case 1:
+            t.FieldByName("Amount").setValue(pick(kAmounts));
+            break;
+        default:
+            t.FieldByName("TaxableTotal").setValue(pick(kBases));
+        }
+    }
+    Line taxLine() { return {int(Vat), 0, Money(), std::nullopt}; }
 
     // One random document change, made in the business object and in the
     // model; returns what was done.
@@ -188,6 +211,8 @@ protected:
             std::vector<Line> lines;
             for (int i = pick(3); i >= 0; --i)
                 lines.push_back(randomLine(d.purchase));
+            if (pick(2) == 0)
+                lines.insert(lines.begin() + pick(int(lines.size()) + 1), taxLine());
             TboTradeInv& inv = bo(d);
             inv.StartAppend();
             inv.Table.FieldByName("Date_").setValue(QDate(2026, 3, 10));
@@ -234,7 +259,7 @@ protected:
             DataSet& t = inv.tblLine;
             const int pos = pick(int(lines.size()) + 1);
             if (pos == int(lines.size())) {
-                lines.push_back(randomLine(d.purchase));
+                lines.push_back(pick(4) == 0 ? taxLine() : randomLine(d.purchase));
                 appendLine(d, lines.back());
                 what << "add";
                 continue;
@@ -243,9 +268,24 @@ protected:
             for (int i = 0; i < pos; ++i)
                 t.Next();
             Line& l = lines[pos];
+            if (l.tax()) {
+                if (pick(2) == 0) {
+                    inv.Lines.DeleteCurrent();
+                    lines.erase(lines.begin() + pos);
+                    what << "remove tax";
+                } else {
+                    t.Edit();
+                    typeTax(t);
+                    t.Post();
+                    what << "tax";
+                }
+                continue;
+            }
             switch (pick(3)) {
             case 0:
-                if (lines.size() > 1) {
+                // An invoice keeps a stock line.
+                if (std::count_if(lines.begin(), lines.end(),
+                                  [](const Line& o) { return !o.tax(); }) > 1) {
                     inv.Lines.DeleteCurrent();
                     lines.erase(lines.begin() + pos);
                     what << "remove";
@@ -328,10 +368,6 @@ protected:
                            .arg(item))))
                 << "model layers: " << qPrintable(m.layers.text());
         }
-    }
-    void allVerifiersClean() {
-        verifiersClean();
-        EXPECT_EQ(TInvoiceVerifier().Run().join('\n'), "");
     }
 
     std::mt19937 rng_;

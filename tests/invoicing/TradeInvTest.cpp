@@ -509,6 +509,67 @@ TEST_F(TradeInvTest, TheInvoiceListLeavesOutOpeningBalancesAndAsksForCredit) {
     dmContext = nullptr;
 }
 
+// A tax line records its own tax beside the document's, and the invoice
+// verifier counts both as they are written.
+TEST_F(TradeInvTest, TaxLinesRecordTheirTaxAndVerifyClean) {
+    for (TboTradeInv* inv :
+         {static_cast<TboTradeInv*>(sales_.get()), static_cast<TboTradeInv*>(purc_.get())}) {
+        start(*inv, {{Service, 1, 50.0}}, inv == purc_.get() ? "V-1" : nullptr);
+        DataSet& t = inv->tblLine;
+        t.Append();
+        t.FieldByName("ItemId").setValue(int(Vat));
+        t.FieldByName("Taxable").setValue("F");
+        t.FieldByName("Amount").setValue(104.0);
+        t.Post();
+        inv->Save();
+        EXPECT_EQ(money(*inv, "Total"), "159.00");
+    }
+    EXPECT_EQ(dump("select SourceKind, SourceRef, TaxId, Tax, Taxable from Taxable "
+                   "order by SourceKind, Tax"),
+              "1|INV-00001|10|5.0000|50.0000\n1|INV-00001|10|104.0000|1040.0000\n"
+              "2|V-1|10|5.0000|50.0000\n2|V-1|10|104.0000|1040.0000\n");
+    allVerifiersClean();
+}
+
+// Stock keeps two decimals: a quantity typed with more is rounded as it is
+// entered, so the line bills what leaves stock and what the stock check sees.
+TEST_F(TradeInvTest, QuantityIsRoundedToWhatStockKeeps) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, SalesPrice, "
+            "CostPrice, SalesAcctId, PurcAcctId, ControlAccountId, CogsAcctId, "
+            "CostMethodKind, QtyOnHand, Balance, IsActive) "
+            "values (5, 1, 2, 'Gadget', 'Gadget', 'T', 10, 2, 19, 23, 14, 22, 0, 0, 0, 'T')");
+    post(*purc_, {{5, 3, 2.0}}, "V-1"); // 3 on hand worth 6.00, on average
+    const struct {
+        double typed;
+        double qty;
+        const char* refusal;
+        const char* line; // Qty, Amount, Cogs of the saved line
+        const char* stock;
+    } cases[] = {
+        {1.006, 1.01, nullptr, "1.01|10.1000|2.0200\n", "1.99|3.9800\n"},
+        {1.996, 2, "Not enough stock for Gadget.  Qty on hand: 1.99", nullptr, "1.99|3.9800\n"},
+        {1.994, 1.99, nullptr, "1.99|19.9000|3.9800\n", "0|0.0000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        start(*sales_, {{5, c.typed}});
+        EXPECT_DOUBLE_EQ(sales_->tblLine.FieldByName("Qty").asFloat(), c.qty);
+        const QString error = messageOf([&] { sales_->Save(); });
+        if (c.refusal) {
+            EXPECT_EQ(error, c.refusal);
+            sales_->Clear();
+        } else {
+            EXPECT_EQ(error, "(no error)");
+            EXPECT_EQ(dump(qPrintable(QString("select Qty, Amount, Cogs from SalesInvLine "
+                                              "where MasterId = %1")
+                                          .arg(field(*sales_, "Id")))),
+                      c.line);
+        }
+        EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 5"), c.stock);
+    }
+    allVerifiersClean();
+}
+
 // A vendor's invoice number is refused a second time from the same vendor
 // only: another vendor's bill may carry it.
 TEST_F(TradeInvTest, VendorInvoiceNumbersAreUniquePerVendor) {
@@ -525,9 +586,36 @@ TEST_F(TradeInvTest, VendorInvoiceNumbersAreUniquePerVendor) {
     start(*purc_, {{Service, 1, 30.0}}, "B-100");
     EXPECT_EQ(messageOf([&] { purc_->Save(); }), "Invoice No B-100 already exists!");
     EXPECT_EQ(everything(), before);
+    // Told apart as names are: case and outer blanks make no other number.
+    for (const char* same : {"b-100", "  B-100 "}) {
+        SCOPED_TRACE(same);
+        purc_->Clear();
+        start(*purc_, {{Service, 1, 30.0}}, same);
+        EXPECT_EQ(messageOf([&] { purc_->Save(); }),
+                  QString("Invoice No %1 already exists!").arg(QString(same).trimmed()));
+        EXPECT_EQ(everything(), before);
+    }
     EXPECT_EQ(dump("select VendAcctId, Ref from PurcInv order by VendAcctId"),
               "1|B-100\n2|B-100\n");
-    verifiersClean();
+    allVerifiersClean();
+}
+
+// A data file made before vendor numbers were compared so keeps its index
+// on the number as typed. The save still refuses the number in another case;
+// a number held twice from before is named by the verifier.
+TEST_F(TradeInvTest, AnOlderFileRefusesAndVerifiesAVendorNumberInAnyCase) {
+    execSql("drop index PurcInv_Ref");
+    execSql("create unique index PurcInv_Ref on PurcInv (VendAcctId, Ref)");
+    const int first = post(*purc_, {{Service, 1, 10.0}}, "B-100");
+    start(*purc_, {{Service, 1, 30.0}}, "b-100 ");
+    EXPECT_EQ(messageOf([&] { purc_->Save(); }), "Invoice No b-100 already exists!");
+    purc_->Clear();
+    const int second = post(*purc_, {{Service, 1, 20.0}}, "B-200");
+    execSql("update PurcInv set Ref = ' b-100' where Ref = 'B-200'");
+    EXPECT_EQ(TInvoiceVerifier().Run().join('\n'),
+              QString("2 purchase invoices of vendor Id 1 carry the number B-100 (Ids %1 to %2)")
+                  .arg(first)
+                  .arg(second));
 }
 
 } // namespace

@@ -64,8 +64,8 @@ bool isInputKey(const QKeyEvent* e) {
 QVariant moneyFromText(const Field& field, const QString& text) {
     const auto m = Money::parse(text);
     if (!m)
-        throw Exception(
-            QStringLiteral("'%1' is not a valid value for field '%2'").arg(text, field.label()));
+        throw Exception(QStringLiteral("'%1' is not a valid value for field '%2'")
+                            .arg(ValueExcerpt(text), field.label()));
     return QVariant::fromValue(*m);
 }
 
