@@ -65,21 +65,38 @@ void TLineSet::Open() {
     tblLine.AfterDelete = modified;
     // A stored line goes only through DeleteCurrent, which keeps it marked.
     tblLine.BeforeDelete = [this](DataSet& t) {
-        if (!owner_.Loading() && statusOf(t) != New)
-            throw Exception(QStringLiteral("A stored line is deleted through its line set!"));
+        if (owner_.Loading() || markingDeleted_ || statusOf(t) == New)
+            return;
+        if (statusOf(t) == Deleted)
+            throw Exception(QStringLiteral("Error: record has already been deleted before!"));
+        throw Exception(QStringLiteral("A stored line is deleted through its line set!"));
     };
 }
 
+// The owner's BeforeDelete rules run first; their silent refusal (EAbort)
+// leaves the line as it is.
 void TLineSet::DeleteCurrent() {
     DataSet& t = tblLine;
-    switch (statusOf(t)) {
-    case New:
-        t.Delete(); // never stored: really deleted
+    try {
+        switch (statusOf(t)) {
+        case New:
+            t.Delete(); // never stored: really deleted
+            return;
+        case Deleted:
+            throw Exception(QStringLiteral("Error: record has already been deleted before!"));
+        default:
+            if (t.BeforeDelete) {
+                markingDeleted_ = true;
+                struct Reset {
+                    bool& flag;
+                    ~Reset() { flag = false; }
+                } reset{markingDeleted_};
+                t.BeforeDelete(t);
+            }
+            break;
+        }
+    } catch (const EAbort&) {
         return;
-    case Deleted:
-        throw Exception(QStringLiteral("Error: record has already been deleted before!"));
-    default:
-        break;
     }
     // Keep the row, marked deleted; the filter hides it and the save deletes
     // it under its version test. Its posting counts as the line's deletion.

@@ -79,6 +79,7 @@ private:
     void beforePost(DataSet& cursor);
     void setOldParams(db::Statement& q, int masterId);
     TBusinessObject& owner_;
+    bool markingDeleted_ = false; // DeleteCurrent runs the owner's delete rules
 };
 
 // A business object with one set of lines.

@@ -87,7 +87,9 @@ void TStockPosting::Plan() {
     if (hasStored_)
         trans.ReverseLines(stock);
     for (const PlannedMove& m : moves_) {
-        TLineContext line(document_, m.lineNo, m.name);
+        std::optional<TLineContext> line;
+        if (m.lineNo > 0)
+            line.emplace(document_, m.lineNo, m.name);
         const Money cost = move(m);
         if (m.onCost)
             m.onCost(cost);

@@ -51,7 +51,7 @@ TEST_F(Import, ABadEntryIsReportedByNumberAndLeavesNothingBehind) {
               {"date": "2026-03-10", "description": "third",
                "lines": [{"accountType": 0, "account": 27, "debit": "7.005"},
                          {"accountType": 0, "account": 12, "credit": 7.01}]}]})",
-         "Record 2: Line entries' credits and debits are not balance!"},
+         "Record 2: new Journal Entry: Line entries' credits and debits are not balance!"},
         {"bad.csv",
          "Entry,Date,Description,AccountType,Account,Debit,Credit\n"
          "1,2026-03-10,first,0,27,10,\n"

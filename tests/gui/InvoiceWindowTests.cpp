@@ -389,7 +389,8 @@ TEST_F(InvoiceWindows, TheCreditQuestionDecidesTheSave) {
     typeLines(w, {{"Repair", "3"}});
     prompt_.answers = {UserPrompt::Cancel};
     QTest::mouseClick(w->bbSave, Qt::LeftButton);
-    EXPECT_EQ(prompt_.questions, QStringList{"Credit limit exceeded! Proceed anyway?"});
+    EXPECT_EQ(prompt_.questions, QStringList{"Credit limit exceeded! Proceed anyway?\nLimit 100.00, "
+                                             "balance 0.00, this invoice 165.00"});
     EXPECT_EQ(scalar("select count(*) from SalesInv").toInt(), 0);
     EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
     EXPECT_EQ(w->grdLineModel->rowCount(), 1);

@@ -287,7 +287,7 @@ TEST_F(JournalWindows, ABalancedEntrySavesAndAnUnbalancedOneIsRefusedKeepingTheI
     EXPECT_EQ(w->edTotalCredit->text(), "99.99");
 
     QTest::mouseClick(w->bbSave, Qt::LeftButton);
-    EXPECT_EQ(prompt_.errors, QStringList{"Line entries' credits and debits are not balance!"});
+    EXPECT_EQ(prompt_.errors, QStringList{"new Journal Entry: Line entries' credits and debits are not balance!"});
     EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
     EXPECT_EQ(w->edDescription->text(), "March rent");
     EXPECT_EQ(w->grdLineModel->rowCount(), 2);

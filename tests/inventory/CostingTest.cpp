@@ -446,7 +446,7 @@ TEST_F(StockDocuments, DeletingAPurchaseAfterASale) {
                   doc_->Load(purchase);
                   doc_->Delete();
               }),
-              "Not enough stock for Item 1.  Qty on hand: 3.00");
+              "TS-0001: Not enough stock for Item 1.  Qty on hand: 3.00");
     EXPECT_EQ(everything(), before);
 
     setAllowNegative(true);
@@ -472,7 +472,7 @@ TEST_F(StockDocuments, EditsMoveOnlyTheDifferenceAndRefusalsChangeNothing) {
     EXPECT_EQ(messageOf([&] {
                   post(*doc_, {{MoveKind::StockOut, 3, 1}, {MoveKind::StockOut, 1, 4}});
               }),
-              "Not enough stock for Item 1.  Qty on hand: 3.00");
+              "new TestStock: Not enough stock for Item 1.  Qty on hand: 3.00");
     EXPECT_EQ(everything(), before);
 
     // A document that no longer moves anything drops its movement record.

@@ -547,7 +547,7 @@ TEST_F(TradeInvTest, QuantityIsRoundedToWhatStockKeeps) {
         const char* stock;
     } cases[] = {
         {1.006, 1.01, nullptr, "1.01|10.1000|2.0200\n", "1.99|3.9800\n"},
-        {1.996, 2, "Not enough stock for Gadget.  Qty on hand: 1.99", nullptr, "1.99|3.9800\n"},
+        {1.996, 2, "new Sales Invoice, line 1 (Gadget): Not enough stock for Gadget.  Qty on hand: 1.99", nullptr, "1.99|3.9800\n"},
         {1.994, 1.99, nullptr, "1.99|19.9000|3.9800\n", "0|0.0000\n"},
     };
     for (const auto& c : cases) {

@@ -40,7 +40,8 @@ TEST_F(GeneralJournal, RefusedEntriesLeaveEverythingAsItWas) {
     const QString before = journalState();
     for (const Case& c : cases) {
         typeEntry(*gj_, c.lines, c.kind);
-        EXPECT_EQ(messageOf([&] { gj_->Save(); }), c.message) << c.name;
+        EXPECT_EQ(messageOf([&] { gj_->Save(); }), QString("new Journal Entry: ") + c.message)
+            << c.name;
         EXPECT_EQ(journalState(), before) << c.name;
         // The entry stays in the buffer for the user to correct.
         EXPECT_EQ(gj_->Table.State(), DataSetState::Insert) << c.name;
@@ -156,7 +157,7 @@ TEST_F(GeneralJournal, TheAccountTypeAndTaxItemDecideWhatALineNeeds) {
     t.FieldByName("Debit").setValue(MV("5"));
     t.Post();
     const QString before = journalState();
-    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "GL Account is required!");
+    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "new Journal Entry: GL Account is required!");
     EXPECT_EQ(journalState(), before);
 }
 
@@ -250,7 +251,7 @@ TEST_F(GeneralJournal, AFailedSaveWritesNothingAndReleasesItsNumber) {
     typeEntry(*gj_, {{0, 16, nullptr, "20.00", kTax10, "S"}, GLDr(60, "20.00")});
     execSql("delete from GLAcct where Id = 60");
     const QString before = journalState();
-    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "Record not found!");
+    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "new Journal Entry: Record not found!");
     EXPECT_EQ(journalState(), before);
     EXPECT_TRUE(gj_->Table.FieldByName("Ref").asString().isEmpty());
 
@@ -265,7 +266,7 @@ TEST_F(GeneralJournal, AFailedSaveWritesNothingAndReleasesItsNumber) {
     gj_->tblLine.Post();
     execSql("delete from GLAcct where Id = 60");
     const QString storedState = journalState();
-    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "Record not found!");
+    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "GJ-00001: Record not found!");
     EXPECT_EQ(journalState(), storedState);
 
     // The number the failed save drew is given to the next entry (record

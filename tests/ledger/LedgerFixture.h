@@ -92,6 +92,9 @@ public:
     int GroupCount = 2;
     std::function<void()> AfterValidate; // runs at the end of BuildPosting
 
+    // Public: a test drives a save's steps inside a transaction it holds.
+    using TCompositeBusinessObject::PrepareForPost;
+
 protected:
     void BuildPosting() override {
         Posting.BeginSave(Table.FieldByName("Date_").value(),

@@ -188,7 +188,9 @@ TEST_F(Posting, RefusalsLeaveEverythingAsItWas) {
                 else
                     post(c.amounts);
             });
-            EXPECT_EQ(message, c.message) << c.name;
+            // The refusal names the document first.
+            EXPECT_EQ(message, QString(asReplacement ? "TP-0001: " : "new TestPost: ") + c.message)
+                << c.name;
             EXPECT_EQ(everything(), before) << c.name;
         }
     }
@@ -201,10 +203,10 @@ TEST_F(Posting, AClearedLineBlocksReplacementAndDeletion) {
     EXPECT_EQ(messageOf([&] {
                   replace(doc, {Dr(12, "90"), Cr(19, "90")});
               }),
-              "Transaction has been cleared! Update not allowed!");
+              "TP-0001: Transaction has been cleared! Update not allowed!");
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(messageOf([&] { remove(doc); }),
-              "Transaction has been cleared! Deletion not allowed!");
+              "TP-0001: Transaction has been cleared! Deletion not allowed!");
     EXPECT_EQ(everything(), before);
 }
 
@@ -216,11 +218,21 @@ TEST_F(Posting, AnotherUsersChangeOfTheTransactionIsRefused) {
         const int doc = post({Dr(11, "100"), Cr(19, "100")});
         const QString before = everything();
         // Another workstation replaces the transaction after this save has loaded it.
-        doc_->AfterValidate = [&] { execSql("update Trans set Version = Version + 1"); };
+        doc_->AfterValidate = [&] {
+            TdmApp* mine = dmApp;
+            TdmApp other(testsupport::binDir());
+            other.OpenDataFile(file_);
+            dmApp = &other;
+            execSql("update Trans set Version = Version + 1");
+            dmApp = mine;
+            other.CloseDataFile();
+        };
         EXPECT_EQ(messageOf([&] {
                       replace(doc, {Dr(11, "90"), Cr(19, "90")});
                   }),
-                  "Cannot update record because it has been changed or deleted by another user!")
+                  QString("TP-000%1: Cannot update record because it has been changed or deleted "
+                          "by another user!")
+                      .arg(audit ? 2 : 1))
             << "audit trail " << audit;
         doc_->AfterValidate = nullptr;
         execSql("update Trans set Version = Version - 1");
