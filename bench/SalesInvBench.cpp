@@ -100,7 +100,7 @@ void setUp(TdmApp& data) {
 class TimedSalesInv : public TboSalesInv {
 public:
     using clock = std::chrono::steady_clock;
-    double validate = 0, prepare = 0, post = 0;
+    double validate = 0, prepare = 0, build = 0, plan = 0, post = 0;
 
     void ValidateForSave() override {
         timed(validate, [this] { TboSalesInv::ValidateForSave(); });
@@ -110,11 +110,19 @@ public:
     }
 
 protected:
+    // The posting stated, then the parts' plan (stock moves under the items'
+    // locks, the ledger transaction checked) up to the invoice's own rows.
+    void BuildPosting() override {
+        timed(build, [this] { TboSalesInv::BuildPosting(); });
+        planStart_ = clock::now();
+    }
     void DoPost() override {
+        plan += std::chrono::duration<double>(clock::now() - planStart_).count();
         timed(post, [this] { TboSalesInv::DoPost(); });
     }
 
 private:
+    clock::time_point planStart_;
     template <typename F> static void timed(double& total, F f) {
         const auto start = clock::now();
         f();
@@ -337,12 +345,13 @@ int main(int argc, char** argv) {
     std::printf("goal: %.2f, %s\n", goal, ratio <= goal ? "met" : "not met");
     if (ratio > goal) {
         const auto ms = [&](double seconds) { return 1000 * seconds / saved; };
-        const double steps = inv.validate + inv.prepare + inv.post;
+        const double steps = inv.validate + inv.prepare + inv.build + inv.plan + inv.post;
         std::printf("where an invoice's time goes (ms, mean of %lld):\n", saved);
         std::printf("  typing the lines %.2f; saving %.2f: ValidateForSave %.2f, PrepareForPost "
-                    "%.2f, DoPost %.2f, the rest (numbering, commit) %.2f\n",
-                    ms(typing), ms(saving), ms(inv.validate), ms(inv.prepare), ms(inv.post),
-                    ms(saving - steps));
+                    "%.2f, BuildPosting %.2f, parts' plan %.2f, DoPost %.2f, the rest (parts' "
+                    "write, numbering, commit) %.2f\n",
+                    ms(typing), ms(saving), ms(inv.validate), ms(inv.prepare), ms(inv.build),
+                    ms(inv.plan), ms(inv.post), ms(saving - steps));
         RowCounts::print(data, "floor", 20, postRaw);
         RowCounts::print(data, "product", 20, postInvoice);
     }
