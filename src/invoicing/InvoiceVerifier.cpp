@@ -15,13 +15,19 @@ struct Side {
     int sourceKind;
     const char* party; // the party whose own numbers the invoices carry, or null
     const char* partyNoun;
+    const char* appliedColumn; // AmountPaid, AmountApplied
+    int sign;                  // -1: a return, its applications and tax rows negative
 };
 
 const Side kSides[] = {
     {"SalesInv", "SalesInvLine", "Sales invoice", "CashReceiptLine", int(SourceKind::SalesInvoice),
-     nullptr, nullptr},
+     nullptr, nullptr, "AmountPaid", 1},
     {"PurcInv", "PurcInvLine", "Purchase invoice", "CashDisburseLine",
-     int(SourceKind::PurchaseInvoice), "VendAcctId", "vendor"},
+     int(SourceKind::PurchaseInvoice), "VendAcctId", "vendor", "AmountPaid", 1},
+    {"CreditMemo", "CreditMemoLine", "Credit memo", "CashReceiptLine",
+     int(SourceKind::CreditMemo), nullptr, nullptr, "AmountApplied", -1},
+    {"DebitMemo", "DebitMemoLine", "Debit memo", "CashDisburseLine", int(SourceKind::DebitMemo),
+     "VendAcctId", "vendor", "AmountApplied", -1},
 };
 
 QVector<db::Row> rows(const QString& sql, int sourceKind) {
@@ -88,17 +94,29 @@ void checkPartyNumbers(const Side& s, QStringList& problems) {
 QStringList TInvoiceVerifier::Run() {
     QStringList problems;
     for (const Side& s : kSides) {
+        // What the settling documents applied (a memo's lines carry the credit
+        // consumed negative), against an open document's balance; nothing is
+        // applied beyond any document's total.
         const QString settled =
             QStringLiteral(
-                "select i.Id, i.Ref, i.Total, i.AmountPaid, i.Discount, "
+                "select i.Id, i.Ref, i.Total, i.%3 as Paid, i.Discount, i.IsClosed, "
                 "(select sum(a.Payment + a.Discount) from %2 a where a.SourceKind = :SourceKind "
-                "and a.SourceId = i.Id) as Applied from %1 i where i.IsClosed = 'F' order by i.Id")
-                .arg(QLatin1String(s.table), QLatin1String(s.applied));
+                "and a.SourceId = i.Id) as Applied from %1 i order by i.Id")
+                .arg(QLatin1String(s.table), QLatin1String(s.applied),
+                     QLatin1String(s.appliedColumn));
         for (const db::Row& r : rows(settled, s.sourceKind)) {
             const Money total = MoneyOf(r.value(u"Total"));
             const Money balance =
-                total - MoneyOf(r.value(u"AmountPaid")) - MoneyOf(r.value(u"Discount"));
-            const Money expected = total - MoneyOf(r.value(u"Applied"));
+                total - MoneyOf(r.value(u"Paid")) - MoneyOf(r.value(u"Discount"));
+            if (balance < Money())
+                problems << QStringLiteral("%1 %2 (Id %3): %4 applied to a total of %5")
+                                .arg(QLatin1String(s.noun), r.value(u"Ref").toString())
+                                .arg(r.value(u"Id").toInt())
+                                .arg((total - balance).toString(2), total.toString(2));
+            if (r.value(u"IsClosed").toString() != QLatin1String("F"))
+                continue;
+            const Money applied = MoneyOf(r.value(u"Applied"));
+            const Money expected = total - (s.sign < 0 ? -applied : applied);
             if (balance != expected)
                 problems << QStringLiteral("%1 %2 (Id %3): balance %4, its total less what was "
                                            "applied to it is %5")
@@ -123,7 +141,9 @@ QStringList TInvoiceVerifier::Run() {
                 "and t.SourceId = i.Id) as TaxRows from %1 i order by i.Id")
                 .arg(QLatin1String(s.table), QLatin1String(s.lines));
         for (const db::Row& r : rows(tax, s.sourceKind)) {
-            const Money own = MoneyOf(r.value(u"LineTax")) + MoneyOf(r.value(u"OwnTax"));
+            Money own = MoneyOf(r.value(u"LineTax")) + MoneyOf(r.value(u"OwnTax"));
+            if (s.sign < 0)
+                own = -own;
             const Money recorded = MoneyOf(r.value(u"TaxRows"));
             if (own != recorded)
                 problems << QStringLiteral("%1 %2 (Id %3): tax %4, its tax rows hold %5")

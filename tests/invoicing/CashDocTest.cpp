@@ -76,7 +76,7 @@ TEST_F(CashDocTest, PaymentInFullTakesTheDiscountUpToItsDate) {
         EXPECT_EQ(custBalance(1), c.balance);
         receipt_->OpenOpenInvoices();
         EXPECT_EQ(receipt_->qryOpenInvoices.RecordCount(), 0);
-        verifiersClean();
+        allVerifiersClean();
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(CashDocTest, EditAndDeleteReopenWhatTheReceiptClosed) {
     EXPECT_EQ(invoice(id), "0.0000|0.0000|F\n");
     EXPECT_EQ(custBalance(1), "58.25");
     EXPECT_EQ(dump("select count(*) from CashReceiptLine"), "0\n");
-    verifiersClean();
+    allVerifiersClean();
 }
 
 // A credit memo applied beside an invoice consumes its credit and lowers
@@ -148,7 +148,7 @@ TEST_F(CashDocTest, MemoCreditSettlesPartOfAnInvoice) {
     EXPECT_EQ(invoice(inv), "55.0000|0.0000|T\n");
     EXPECT_EQ(dump("select AmountApplied, IsClosed from CreditMemo"), "22.0000|T\n");
     EXPECT_EQ(custBalance(1), "0.00");
-    verifiersClean();
+    allVerifiersClean();
 }
 
 // Money paid out to an expense with tax on the line: the expense and the tax

@@ -77,6 +77,7 @@ TEST_F(MemoTest, CreditMemoReturnsStockAtTheUnitCostAndCreditsTheCustomer) {
     EXPECT_EQ(transLines(credit_->Table.FieldByName("TransId").asInteger()),
               "1|13|1||22.0000\n0|20||20.0000|\n0|16||2.0000|\n0|22|||6.0000\n3|14|1|6.0000|\n");
     EXPECT_EQ(taxRecords(SourceKind::CreditMemo), "S|10|-2.0000|-20.0000\n");
+    EXPECT_EQ(TInvoiceVerifier().Run().join('\n'), "");
     EXPECT_EQ(custBalance(1), "44.00"); // 66.00 sold, 22.00 credited
     credit_->Load(id);
     EXPECT_EQ(money(*credit_, "Cogs"), "6.00");
@@ -136,6 +137,10 @@ TEST_F(MemoTest, AppliedCreditIsProtected) {
     const int id = memo(*credit_, {{Service, 1}}); // 55.00
     settle(SourceKind::CreditMemo, id, 0, -30);
     EXPECT_EQ(dump("select AmountApplied, IsClosed from CreditMemo"), "30.0000|F\n");
+    // Applied here without a receipt: verify finds nothing that applied it.
+    EXPECT_EQ(TInvoiceVerifier().Run().join('\n'),
+              "Credit memo CM-00001 (Id 1): balance 25.00, its total less what was applied to it "
+              "is 55.00");
     credit_->Load(id);
     credit_->EnsureEditing();
     EXPECT_EQ(messageOf([&] { credit_->Table.FieldByName("Kind").setValue(1); }),
