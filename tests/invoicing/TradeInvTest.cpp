@@ -152,6 +152,43 @@ TEST_F(TradeInvTest, VoidReturnsTheStockAndClosesTheInvoice) {
     verifiersClean();
 }
 
+// A customer over the limit: voiding an invoice or lowering it does not ask
+// the credit question (it owes less after the save); raising it does.
+TEST_F(TradeInvTest, CreditQuestionOnlyWhenTheSaveRaisesWhatIsOwed) {
+    post(*purc_, kReceipt, "V-1");
+    const int id = post(*sales_, kSale); // 132.00
+    execSql("update CustAcct set CreditLimit = 50 where Id = 1");
+    testsupport::ScriptedPrompt prompt;
+    setLine(*sales_, id, 2, "Qty", 0.0); // 77.00: lower
+    sales_->Save();
+    sales_->Load(id);
+    sales_->VoidInvoice();
+    sales_->Save();
+    EXPECT_EQ(prompt.questions, QStringList{});
+    setLine(*sales_, id, 2, "Qty", 1.0); // 55.00 again: raised above the limit
+    EXPECT_TRUE(creditRefused());
+}
+
+// An invoice without lines would use a number and post nothing; the deposit
+// comes from a sales order only.
+TEST_F(TradeInvTest, NoLinesAndNoTypedDeposit) {
+    for (TboTradeInv* inv : {static_cast<TboTradeInv*>(sales_.get()),
+                             static_cast<TboTradeInv*>(purc_.get())}) {
+        const QString before = everything();
+        start(*inv, {}, "B-1");
+        EXPECT_TRUE(messageOf([&] { inv->Save(); }).endsWith("No item line!"));
+        EXPECT_EQ(everything(), before);
+        inv->Clear();
+    }
+    start(*sales_, {{Service, 1}});
+    EXPECT_NE(messageOf([&] {
+                  sales_->Table.FieldByName("Deposit").setValue(
+                      QVariant::fromValue(Money::fromDouble(2.5)));
+              }),
+              "(no error)");
+    EXPECT_EQ(money(*sales_, "Deposit"), "0.00");
+}
+
 TEST_F(TradeInvTest, SettlementClosesAndRefusesOverpayment) {
     post(*purc_, kReceipt, "V-1");
     const int id = post(*sales_, kSale);
