@@ -10,6 +10,8 @@
 #include "framework/DataSet.h"
 #include "inventory/ItemAcctBO.h"
 #include "invoicing/PartyAcctBO.h"
+#include "invoicing/CashDocBO.h"
+#include "invoicing/MemoBO.h"
 #include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/GLAcctBO.h"
@@ -615,49 +617,72 @@ private:
     std::unique_ptr<TboPartyAcct> party_;
 };
 
-// Sales and purchase invoices: a header and its lines, saved as the invoice
-// windows save them.
-class InvoicesKind : public FieldKind {
+// Priced item documents (sales and purchase invoices, credit and debit
+// memos): a header and its lines, saved as their windows save them.
+class ItemDocsKind : public FieldKind {
 public:
-    explicit InvoicesKind(bool purchase) : purchase_(purchase) {}
+    enum Doc { SalesInvoice, PurchaseInvoice, CreditMemo, DebitMemo };
+    explicit ItemDocsKind(Doc doc) : doc_(doc) {}
 
     QString Name() const override {
-        return purchase_ ? QStringLiteral("purchase-invoices") : QStringLiteral("sales-invoices");
+        switch (doc_) {
+        case SalesInvoice:
+            return QStringLiteral("sales-invoices");
+        case PurchaseInvoice:
+            return QStringLiteral("purchase-invoices");
+        case CreditMemo:
+            return QStringLiteral("credit-memos");
+        case DebitMemo:
+            return QStringLiteral("debit-memos");
+        }
+        return {};
     }
     QString Summary() const override {
-        return purchase_ ? QStringLiteral("purchase invoices, posted to ledger, stock and tax")
-                         : QStringLiteral("sales invoices, posted to ledger, stock and tax");
+        switch (doc_) {
+        case SalesInvoice:
+            return QStringLiteral("sales invoices, posted to ledger, stock and tax");
+        case PurchaseInvoice:
+            return QStringLiteral("purchase invoices, posted to ledger, stock and tax");
+        case CreditMemo:
+            return QStringLiteral("credit memos (customer returns and allowances)");
+        case DebitMemo:
+            return QStringLiteral("debit memos (returns to vendors and their allowances)");
+        }
+        return {};
     }
-    QString Collection() const override { return QStringLiteral("invoices"); }
-    QString GroupField() const override { return kInvoice; }
+    QString Collection() const override {
+        return memo() ? QStringLiteral("memos") : QStringLiteral("invoices");
+    }
+    QString GroupField() const override { return group(); }
     QStringList RequiredColumns() const override {
-        return {kInvoice, party(), QStringLiteral("Item")};
+        return {group(), party(), QStringLiteral("Item")};
     }
     QString Details() const override {
         return QStringLiteral(
-                   "    CSV: one row per invoice line; rows with the same Invoice (or a blank\n"
-                   "    one) continue the invoice above, whose header comes from its first row.\n"
-                   "    JSON: {\"invoices\": [{\"date\": ..., \"%1\": 1, \"lines\": [{\"item\": "
+                   "    CSV: one row per line; rows with the same %3 (or a blank one)\n"
+                   "    continue the document above, whose header comes from its first row.\n"
+                   "    JSON: {\"%4\": [{\"date\": ..., \"%1\": 1, \"lines\": [{\"item\": "
                    "4,\n"
                    "    \"qty\": 2}, ...]}]}. Price, description and tax come from the item and\n"
-                   "    the %2 where left out. Each saved invoice is reported by its number.\n")
-            .arg(party().toLower(), party().toLower());
+                   "    the %2 where left out. Each saved document is reported by its number.\n")
+            .arg(party().toLower(), party().toLower(), group(), Collection());
     }
     QString ExistsKey() const override {
-        return purchase_ ? QStringLiteral("its vendor's invoice of its Ref is posted already")
-                         : QStringLiteral("its Ref is posted already");
+        return purchase() ? QStringLiteral("its vendor's document of its Ref is posted already")
+                          : QStringLiteral("its Ref is posted already");
     }
     QString SkipNeeds() const override { return QStringLiteral("Ref"); }
     bool Exists(const ImportRecord& r) override {
-        // A vendor's invoice number is the vendor's own: other vendors may
-        // use it too. It is compared as the invoice compares it, case and
-        // blanks ignored.
-        if (purchase_)
+        // A vendor's number is the vendor's own: other vendors may use it
+        // too. It is compared as the document compares it, case and blanks
+        // ignored.
+        if (purchase())
             return existsWhere(
-                QStringLiteral("select 1 from PurcInv where VendAcctId = :Vendor and "
-                               "upper(trim(Ref)) = upper(:Value)"),
+                QStringLiteral("select 1 from %1 where VendAcctId = :Vendor and "
+                               "upper(trim(Ref)) = upper(:Value)")
+                    .arg(table()),
                 r.value(QStringLiteral("Ref")), {{QStringLiteral("Vendor"), r.value(party())}});
-        return existsWhere(QStringLiteral("select 1 from SalesInv where Ref = :Value"),
+        return existsWhere(QStringLiteral("select 1 from %1 where Ref = :Value").arg(table()),
                            r.value(QStringLiteral("Ref")));
     }
 
@@ -668,36 +693,52 @@ protected:
             return Column{{name, QString::fromLatin1(help), aliases, line},
                           field ? QString::fromLatin1(field) : QString()};
         };
-        return {
-            col(kInvoice, "any text that tells the invoices apart (CSV)", nullptr),
+        QList<Column> columns{
+            col(group(), "any text that tells the documents apart (CSV)", nullptr),
             col(QStringLiteral("Date"), "yyyy-MM-dd; empty: today", "Date_"),
-            col(party(), purchase_ ? "the vendor's Id (required)" : "the customer's Id (required)",
-                purchase_ ? "VendAcctId" : "CustAcctId", {party() + QStringLiteral("Id")}),
-            col(QStringLiteral("Terms"), "terms Id; empty: the party's", "TermsId",
-                {QStringLiteral("TermsId")}),
-            col(QStringLiteral("Tax"), "tax item Id; empty: the party's", "TaxId",
-                {QStringLiteral("TaxId")}),
-            col(QStringLiteral("Ref"),
-                purchase_ ? "the vendor's invoice number (required)"
-                          : "the invoice number; empty: the next number",
-                "Ref"),
-            col(QStringLiteral("Kind"), "line kind number; empty: by the item", "Kind", {}, true),
-            col(QStringLiteral("Item"), "the item's Id", "ItemId", {QStringLiteral("ItemId")},
-                true),
-            col(QStringLiteral("Description"), "the line's text; empty: the item's", "Description",
-                {QStringLiteral("LineDescription")}, true),
-            col(QStringLiteral("Qty"), "a quantity", "Qty", {QStringLiteral("Quantity")}, true),
-            col(QStringLiteral("UnitPrice"), "an amount; empty: the item's price", "UnitPrice",
-                {QStringLiteral("Price")}, true),
-            col(QStringLiteral("Amount"), "the line's amount (a line without quantity)", "Amount",
-                {}, true),
+            col(party(), purchase() ? "the vendor's Id (required)" : "the customer's Id (required)",
+                purchase() ? "VendAcctId" : "CustAcctId", {party() + QStringLiteral("Id")}),
         };
+        if (!memo())
+            columns << col(QStringLiteral("Terms"), "terms Id; empty: the party's", "TermsId",
+                           {QStringLiteral("TermsId")});
+        else
+            columns << col(QStringLiteral("MemoKind"),
+                           "0 credit (debit) to the party's account, 1 cash refund", "Kind")
+                    << col(QStringLiteral("PaymentMethod"), "a cash refund's payment method Id",
+                           "PaymentMethodId", {QStringLiteral("PaymentMethodId")});
+        if (doc_ == CreditMemo)
+            columns << col(QStringLiteral("AdjustInventory"), "T (default) or F: stock comes back",
+                           "AdjustInventory");
+        columns << col(QStringLiteral("Tax"), "tax item Id; empty: the party's", "TaxId",
+                       {QStringLiteral("TaxId")})
+                << col(QStringLiteral("Ref"),
+                       purchase() ? "the vendor's number (required)"
+                                  : "the document number; empty: the next number",
+                       "Ref")
+                << col(QStringLiteral("Kind"), "line kind number; empty: by the item", "Kind", {},
+                       true)
+                << col(QStringLiteral("Item"), "the item's Id", "ItemId",
+                       {QStringLiteral("ItemId")}, true)
+                << col(QStringLiteral("Description"), "the line's text; empty: the item's",
+                       "Description", {QStringLiteral("LineDescription")}, true)
+                << col(QStringLiteral("Qty"), "a quantity", "Qty", {QStringLiteral("Quantity")},
+                       true)
+                << col(QStringLiteral("UnitPrice"), "an amount; empty: the item's price",
+                       "UnitPrice", {QStringLiteral("Price")}, true)
+                << col(QStringLiteral("Amount"), "the line's amount (a line without quantity)",
+                       "Amount", {}, true);
+        if (doc_ == CreditMemo)
+            columns << col(QStringLiteral("Cogs"),
+                           "the returned goods' cost; empty: the item's unit cost", "Cogs", {},
+                           true);
+        return columns;
     }
-    TBusinessObject& object() override { return invoice(); }
-    void TypeLines(const ImportRecord& r) override { TypeLineColumns(invoice().tblLine, r); }
+    TBusinessObject& object() override { return document(); }
+    void TypeLines(const ImportRecord& r) override { TypeLineColumns(document().tblLine, r); }
     void SaveObject() override {
-        if (purchase_) {
-            invoice().Save();
+        if (doc_ != SalesInvoice) {
+            document().Save();
             return;
         }
         // The credit-limit question answered as --yes-credit says; refused,
@@ -716,7 +757,7 @@ protected:
         prompt.ok = answerOk;
         setUserPrompt(&prompt);
         try {
-            static_cast<TboSalesInv&>(invoice()).SaveWithCreditCheck();
+            document().Save();
         } catch (const EAbort&) {
             setUserPrompt(nullptr);
             throw Exception(prompt.asked.isEmpty()
@@ -729,27 +770,238 @@ protected:
         setUserPrompt(nullptr);
     }
     QString Label() override {
-        return invoice().Table.FieldByName(QStringLiteral("Ref")).asString();
+        return document().Table.FieldByName(QStringLiteral("Ref")).asString();
     }
 
 private:
-    static inline const QString kInvoice = QStringLiteral("Invoice");
-
+    bool purchase() const { return doc_ == PurchaseInvoice || doc_ == DebitMemo; }
+    bool memo() const { return doc_ == CreditMemo || doc_ == DebitMemo; }
+    QString group() const { return memo() ? QStringLiteral("Memo") : QStringLiteral("Invoice"); }
+    QString table() const {
+        static const QString tables[] = {QStringLiteral("SalesInv"), QStringLiteral("PurcInv"),
+                                         QStringLiteral("CreditMemo"),
+                                         QStringLiteral("DebitMemo")};
+        return tables[doc_];
+    }
     QString party() const {
-        return purchase_ ? QStringLiteral("Vendor") : QStringLiteral("Customer");
+        return purchase() ? QStringLiteral("Vendor") : QStringLiteral("Customer");
     }
-    TboTradeInv& invoice() {
-        if (!invoice_) {
-            if (purchase_)
-                invoice_ = std::make_unique<TboPurcInv>();
-            else
-                invoice_ = std::make_unique<TboSalesInv>();
+    TboItemDoc& document() {
+        if (!document_) {
+            switch (doc_) {
+            case SalesInvoice:
+                document_ = std::make_unique<TboSalesInv>();
+                break;
+            case PurchaseInvoice:
+                document_ = std::make_unique<TboPurcInv>();
+                break;
+            case CreditMemo:
+                document_ = std::make_unique<TboCreditMemo>();
+                break;
+            case DebitMemo:
+                document_ = std::make_unique<TboDebitMemo>();
+                break;
+            }
         }
-        return *invoice_;
+        return *document_;
     }
 
-    bool purchase_;
-    std::unique_ptr<TboTradeInv> invoice_;
+    Doc doc_;
+    std::unique_ptr<TboItemDoc> document_;
+};
+
+// Cash receipts and disbursements: a header and its lines. A line names the
+// party's invoice or memo it settles by its number (Invoice or Memo, with
+// Discount and Payment; a memo's credit consumed as a positive amount) or,
+// for kind 2, the ledger account money goes to (Account, LineAmount, tax).
+class CashDocsKind : public FieldKind {
+public:
+    explicit CashDocsKind(bool disburse) : disburse_(disburse) {}
+
+    QString Name() const override {
+        return disburse_ ? QStringLiteral("cash-disbursements") : QStringLiteral("cash-receipts");
+    }
+    QString Summary() const override {
+        return disburse_ ? QStringLiteral("cash disbursements: vendor payments settling invoices "
+                                          "and memos, refunds, expenses")
+                         : QStringLiteral("cash receipts: customer payments settling invoices "
+                                          "and memos, refunds, other income");
+    }
+    QString Collection() const override {
+        return disburse_ ? QStringLiteral("disbursements") : QStringLiteral("receipts");
+    }
+    QString GroupField() const override { return kDocument; }
+    QStringList RequiredColumns() const override { return {kDocument}; }
+    QString Details() const override {
+        return QStringLiteral(
+                   "    CSV: one row per line; rows with the same %1 (or a blank one) continue\n"
+                   "    the document above. Kind %2 settles the %3's documents: Invoice or Memo\n"
+                   "    (its number), Discount, Payment; an empty Amount takes what the lines pay.\n"
+                   "    Kind 2 distributes the amount: Account, LineAmount, TaxId, TaxKind (S/P).\n"
+                   "    JSON: {\"%4\": [{\"date\": ..., \"%3\": 1, \"amount\": 100, \"lines\":\n"
+                   "    [{\"invoice\": \"INV-00001\", \"payment\": 100}]}]}.\n")
+            .arg(kDocument)
+            .arg(disburse_ ? 1 : 0)
+            .arg(disburse_ ? QStringLiteral("vendor") : QStringLiteral("customer"), Collection());
+    }
+    QString ExistsKey() const override { return QStringLiteral("its Ref is posted already"); }
+    QString SkipNeeds() const override { return QStringLiteral("Ref"); }
+    bool Exists(const ImportRecord& r) override {
+        return existsWhere(QStringLiteral("select 1 from %1 where Ref = :Value")
+                               .arg(disburse_ ? QStringLiteral("CashDisburse")
+                                              : QStringLiteral("CashReceipt")),
+                           r.value(QStringLiteral("Ref")));
+    }
+
+protected:
+    QList<Column> Columns() const override {
+        const auto col = [](const char* name, const char* help, const char* field,
+                            bool line = false) {
+            return Column{{QString::fromLatin1(name), QString::fromLatin1(help), {}, line},
+                          field ? QString::fromLatin1(field) : QString()};
+        };
+        return {
+            Column{{kDocument, QStringLiteral("any text that tells the documents apart (CSV)")},
+                   QString()},
+            col("Date", "yyyy-MM-dd; empty: today", "Date_"),
+            col("Kind", "0 customer, 1 vendor, 2 other; empty: the party's settlement", "Kind"),
+            col("Customer", "the customer's Id", "CustAcctId"),
+            col("Vendor", "the vendor's Id", "VendAcctId"),
+            col("PaymentMethod", "payment method Id; empty: the preferences'", "PaymentMethodId"),
+            col("PaymentRef", "cheque number and the like", "PaymentRef"),
+            col("Description", "the posting text; empty: by the party", "Description"),
+            col("Ref", "the document number; empty: the next number", "Ref"),
+            col("Amount", "the money received (paid out)", nullptr),
+            col("Invoice", "the number of an invoice it settles", nullptr, true),
+            col("Memo", "the number of a memo whose credit it uses", nullptr, true),
+            col("Discount", "discount taken on the invoice", nullptr, true),
+            col("Payment", "amount applied to the invoice or memo", nullptr, true),
+            col("Account", "kind 2: the GL account Id", "GLAcctId", true),
+            col("LineAmount", "kind 2: the line's amount", "Amount", true),
+            col("LineDescription", "kind 2: the line's text", "Description", true),
+            col("TaxId", "kind 2: the line's tax item Id", "TaxId", true),
+            col("TaxKind", "kind 2: S sales or P purchase tax", "TaxKind", true),
+        };
+    }
+    TBusinessObject& object() override { return document(); }
+
+    void TypeLines(const ImportRecord& r) override {
+        TboCashDoc& doc = document();
+        const CashSide& side = doc.Side();
+        const bool customer = !disburse_;
+        const QString party =
+            doc.Table.FieldByName(customer ? QStringLiteral("CustAcctId") : QStringLiteral("VendAcctId"))
+                .asString();
+        for (const ImportRecord& line : r.lines) {
+            try {
+                if (line.has(QStringLiteral("Invoice")) || line.has(QStringLiteral("Memo"))) {
+                    const bool memo = line.has(QStringLiteral("Memo"));
+                    const int kind = memo ? side.memoKind : side.invoiceKind;
+                    const QString number = line.value(memo ? QStringLiteral("Memo")
+                                                           : QStringLiteral("Invoice"));
+                    const auto found = db::selectRows(
+                        dmApp->Db(), dmApp->Tr(),
+                        QStringLiteral("select Id from %1 where %2 = :Party and "
+                                       "upper(trim(Ref)) = upper(:Ref)")
+                            .arg(TSettlementPosting::TableOf(kind),
+                                 customer ? QStringLiteral("CustAcctId") : QStringLiteral("VendAcctId")),
+                        {{QStringLiteral("Party"), party}, {QStringLiteral("Ref"), number.trimmed()}});
+                    if (found.isEmpty())
+                        throw Exception(QStringLiteral("%1 %2 of this %3 not found!")
+                                            .arg(memo ? QStringLiteral("Memo") : QStringLiteral("Invoice"),
+                                                 number.trimmed(),
+                                                 customer ? QStringLiteral("customer")
+                                                          : QStringLiteral("vendor")));
+                    const auto amount = [&line](const char* column) {
+                        const QString text = line.value(QString::fromLatin1(column)).trimmed();
+                        if (text.isEmpty())
+                            return Money();
+                        const auto m = Money::parse(text);
+                        if (!m)
+                            throw Exception(QStringLiteral("%1 '%2': an amount is expected")
+                                                .arg(QLatin1String(column), text.left(40)));
+                        return *m;
+                    };
+                    const Money discount = amount("Discount");
+                    const Money payment = amount("Payment");
+                    doc.AddApplicationLine(kind, found.first().value(u"Id").toInt(),
+                                           memo ? -discount : discount, memo ? -payment : payment);
+                    continue;
+                }
+                DataSet& lines = doc.tblLine2;
+                lines.Append();
+                for (const Column& c : Columns())
+                    if (c.field.line && !c.bufferField.isEmpty() && line.has(c.field.name))
+                        setText(lines, c.bufferField, c.field.name, line.value(c.field.name));
+                lines.Post();
+            } catch (...) {
+                if (doc.tblLine2.Editing())
+                    doc.tblLine2.Cancel();
+                RethrowAt(line.fileLine);
+            }
+        }
+        // The amount: as written, else what the lines pay (or distribute).
+        const QString written = r.value(QStringLiteral("Amount")).trimmed();
+        Money amount = doc.Table.FieldByName(QStringLiteral("Payment")).asMoney();
+        if (doc.Table.FieldByName(QStringLiteral("Kind")).asInteger() == 2) {
+            amount = Money();
+            doc.Lines2.ForEachLine([&](DataSet& l) { amount += l.FieldByName(QStringLiteral("Amount")).asMoney(); });
+        }
+        try {
+            if (!written.isEmpty())
+                setText(doc.Table, QStringLiteral("Amount"), QStringLiteral("Amount"), written);
+            else
+                doc.Table.FieldByName(QStringLiteral("Amount")).setValue(QVariant::fromValue(amount));
+        } catch (...) {
+            RethrowAt(r.fileLine);
+        }
+    }
+    void SaveObject() override {
+        // "Amount < Payment!" answered as --yes-credit says.
+        struct Answer : UserPrompt {
+            bool ok = false;
+            QString asked;
+            void inform(const QString&) override {}
+            void error(const QString&) override {}
+            UserPrompt::Answer ask(const QString& question, Buttons) override {
+                asked = question;
+                return ok ? UserPrompt::Ok : UserPrompt::Cancel;
+            }
+            int pickFromList(const QString&, const QStringList&) override { return -1; }
+        } prompt;
+        prompt.ok = answerOk;
+        setUserPrompt(&prompt);
+        try {
+            document().Save();
+        } catch (const EAbort&) {
+            setUserPrompt(nullptr);
+            throw Exception(QString(prompt.asked).replace(u'\n', u' ') +
+                            QStringLiteral(" (--yes-credit saves it)"));
+        } catch (...) {
+            setUserPrompt(nullptr);
+            throw;
+        }
+        setUserPrompt(nullptr);
+    }
+    QString Label() override {
+        return document().Table.FieldByName(QStringLiteral("Ref")).asString();
+    }
+
+private:
+    static inline const QString kDocument = QStringLiteral("Document");
+
+    TboCashDoc& document() {
+        if (!document_) {
+            if (disburse_)
+                document_ = std::make_unique<TboCashDisburse>();
+            else
+                document_ = std::make_unique<TboCashReceipt>();
+        }
+        return *document_;
+    }
+
+    bool disburse_;
+    std::unique_ptr<TboCashDoc> document_;
 };
 
 } // namespace
@@ -761,7 +1013,11 @@ std::vector<std::unique_ptr<ImportKind>> ImportKinds() {
     kinds.push_back(std::make_unique<PartiesKind>(PartyKind::Customer()));
     kinds.push_back(std::make_unique<PartiesKind>(PartyKind::Vendor()));
     kinds.push_back(std::make_unique<GJKind>());
-    kinds.push_back(std::make_unique<InvoicesKind>(false));
-    kinds.push_back(std::make_unique<InvoicesKind>(true));
+    kinds.push_back(std::make_unique<ItemDocsKind>(ItemDocsKind::SalesInvoice));
+    kinds.push_back(std::make_unique<ItemDocsKind>(ItemDocsKind::PurchaseInvoice));
+    kinds.push_back(std::make_unique<ItemDocsKind>(ItemDocsKind::CreditMemo));
+    kinds.push_back(std::make_unique<ItemDocsKind>(ItemDocsKind::DebitMemo));
+    kinds.push_back(std::make_unique<CashDocsKind>(false));
+    kinds.push_back(std::make_unique<CashDocsKind>(true));
     return kinds;
 }

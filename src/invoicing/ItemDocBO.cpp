@@ -421,11 +421,24 @@ int TboItemDoc::PartyControlAccount() {
 }
 
 int TboItemDoc::ItemAccount(const QVariant& itemId, const QString& column) {
-    if (!itemId.isNull())
-        if (const auto known = itemAccounts_.constFind(itemId.toInt());
-            known != itemAccounts_.constEnd())
-            return known->value(column).toInt();
-    return LookupInt(QStringLiteral("ItemAcct"), column, itemId);
+    int account = 0;
+    if (const auto known = itemAccounts_.constFind(itemId.toInt());
+        !itemId.isNull() && known != itemAccounts_.constEnd())
+        account = known->value(column).toInt();
+    else
+        account = LookupInt(QStringLiteral("ItemAcct"), column, itemId);
+    if (account != 0)
+        return account;
+    // An item without the account its line posts to: say which one.
+    static const QHash<QString, QString> kWhat{
+        {QStringLiteral("SalesAcctId"), QStringLiteral("sales")},
+        {QStringLiteral("SalesReturnAcctId"), QStringLiteral("sales return")},
+        {QStringLiteral("PurcAcctId"), QStringLiteral("purchase")},
+        {QStringLiteral("ControlAccountId"), QStringLiteral("inventory control")}};
+    const QString name =
+        LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Name"), itemId).value(u"Name").toString();
+    throw Exception(QStringLiteral("Item %1 has no %2 account!")
+                        .arg(name.trimmed(), kWhat.value(column, column)));
 }
 
 // One read of the accounts of every item the document names (its lines and

@@ -197,3 +197,63 @@ TEST_F(InvoiceImport, VerifyNamesAnInvoiceWhosePostingsWereBroken) {
 }
 
 } // namespace
+
+// A day of settlements by import: a sale, a customer's return on a credit
+// memo, a receipt that uses the memo's credit and pays the rest, a vendor
+// paid by a disbursement and a cash expense with tax; verify stays clean.
+TEST_F(InvoiceImport, MemosAndPaymentsSettleWhatTheyName) {
+    const CliRun noAccount =
+        cli({"import", "credit-memos",
+             write("memo0.csv", "Memo,Date,Customer,Item,Qty,Unit Price\n"
+                                "1,2026-03-11,1,1,1,10.00\n"),
+             file_});
+    EXPECT_EQ(noAccount.code, 1);
+    EXPECT_TRUE(noAccount.err.contains("Record 1: line 2: new Credit Memo, line 1 (Widget): Item "
+                                       "Widget has no sales return account!"))
+        << noAccount.err.toStdString();
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr, "update ItemAcct set SalesReturnAcctId = 20");
+    });
+    const CliRun sold =
+        cli({"import", "sales-invoices",
+             write("sale.json", R"({"invoices": [{"date": "2026-03-10", "customer": 1,
+                 "lines": [{"item": 2, "qty": 2, "unitPrice": "50.00"}]}]})"),
+             file_});
+    ASSERT_EQ(sold.code, 0) << sold.err.toStdString();
+    const CliRun returned =
+        cli({"import", "credit-memos",
+             write("memo.csv", "Memo,Date,Customer,Item,Qty,Unit Price\n"
+                               "1,2026-03-11,1,1,1,10.00\n"),
+             file_});
+    ASSERT_EQ(returned.code, 0) << returned.err.toStdString();
+    EXPECT_TRUE(returned.out.contains("Saved record 1 as CM-00001")) << returned.out.toStdString();
+    // The widget came back at the cost of the next issue (2.00).
+    EXPECT_EQ(rows("select QtyOnHand, Balance from ItemAcct where Id = 1"), QStringList{"9|18.00"});
+
+    const QString receipts = write("receipts.csv",
+                                   "Document,Date,Customer,Invoice,Memo,Payment\n"
+                                   "1,2026-03-12,1,INV-00001,,100.00\n"
+                                   "1,,,,CM-00001,10.00\n");
+    const CliRun paid = cli({"import", "cash-receipts", receipts, file_});
+    ASSERT_EQ(paid.code, 0) << paid.err.toStdString();
+    EXPECT_TRUE(paid.out.contains("Saved record 1 as RCT-00001")) << paid.out.toStdString();
+    EXPECT_EQ(rows("select Amount, Payment, IsClosed from CashReceipt"),
+              QStringList{"90.00|90.00|T"});
+    EXPECT_EQ(rows("select AmountPaid, IsClosed from SalesInv"), QStringList{"100.00|T"});
+    EXPECT_EQ(rows("select AmountApplied, IsClosed from CreditMemo"), QStringList{"10.00|T"});
+    EXPECT_EQ(rows("select Balance from CustAcct where Id = 1"), QStringList{"0.00"});
+
+    const QString out = write("out.csv",
+                              "Document,Date,Kind,Vendor,Invoice,Payment,Account,LineAmount,TaxId,"
+                              "TaxKind\n"
+                              "1,2026-03-13,1,1,B-1,16.00,,,,\n"
+                              "2,2026-03-13,2,,,,27,50.00,,\n"
+                              "2,,,,,,16,5.00,,\n");
+    const CliRun disbursed = cli({"import", "cash-disbursements", out, file_});
+    ASSERT_EQ(disbursed.code, 0) << disbursed.err.toStdString();
+    EXPECT_EQ(rows("select AmountPaid, IsClosed from PurcInv"), QStringList{"16.00|T"});
+    EXPECT_EQ(rows("select Kind, Amount from CashDisburse order by Id"),
+              (QStringList{"1|16.00", "2|55.00"}));
+    const CliRun v = cli({"verify", file_});
+    EXPECT_EQ(v.code, 0) << v.out.toStdString() << v.err.toStdString();
+}
