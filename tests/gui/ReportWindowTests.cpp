@@ -95,8 +95,9 @@ TEST_F(ReportWindows, TrialBalanceAndBalanceSheetPresets) {
     EXPECT_EQ(bs->grdRows->item(bank, 2)->text(), "0.00");
 }
 
-TEST_F(ReportWindows, TaxableJournalRefreshAndTotals) {
+TEST_F(ReportWindows, TaxableJournalListsAsItOpensAndRefreshes) {
     auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
+    EXPECT_TRUE(prompt_.errors.isEmpty()); // no tax item: nothing to list yet
     QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
     EXPECT_EQ(prompt_.errors.value(0), "Tax item not defined!");
     w->CloseChild();
@@ -107,12 +108,20 @@ TEST_F(ReportWindows, TaxableJournalRefreshAndTotals) {
     execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
             "Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-1', :D, 'x', 100, 10, 'S', 10)",
             {{"D", QDate::currentDate().startOfDay()}});
+    prompt_.errors.clear();
     w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
     EXPECT_EQ(w->cbTax->currentText(), "VAT 10");
-    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
-    EXPECT_EQ(w->grdTaxableModel->rowCount(), 1);
+    EXPECT_EQ(w->grdTaxableModel->rowCount(), 1); // listed without Refresh
     EXPECT_EQ(w->lbTaxableTotal->text(), "100.00");
     EXPECT_EQ(w->lbTaxTotal->text(), "10.00");
+    execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
+            "Taxable, TaxId, Kind, Tax) values (1, 2, 1, 'SI-2', :D, 'y', 50, 10, 'S', 5)",
+            {{"D", QDate::currentDate().startOfDay()}});
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(w->grdTaxableModel->rowCount(), 2);
+    EXPECT_EQ(w->lbTaxableTotal->text(), "150.00");
+    EXPECT_EQ(w->lbTaxTotal->text(), "15.00");
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
 }
 
 class ReportPrinting : public ReportWindows, public TRecordingPrintOutput {
@@ -157,19 +166,14 @@ TEST_F(ReportPrinting, TrialBalancePreviewAndPrintCarryTheRowsShown) {
     EXPECT_EQ(printed[0].PageText(0), previewed[0].PageText(0));
 }
 
-TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAfterRefresh) {
+TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAsItOpens) {
     execSql("insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
             "values (10, 1, 6, 'VAT 10', 10, 'T')");
     execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
             "Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-7', :D, 'Desks', 300, 10, 'S', 30)",
             {{"D", QDate::currentDate().startOfDay()}});
     auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
-    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
-    EXPECT_EQ(prompt_.errors.value(0), "Data not available!");
-    EXPECT_TRUE(printed.isEmpty());
-
-    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
-    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton); // listed as it opened
     ASSERT_EQ(printed.size(), 1) << prompt_.errors.join('\n').toStdString();
     EXPECT_EQ(printDialogs, QVector<bool>{false});
     const QString text = printed[0].PageText(0);

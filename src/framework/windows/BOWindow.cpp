@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpacerItem>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
@@ -52,7 +54,17 @@ TfrmBO::TfrmBO(QWidget* parent) : TfrmMdiChild(parent) {
     bbCancel = buttons.Cancel;
     bbClose = buttons.Close;
     DefaultButton = bbSave;
+    EnterMovesFocus = true;
     layout->addWidget(pnlCommand);
+
+    // Ctrl+N: a new record, as the insert button (when the user may add).
+    auto* newRecord = new QShortcut(QKeySequence::New, this);
+    newRecord->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(newRecord, &QShortcut::activated, this, [this] {
+        if (QToolButton* insert = navBo->ButtonOf(TDBNavigator::nbInsert);
+            insert && insert->isEnabled())
+            navBo->Click(TDBNavigator::nbInsert);
+    });
 
     connect(bbSave, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(bbCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
@@ -177,7 +189,9 @@ TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TD
     navigator->setObjectName(QStringLiteral("navLine"));
     navigator->SetDataSource(lines);
     auto* tools = new QHBoxLayout;
-    tools->addWidget(new QLabel(QStringLiteral("Lines:"), pnlData));
+    // Alt+L takes the focus from the header into the lines.
+    auto* label = new QLabel(QStringLiteral("&Lines:"), pnlData);
+    tools->addWidget(label);
     tools->addWidget(navigator);
     tools->addStretch(1);
     layout->addLayout(tools);
@@ -189,8 +203,16 @@ TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TD
     grid->SetDataModel(model);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    label->setBuddy(grid);
     SetUpLineGrid(grid, navigator, lines);
     layout->addWidget(grid, 1);
+    // F12 takes it from the lines to the fields below them.
+    auto* below = new QShortcut(QKeySequence(Qt::Key_F12), grid);
+    below->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(below, &QShortcut::activated, this, [grid] {
+        grid->CommitEditor();
+        FocusFirstAfter(grid);
+    });
     lineSources_ << lines;
     return {navigator, grid};
 }

@@ -56,12 +56,19 @@ public:
 signals:
     void StatusTextChanged(const QString& text);
 
+    // Switches the tab pages around the focus (or the window's first ones)
+    // by `step` pages, round: Ctrl+Tab and Ctrl+PageDown go on, Ctrl+Shift+Tab
+    // and Ctrl+PageUp back. Returns whether there were pages to switch.
+    bool SwitchTabPage(int step);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Enter presses DefaultButton (when set and enabled); Escape closes the
-    // window.
+    // Enter presses DefaultButton (when set and enabled), or in windows
+    // whose Enter moves the focus goes to the next field as Tab does;
+    // Ctrl+Enter always presses DefaultButton; Escape closes the window.
     void keyPressEvent(QKeyEvent* event) override;
     QPushButton* DefaultButton = nullptr;
+    bool EnterMovesFocus = false;
 
 private:
     QString statusText_;

@@ -33,6 +33,7 @@ TfrmSBO::TfrmSBO(QWidget* parent) : TfrmMdiChild(parent) {
     bbCancel = buttons.Cancel;
     bbClose = buttons.Close;
     DefaultButton = bbSave;
+    EnterMovesFocus = true;
     layout->addWidget(pnlCommand);
 
     connect(bbSave, &QPushButton::clicked, this, [this] { SaveClick(); });

@@ -100,7 +100,7 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    // Nothing prints before the first Refresh.
+    // Nothing prints before the journal is listed.
     print_ = new TPrintCommands(
         this, QStringLiteral("TaxableJournal"), ReportKind::TaxableJournal,
         [this] { return std::any(dm_.get()); },
@@ -147,6 +147,10 @@ void TfrmTaxableJournal::Connect() {
     dsTaxable->SetDataSet(&dm_->qryTaxable);
     deFrom->setDate(QDate::currentDate());
     deTo->setDate(QDate::currentDate());
+    // The journal lists as it opens: an empty window would read as "no tax".
+    // Without a tax item there is nothing to list until one is made.
+    if (cbTax->count() > 0)
+        RefreshClick();
 }
 
 void TfrmTaxableJournal::RefreshClick() {
