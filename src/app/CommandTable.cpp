@@ -101,6 +101,8 @@ std::vector<TCommandDef> build() {
             "Inventory Adjustments", "view-barcode"),
         Cmd(Item, "&Build/Unbuild Assembly", "Build", 1, T::ListWindow, "Build", "Build Assembly",
             "Build/Unbuild Assembly", "run-build"),
+        Cmd(Item, "&Stock Report", "StockReport", 1, T::OtherWindow, "TfrmStockReport",
+            "Stock Report", "Stock Report", "view-statistics"),
         Cmd(Item, "Price &Groups", "SalesPriceGroup", 1, T::ListWindow, "SalesPriceGroup",
             "Price Groups", "Price Groups", "tag", true),
         Cmd(Item, "&Price Tables", "SalesPrice", 1, T::ListWindow, "SalesPrice", "Price Tables",

@@ -95,6 +95,33 @@ TEST_F(Buffer, GridGreysWhatItCannotEditAndShowsTheRecordBeingInserted) {
     EXPECT_EQ(model.rowCount(), 1);
 }
 
+TEST(DataSetModel, ListsShowIsFlagsAsCheckMarksAndOtherLettersAsText) {
+    DataSet ds;
+    ds.AddField(FieldDef("IsClosed", FieldType::String, 1));
+    ds.AddField(FieldDef("Kind", FieldType::String, 1));
+    ds.AddField(FieldDef("Island", FieldType::String, 1));
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("IsClosed").setValue("T");
+    ds.FieldByName("Kind").setValue("T");
+    ds.FieldByName("Island").setValue("T");
+    ds.Post();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TDataSetModel model(&source);
+    model.SetColumns({TGridColumn("IsClosed"), TGridColumn("Kind"), TGridColumn("Island")});
+    const auto cell = [&](int column, int role) { return model.data(model.index(0, column), role); };
+    EXPECT_EQ(cell(0, Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "");
+    for (int column : {1, 2}) {
+        EXPECT_EQ(cell(column, Qt::DisplayRole).toString(), "T");
+        EXPECT_FALSE(cell(column, Qt::CheckStateRole).isValid());
+    }
+    model.SetEditable(true); // a line grid marks its own check-box columns
+    EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "T");
+    source.SetDataSet(nullptr);
+}
+
 TEST(LookupComboBox, OffersOnlyAcceptedRowsYetShowsAHeldKey) {
     TLookupComboBox box;
     box.SetDropDownFilter([](const TLookupRow& row) { return row.Key.toInt() != 2; });

@@ -14,6 +14,7 @@
 #include "reports/dmPL.h"
 #include "reports/windows/Registration.h"
 #include "reports/windows/StatementWindow.h"
+#include "reports/windows/StockReportWindow.h"
 #include "reports/windows/TaxableJournalWindow.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -184,6 +186,50 @@ TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAsItOpens) {
     commands->Preview();
     ASSERT_EQ(previewed.size(), 1);
     EXPECT_TRUE(previewed[0].PageText(0).contains("SI-7"));
+}
+
+TEST_F(ReportPrinting, TheStockReportListsItemsWithTheirLayersAsItOpensPrintsAndExports) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, CostMethodKind, QtyOnHand, Balance, "
+            "IsActive) values (7, 1, 2, 'Widget', 1, 3, 30, 'T')");
+    execSql("insert into Bucket (ItemId, LineNo_, Qty, COG) values (7, 1, 1, 8)");
+    execSql("insert into Bucket (ItemId, LineNo_, Qty, COG) values (7, 2, 2, 22)");
+    auto* w = open<TfrmStockReport>(windows_->OtherWindows, "TfrmStockReport");
+    ASSERT_NE(w, nullptr);
+    const auto rows = [w] {
+        QStringList out;
+        for (int r = 0; r < w->grdRows->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->grdRows->columnCount(); ++c)
+                cells << (w->grdRows->item(r, c) ? w->grdRows->item(r, c)->text().trimmed()
+                                                 : QString());
+            out << cells.join('|');
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(), QStringList({"7|Widget|3.00|30.00|30.00", "|layer 1 (unit 8.00)|1.00|8.00|",
+                                   "|layer 2 (unit 11.00)|2.00|22.00|", "|Total||30.00|30.00"}));
+    EXPECT_EQ(w->grdRows->horizontalHeaderItem(2)->text(), "On Hand");
+
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1) << prompt_.errors.join('\n').toStdString();
+    const QString text = printed[0].PageText(0);
+    for (const char* expected : {"Stock Report", "Widget", "layer 2", "30.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("stock.csv");
+    ASSERT_TRUE(w->ExportCsv(csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString exported = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(exported.contains("Widget")) << exported.toStdString();
+    EXPECT_TRUE(exported.contains("layer 1")) << exported.toStdString();
+
+    // As of a day: the movements up to it, without layers.
+    w->deAsOf->SetValue(QDate(2026, 1, 31));
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(rows(), QStringList({"7|Widget|0.00|0.00|0.00", "|Total||0.00|0.00"}));
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
 }
 
 } // namespace

@@ -146,8 +146,15 @@ void TDBGrid::goToCell(int row, int column) {
     const QModelIndex at = model_->index(row, column);
     setCurrentIndex(at);
     // A refused move (the line left cannot be posted) leaves the cursor.
-    if (model_->CurrentRow() == row)
-        scrollTo(at);
+    if (model_->CurrentRow() != row)
+        return;
+    scrollTo(at);
+    // A plain cell (a number or a text) opens at once with its text
+    // selected, so what is typed replaces it; pick lists and check boxes
+    // wait for a key.
+    if (IsLineGrid() && hasFocus() && itemDelegateForIndex(at) == itemDelegate() &&
+        cellEditable(row, column) && currentIndex() == at)
+        edit(at, AllEditTriggers, nullptr);
 }
 
 void TDBGrid::MoveToNextCell() {

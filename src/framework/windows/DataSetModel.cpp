@@ -132,13 +132,19 @@ bool TDataSetModel::cellEditable(int row, int column) const {
     return conditionField >= 0 && c.EditableWhen(valueAt(row, conditionField));
 }
 
+bool TDataSetModel::IsFlagField(const FieldDef& def) {
+    static const QRegularExpression flagName(QStringLiteral("^Is[A-Z]"));
+    return def.type == FieldType::String && def.size == 1 && flagName.match(def.name).hasMatch();
+}
+
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     const int fi = fieldIndex(index.column());
     if (!index.isValid() || fi < 0 || index.row() >= rows_)
         return {};
     try {
         const FieldDef& def = GetDataSet()->FieldAt(fi).def();
-        const bool check = def.type == FieldType::Boolean || columns_.at(index.column()).CheckBox;
+        const bool check = def.type == FieldType::Boolean || columns_.at(index.column()).CheckBox ||
+                           (!editable_ && IsFlagField(def));
         switch (role) {
         case Qt::DisplayRole:
             return check ? QVariant() : QVariant(textAt(index.row(), index.column()));
