@@ -99,24 +99,23 @@ TEST(DataSetModel, ListsShowIsFlagsAsCheckMarksAndOtherLettersAsText) {
     DataSet ds;
     ds.AddField(FieldDef("IsClosed", FieldType::String, 1));
     ds.AddField(FieldDef("Kind", FieldType::String, 1));
-    ds.AddField(FieldDef("Island", FieldType::String, 1));
+    ds.AddField(FieldDef("ISACTIVE", FieldType::String, 1)); // as the database names it
     ds.Open();
     ds.Append();
     ds.FieldByName("IsClosed").setValue("T");
     ds.FieldByName("Kind").setValue("T");
-    ds.FieldByName("Island").setValue("T");
+    ds.FieldByName("ISACTIVE").setValue("F");
     ds.Post();
     TDataSource source;
     source.SetDataSet(&ds);
     TDataSetModel model(&source);
-    model.SetColumns({TGridColumn("IsClosed"), TGridColumn("Kind"), TGridColumn("Island")});
+    model.SetColumns({TGridColumn("IsClosed"), TGridColumn("Kind"), TGridColumn("ISACTIVE")});
     const auto cell = [&](int column, int role) { return model.data(model.index(0, column), role); };
     EXPECT_EQ(cell(0, Qt::CheckStateRole), QVariant(Qt::Checked));
     EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "");
-    for (int column : {1, 2}) {
-        EXPECT_EQ(cell(column, Qt::DisplayRole).toString(), "T");
-        EXPECT_FALSE(cell(column, Qt::CheckStateRole).isValid());
-    }
+    EXPECT_EQ(cell(2, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(cell(1, Qt::DisplayRole).toString(), "T"); // a kind, not a flag
+    EXPECT_FALSE(cell(1, Qt::CheckStateRole).isValid());
     model.SetEditable(true); // a line grid marks its own check-box columns
     EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "T");
     source.SetDataSet(nullptr);
@@ -249,7 +248,8 @@ protected:
         layout->addWidget(after = new QLineEdit);
         BindDateEdit(date, &source, "Day");
         form.show();
-        QApplication::setActiveWindow(&form);
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
     void TearDown() override {
         source.SetDataSet(nullptr);
@@ -260,7 +260,7 @@ protected:
         date->selectAll();
         QTest::keyClicks(date, text);
     }
-    QDate held() const { return ds.FieldByName("Day").value().toDate(); }
+    QDate held() { return ds.FieldByName("Day").value().toDate(); }
 
     DataSet ds;
     TDataSource source;
@@ -392,7 +392,8 @@ TEST(WindowKeys, CtrlTabAndCtrlPageDownSwitchTabPagesRoundAndFocusThePage) {
         tabs->addTab(w, page);
     }
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     fields[0]->setFocus();
     const struct {
         QKeyCombination keys;

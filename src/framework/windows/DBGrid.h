@@ -3,6 +3,7 @@
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/LookupRows.h"
 
+#include <QColor>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>

@@ -81,12 +81,10 @@ QValidator::State TNumberValidator::validate(QString& input, int&) const {
         QStringLiteral("^\\s*[-+]?[0-9,]*(\\.[0-9]*)?\\s*$"));
     static const QRegularExpression whole(QStringLiteral("^\\s*[-+]?[0-9,]*\\s*$"));
     const bool integer = type_ == FieldType::SmallInt || type_ == FieldType::Integer;
-    if (!(integer ? whole : decimal).match(input).hasMatch())
-        return Invalid;
-    const QString t = input.trimmed();
-    if (t.isEmpty() || t == u"-" || t == u"+" || t.endsWith(u','))
-        return Intermediate;
-    return Acceptable;
+    // The rest is for the field to judge when the text is written ("-"
+    // alone is refused with its message): an editor never holds on to
+    // input that it calls unfinished without a word.
+    return (integer ? whole : decimal).match(input).hasMatch() ? Acceptable : Invalid;
 }
 
 void ApplyNumberValidator(QLineEdit* edit, const Field& field) {
@@ -359,7 +357,17 @@ void TDateEdit::keyPressEvent(QKeyEvent* event) {
                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) ||
                         event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     if (typing) {
-        QAbstractSpinBox::keyPressEvent(event);
+        // The date edit would read the text whenever the cursor passes from
+        // one part to the next, putting back a date of its own under the
+        // user's fingers: the text stays as typed until it is read.
+        const QString before = lineEdit()->text();
+        {
+            const QSignalBlocker quiet(lineEdit());
+            QAbstractSpinBox::keyPressEvent(event);
+        }
+        // The change itself is news: the field has text to read.
+        if (lineEdit()->text() != before)
+            emit lineEdit()->textChanged(lineEdit()->text());
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

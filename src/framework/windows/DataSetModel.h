@@ -73,7 +73,8 @@ public:
     const QList<TGridColumn>& Columns() const { return columns_; }
     void SetEditable(bool on);
     bool Editable() const { return editable_; }
-    // A one-letter field named Is... ("IsClosed"): a "T" / "F" flag.
+    // A one-letter field named Is... in any case ("IsClosed", "ISACTIVE"):
+    // a "T" / "F" flag.
     static bool IsFlagField(const FieldDef& def);
 
     TDataSource* Source() const { return source_; }

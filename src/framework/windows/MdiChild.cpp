@@ -2,12 +2,14 @@
 
 #include "framework/windows/WindowRepository.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QTabBar>
@@ -178,7 +180,16 @@ void TfrmMdiChild::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (EnterMovesFocus && plain) {
-            // As in the grid: on to the next field, never a save.
+            // A button with the focus is pressed; from a field, as in the
+            // grid, on to the next field: never a save.
+            QWidget* focus = QApplication::focusWidget();
+            if (auto* button = qobject_cast<QAbstractButton*>(focus);
+                button && isAncestorOf(button) &&
+                (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
+                button->click();
+                event->accept();
+                return;
+            }
             focusNextChild();
             event->accept();
             return;

@@ -17,6 +17,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 TfrmStockReport::TfrmStockReport(QWidget* parent) : TfrmMdiChild(parent) {
     setWindowTitle(QStringLiteral("Stock Report"));
     auto* layout = new QVBoxLayout(this);
