@@ -27,9 +27,8 @@ TReportTable StockReportTable(const std::vector<TStockReportLine>& lines,
     t.Clear(5);
     t.HeadingRows = 1;
     const int heading = t.AddRow();
-    const QStringList names{QStringLiteral("Id"), QStringLiteral("Item"),
-                            QStringLiteral("On Hand"), QStringLiteral("Value"),
-                            QStringLiteral("Ledger")};
+    const QStringList names{QStringLiteral("Id"), QStringLiteral("Item"), QStringLiteral("On Hand"),
+                            QStringLiteral("Value"), QStringLiteral("Ledger")};
     for (int c = 0; c < names.size(); ++c) {
         t.Cell(heading, c).Text = names.at(c);
         t.Cell(heading, c).Bold = true;

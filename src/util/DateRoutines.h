@@ -32,8 +32,9 @@ QDate LastDayOfMonth(QDate date);
 
 // Reads a date typed by the user: yyyy-MM-dd, or the locale's short date
 // format; where that format names the month, its parts may also be typed as
-// numbers in its order ("14/12/2026" for "d MMM yyyy"). A one- or two-digit year falls within 50 years before to 49 years
-// after `today`'s year. Throws DateConvertError: "'text' is not a valid date".
+// numbers in its order ("14/12/2026" for "d MMM yyyy"). A one- or two-digit
+// year falls within 50 years before to 49 years after `today`'s year. Throws
+// DateConvertError: "'text' is not a valid date".
 QDate ParseUserDate(const QString& text, const QLocale& locale = QLocale::system(),
                     QDate today = QDate::currentDate());
 

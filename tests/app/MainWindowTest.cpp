@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -186,9 +186,8 @@ TEST_F(MainWindowTest, CommandsOpenOneWindowPerNameAndCloseThem) {
 QMap<const QTabWidget*, int> PagesOf(const QWidget* w, const QWidget* window) {
     QMap<const QTabWidget*, int> pages;
     for (const QWidget* x = w; x && x != window; x = x->parentWidget())
-        if (auto* tabs = qobject_cast<const QTabWidget*>(x->parentWidget() ? x->parentWidget()
-                                                                               ->parentWidget()
-                                                                         : nullptr))
+        if (auto* tabs = qobject_cast<const QTabWidget*>(
+                x->parentWidget() ? x->parentWidget()->parentWidget() : nullptr))
             pages.insert(tabs, tabs->indexOf(const_cast<QWidget*>(x)));
     return pages;
 }

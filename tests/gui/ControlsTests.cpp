@@ -110,7 +110,9 @@ TEST(DataSetModel, ListsShowIsFlagsAsCheckMarksAndOtherLettersAsText) {
     source.SetDataSet(&ds);
     TDataSetModel model(&source);
     model.SetColumns({TGridColumn("IsClosed"), TGridColumn("Kind"), TGridColumn("ISACTIVE")});
-    const auto cell = [&](int column, int role) { return model.data(model.index(0, column), role); };
+    const auto cell = [&](int column, int role) {
+        return model.data(model.index(0, column), role);
+    };
     EXPECT_EQ(cell(0, Qt::CheckStateRole), QVariant(Qt::Checked));
     EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "");
     EXPECT_EQ(cell(2, Qt::CheckStateRole), QVariant(Qt::Unchecked));
@@ -279,8 +281,7 @@ TEST_F(DateField, TakesNumericIsoAndShortFormsAndOneTabLeavesIt) {
     } cases[] = {
         {"14/12/2026", QDate(2026, 12, 14)}, // as the field shows it
         {"5 Dec 2026", QDate(2026, 12, 5)},  // the locale's own short form
-        {"2026-12-14", QDate(2026, 12, 14)},
-        {"9", QDate(today.year(), today.month(), 9)},
+        {"2026-12-14", QDate(2026, 12, 14)},    {"9", QDate(today.year(), today.month(), 9)},
         {"14/12", QDate(today.year(), 12, 14)},
     };
     EXPECT_EQ(date->displayFormat(), NumericDateFormat(QLocale()));
@@ -318,9 +319,8 @@ TEST_F(DateField, TextThatIsNoDateIsRefusedByNameAndStaysForCorrection) {
         QTest::keyClick(date, Qt::Key_Return); // refused where it stands
         EXPECT_EQ(QApplication::focusWidget(), date);
         QTest::keyClick(date, Qt::Key_Tab);
-        EXPECT_EQ(prompt.errors,
-                  QStringList({"'" + typed + "' is not a valid date",
-                               "'" + typed + "' is not a valid date"}));
+        EXPECT_EQ(prompt.errors, QStringList({"'" + typed + "' is not a valid date",
+                                              "'" + typed + "' is not a valid date"}));
         EXPECT_EQ(date->text(), typed);
         EXPECT_EQ(held(), QDate(2026, 12, 1));
         // A save does not take the last date for what was typed.
@@ -399,8 +399,10 @@ TEST(WindowKeys, CtrlTabAndCtrlPageDownSwitchTabPagesRoundAndFocusThePage) {
         QKeyCombination keys;
         int page;
     } steps[] = {
-        {Qt::ControlModifier | Qt::Key_Tab, 1},      {Qt::ControlModifier | Qt::Key_PageDown, 2},
-        {Qt::ControlModifier | Qt::Key_PageDown, 0}, {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 2},
+        {Qt::ControlModifier | Qt::Key_Tab, 1},
+        {Qt::ControlModifier | Qt::Key_PageDown, 2},
+        {Qt::ControlModifier | Qt::Key_PageDown, 0},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 2},
         {Qt::ControlModifier | Qt::Key_PageUp, 1},
     };
     for (const auto& step : steps) {

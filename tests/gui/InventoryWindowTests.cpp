@@ -201,8 +201,9 @@ TEST_F(ItemWindows, TheStockCardShowsTheMovementsByDateWithWhatWasOnHandAfterEac
         double onHand;
         const char* value;
         const char* valueOnHand;
-    } expected[] = {
-        {"PI-1", 5, "50.00", "50.00"}, {"SI-1", 3, "-20.00", "30.00"}, {"PI-2", 4.5, "18.00", "48.00"}};
+    } expected[] = {{"PI-1", 5, "50.00", "50.00"},
+                    {"SI-1", 3, "-20.00", "30.00"},
+                    {"PI-2", 4.5, "18.00", "48.00"}};
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(text(m, r, ref), expected[r].ref);

@@ -156,12 +156,18 @@ TEST(DateRoutines, TypedShortFormsTakeTheMissingPartsFromToday) {
     const QLocale c = QLocale::c();
     const QDate today = D(2026, 2, 10);
     const LocaleCase cases[] = {
-        {gb, "14", D(2026, 2, 14)},    {gb, " 3 ", D(2026, 2, 3)},
-        {gb, "14/12", D(2026, 12, 14)}, {us, "12/14", D(2026, 12, 14)},
-        {c, "14/12", D(2026, 12, 14)},  {c, "14.12.", D(2026, 12, 14)},
-        {gb, "30", QDate()},            {gb, "14/13", QDate()},
-        {gb, "0", QDate()},             {gb, "14/12/2026", D(2026, 12, 14)},
-        {gb, "2026-12-14", D(2026, 12, 14)}, {gb, "today", today},
+        {gb, "14", D(2026, 2, 14)},
+        {gb, " 3 ", D(2026, 2, 3)},
+        {gb, "14/12", D(2026, 12, 14)},
+        {us, "12/14", D(2026, 12, 14)},
+        {c, "14/12", D(2026, 12, 14)},
+        {c, "14.12.", D(2026, 12, 14)},
+        {gb, "30", QDate()},
+        {gb, "14/13", QDate()},
+        {gb, "0", QDate()},
+        {gb, "14/12/2026", D(2026, 12, 14)},
+        {gb, "2026-12-14", D(2026, 12, 14)},
+        {gb, "today", today},
         {gb, "x14", QDate()},
     };
     for (const auto& lc : cases) {

@@ -77,8 +77,7 @@ TNumberValidator::TNumberValidator(FieldType type, QObject* parent)
 QValidator::State TNumberValidator::validate(QString& input, int&) const {
     // What can still become a number: a sign, digits with thousands
     // separators and, for amounts and quantities, one decimal point.
-    static const QRegularExpression decimal(
-        QStringLiteral("^\\s*[-+]?[0-9,]*(\\.[0-9]*)?\\s*$"));
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?[0-9,]*(\\.[0-9]*)?\\s*$"));
     static const QRegularExpression whole(QStringLiteral("^\\s*[-+]?[0-9,]*\\s*$"));
     const bool integer = type_ == FieldType::SmallInt || type_ == FieldType::Integer;
     // The rest is for the field to judge when the text is written ("-"

@@ -9,12 +9,12 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSettings>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 TfrmMdiChild::ShowFunction& showFunction() {
@@ -37,9 +37,11 @@ TfrmMdiChild::TfrmMdiChild(QWidget* parent) : QWidget(parent) {
             DefaultButton->click();
     };
     add(QKeySequence(Qt::CTRL | Qt::Key_Return), pressDefault);
-    add(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)), pressDefault);
+    add(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)),
+        pressDefault);
     add(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { SwitchTabPage(1); });
-    add(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab), [this] { SwitchTabPage(-1); });
+    add(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab),
+        [this] { SwitchTabPage(-1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { SwitchTabPage(1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { SwitchTabPage(-1); });
 }

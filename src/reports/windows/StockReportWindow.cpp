@@ -82,8 +82,8 @@ void TfrmStockReport::RefreshClick() {
         if (deAsOf->HasInvalidText())
             throw Exception(deAsOf->InvalidTextMessage());
         const QVariant day = deAsOf->Value();
-        rows_ = LoadStockReportTable(day.isNull() ? std::nullopt
-                                                  : std::optional<QDate>(day.toDate()));
+        rows_ =
+            LoadStockReportTable(day.isNull() ? std::nullopt : std::optional<QDate>(day.toDate()));
         loaded_ = true;
         showRows();
     });
@@ -106,9 +106,9 @@ void TfrmStockReport::showRows() {
             QFont f = item->font();
             f.setBold(cell.Bold);
             item->setFont(f);
-            item->setTextAlignment(Qt::AlignVCenter |
-                                   (cell.Alignment == TReportCell::Align::Right ? Qt::AlignRight
-                                                                                : Qt::AlignLeft));
+            item->setTextAlignment(
+                Qt::AlignVCenter |
+                (cell.Alignment == TReportCell::Align::Right ? Qt::AlignRight : Qt::AlignLeft));
             grdRows->setItem(r - headings, c, item);
         }
     grdRows->resizeColumnsToContents();
@@ -121,8 +121,7 @@ void TfrmStockReport::PreviewClick() {
             throw Exception(QStringLiteral("Data not available!"));
         if (!printOutput())
             throw Exception(QStringLiteral("No printer available!"));
-        printOutput()->Preview(
-            std::make_shared<report::TReportDocument>(LayOutReportTable(rows_)));
+        printOutput()->Preview(std::make_shared<report::TReportDocument>(LayOutReportTable(rows_)));
     });
 }
 
