@@ -162,8 +162,12 @@ std::vector<TCommandDef> build() {
 
         MenuCmd(Help, "&About", "About", 0, T::Procedure, "About", "help-about", false, A::Always),
     };
-    for (TCommandDef& d : t)
+    for (TCommandDef& d : t) {
         d.Checkable = d.Item == QLatin1String("ToolBar");
+        // The stock report shows items: the right to view them opens it.
+        if (d.Item == QLatin1String("StockReport"))
+            d.RightsItem = QStringLiteral("ItemAcct");
+    }
     return t;
 }
 

@@ -256,7 +256,8 @@ void TfrmMain::DisableCommands() {
 
 void TfrmMain::EnableCommandsByRights() {
     for (const CommandAction& c : commands_)
-        c.action->setEnabled(dmApp->HasRight(c.def->Item, c.def->Right));
+        c.action->setEnabled(dmApp->HasRight(
+            c.def->RightsItem.isEmpty() ? c.def->Item : c.def->RightsItem, c.def->Right));
     Command(QStringLiteral("ChangePassword"))->setEnabled(true);
     UpdateMenus();
     UpdateSessionPanels();

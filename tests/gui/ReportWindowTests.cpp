@@ -204,6 +204,9 @@ TEST_F(ReportPrinting, TheStockReportListsItemsWithTheirLayersAsItOpensPrintsAnd
                                                  : QString());
             out << cells.join('|');
         }
+        // The fixture's own items (no stock) come before the widget.
+        while (!out.isEmpty() && !out.first().contains("Widget"))
+            out.removeFirst();
         return out;
     };
     EXPECT_EQ(rows(), QStringList({"7|Widget|3.00|30.00|30.00", "|layer 1 (unit 8.00)|1.00|8.00|",

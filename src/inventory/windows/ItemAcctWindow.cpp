@@ -158,7 +158,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
 
     // Above the pages.
     auto* header = new QGridLayout;
-    auto* lbName = new QLabel(QStringLiteral("&Name:"), pnlData);
+    auto* lbName = new QLabel(QStringLiteral("N&ame:"), pnlData);
     edName = lineEdit(pnlData, "edName", dsBOTable, "Name");
     lbName->setBuddy(edName);
     auto* lbKind = new QLabel(QStringLiteral("&Type:"), pnlData);
@@ -214,7 +214,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     lbTaxable->setBuddy(cbTaxable);
     item->addRow(lbTaxable, cbTaxable);
     edCostPrice = numberEdit(tsItem, "edCostPrice", dsBOTable, "CostPrice");
-    lbCostPrice = new QLabel(QStringLiteral("&Cost Price:"), tsItem);
+    lbCostPrice = new QLabel(QStringLiteral("Cost &Price:"), tsItem);
     lbCostPrice->setBuddy(edCostPrice);
     item->addRow(lbCostPrice, edCostPrice);
     cbPreferredVendAcctId = new TLookupComboBox(tsItem);
@@ -225,7 +225,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     cbPreferredVendAcctId->SetDropDownFilter(
         [](const TLookupRow& row) { return flagIs(row, "IsActive", "T"); });
     BindLookupComboBox(cbPreferredVendAcctId, dsBOTable, QStringLiteral("PreferredVendAcctId"));
-    lbPreferredVend = new QLabel(QStringLiteral("&Preferred Vendor:"), tsItem);
+    lbPreferredVend = new QLabel(QStringLiteral("Pre&ferred Vendor:"), tsItem);
     lbPreferredVend->setBuddy(cbPreferredVendAcctId);
     item->addRow(lbPreferredVend, cbPreferredVendAcctId);
     edCategory = lineEdit(tsItem, "edCategory", dsBOTable, "Category");
