@@ -23,8 +23,10 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace apptest {
 namespace {
@@ -338,6 +340,44 @@ TEST_F(MainWindowTest, AMaximisedReportFillsTheAreaAndTheMainWindowComesBackAsLe
     third.close();
     QSettings().remove("Windows"); // the next tests start from the defaults
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+}
+
+TEST_F(MainWindowTest, CtrlTabSwitchesTheActiveWindowsPagesNotTheWindows) {
+    AddUser(501, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    main_->EnableCommandsByRights();
+    main_->show();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    TWindowContext windows;
+    const auto paged = [] {
+        TfrmMdiChild* w = StubWindow("Paged");
+        auto* tabs = new QTabWidget(w);
+        tabs->setObjectName("tabs");
+        for (const char* page : {"One", "Two"}) {
+            auto* p = new QWidget;
+            (new QLineEdit(p))->setObjectName(page);
+            tabs->addTab(p, page);
+        }
+        (new QVBoxLayout(w))->addWidget(tabs);
+        return w;
+    };
+    windows.ListWindows.Register("SalesInv", [] { return StubWindow("Other"); });
+    windows.ListWindows.Register("Terms", paged);
+    dmWindows = &windows;
+    main_->Command("SalesInv")->trigger();
+    main_->Command("Terms")->trigger();
+    TfrmMdiChild* window = windows.ListWindows.Find("Terms");
+    ASSERT_NE(window, nullptr);
+    auto* tabs = window->findChild<QTabWidget*>("tabs");
+    window->findChild<QLineEdit*>("One")->setFocus();
+    for (const int page : {1, 0}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), page);
+        EXPECT_EQ(main_->MdiArea()->activeSubWindow()->widget(), window);
+    }
+    main_->CloseAllChildren();
+    dmWindows = &program_->Windows;
 }
 
 TEST_F(MainWindowTest, TheStatusBarNamesTheUserAndFileAndSpeaksForTheActiveWindow) {
