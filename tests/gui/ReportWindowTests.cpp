@@ -124,6 +124,18 @@ TEST_F(ReportWindows, TaxableJournalListsAsItOpensAndRefreshes) {
     EXPECT_EQ(w->lbTaxableTotal->text(), "150.00");
     EXPECT_EQ(w->lbTaxTotal->text(), "15.00");
     EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+
+    // A From date that is none stops the Refresh with its message, not a
+    // list of the last date the field held.
+    w->deFrom->setFocus();
+    w->deFrom->selectAll();
+    QTest::keyClicks(w->deFrom, "31/2");
+    execSql("delete from Taxable");
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    ASSERT_FALSE(prompt_.errors.isEmpty());
+    EXPECT_EQ(prompt_.errors.last(), "'31/2' is not a valid date");
+    EXPECT_EQ(w->grdTaxableModel->rowCount(), 2);
+    EXPECT_EQ(w->deFrom->text(), "31/2");
 }
 
 class ReportPrinting : public ReportWindows, public TRecordingPrintOutput {

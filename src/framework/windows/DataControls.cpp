@@ -304,6 +304,12 @@ QString TDateEdit::InvalidTextMessage() const {
     return QStringLiteral("'%1' is not a valid date").arg(text().trimmed());
 }
 
+void TDateEdit::CheckTypedDates(const QWidget* within) {
+    for (const TDateEdit* edit : within->findChildren<TDateEdit*>())
+        if (edit->isVisibleTo(within) && edit->HasInvalidText())
+            throw Exception(edit->InvalidTextMessage());
+}
+
 bool TDateEdit::keepInvalidText(const std::function<void()>& interpret) {
     if (!HasInvalidText()) {
         interpret();

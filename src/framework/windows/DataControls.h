@@ -81,6 +81,10 @@ public:
     // The field holds typed text that is no date.
     bool HasInvalidText() const;
     QString InvalidTextMessage() const;
+    // Throws the message of the first date field inside `within` that holds
+    // text that is no date: a command reading dates does not run on the
+    // last date such a field held while it shows something else.
+    static void CheckTypedDates(const QWidget* within);
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;

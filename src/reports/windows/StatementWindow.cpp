@@ -152,6 +152,7 @@ TfrmStatement::TAsOf TfrmStatement::makeAsOf(QWidget* parent, const QString& nam
 
 void TfrmStatement::ComputeClick() {
     Guarded([this] {
+        TDateEdit::CheckTypedDates(this);
         grdRows->clearContents();
         grdRows->setRowCount(0);
         compute();

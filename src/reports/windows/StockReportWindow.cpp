@@ -79,8 +79,7 @@ void TfrmStockReport::Connect() {
 
 void TfrmStockReport::RefreshClick() {
     Guarded([this] {
-        if (deAsOf->HasInvalidText())
-            throw Exception(deAsOf->InvalidTextMessage());
+        TDateEdit::CheckTypedDates(this);
         const QVariant day = deAsOf->Value();
         rows_ =
             LoadStockReportTable(day.isNull() ? std::nullopt : std::optional<QDate>(day.toDate()));

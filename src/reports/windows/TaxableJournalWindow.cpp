@@ -157,6 +157,7 @@ void TfrmTaxableJournal::RefreshClick() {
     Guarded([this] {
         if (!dm_)
             return;
+        TDateEdit::CheckTypedDates(this);
         if (cbTax->currentText().trimmed().isEmpty() || cbTax->currentIndex() < 0)
             throw Exception(TdmTaxableJournal::TaxNotDefined);
         dm_->LoadTaxable(cbType->currentIndex() == 0 ? QStringLiteral("S") : QStringLiteral("P"),
