@@ -49,7 +49,7 @@ std::vector<TCommandDef> build() {
         // The program's own commands.
         MenuCmd(File, "&Login", "Login", 0, T::Procedure, "Login", "preferences-system-login",
                 false, A::DataFileOpen),
-        MenuCmd(File, "Log&out", "Logout", 0, T::Procedure, "Logout", "system-log-out"),
+        MenuCmd(File, "Lo&gout", "Logout", 0, T::Procedure, "Logout", "system-log-out"),
         MenuCmd(File, "Change &Password", "ChangePassword", 0, T::Procedure, "ChangePassword",
                 "dialog-password"),
         MenuCmd(File, "&New Company", "NewCompany", 0, T::Procedure, "NewCompany", "document-new",
@@ -97,10 +97,12 @@ std::vector<TCommandDef> build() {
 
         Cmd(Item, "&Items", "ItemAcct", 1, T::ListWindow, "ItemAcct", "Items", "Items",
             "package-x-generic"),
-        Cmd(Item, "&Inventory Adjustments", "InvAdj", 1, T::ListWindow, "InvAdj", "Inventory Adj.",
+        Cmd(Item, "Inventory &Adjustments", "InvAdj", 1, T::ListWindow, "InvAdj", "Inventory Adj.",
             "Inventory Adjustments", "view-barcode"),
         Cmd(Item, "&Build/Unbuild Assembly", "Build", 1, T::ListWindow, "Build", "Build Assembly",
             "Build/Unbuild Assembly", "run-build"),
+        Cmd(Item, "&Stock Report", "StockReport", 1, T::OtherWindow, "TfrmStockReport",
+            "Stock Report", "Stock Report", "view-statistics"),
         Cmd(Item, "Price &Groups", "SalesPriceGroup", 1, T::ListWindow, "SalesPriceGroup",
             "Price Groups", "Price Groups", "tag", true),
         Cmd(Item, "&Price Tables", "SalesPrice", 1, T::ListWindow, "SalesPrice", "Price Tables",
@@ -121,9 +123,9 @@ std::vector<TCommandDef> build() {
             "Balance Sheet", "office-chart-pie"),
         Cmd(Report, "Ta&xable Journal", "TaxableJournal", 1, T::OtherWindow, "TfrmTaxableJournal",
             "Taxable Journal", "Taxable Journal", "taxes-finances"),
-        Cmd(Report, "&Transactions", "Trans", 1, T::OtherWindow, "TfrmTrans", "Transactions",
+        Cmd(Report, "Tra&nsactions", "Trans", 1, T::OtherWindow, "TfrmTrans", "Transactions",
             "Transaction Log", "view-financial-transfer"),
-        Cmd(Report, "A&R Aging", "ARAge", 1, T::OtherWindow, "TfrmARAge", "AR Aging", "AR Aging",
+        Cmd(Report, "&AR Aging", "ARAge", 1, T::OtherWindow, "TfrmARAge", "AR Aging", "AR Aging",
             "view-calendar-upcoming-days"),
         Cmd(Report, "A&P Aging", "APAge", 1, T::OtherWindow, "TfrmAPAge", "AP Aging", "AP Aging",
             "view-calendar-time-spent"),
@@ -150,7 +152,7 @@ std::vector<TCommandDef> build() {
         MenuCmd(Admin, "&Freeze Data", "Freeze", 5, T::Procedure, "Freeze", "view-calendar-month"),
         MenuCmd(Admin, "&Year End Closing", "Closing", 5, T::Procedure, "Closing",
                 "view-calendar-journal", true),
-        MenuCmd(Admin, "Con&dense Data", "Condense", 5, T::Procedure, "Condense", "view-list-text"),
+        MenuCmd(Admin, "C&ondense Data", "Condense", 5, T::Procedure, "Condense", "view-list-text"),
         MenuCmd(Admin, "Purge Transaction &History", "PurgeTransHist", 5, T::Procedure,
                 "PurgeTransHist", "user-trash"),
 
@@ -160,8 +162,12 @@ std::vector<TCommandDef> build() {
 
         MenuCmd(Help, "&About", "About", 0, T::Procedure, "About", "help-about", false, A::Always),
     };
-    for (TCommandDef& d : t)
+    for (TCommandDef& d : t) {
         d.Checkable = d.Item == QLatin1String("ToolBar");
+        // The stock report shows items: the right to view them opens it.
+        if (d.Item == QLatin1String("StockReport"))
+            d.RightsItem = QStringLiteral("ItemAcct");
+    }
     return t;
 }
 

@@ -27,6 +27,7 @@ struct TCommandDef {
     QString Menu;    // the menu that holds it ("&File", "&Sales" ...)
     QString Caption; // menu item caption
     QString Item;    // access item: the component name without its two-letter prefix
+    QString RightsItem; // the access item whose right enables it, when not Item
     int Right;       // the right it needs (1 view, 5 run; 0 for the program's own commands)
     TCommandTarget Target;
     QString TargetName;  // window name, class name or procedure name

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -32,6 +33,8 @@
 namespace {
 
 const QString kReady = QStringLiteral("Ready");
+// The main window's place, kept with the child windows' (TfrmMdiChild).
+const QString kGeometryKey = QStringLiteral("Windows/TfrmMain/Geometry");
 
 // The main window that child windows show themselves in.
 TfrmMain* mainFrame = nullptr;
@@ -140,6 +143,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     resize(1024, 720);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Where the user left it: size, position and maximised state.
+    restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
 }
 
 TfrmMain::~TfrmMain() {
@@ -251,10 +256,18 @@ void TfrmMain::DisableCommands() {
 
 void TfrmMain::EnableCommandsByRights() {
     for (const CommandAction& c : commands_)
-        c.action->setEnabled(dmApp->HasRight(c.def->Item, c.def->Right));
+        c.action->setEnabled(dmApp->HasRight(
+            c.def->RightsItem.isEmpty() ? c.def->Item : c.def->RightsItem, c.def->Right));
     Command(QStringLiteral("ChangePassword"))->setEnabled(true);
     UpdateMenus();
     UpdateSessionPanels();
+}
+
+void TfrmMain::UpdateCommands() {
+    if (dmApp && dmApp->IsOpen() && !dmApp->CurrentUserId().isEmpty())
+        EnableCommandsByRights();
+    else
+        DisableCommands();
 }
 
 // A menu is enabled when one of its items, separators aside, is.
@@ -351,6 +364,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    QSettings().setValue(kGeometryKey, saveGeometry());
     if (dmApp)
         dmApp->CloseDataFile();
     UpdateSessionPanels();

@@ -37,6 +37,8 @@ public:
     // Enables every command by the signed-in user's rights; a menu is enabled
     // when one of its items is.
     void EnableCommandsByRights();
+    // EnableCommandsByRights while a user is signed in, else DisableCommands.
+    void UpdateCommands() override;
 
     // Opens the data file; the caption shows it. Errors propagate, leaving
     // the caption "Quillon - ".

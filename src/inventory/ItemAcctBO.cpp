@@ -13,6 +13,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 const QString kId = QStringLiteral("Id");
@@ -169,6 +171,20 @@ TboItemAcct::TboItemAcct()
     StockCard.AddField(
         FieldDef(QStringLiteral("UnitPrice"), FieldType::Currency).setDisplayLabel("COG/Qty"));
     StockCard.Open();
+    Movements.AddField(FieldDef(QStringLiteral("Date_"), FieldType::DateTime)
+                           .setDisplayLabel(QStringLiteral("Date")));
+    Movements.AddField(FieldDef(QStringLiteral("Source"), FieldType::String, 3));
+    Movements.AddField(FieldDef(QStringLiteral("SourceRef"), FieldType::String, 20)
+                           .setDisplayLabel(QStringLiteral("Ref")));
+    Movements.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
+    Movements.AddField(FieldDef(kQty, FieldType::Float));
+    Movements.AddField(FieldDef(QStringLiteral("Cog"), FieldType::Currency)
+                           .setDisplayLabel(QStringLiteral("Value")));
+    Movements.AddField(FieldDef(QStringLiteral("RunningQty"), FieldType::Float)
+                           .setDisplayLabel(QStringLiteral("Qty on Hand")));
+    Movements.AddField(FieldDef(QStringLiteral("RunningValue"), FieldType::Currency)
+                           .setDisplayLabel(QStringLiteral("Value on Hand")));
+    Movements.Open();
 
     auto newHeader = t.OnNewRecord;
     t.OnNewRecord = [this, newHeader](DataSet& h) {
@@ -451,6 +467,41 @@ void TboItemAcct::LoadRecord(int id) {
     LoadWith(Sql.get(header_.load), id);
     Lines.LoadFrom(Sql.get(parts_.load), id);
     loadStockCard(id);
+    loadMovements(id);
+}
+
+void TboItemAcct::loadMovements(int itemId) {
+    EmptyDataSet(Movements);
+    const QVector<db::Row> rows = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select t.Date_, t.SourceKind, t.SourceRef, "
+                       "coalesce(l.Description, t.Description) as Description, l.Qty, l.Cog "
+                       "from ItemTransLine l join ItemTrans t on t.Id = l.MasterId "
+                       "where l.ItemId = :ItemId order by t.Date_, t.Id, l.LineNo_"),
+        {{QStringLiteral("ItemId"), itemId}});
+    double qty = 0;
+    Money value;
+    for (const db::Row& r : rows) {
+        const double moved = r.value(u"Qty").toDouble();
+        const Money cog = r.value(u"Cog").value<Money>();
+        // Quantities are kept to four decimals: the sum is too.
+        qty = std::round((qty + moved) * 1e4) / 1e4;
+        value += cog;
+        Movements.Append();
+        Movements.FieldByName(QStringLiteral("Date_")).setValue(r.value(u"Date_"));
+        const QVariant kind = r.value(u"SourceKind");
+        Movements.FieldByName(QStringLiteral("Source"))
+            .setValue(kind.isNull() ? QString() : SourceKind::Code(kind.toInt()));
+        Movements.FieldByName(QStringLiteral("SourceRef")).setValue(r.value(u"SourceRef"));
+        Movements.FieldByName(QStringLiteral("Description"))
+            .setValue(r.value(u"Description").toString().left(100));
+        Movements.FieldByName(kQty).setValue(moved);
+        Movements.FieldByName(QStringLiteral("Cog")).setValue(QVariant::fromValue(cog));
+        Movements.FieldByName(QStringLiteral("RunningQty")).setValue(qty);
+        Movements.FieldByName(QStringLiteral("RunningValue")).setValue(QVariant::fromValue(value));
+        Movements.Post();
+    }
+    Movements.First();
 }
 
 void TboItemAcct::loadStockCard(int itemId) {
@@ -471,6 +522,7 @@ void TboItemAcct::loadStockCard(int itemId) {
 void TboItemAcct::EmptyBuffers() {
     TCompositeBusinessObject::EmptyBuffers();
     EmptyDataSet(StockCard);
+    EmptyDataSet(Movements);
     names_.clear();
 }
 

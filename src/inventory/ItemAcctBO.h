@@ -36,6 +36,11 @@ public:
     // The stock card: the cost layers of the loaded item, head to tail, with
     // fields Qty, COG and UnitPrice (COG / Qty, zero without quantity).
     DataSet StockCard;
+    // The stock movements of the loaded item by date (then as they were
+    // written): Date_, Source (the source kind's code), SourceRef,
+    // Description, Qty and Cog as moved (out negative), and the quantity and
+    // value on hand after each (RunningQty, RunningValue).
+    DataSet Movements;
 
     // The fields the kind makes required (for the window's labels and tests).
     QStringList RequiredByKind() const { return requiredByKind_; }
@@ -69,6 +74,7 @@ private:
     void validatePart(const Field& f);
     void validateAccount(const Field& f, bool (*fits)(int kind));
     void loadStockCard(int itemId);
+    void loadMovements(int itemId);
     QString lookupName(const QString& table, const QVariant& id);
 
     TableSql header_, parts_;

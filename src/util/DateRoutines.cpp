@@ -1,9 +1,11 @@
 #include "DateRoutines.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTime>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -21,8 +23,9 @@ bool isNoDate(QDate date) {
 }
 
 // Positions of day, month and year in a numeric date format such as
-// "dd.MM.yy"; false when the format names the month or lacks a part.
-bool numericOrder(const QString& format, int order[3]) {
+// "dd.MM.yy"; false when the format lacks a part, or names the month unless
+// `namedMonth` allows it ("d MMM yyyy" gives the order of its numeric twin).
+bool numericOrder(const QString& format, int order[3], bool namedMonth = false) {
     qsizetype first[3] = {-1, -1, -1}; // d, M, y
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -36,7 +39,7 @@ bool numericOrder(const QString& format, int order[3]) {
         const int part = c == u'd' ? 0 : c == u'M' ? 1 : c == u'y' ? 2 : -1;
         if (part < 0)
             continue;
-        if (format.mid(i, 3) == QString(3, c) && c != u'y')
+        if (format.mid(i, 3) == QString(3, c) && c != u'y' && !(namedMonth && c == u'M'))
             return false; // day or month name
         if (first[part] < 0)
             first[part] = i;
@@ -116,7 +119,7 @@ QDate ParseUserDate(const QString& text, const QLocale& locale, QDate today) {
     if (m.hasMatch()) {
         if (m.capturedLength(1) == 4) {
             order[0] = 2, order[1] = 1, order[2] = 0; // year first, as yyyy-MM-dd
-        } else if (!numericOrder(format, order)) {
+        } else if (!numericOrder(format, order, true)) {
             throwInvalid(text);
         }
         const QString yearText = m.captured(order[2] + 1);
@@ -140,7 +143,7 @@ QDate ParseUserDate(const QString& text, const QLocale& locale, QDate today) {
     throwInvalid(text);
 }
 
-QDate ParseDateMacro(const QString& text, QDate today) {
+QDate ParseDateMacro(const QString& text, QDate today, const QLocale& locale) {
     const QString macro = text.trimmed().toUpper();
     if (macro == u"TODAY")
         return today;
@@ -162,5 +165,45 @@ QDate ParseDateMacro(const QString& text, QDate today) {
         return QDate(today.year() - 1, 1, 1);
     if (macro == u"EPYEAR")
         return QDate(today.year() - 1, 12, 31);
-    return ParseUserDate(text, QLocale::system(), today);
+    return ParseUserDate(text, locale, today);
+}
+
+QString NumericDateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    int order[3];
+    if (numericOrder(format, order)) {
+        if (!format.contains(QLatin1String("yyyy")))
+            format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        return format;
+    }
+    // A format that names the month: its parts in its order, as numbers.
+    if (!numericOrder(format, order, true))
+        order[0] = 0, order[1] = 1, order[2] = 2;
+    const QString parts[3] = {QStringLiteral("dd"), QStringLiteral("MM"), QStringLiteral("yyyy")};
+    QStringList inOrder(3);
+    for (int part = 0; part < 3; ++part)
+        inOrder[order[part]] = parts[part];
+    return inOrder.join(u'/');
+}
+
+QDate ParseTypedDate(const QString& text, const QLocale& locale, QDate today) {
+    static const QRegularExpression shortForm(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{1,2})(?:[-/.]([0-9]{1,2}))?[-/.]?")));
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = shortForm.match(t);
+    if (!m.hasMatch())
+        return ParseDateMacro(text, today, locale);
+    int day = m.captured(1).toInt(), month = today.month();
+    if (!m.captured(2).isEmpty()) {
+        month = m.captured(2).toInt();
+        int order[3];
+        // The locale's order of day and month ("12/14" in M/d/yy).
+        if (numericOrder(locale.dateFormat(QLocale::ShortFormat), order, true) &&
+            order[1] < order[0])
+            std::swap(day, month);
+    }
+    const QDate date(today.year(), month, day);
+    if (!date.isValid())
+        throwInvalid(text);
+    return date;
 }

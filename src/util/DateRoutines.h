@@ -31,12 +31,25 @@ QDate FirstDayOfMonth(QDate date);
 QDate LastDayOfMonth(QDate date);
 
 // Reads a date typed by the user: yyyy-MM-dd, or the locale's short date
-// format. A one- or two-digit year falls within 50 years before to 49 years
-// after `today`'s year. Throws DateConvertError: "'text' is not a valid date".
+// format; where that format names the month, its parts may also be typed as
+// numbers in its order ("14/12/2026" for "d MMM yyyy"). A one- or two-digit
+// year falls within 50 years before to 49 years after `today`'s year. Throws
+// DateConvertError: "'text' is not a valid date".
 QDate ParseUserDate(const QString& text, const QLocale& locale = QLocale::system(),
                     QDate today = QDate::currentDate());
 
 // The date macros TODAY, YESTERDAY, BMONTH, EMONTH, BPMONTH, EPMONTH, BYEAR,
 // EYEAR, BPYEAR and EPYEAR (any case, blanks around ignored) relative to
 // `today`; any other text goes to ParseUserDate as it stands.
-QDate ParseDateMacro(const QString& text, QDate today = QDate::currentDate());
+QDate ParseDateMacro(const QString& text, QDate today = QDate::currentDate(),
+                     const QLocale& locale = QLocale::system());
+
+// A date as typed into a date field: a day alone ("14") is that day of
+// `today`'s month, a day and a month ("14/12", in the locale's order) are of
+// `today`'s year; anything else as ParseDateMacro reads it.
+QDate ParseTypedDate(const QString& text, const QLocale& locale = QLocale(),
+                     QDate today = QDate::currentDate());
+
+// The locale's short date format with its month as a number and a
+// four-digit year: "dd/MM/yyyy" for "dd/MM/yy" and for "d MMM yyyy".
+QString NumericDateFormat(const QLocale& locale = QLocale());

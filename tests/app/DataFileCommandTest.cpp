@@ -12,7 +12,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+
+#include <functional>
 
 namespace apptest {
 namespace {
@@ -58,6 +61,49 @@ TEST_F(MainWindowTest, BackupProposesTheNameUpToTheFirstDotAndWritesIt) {
     const auto restored = DataFileCommands::restore(DataFileCommands::findGbak({}), expected,
                                                     dir_.path() + "/restored.gdb");
     EXPECT_TRUE(restored.ok) << qPrintable(restored.output);
+}
+
+TEST_F(MainWindowTest, AFileCommandCancelledOrOnTheOpenFileLeavesTheUserSignedIn) {
+    AddUser(510, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    main_->EnableCommandsByRights();
+    const auto stillSignedIn = [&] {
+        EXPECT_EQ(dmApp->CurrentUserId(), "boss");
+        EXPECT_EQ(main_->UserText(), "User: boss");
+        EXPECT_TRUE(Enabled("SalesInv"));
+        EXPECT_TRUE(main_->Menu("&Sales")->menuAction()->isEnabled());
+        EXPECT_EQ(main_->StatusText(), "Ready");
+    };
+    const struct {
+        const char* command;
+        std::function<void()> answer; // the dialog's Cancel
+    } cases[] = {
+        {"OpenCompany",
+         [] {
+             WhenModal<QFileDialog>([](QFileDialog* d) { QMetaObject::invokeMethod(d, "reject"); },
+                                    "dlgOpenDataFile");
+         }},
+        {"NewCompany",
+         [] { WhenModal<TdlgNewCompany>([](TdlgNewCompany* d) { Click(d, "bbCancel"); }); }},
+        {"Restore", [] { WhenModal<TdlgRestore>([](TdlgRestore* d) { Click(d, "bbCancel"); }); }},
+        // The file already open is chosen again: it stays open as it was.
+        {"OpenCompany",
+         [this] {
+             WhenModal<QFileDialog>(
+                 [this](QFileDialog* d) {
+                     d->selectFile(file_);
+                     QMetaObject::invokeMethod(d, "accept");
+                 },
+                 "dlgOpenDataFile");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        c.answer();
+        main_->Command(c.command)->trigger();
+        stillSignedIn();
+    }
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
 }
 
 TEST_F(MainWindowTest, RestoreNeverOverwritesAnExistingFile) {

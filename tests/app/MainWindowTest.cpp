@@ -7,17 +7,26 @@
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace apptest {
 namespace {
@@ -170,6 +179,204 @@ TEST_F(MainWindowTest, CommandsOpenOneWindowPerNameAndCloseThem) {
     EXPECT_TRUE(main_->MdiArea()->subWindowList().isEmpty());
     EXPECT_FALSE(windows.ListWindows.IsCreated("SalesInv"));
     EXPECT_FALSE(windows.ListWindows.IsCreated("Terms"));
+    dmWindows = &program_->Windows;
+}
+
+// ---- Alt letters ----
+
+// The tab pages a widget sits on: its page of every tab widget around it.
+QMap<const QTabWidget*, int> PagesOf(const QWidget* w, const QWidget* window) {
+    QMap<const QTabWidget*, int> pages;
+    for (const QWidget* x = w; x && x != window; x = x->parentWidget())
+        if (auto* tabs = qobject_cast<const QTabWidget*>(
+                x->parentWidget() ? x->parentWidget()->parentWidget() : nullptr))
+            pages.insert(tabs, tabs->indexOf(const_cast<QWidget*>(x)));
+    return pages;
+}
+
+// Shown with the window, on whichever tab page it is.
+bool Shown(const QWidget* w, const QWidget* window) {
+    for (const QWidget* x = w; x && x != window; x = x->parentWidget()) {
+        const QWidget* parent = x->parentWidget();
+        const bool page = parent && qobject_cast<const QTabWidget*>(parent->parentWidget());
+        if (x->isHidden() && !page)
+            return false;
+    }
+    return true;
+}
+
+// The Alt letters of a window that can be pressed at the same time (on the
+// same tab pages) and name more than one control: "Alt+R: &Refresh, &Report".
+QStringList DuplicateMnemonics(const QWidget* window) {
+    struct Mnemonic {
+        QString keys, text;
+        QMap<const QTabWidget*, int> pages;
+    };
+    QList<Mnemonic> found;
+    const auto add = [&](const QWidget* w, const QString& text) {
+        const QString keys = QKeySequence::mnemonic(text).toString();
+        if (!keys.isEmpty() && Shown(w, window))
+            found.append({keys, text, PagesOf(w, window)});
+    };
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* button = qobject_cast<const QAbstractButton*>(w))
+            add(w, button->text());
+        else if (auto* label = qobject_cast<const QLabel*>(w); label && label->buddy())
+            add(w, label->text());
+        else if (auto* box = qobject_cast<const QGroupBox*>(w))
+            add(w, box->title());
+        else if (auto* tabs = qobject_cast<const QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(w, tabs->tabText(i));
+    }
+    const auto together = [](const Mnemonic& a, const Mnemonic& b) {
+        for (auto it = a.pages.begin(); it != a.pages.end(); ++it)
+            if (b.pages.contains(it.key()) && b.pages.value(it.key()) != it.value())
+                return false;
+        return true;
+    };
+    QStringList duplicates;
+    for (int i = 0; i < found.size(); ++i)
+        for (int j = i + 1; j < found.size(); ++j)
+            if (found[i].keys == found[j].keys && together(found[i], found[j]))
+                duplicates << found[i].keys + ": " + found[i].text + ", " + found[j].text;
+    return duplicates;
+}
+
+QStringList DuplicateMnemonics(const QList<QAction*>& actions) {
+    QMap<QString, QString> seen;
+    QStringList duplicates;
+    for (const QAction* a : actions) {
+        const QString keys = QKeySequence::mnemonic(a->text()).toString();
+        if (keys.isEmpty() || a->isSeparator())
+            continue;
+        if (seen.contains(keys))
+            duplicates << keys + ": " + seen.value(keys) + ", " + a->text();
+        seen.insert(keys, a->text());
+    }
+    return duplicates;
+}
+
+TEST_F(MainWindowTest, EveryMenuAndWindowHasUniqueAltLetters) {
+    // The menu bar, and each menu on its own.
+    EXPECT_EQ(DuplicateMnemonics(main_->menuBar()->actions()), QStringList());
+    for (const TMenuDef& m : MenuTable())
+        EXPECT_EQ(DuplicateMnemonics(main_->Menu(m.Caption)->actions()), QStringList())
+            << qPrintable(m.Caption);
+
+    // Every window the program registers, as it opens.
+    AddUser(501, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    main_->EnableCommandsByRights();
+    main_->show();
+    TWindowContext& windows = program_->Windows;
+    for (TWindowRepository* repository : {&windows.ListWindows, &windows.RecordWindows,
+                                          &windows.SingleRecordWindows, &windows.OtherWindows})
+        for (const QString& name : repository->Names()) {
+            SCOPED_TRACE(name.toStdString());
+            TfrmMdiChild* window = nullptr;
+            try {
+                window = main_->OpenWindow(*repository, name);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            if (!window)
+                continue;
+            EXPECT_EQ(DuplicateMnemonics(window), QStringList());
+            main_->CloseAllChildren();
+        }
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+}
+
+TEST_F(MainWindowTest, AMaximisedReportFillsTheAreaAndTheMainWindowComesBackAsLeft) {
+    AddUser(501, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    main_->EnableCommandsByRights();
+    main_->show();
+    const auto fills = [&] {
+        QMdiSubWindow* sub = main_->MdiArea()->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(sub->isMaximized());
+        QCoreApplication::processEvents();
+        auto* grid = sub->widget()->findChild<QTableWidget*>("grdRows");
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->columnCount(), 1);
+        int columns = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            columns += grid->columnWidth(c);
+        EXPECT_EQ(sub->widget()->width(), sub->contentsRect().width());
+        EXPECT_GT(grid->width(), main_->MdiArea()->viewport()->width() * 9 / 10);
+        EXPECT_EQ(columns, grid->viewport()->width()); // the names take what is left
+    };
+    main_->Command("TB")->trigger();
+    main_->MdiArea()->activeSubWindow()->widget()->findChild<QPushButton*>("bbCompute")->click();
+    main_->MdiArea()->activeSubWindow()->showMaximized();
+    fills();
+    // Closed maximised, it opens maximised, filling the area again.
+    main_->CloseAllChildren();
+    main_->Command("TB")->trigger();
+    main_->MdiArea()->activeSubWindow()->widget()->findChild<QPushButton*>("bbCompute")->click();
+    fills();
+    main_->CloseAllChildren();
+
+    // The main window's own size and place are kept.
+    const QRect placed(40, 50, 900, 640);
+    main_->setGeometry(placed);
+    QCoreApplication::processEvents();
+    main_->close();
+    TfrmMain again;
+    again.ReopenOnFirstShow = false;
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.geometry(), placed);
+    again.showMaximized();
+    QCoreApplication::processEvents();
+    again.close();
+    TfrmMain third;
+    third.ReopenOnFirstShow = false;
+    third.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(third.isMaximized());
+    third.close();
+    QSettings().remove("Windows"); // the next tests start from the defaults
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+}
+
+TEST_F(MainWindowTest, CtrlTabSwitchesTheActiveWindowsPagesNotTheWindows) {
+    AddUser(501, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    main_->EnableCommandsByRights();
+    main_->show();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    TWindowContext windows;
+    const auto paged = [] {
+        TfrmMdiChild* w = StubWindow("Paged");
+        auto* tabs = new QTabWidget(w);
+        tabs->setObjectName("tabs");
+        for (const char* page : {"One", "Two"}) {
+            auto* p = new QWidget;
+            (new QLineEdit(p))->setObjectName(page);
+            tabs->addTab(p, page);
+        }
+        (new QVBoxLayout(w))->addWidget(tabs);
+        return w;
+    };
+    windows.ListWindows.Register("SalesInv", [] { return StubWindow("Other"); });
+    windows.ListWindows.Register("Terms", paged);
+    dmWindows = &windows;
+    main_->Command("SalesInv")->trigger();
+    main_->Command("Terms")->trigger();
+    TfrmMdiChild* window = windows.ListWindows.Find("Terms");
+    ASSERT_NE(window, nullptr);
+    auto* tabs = window->findChild<QTabWidget*>("tabs");
+    window->findChild<QLineEdit*>("One")->setFocus();
+    for (const int page : {1, 0}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), page);
+        EXPECT_EQ(main_->MdiArea()->activeSubWindow()->widget(), window);
+    }
+    main_->CloseAllChildren();
     dmWindows = &program_->Windows;
 }
 

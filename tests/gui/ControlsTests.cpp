@@ -3,11 +3,16 @@
 #include "QtPrinters.h"
 
 #include "framework/DataSet.h"
+#include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
+#include "framework/windows/MdiChild.h"
 
 #include "core/windows/MessageBoxPrompt.h"
+#include "util/DateRoutines.h"
 #include "util/Money.h"
+
+#include "ScriptedPrompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,8 +21,10 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -86,6 +93,34 @@ TEST_F(Buffer, GridGreysWhatItCannotEditAndShowsTheRecordBeingInserted) {
     EXPECT_EQ(model.data(cell(0, 1), Qt::DisplayRole).toString(), "Apple");
     ds.Cancel();
     EXPECT_EQ(model.rowCount(), 1);
+}
+
+TEST(DataSetModel, ListsShowIsFlagsAsCheckMarksAndOtherLettersAsText) {
+    DataSet ds;
+    ds.AddField(FieldDef("IsClosed", FieldType::String, 1));
+    ds.AddField(FieldDef("Kind", FieldType::String, 1));
+    ds.AddField(FieldDef("ISACTIVE", FieldType::String, 1)); // as the database names it
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("IsClosed").setValue("T");
+    ds.FieldByName("Kind").setValue("T");
+    ds.FieldByName("ISACTIVE").setValue("F");
+    ds.Post();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TDataSetModel model(&source);
+    model.SetColumns({TGridColumn("IsClosed"), TGridColumn("Kind"), TGridColumn("ISACTIVE")});
+    const auto cell = [&](int column, int role) {
+        return model.data(model.index(0, column), role);
+    };
+    EXPECT_EQ(cell(0, Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(cell(2, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(cell(1, Qt::DisplayRole).toString(), "T"); // a kind, not a flag
+    EXPECT_FALSE(cell(1, Qt::CheckStateRole).isValid());
+    model.SetEditable(true); // a line grid marks its own check-box columns
+    EXPECT_EQ(cell(0, Qt::DisplayRole).toString(), "T");
+    source.SetDataSet(nullptr);
 }
 
 TEST(LookupComboBox, OffersOnlyAcceptedRowsYetShowsAHeldKey) {
@@ -198,6 +233,185 @@ TEST(DateEdit, TakesTypedDatesAlsoWhenEmptyAndOpensTheCalendarAtToday) {
     EXPECT_EQ(calendar->monthShown(), QDate::currentDate().month());
     calendar->window()->hide();
     EXPECT_TRUE(empty.IsNull()); // looking is not choosing
+}
+
+// A date field bound to a buffer, between two other fields, as in a window.
+class DateField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c()); // its dates: "14 Dec 2026"
+        ds.AddField(FieldDef("Day", FieldType::DateTime));
+        ds.Open();
+        ds.Append();
+        source.SetDataSet(&ds);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(before = new QLineEdit);
+        layout->addWidget(date = new TDateEdit);
+        layout->addWidget(after = new QLineEdit);
+        BindDateEdit(date, &source, "Day");
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void TearDown() override {
+        source.SetDataSet(nullptr);
+        QLocale::setDefault(QLocale::system());
+    }
+    void typeInto(const QString& text) {
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, text);
+    }
+    QDate held() { return ds.FieldByName("Day").value().toDate(); }
+
+    DataSet ds;
+    TDataSource source;
+    QWidget form;
+    QLineEdit* before = nullptr;
+    TDateEdit* date = nullptr;
+    QLineEdit* after = nullptr;
+    testsupport::ScriptedPrompt prompt;
+};
+
+TEST_F(DateField, TakesNumericIsoAndShortFormsAndOneTabLeavesIt) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        QString typed;
+        QDate date;
+    } cases[] = {
+        {"14/12/2026", QDate(2026, 12, 14)}, // as the field shows it
+        {"5 Dec 2026", QDate(2026, 12, 5)},  // the locale's own short form
+        {"2026-12-14", QDate(2026, 12, 14)},    {"9", QDate(today.year(), today.month(), 9)},
+        {"14/12", QDate(today.year(), 12, 14)},
+    };
+    EXPECT_EQ(date->displayFormat(), NumericDateFormat(QLocale()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        date->SetNull();
+        typeInto(c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        EXPECT_EQ(held(), c.date);
+        EXPECT_EQ(date->text(), QLocale().toString(c.date, date->displayFormat()));
+    }
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join('\n').toStdString();
+
+    // An empty field is left with one Tab, either way, and stays empty.
+    date->SetNull();
+    before->setFocus();
+    for (auto [key, to] : {std::pair{Qt::Key_Tab, static_cast<QWidget*>(date)},
+                           std::pair{Qt::Key_Tab, static_cast<QWidget*>(after)},
+                           std::pair{Qt::Key_Backtab, static_cast<QWidget*>(date)},
+                           std::pair{Qt::Key_Backtab, static_cast<QWidget*>(before)}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), to);
+    }
+    EXPECT_TRUE(date->IsNull());
+}
+
+TEST_F(DateField, TextThatIsNoDateIsRefusedByNameAndStaysForCorrection) {
+    date->SetValue(QDate(2026, 12, 1));
+    ds.FieldByName("Day").setValue(QDate(2026, 12, 1).startOfDay());
+    for (const QString typed : {"14/13/2026", "31/2", "14 Dex"}) {
+        SCOPED_TRACE(typed.toStdString());
+        prompt.errors.clear();
+        typeInto(typed);
+        QTest::keyClick(date, Qt::Key_Return); // refused where it stands
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(prompt.errors, QStringList({"'" + typed + "' is not a valid date",
+                                              "'" + typed + "' is not a valid date"}));
+        EXPECT_EQ(date->text(), typed);
+        EXPECT_EQ(held(), QDate(2026, 12, 1));
+        // A save does not take the last date for what was typed.
+        EXPECT_THROW(ds.Post(), std::exception);
+        EXPECT_EQ(date->text(), typed);
+    }
+    typeInto("2/12/2026"); // corrected
+    QTest::keyClick(date, Qt::Key_Tab);
+    ds.Post();
+    EXPECT_EQ(held(), QDate(2026, 12, 2));
+}
+
+TEST(NumberFields, RefuseWhatCannotBePartOfANumberAsItIsTyped) {
+    DataSet ds;
+    ds.AddField(FieldDef("Amount", FieldType::Currency));
+    ds.AddField(FieldDef("Count", FieldType::Integer));
+    ds.AddField(FieldDef("Name", FieldType::String, 20));
+    ds.Open();
+    ds.Append();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"Amount", "12a3.4b5", "123.45"},
+        {"Amount", "-1,2x00.5.0", "-1,200.50"},
+        {"Count", "1.5e3", "153"},
+        {"Name", "Apple 1.5", "Apple 1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit edit;
+        BindEdit(&edit, &source, c.field);
+        QTest::keyClicks(&edit, c.typed);
+        EXPECT_EQ(edit.text(), c.kept);
+    }
+
+    // An amount cell of a grid alike.
+    TDataSetModel model(&source);
+    model.SetColumns({TGridColumn("Amount")});
+    model.SetEditable(true);
+    TDBGrid grid;
+    grid.SetDataModel(&model);
+    grid.show();
+    grid.setCurrentIndex(model.index(0, 0));
+    static_cast<QAbstractItemView&>(grid).edit(model.index(0, 0));
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClicks(editor, "4a2.5x");
+    EXPECT_EQ(editor->text(), "42.5");
+    ds.Cancel();
+    source.SetDataSet(nullptr);
+}
+
+TEST(WindowKeys, CtrlTabAndCtrlPageDownSwitchTabPagesRoundAndFocusThePage) {
+    TfrmMdiChild window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(&window);
+    auto* tabs = new QTabWidget;
+    layout->addWidget(tabs);
+    QList<QLineEdit*> fields;
+    for (const char* page : {"One", "Two", "Three"}) {
+        auto* w = new QWidget;
+        auto* inner = new QVBoxLayout(w);
+        inner->addWidget(fields.emplace_back(new QLineEdit));
+        tabs->addTab(w, page);
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    fields[0]->setFocus();
+    const struct {
+        QKeyCombination keys;
+        int page;
+    } steps[] = {
+        {Qt::ControlModifier | Qt::Key_Tab, 1},
+        {Qt::ControlModifier | Qt::Key_PageDown, 2},
+        {Qt::ControlModifier | Qt::Key_PageDown, 0},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 2},
+        {Qt::ControlModifier | Qt::Key_PageUp, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.page);
+        QTest::keyClick(QApplication::focusWidget(), step.keys.key(),
+                        step.keys.keyboardModifiers());
+        EXPECT_EQ(tabs->currentIndex(), step.page);
+        EXPECT_EQ(QApplication::focusWidget(), fields[step.page]);
+    }
 }
 
 TEST_F(Buffer, AmountsShowThousandsSeparatorsAndAreTypedWithOrWithout) {

@@ -166,6 +166,55 @@ TEST_F(ItemWindows, AnInventoryItemAndAnAssemblyOfTwoPartsAreTypedAndSaved) {
     EXPECT_EQ(m->rowCount(), 2);
 }
 
+TEST_F(ItemWindows, TheStockCardShowsTheMovementsByDateWithWhatWasOnHandAfterEach) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, CostMethodKind, IsActive) "
+            "values (7, 1, 2, 'Widget', 1, 'T')");
+    // Written out of date order: the card goes by date.
+    const struct {
+        int id;
+        QDate date;
+        const char* ref;
+        double qty;
+        const char* cog;
+    } moves[] = {
+        {1, QDate(2026, 12, 12), "PI-2", 1.5, "18.00"},
+        {2, QDate(2026, 12, 10), "PI-1", 5, "50.00"},
+        {3, QDate(2026, 12, 11), "SI-1", -2, "-20.00"},
+    };
+    for (const auto& m : moves) {
+        execSql("insert into ItemTrans (Id, Version, Date_, SourceKind, SourceRef) "
+                "values (:Id, 1, :D, 1, :Ref)",
+                {{"Id", m.id}, {"D", m.date.startOfDay()}, {"Ref", m.ref}});
+        execSql("insert into ItemTransLine (MasterId, LineNo_, Kind, ItemId, Qty, Cog) "
+                "values (:Id, 1, :Kind, 7, :Qty, :Cog)",
+                {{"Id", m.id}, {"Kind", m.qty < 0 ? 1 : 0}, {"Qty", m.qty}, {"Cog", m.cog}});
+    }
+    TfrmItemAcct* w = newItem();
+    ASSERT_NE(w, nullptr);
+    w->CancelClick();
+    ASSERT_TRUE(w->Find({"Id"}, {7}));
+    QAbstractItemModel* m = w->grdMovementsModel;
+    ASSERT_EQ(m->rowCount(), 3);
+    const int ref = 2, value = 4, onHand = 5, valueOnHand = 6;
+    const struct {
+        const char* ref;
+        double onHand;
+        const char* value;
+        const char* valueOnHand;
+    } expected[] = {{"PI-1", 5, "50.00", "50.00"},
+                    {"SI-1", 3, "-20.00", "30.00"},
+                    {"PI-2", 4.5, "18.00", "48.00"}};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(text(m, r, ref), expected[r].ref);
+        EXPECT_EQ(text(m, r, value), expected[r].value);
+        EXPECT_DOUBLE_EQ(m->data(m->index(r, onHand), Qt::EditRole).toDouble(), expected[r].onHand);
+        EXPECT_EQ(text(m, r, valueOnHand), expected[r].valueOnHand);
+    }
+    EXPECT_EQ(m->headerData(valueOnHand, Qt::Horizontal).toString(), "Value on Hand");
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+}
+
 TEST_F(ItemWindows, TheTypeShowsThePagesPanelsAndFieldsItUses) {
     TfrmItemAcct* w = newItem();
     ASSERT_NE(w, nullptr);

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -179,6 +180,7 @@ TEST_F(InvoiceWindows, ASalesInvoiceIsTypedSavedCorrectedVoidedAndDeleted) {
     // Voided after the second question.
     QAction* voidInvoice = w->tbOthers->menu()->actions().value(0);
     EXPECT_EQ(voidInvoice, w->miVoidInvoice);
+    EXPECT_FALSE(w->lbVoid->isVisibleTo(w));
     prompt_.answers = {UserPrompt::Cancel};
     voidInvoice->trigger();
     EXPECT_EQ(scalar("select IsClosed from SalesInv").toString(), "F");
@@ -192,6 +194,22 @@ TEST_F(InvoiceWindows, ASalesInvoiceIsTypedSavedCorrectedVoidedAndDeleted) {
     EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 10.0);
     EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "0.00");
     EXPECT_TRUE(w->cbIsClosed->isChecked());
+    EXPECT_TRUE(w->lbVoid->isVisibleTo(w));
+    EXPECT_EQ(w->lbVoid->text(), "VOID");
+    // The list shows its Closed flag as a check mark, not as "T".
+    auto* list = qobject_cast<TfrmSalesInvList*>(windows_->ListWindows.Find("SalesInv"));
+    ASSERT_NE(list, nullptr);
+    list->RefreshClick();
+    QAbstractItemModel* rows = list->Grid->model();
+    const int closed = rows->columnCount() - 1;
+    EXPECT_EQ(rows->headerData(closed, Qt::Horizontal).toString(), "Closed");
+    EXPECT_EQ(rows->data(rows->index(0, closed), Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(rows->data(rows->index(0, closed), Qt::DisplayRole).toString(), "");
+    // Opened again by hand, it is no longer void; Cancel puts it back.
+    w->cbIsClosed->click();
+    EXPECT_FALSE(w->lbVoid->isVisibleTo(w));
+    w->bbCancel->click();
+    EXPECT_TRUE(w->lbVoid->isVisibleTo(w));
 
     prompt_.answers = {UserPrompt::Ok};
     QTest::mouseClick(w->navBo->ButtonOf(TDBNavigator::nbDelete), Qt::LeftButton);
@@ -203,6 +221,39 @@ TEST_F(InvoiceWindows, ASalesInvoiceIsTypedSavedCorrectedVoidedAndDeleted) {
                       .toInt(),
                   0)
             << table;
+}
+
+TEST_F(InvoiceWindows, TabFromTheItemOpensTheQuantitySelectedInAPlainlyFramedCell) {
+    stockWidgets();
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    QTableView* grid = w->grdLine;
+    grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return); // the first line
+    type("Widget");
+    press(Qt::Key_Tab);
+    const QModelIndex qty = w->grdLineModel->index(0, TfrmInvoice::colQty);
+    ASSERT_EQ(grid->currentIndex(), qty);
+    QWidget* editor = grid->indexWidget(qty);
+    ASSERT_NE(editor, nullptr);
+    auto* text = qobject_cast<QLineEdit*>(editor);
+    if (!text)
+        text = editor->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->text().isEmpty());
+    EXPECT_EQ(text->selectedText(), text->text()); // typed digits replace it
+    type("3");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w->grdLineModel->data(qty, Qt::EditRole).toDouble(), 3.0);
+
+    // The current cell wears a frame of its own colour.
+    w->grdLine->CommitEditor(); // the price, open after Enter
+    grid->setCurrentIndex(qty);
+    const QRect cell = grid->visualRect(qty);
+    const QImage shot = grid->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(cell.left() + 1, cell.center().y()), TDBGrid::CurrentCellColor());
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << errors().toStdString();
 }
 
 TEST_F(InvoiceWindows, APurchaseInvoiceIsSavedUnderTheVendorsNumber) {

@@ -414,6 +414,47 @@ TEST_F(JournalWindows, AnEntryIsTypedSavedCorrectedAndDeletedWithTheKeyboardAlon
     EXPECT_EQ(w->StatusText(), "GJ-00001 deleted");
 }
 
+TEST_F(JournalWindows, EnterGoesOnThroughTheHeaderAndKeysReachTheLinesSaveAndStartAnew) {
+    TfrmGJ* w = newEntry();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    addLine(w, 29, "100", "");
+    addLine(w, 11, "", "100");
+
+    // Enter moves on through the header as Tab does; it never saves.
+    w->deDate->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(focus(), w->edDescription);
+    type("March rent");
+    press(Qt::Key_Return);
+    EXPECT_NE(focus(), w->edDescription);
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
+    EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
+
+    // Alt+L into the lines, F12 from them to what follows them.
+    w->edDescription->setFocus();
+    press(Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(focus(), w->grdLine);
+    press(Qt::Key_F12);
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_TRUE(w->isAncestorOf(focus()));
+    EXPECT_FALSE(focus() == w->grdLine || w->grdLine->isAncestorOf(focus()));
+    EXPECT_TRUE(w->pnlData->isAncestorOf(focus())) << focus()->objectName().toStdString();
+
+    // Ctrl+Enter saves from any field; Ctrl+N starts the next entry.
+    w->edDescription->setFocus();
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 1);
+    EXPECT_EQ(scalar("select Description from GJ").toString(), "March rent");
+    press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(w->BusinessObject->Table.State(), DataSetState::Insert);
+    EXPECT_EQ(w->edDescription->text(), "");
+    EXPECT_EQ(w->grdLineModel->rowCount(), 0);
+}
+
 TEST_F(JournalWindows, ALineIsAddedOnlyAfterTheOneBeforeIsComplete) {
     TfrmGJ* w = newEntry();
     QToolButton* add = w->navLine->ButtonOf(TDBNavigator::nbInsert);

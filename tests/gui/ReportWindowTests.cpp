@@ -14,6 +14,7 @@
 #include "reports/dmPL.h"
 #include "reports/windows/Registration.h"
 #include "reports/windows/StatementWindow.h"
+#include "reports/windows/StockReportWindow.h"
 #include "reports/windows/TaxableJournalWindow.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -95,8 +97,9 @@ TEST_F(ReportWindows, TrialBalanceAndBalanceSheetPresets) {
     EXPECT_EQ(bs->grdRows->item(bank, 2)->text(), "0.00");
 }
 
-TEST_F(ReportWindows, TaxableJournalRefreshAndTotals) {
+TEST_F(ReportWindows, TaxableJournalListsAsItOpensAndRefreshes) {
     auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
+    EXPECT_TRUE(prompt_.errors.isEmpty()); // no tax item: nothing to list yet
     QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
     EXPECT_EQ(prompt_.errors.value(0), "Tax item not defined!");
     w->CloseChild();
@@ -107,12 +110,32 @@ TEST_F(ReportWindows, TaxableJournalRefreshAndTotals) {
     execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
             "Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-1', :D, 'x', 100, 10, 'S', 10)",
             {{"D", QDate::currentDate().startOfDay()}});
+    prompt_.errors.clear();
     w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
     EXPECT_EQ(w->cbTax->currentText(), "VAT 10");
-    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
-    EXPECT_EQ(w->grdTaxableModel->rowCount(), 1);
+    EXPECT_EQ(w->grdTaxableModel->rowCount(), 1); // listed without Refresh
     EXPECT_EQ(w->lbTaxableTotal->text(), "100.00");
     EXPECT_EQ(w->lbTaxTotal->text(), "10.00");
+    execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
+            "Taxable, TaxId, Kind, Tax) values (1, 2, 1, 'SI-2', :D, 'y', 50, 10, 'S', 5)",
+            {{"D", QDate::currentDate().startOfDay()}});
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(w->grdTaxableModel->rowCount(), 2);
+    EXPECT_EQ(w->lbTaxableTotal->text(), "150.00");
+    EXPECT_EQ(w->lbTaxTotal->text(), "15.00");
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+
+    // A From date that is none stops the Refresh with its message, not a
+    // list of the last date the field held.
+    w->deFrom->setFocus();
+    w->deFrom->selectAll();
+    QTest::keyClicks(w->deFrom, "31/2");
+    execSql("delete from Taxable");
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    ASSERT_FALSE(prompt_.errors.isEmpty());
+    EXPECT_EQ(prompt_.errors.last(), "'31/2' is not a valid date");
+    EXPECT_EQ(w->grdTaxableModel->rowCount(), 2);
+    EXPECT_EQ(w->deFrom->text(), "31/2");
 }
 
 class ReportPrinting : public ReportWindows, public TRecordingPrintOutput {
@@ -157,19 +180,14 @@ TEST_F(ReportPrinting, TrialBalancePreviewAndPrintCarryTheRowsShown) {
     EXPECT_EQ(printed[0].PageText(0), previewed[0].PageText(0));
 }
 
-TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAfterRefresh) {
+TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAsItOpens) {
     execSql("insert into ItemAcct (Id, Version, Kind, Name, Perc, IsActive) "
             "values (10, 1, 6, 'VAT 10', 10, 'T')");
     execSql("insert into Taxable (SourceKind, SourceId, LineNo_, SourceRef, Date_, Description, "
             "Taxable, TaxId, Kind, Tax) values (1, 1, 1, 'SI-7', :D, 'Desks', 300, 10, 'S', 30)",
             {{"D", QDate::currentDate().startOfDay()}});
     auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
-    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
-    EXPECT_EQ(prompt_.errors.value(0), "Data not available!");
-    EXPECT_TRUE(printed.isEmpty());
-
-    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
-    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton); // listed as it opened
     ASSERT_EQ(printed.size(), 1) << prompt_.errors.join('\n').toStdString();
     EXPECT_EQ(printDialogs, QVector<bool>{false});
     const QString text = printed[0].PageText(0);
@@ -180,6 +198,53 @@ TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAfterRefresh) {
     commands->Preview();
     ASSERT_EQ(previewed.size(), 1);
     EXPECT_TRUE(previewed[0].PageText(0).contains("SI-7"));
+}
+
+TEST_F(ReportPrinting, TheStockReportListsItemsWithTheirLayersAsItOpensPrintsAndExports) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, CostMethodKind, QtyOnHand, Balance, "
+            "IsActive) values (7, 1, 2, 'Widget', 1, 3, 30, 'T')");
+    execSql("insert into Bucket (ItemId, LineNo_, Qty, COG) values (7, 1, 1, 8)");
+    execSql("insert into Bucket (ItemId, LineNo_, Qty, COG) values (7, 2, 2, 22)");
+    auto* w = open<TfrmStockReport>(windows_->OtherWindows, "TfrmStockReport");
+    ASSERT_NE(w, nullptr);
+    const auto rows = [w] {
+        QStringList out;
+        for (int r = 0; r < w->grdRows->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->grdRows->columnCount(); ++c)
+                cells << (w->grdRows->item(r, c) ? w->grdRows->item(r, c)->text().trimmed()
+                                                 : QString());
+            out << cells.join('|');
+        }
+        // The fixture's own items (no stock) come before the widget.
+        while (!out.isEmpty() && !out.first().contains("Widget"))
+            out.removeFirst();
+        return out;
+    };
+    EXPECT_EQ(rows(), QStringList({"7|Widget|3.00|30.00|30.00", "|layer 1 (unit 8.00)|1.00|8.00|",
+                                   "|layer 2 (unit 11.00)|2.00|22.00|", "|Total||30.00|30.00"}));
+    EXPECT_EQ(w->grdRows->horizontalHeaderItem(2)->text(), "On Hand");
+
+    QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1) << prompt_.errors.join('\n').toStdString();
+    const QString text = printed[0].PageText(0);
+    for (const char* expected : {"Stock Report", "Widget", "layer 2", "30.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("stock.csv");
+    ASSERT_TRUE(w->ExportCsv(csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString exported = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(exported.contains("Widget")) << exported.toStdString();
+    EXPECT_TRUE(exported.contains("layer 1")) << exported.toStdString();
+
+    // As of a day: the movements up to it, without layers.
+    w->deAsOf->SetValue(QDate(2026, 1, 31));
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(rows(), QStringList({"7|Widget|0.00|0.00|0.00", "|Total||0.00|0.00"}));
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
 }
 
 } // namespace

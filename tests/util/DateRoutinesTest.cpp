@@ -135,7 +135,10 @@ TEST(DateRoutines, UserDatesFollowTheLocaleShortFormat) {
         {gb, "2024-01-05", D(2024, 1, 5)},
         {c, "5 Jan 2024", D(2024, 1, 5)},
         {c, "2024-01-05", D(2024, 1, 5)},
-        {c, "5/1/2024", QDate()},
+        // Numbers in the order of a format that names the month.
+        {c, "5/1/2024", D(2024, 1, 5)},
+        {c, "14/12/2026", D(2026, 12, 14)},
+        {c, "12/14/2026", QDate()},
     };
     for (const auto& lc : cases) {
         SCOPED_TRACE(lc.locale.name().toStdString() + " " + lc.text);
@@ -145,6 +148,48 @@ TEST(DateRoutines, UserDatesFollowTheLocaleShortFormat) {
             EXPECT_THROW(ParseUserDate(QString::fromUtf8(lc.text), lc.locale, today),
                          DateConvertError);
     }
+}
+
+TEST(DateRoutines, TypedShortFormsTakeTheMissingPartsFromToday) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale c = QLocale::c();
+    const QDate today = D(2026, 2, 10);
+    const LocaleCase cases[] = {
+        {gb, "14", D(2026, 2, 14)},
+        {gb, " 3 ", D(2026, 2, 3)},
+        {gb, "14/12", D(2026, 12, 14)},
+        {us, "12/14", D(2026, 12, 14)},
+        {c, "14/12", D(2026, 12, 14)},
+        {c, "14.12.", D(2026, 12, 14)},
+        {gb, "30", QDate()},
+        {gb, "14/13", QDate()},
+        {gb, "0", QDate()},
+        {gb, "14/12/2026", D(2026, 12, 14)},
+        {gb, "2026-12-14", D(2026, 12, 14)},
+        {gb, "today", today},
+        {gb, "x14", QDate()},
+    };
+    for (const auto& lc : cases) {
+        SCOPED_TRACE(lc.locale.name().toStdString() + " " + lc.text);
+        const QString text = QString::fromUtf8(lc.text);
+        if (lc.date.isValid()) {
+            EXPECT_EQ(ParseTypedDate(text, lc.locale, today), lc.date);
+        } else {
+            try {
+                ParseTypedDate(text, lc.locale, today);
+                ADD_FAILURE() << "accepted";
+            } catch (const DateConvertError& e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), "'" + text + "' is not a valid date");
+            }
+        }
+    }
+}
+
+TEST(DateRoutines, NumericDateFormatsSpellTheMonthAsANumberAndTheWholeYear) {
+    EXPECT_EQ(NumericDateFormat(QLocale::c()), "dd/MM/yyyy");
+    EXPECT_EQ(NumericDateFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "M/d/yyyy");
+    EXPECT_EQ(NumericDateFormat(QLocale(QLocale::German, QLocale::Germany)), "dd.MM.yyyy");
 }
 
 } // namespace

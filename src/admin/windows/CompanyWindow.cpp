@@ -33,7 +33,7 @@ TfrmCompany::TfrmCompany(QWidget* parent) : TfrmSBO(parent) {
     edShipToAddress = addressMemo("edShipToAddress", pnlData);
     edTaxRegistrationNo = new QLineEdit(pnlData);
     edTaxRegistrationNo->setObjectName(QStringLiteral("edTaxRegistrationNo"));
-    bbCopy = new QPushButton(QStringLiteral("&Copy >"), pnlData);
+    bbCopy = new QPushButton(QStringLiteral("Co&py >"), pnlData);
     bbCopy->setObjectName(QStringLiteral("bbCopy"));
 
     auto label = [&](const char* text, QWidget* buddy) {
@@ -41,7 +41,7 @@ TfrmCompany::TfrmCompany(QWidget* parent) : TfrmSBO(parent) {
         l->setBuddy(buddy);
         return l;
     };
-    grid->addWidget(label("N&ame:", edName), 0, 0);
+    grid->addWidget(label("&Name:", edName), 0, 0);
     grid->addWidget(edName, 0, 1, 1, 4);
     grid->addWidget(label("A&ddress:", edAddress), 1, 0, Qt::AlignTop);
     grid->addWidget(edAddress, 1, 1);

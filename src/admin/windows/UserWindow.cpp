@@ -105,7 +105,7 @@ TfrmUser::TfrmUser(QWidget* parent) : TfrmBO(parent) {
     Rights = new TRightsPanel(pcUser);
     Rights->setObjectName(QStringLiteral("Rights"));
     Rights->OnModified = [this] { changed(); };
-    pcUser->addTab(Rights, QStringLiteral("Additional Ri&ghts"));
+    pcUser->addTab(Rights, QStringLiteral("A&dditional Rights"));
     pcUser->addTab(makePasswordPage(), QStringLiteral("&Password"));
     layout->addWidget(pcUser, 1);
 

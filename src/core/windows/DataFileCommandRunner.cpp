@@ -44,7 +44,9 @@ QString TDataFileCommandRunner::FindGbak() const {
 
 void TDataFileCommandRunner::Finish() {
     host_.SetStatusText(kReady);
-    host_.DisableCommands();
+    // A command the user cancelled, or a file that did not change, leaves
+    // the user signed in; a file opened or closed signed them out.
+    host_.UpdateCommands();
 }
 
 void TDataFileCommandRunner::NewCompany() {
@@ -119,7 +121,7 @@ void TDataFileCommandRunner::OpenCompany() {
             QCoreApplication::processEvents();
             host_.OpenDataFileCommand(file);
         },
-        [this] { host_.DisableCommands(); });
+        [this] { host_.UpdateCommands(); });
 }
 
 void TDataFileCommandRunner::Backup() {

@@ -18,6 +18,9 @@ public:
     // Opens the data file and shows it in the caption (errors propagate).
     virtual void OpenDataFileCommand(const QString& fileName) = 0;
     virtual void DisableCommands() = 0;
+    // Enables the commands for the session as it stands: by the signed-in
+    // user's rights, or only those usable without a user.
+    virtual void UpdateCommands() = 0;
     virtual void SetStatusText(const QString& text) = 0;
 };
 
@@ -39,6 +42,6 @@ public:
 
 private:
     QString FindGbak() const;
-    void Finish(); // status "Ready" and DisableCommands
+    void Finish(); // status "Ready" and UpdateCommands
     TDataFileCommandHost& host_;
 };

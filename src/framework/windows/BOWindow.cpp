@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -35,6 +37,15 @@ TfrmBO::TfrmBO(QWidget* parent) : TfrmRecord(QStringLiteral("Business Object"), 
     CommandRow->addSpacing(8);
     CommandRow->addWidget(navBo);
     AddCommandButtons(QStringLiteral("Ca&ncel"));
+
+    // Ctrl+N: a new record, as the insert button (when the user may add).
+    auto* newRecord = new QShortcut(QKeySequence::New, this);
+    newRecord->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(newRecord, &QShortcut::activated, this, [this] {
+        if (QToolButton* insert = navBo->ButtonOf(TDBNavigator::nbInsert);
+            insert && insert->isEnabled())
+            navBo->Click(TDBNavigator::nbInsert);
+    });
 }
 
 TfrmBO::~TfrmBO() {
@@ -128,7 +139,9 @@ TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TD
     navigator->setObjectName(QStringLiteral("navLine"));
     navigator->SetDataSource(lines);
     auto* tools = new QHBoxLayout;
-    tools->addWidget(new QLabel(QStringLiteral("Lines:"), pnlData));
+    // Alt+L takes the focus from the header into the lines.
+    auto* label = new QLabel(QStringLiteral("&Lines:"), pnlData);
+    tools->addWidget(label);
     tools->addWidget(navigator);
     tools->addStretch(1);
     layout->addLayout(tools);
@@ -140,8 +153,16 @@ TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TD
     grid->SetDataModel(model);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    label->setBuddy(grid);
     SetUpLineGrid(grid, navigator, lines);
     layout->addWidget(grid, 1);
+    // F12 takes it from the lines to the fields below them.
+    auto* below = new QShortcut(QKeySequence(Qt::Key_F12), grid);
+    below->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(below, &QShortcut::activated, this, [grid] {
+        grid->CommitEditor();
+        FocusFirstAfter(grid);
+    });
     lineSources_ << lines;
     return {navigator, grid};
 }

@@ -6,12 +6,35 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
 // ---- TDBGrid ----
 
+namespace {
+
+// The grid's own cell editors: an amount cell refuses letters as they are
+// typed, as amount fields do.
+class TFieldDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        const auto* model = qobject_cast<const TDataSetModel*>(index.model());
+        if (edit && model)
+            if (const auto field = model->ColumnField(index.column()))
+                ApplyNumberValidator(edit, *field);
+        return editor;
+    }
+};
+
+} // namespace
+
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new TFieldDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
@@ -123,8 +146,15 @@ void TDBGrid::goToCell(int row, int column) {
     const QModelIndex at = model_->index(row, column);
     setCurrentIndex(at);
     // A refused move (the line left cannot be posted) leaves the cursor.
-    if (model_->CurrentRow() == row)
-        scrollTo(at);
+    if (model_->CurrentRow() != row)
+        return;
+    scrollTo(at);
+    // A plain cell (a number or a text) opens at once with its text
+    // selected, so what is typed replaces it; pick lists and check boxes
+    // wait for a key.
+    if (IsLineGrid() && hasFocus() && itemDelegateForIndex(at) == itemDelegate() &&
+        cellEditable(row, column) && currentIndex() == at)
+        edit(at, AllEditTriggers, nullptr);
 }
 
 void TDBGrid::MoveToNextCell() {
@@ -228,6 +258,31 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QTableView::keyPressEvent(event);
+}
+
+QColor TDBGrid::CurrentCellColor() {
+    return QColor(0xd9, 0x5f, 0x02); // orange: apart from any selection colour
+}
+
+void TDBGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QModelIndex at = currentIndex();
+    if (!IsLineGrid() || !at.isValid())
+        return;
+    const QRect cell = visualRect(at);
+    if (!cell.isValid() || !viewport()->rect().intersects(cell))
+        return;
+    QPainter p(viewport());
+    const bool focused = hasFocus() || (editor_ && editor_->hasFocus());
+    QColor fill = CurrentCellColor();
+    fill.setAlpha(focused ? 48 : 24);
+    if (state() != EditingState)
+        p.fillRect(cell.adjusted(1, 1, -1, -1), fill);
+    QPen pen(CurrentCellColor(), focused ? 2 : 1);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
 }
 
 bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/LookupRows.h"
 
+#include <QColor>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -45,10 +46,15 @@ public:
     // Writes what the open cell editor holds into the buffer and closes it.
     void CommitEditor();
 
+    // The frame drawn around the current cell of a line grid: strong while
+    // the grid has the focus, so the cell being typed into is plain to see.
+    static QColor CurrentCellColor();
+
 signals:
     void RecordActivated();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

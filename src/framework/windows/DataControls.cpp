@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -38,10 +39,7 @@ bool SameKey(const QVariant& a, const QVariant& b) {
 namespace {
 
 QString dateFormat() {
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QLatin1String("yyyy")))
-        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return f;
+    return NumericDateFormat(QLocale());
 }
 
 // Keys that type into a control (not the ones that move between controls).
@@ -70,6 +68,32 @@ QVariant moneyFromText(const Field& field, const QString& text) {
 }
 
 } // namespace
+
+// ---- TNumberValidator ----
+
+TNumberValidator::TNumberValidator(FieldType type, QObject* parent)
+    : QValidator(parent), type_(type) {}
+
+QValidator::State TNumberValidator::validate(QString& input, int&) const {
+    // What can still become a number: a sign, digits with thousands
+    // separators and, for amounts and quantities, one decimal point.
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?[0-9,]*(\\.[0-9]*)?\\s*$"));
+    static const QRegularExpression whole(QStringLiteral("^\\s*[-+]?[0-9,]*\\s*$"));
+    const bool integer = type_ == FieldType::SmallInt || type_ == FieldType::Integer;
+    // The rest is for the field to judge when the text is written ("-"
+    // alone is refused with its message): an editor never holds on to
+    // input that it calls unfinished without a word.
+    return (integer ? whole : decimal).match(input).hasMatch() ? Acceptable : Invalid;
+}
+
+void ApplyNumberValidator(QLineEdit* edit, const Field& field) {
+    const bool number = isNumberType(field.def().type) && !field.events().OnGetText;
+    auto* validator = qobject_cast<const TNumberValidator*>(edit->validator());
+    if (number && (!validator || validator->Type() != field.def().type))
+        edit->setValidator(new TNumberValidator(field.def().type, edit));
+    else if (!number && validator)
+        edit->setValidator(nullptr);
+}
 
 QString FormatFieldValue(const FieldDef& def, const QVariant& v) {
     if (v.isNull() || !v.isValid())
@@ -264,11 +288,57 @@ QDate TDateEdit::ParseText(const QString& text) {
     if (t.isEmpty())
         return {};
     try {
-        return ParseUserDate(t, QLocale());
+        return ParseTypedDate(t, QLocale());
     } catch (const DateConvertError&) {
     }
     // The field's own format (the locale's, with a four-digit year).
     return QLocale().toDate(t, dateFormat());
+}
+
+bool TDateEdit::HasInvalidText() const {
+    const QString typed = text();
+    return !typed.trimmed().isEmpty() && !ParseText(typed).isValid();
+}
+
+QString TDateEdit::InvalidTextMessage() const {
+    return QStringLiteral("'%1' is not a valid date").arg(text().trimmed());
+}
+
+void TDateEdit::CheckTypedDates(const QWidget* within) {
+    for (const TDateEdit* edit : within->findChildren<TDateEdit*>())
+        if (edit->isVisibleTo(within) && edit->HasInvalidText())
+            throw Exception(edit->InvalidTextMessage());
+}
+
+bool TDateEdit::keepInvalidText(const std::function<void()>& interpret) {
+    if (!HasInvalidText()) {
+        interpret();
+        return false;
+    }
+    // The spin box would put the last date back: the typed text stays for
+    // correction instead, and the date with it.
+    const QString typed = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    interpret();
+    if (lineEdit()->text() != typed) {
+        const QSignalBlocker block(lineEdit());
+        lineEdit()->setText(typed);
+        lineEdit()->setCursorPosition(cursor);
+    }
+    return true;
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent* event) {
+    const bool invalid = keepInvalidText([&] { QDateEdit::focusOutEvent(event); });
+    // Leaving the window for another one or for a menu says nothing yet.
+    const Qt::FocusReason reason = event->reason();
+    if (invalid && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        ShowException(Exception(InvalidTextMessage()));
+}
+
+bool TDateEdit::focusNextPrevChild(bool next) {
+    // Tab leaves the field: it never walks through the date's parts.
+    return QWidget::focusNextPrevChild(next);
 }
 
 QValidator::State TDateEdit::validate(QString& input, int&) const {
@@ -292,7 +362,24 @@ void TDateEdit::keyPressEvent(QKeyEvent* event) {
                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) ||
                         event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     if (typing) {
-        QAbstractSpinBox::keyPressEvent(event);
+        // The date edit would read the text whenever the cursor passes from
+        // one part to the next, putting back a date of its own under the
+        // user's fingers: the text stays as typed until it is read.
+        const QString before = lineEdit()->text();
+        {
+            const QSignalBlocker quiet(lineEdit());
+            QAbstractSpinBox::keyPressEvent(event);
+        }
+        // The change itself is news: the field has text to read.
+        if (lineEdit()->text() != before)
+            emit lineEdit()->textChanged(lineEdit()->text());
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && HasInvalidText()) {
+        // Refused where it was typed; the window does not move on.
+        ShowException(Exception(InvalidTextMessage()));
+        event->accept();
         return;
     }
     QDateEdit::keyPressEvent(event);
@@ -467,6 +554,8 @@ protected:
             edit_->setMaxLength(field->def().size);
         if (field && isNumberType(field->def().type))
             edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (field)
+            ApplyNumberValidator(edit_, *field);
         edit_->setText(field ? FieldEditText(*field) : QString());
     }
     void SetEditable(bool editable) override { SetReadOnlyLook(edit_, !editable); }
@@ -480,7 +569,7 @@ protected:
             return moneyFromText(field, text);
         case FieldType::DateTime:
             try {
-                return ParseDateMacro(text).startOfDay();
+                return ParseTypedDate(text, QLocale()).startOfDay();
             } catch (const DateConvertError& e) {
                 throw Exception(QString::fromLocal8Bit(e.what()));
             }
@@ -663,7 +752,14 @@ protected:
     void ShowValue(const Field* field) override {
         edit_->SetValue(field ? field->value() : QVariant());
     }
+    void FlushInput() override {
+        if (!edit_->HasInvalidText())
+            SteppedLink::FlushInput();
+    }
     QVariant InputValue(const Field&) const override {
+        // Text that is no date is not saved as the date the field held.
+        if (edit_->HasInvalidText())
+            throw Exception(edit_->InvalidTextMessage());
         const QVariant d = edit_->Value();
         return d.isNull() ? QVariant() : QVariant(d.toDate().startOfDay());
     }

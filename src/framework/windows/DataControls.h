@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPointer>
+#include <QValidator>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -55,11 +57,15 @@ private:
     bool allowEmpty_ = false;
 };
 
-// A date field that may also hold no date (shown blank). A date is typed as
-// text, in the locale's short format or as yyyy-MM-dd, also into an empty
-// field, and read when the field is left or Enter is pressed; the arrow keys
-// step the part under the cursor; the calendar opens at the field's date, or
-// at today when it has none.
+// A date field that may also hold no date (shown blank). It shows the
+// locale's short format in numbers (NumericDateFormat). A date is typed as
+// text, in that format, in the locale's own or as yyyy-MM-dd, or short
+// ("14": that day of this month, "14/12": of this year), also into an empty
+// field, and read when the field is left or Enter is pressed. Text that is
+// no date is refused with a message naming it and stays in the field for
+// correction (the field keeps its last date meanwhile). Tab always leaves
+// the field; the arrow keys step the part under the cursor; the calendar
+// opens at the field's date, or at today when it has none.
 class TDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -72,14 +78,44 @@ public:
     void SetValue(const QVariant& value); // a date, a date-time or null
     // The date a text stands for: invalid when it is none (blank is none).
     static QDate ParseText(const QString& text);
+    // The field holds typed text that is no date.
+    bool HasInvalidText() const;
+    QString InvalidTextMessage() const;
+    // Throws the message of the first date field inside `within` that holds
+    // text that is no date: a command reading dates does not run on the
+    // last date such a field held while it shows something else.
+    static void CheckTypedDates(const QWidget* within);
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Runs the spin box's reading of the text; typed text that is no date
+    // is put back afterwards. Returns whether it was such text.
+    bool keepInvalidText(const std::function<void()>& interpret);
 };
+
+// Refuses, as they are typed, characters that cannot be part of a number of
+// the type: letters in an amount, a decimal point in a count.
+class TNumberValidator : public QValidator {
+    Q_OBJECT
+public:
+    explicit TNumberValidator(FieldType type, QObject* parent = nullptr);
+    State validate(QString& input, int& pos) const override;
+    FieldType Type() const { return type_; }
+
+private:
+    FieldType type_;
+};
+// Gives an edit of a number field (amounts, counts, quantities) the number
+// validator; other fields, and those that format their own text, type freely.
+void ApplyNumberValidator(QLineEdit* edit, const Field& field);
 
 // True when two keys are the same value (numbers compared as numbers).
 bool SameKey(const QVariant& a, const QVariant& b);

@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <QRegularExpression>
 
 namespace {
 
@@ -132,13 +131,20 @@ bool TDataSetModel::cellEditable(int row, int column) const {
     return conditionField >= 0 && c.EditableWhen(valueAt(row, conditionField));
 }
 
+bool TDataSetModel::IsFlagField(const FieldDef& def) {
+    // The database names its columns in capitals ("ISCLOSED").
+    return def.type == FieldType::String && def.size == 1 && def.name.size() > 2 &&
+           def.name.startsWith(QLatin1String("Is"), Qt::CaseInsensitive);
+}
+
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
     const int fi = fieldIndex(index.column());
     if (!index.isValid() || fi < 0 || index.row() >= rows_)
         return {};
     try {
         const FieldDef& def = GetDataSet()->FieldAt(fi).def();
-        const bool check = def.type == FieldType::Boolean || columns_.at(index.column()).CheckBox;
+        const bool check = def.type == FieldType::Boolean || columns_.at(index.column()).CheckBox ||
+                           (!editable_ && IsFlagField(def));
         switch (role) {
         case Qt::DisplayRole:
             return check ? QVariant() : QVariant(textAt(index.row(), index.column()));
@@ -204,6 +210,11 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
         if (role == Qt::CheckStateRole)
             v = value.toInt() == Qt::Checked ? QStringLiteral("T") : QStringLiteral("F");
         const Field field = ds->FieldAt(fieldIndex(index.column(), true));
+        // An emptied cell is no value, as an emptied field is (blanks are no
+        // number or date either).
+        if (v.typeId() == QMetaType::QString && field.def().type != FieldType::String &&
+            field.def().type != FieldType::Memo && v.toString().trimmed().isEmpty())
+            v = QVariant();
         // An editor left without a change writes nothing (the record stays
         // unmodified).
         if (field.def().convert(v) == field.value())

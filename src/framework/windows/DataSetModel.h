@@ -61,7 +61,8 @@ struct TGridColumn {
 // A table model over the rows of a data source's cursor. Rows are read
 // without moving the cursor (DataSet::ValueAt / DisplayTextAt); a record
 // being inserted shows as the last row. In an editable model, cells that
-// cannot be edited are greyed; Boolean fields are check boxes.
+// cannot be edited are greyed; Boolean fields are check boxes, and so are
+// one-letter "T" / "F" flags named Is... in a model that is only read (lists).
 class TDataSetModel : public QAbstractTableModel, private DataSetObserver {
     Q_OBJECT
 public:
@@ -72,6 +73,9 @@ public:
     const QList<TGridColumn>& Columns() const { return columns_; }
     void SetEditable(bool on);
     bool Editable() const { return editable_; }
+    // A one-letter field named Is... in any case ("IsClosed", "ISACTIVE"):
+    // a "T" / "F" flag.
+    static bool IsFlagField(const FieldDef& def);
 
     TDataSource* Source() const { return source_; }
     DataSet* GetDataSet() const;

@@ -371,7 +371,10 @@ void TdlgFilter::StoreFilter(TWhereDef& def) {
 }
 
 void TdlgFilter::accept() {
-    if (Guarded([this] { StoreFilter(whereDef_); }))
+    if (Guarded([this] {
+            TDateEdit::CheckTypedDates(this);
+            StoreFilter(whereDef_);
+        }))
         QDialog::accept();
 }
 

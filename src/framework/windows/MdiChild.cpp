@@ -2,13 +2,19 @@
 
 #include "framework/windows/WindowRepository.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 TfrmMdiChild::ShowFunction& showFunction() {
@@ -19,6 +25,63 @@ TfrmMdiChild::ShowFunction& showFunction() {
 
 TfrmMdiChild::TfrmMdiChild(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Shortcuts of the whole window, also while a field or a grid cell has
+    // the focus.
+    const auto add = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    const auto pressDefault = [this] {
+        if (DefaultButton && DefaultButton->isEnabled() && DefaultButton->isVisibleTo(this))
+            DefaultButton->click();
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Return), pressDefault);
+    add(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)),
+        pressDefault);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { SwitchTabPage(1); });
+    add(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab),
+        [this] { SwitchTabPage(-1); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { SwitchTabPage(1); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { SwitchTabPage(-1); });
+}
+
+bool TfrmMdiChild::SwitchTabPage(int step) {
+    QTabWidget* tabs = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w);
+         w = w->parentWidget())
+        if ((tabs = qobject_cast<QTabWidget*>(w)))
+            break;
+    if (!tabs)
+        for (QTabWidget* t : findChildren<QTabWidget*>())
+            if (t->isVisibleTo(this) && t->count() > 1) {
+                tabs = t;
+                break;
+            }
+    if (!tabs || tabs->count() < 2)
+        return false;
+    const int n = tabs->count();
+    int at = tabs->currentIndex();
+    for (int i = 0; i < n; ++i) {
+        at = ((at + step) % n + n) % n;
+        if (tabs->isTabEnabled(at))
+            break;
+    }
+    tabs->setCurrentIndex(at);
+    // The focus goes to the page's first field (else to the page tabs).
+    QWidget* page = tabs->currentWidget();
+    QWidget* first = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page && page->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled()) {
+            first = w;
+            break;
+        }
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+    else
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 TfrmMdiChild::~TfrmMdiChild() {
@@ -40,7 +103,12 @@ void TfrmMdiChild::SaveLayout() {
     QSettings settings;
     settings.beginGroup(layoutKey(this));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    settings.setValue(QStringLiteral("Geometry"), frame->geometry());
+    // A maximised window keeps the size it had before, and comes back
+    // maximised.
+    const bool maximized = frame->isMaximized();
+    settings.setValue(QStringLiteral("Maximized"), maximized);
+    if (!maximized)
+        settings.setValue(QStringLiteral("Geometry"), frame->geometry());
     for (const QTableView* grid : findChildren<QTableView*>()) {
         if (grid->objectName().isEmpty())
             continue;
@@ -56,8 +124,11 @@ void TfrmMdiChild::RestoreLayout() {
     settings.beginGroup(layoutKey(this));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     const QRect geometry = settings.value(QStringLiteral("Geometry")).toRect();
-    if (geometry.isValid())
+    // A frame shown maximised (the area's others are) keeps filling the area.
+    if (geometry.isValid() && !frame->isMaximized())
         frame->setGeometry(geometry);
+    if (settings.value(QStringLiteral("Maximized")).toBool() && !frame->isMaximized())
+        frame->showMaximized();
     for (QTableView* grid : findChildren<QTableView*>()) {
         if (grid->objectName().isEmpty())
             continue;
@@ -110,6 +181,21 @@ void TfrmMdiChild::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (EnterMovesFocus && plain) {
+            // A button with the focus is pressed; from a field, as in the
+            // grid, on to the next field: never a save.
+            QWidget* focus = QApplication::focusWidget();
+            if (auto* button = qobject_cast<QAbstractButton*>(focus);
+                button && isAncestorOf(button) &&
+                (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
+                button->click();
+                event->accept();
+                return;
+            }
+            focusNextChild();
+            event->accept();
+            return;
+        }
         if (DefaultButton && plain) {
             DefaultButton->click(); // does nothing while the button is disabled
             event->accept();

@@ -53,15 +53,23 @@ public:
     void SetStatusText(const QString& text);
     const QString& StatusText() const { return statusText_; }
 
+    // Switches the tab pages around the focus (or the window's first ones)
+    // by `step` pages, round: Ctrl+Tab and Ctrl+PageDown go on, Ctrl+Shift+Tab
+    // and Ctrl+PageUp back. Returns whether there were pages to switch.
+    bool SwitchTabPage(int step);
+
 signals:
     void StatusTextChanged(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Enter presses DefaultButton (when set and enabled); Escape closes the
-    // window.
+    // Enter presses DefaultButton (when set and enabled), or in windows
+    // whose Enter moves the focus goes to the next field as Tab does (a
+    // button with the focus is pressed);
+    // Ctrl+Enter always presses DefaultButton; Escape closes the window.
     void keyPressEvent(QKeyEvent* event) override;
     QPushButton* DefaultButton = nullptr;
+    bool EnterMovesFocus = false;
 
 private:
     QString statusText_;

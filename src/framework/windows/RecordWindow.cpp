@@ -42,6 +42,7 @@ void TfrmRecord::AddCommandButtons(const QString& cancelCaption) {
     bbCancel = buttons.Cancel;
     bbClose = buttons.Close;
     DefaultButton = bbSave;
+    EnterMovesFocus = true;
     connect(bbSave, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(bbCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });

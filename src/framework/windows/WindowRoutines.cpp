@@ -69,6 +69,21 @@ QWidget* FirstFocusableChild(QWidget* panel) {
     return nullptr;
 }
 
+bool FocusFirstAfter(QWidget* control) {
+    QWidget* window = control->window();
+    QWidget* w = control->nextInFocusChain();
+    for (int guard = 0; w && w != control && guard < 10000; ++guard, w = w->nextInFocusChain()) {
+        if (control->isAncestorOf(w))
+            continue;
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            takesTab(w, window)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void PlaceAfterInTabOrder(QWidget* earlier, QWidget* later) {
     const QList<QWidget*> first = tabChain(earlier);
     const QList<QWidget*> second = tabChain(later);

@@ -30,6 +30,9 @@ bool AskToSaveBeforeClose(const QString& caption, const std::function<void()>& s
 
 // The first control of a panel that takes focus with the Tab key.
 QWidget* FirstFocusableChild(QWidget* panel);
+// Gives the focus to the first control after `control` (and its children)
+// in the tab order of its window. Returns whether there was one.
+bool FocusFirstAfter(QWidget* control);
 
 // The "&Ok" (default), cancel and "&Close" buttons that end a record
 // window's command row, added to the row in that order.

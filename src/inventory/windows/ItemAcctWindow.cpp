@@ -151,13 +151,14 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     setWindowTitle(QStringLiteral("Item"));
     dsPart = new TDataSource(this);
     dsStockCard = new TDataSource(this);
+    dsMovements = new TDataSource(this);
     LetDataPanelGrow(this, pnlData);
     auto* layout = new QVBoxLayout(pnlData);
     layout->setContentsMargins(0, 0, 0, 0);
 
     // Above the pages.
     auto* header = new QGridLayout;
-    auto* lbName = new QLabel(QStringLiteral("&Name:"), pnlData);
+    auto* lbName = new QLabel(QStringLiteral("N&ame:"), pnlData);
     edName = lineEdit(pnlData, "edName", dsBOTable, "Name");
     lbName->setBuddy(edName);
     auto* lbKind = new QLabel(QStringLiteral("&Type:"), pnlData);
@@ -213,7 +214,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     lbTaxable->setBuddy(cbTaxable);
     item->addRow(lbTaxable, cbTaxable);
     edCostPrice = numberEdit(tsItem, "edCostPrice", dsBOTable, "CostPrice");
-    lbCostPrice = new QLabel(QStringLiteral("&Cost Price:"), tsItem);
+    lbCostPrice = new QLabel(QStringLiteral("Cost &Price:"), tsItem);
     lbCostPrice->setBuddy(edCostPrice);
     item->addRow(lbCostPrice, edCostPrice);
     cbPreferredVendAcctId = new TLookupComboBox(tsItem);
@@ -224,7 +225,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     cbPreferredVendAcctId->SetDropDownFilter(
         [](const TLookupRow& row) { return flagIs(row, "IsActive", "T"); });
     BindLookupComboBox(cbPreferredVendAcctId, dsBOTable, QStringLiteral("PreferredVendAcctId"));
-    lbPreferredVend = new QLabel(QStringLiteral("&Preferred Vendor:"), tsItem);
+    lbPreferredVend = new QLabel(QStringLiteral("Pre&ferred Vendor:"), tsItem);
     lbPreferredVend->setBuddy(cbPreferredVendAcctId);
     item->addRow(lbPreferredVend, cbPreferredVendAcctId);
     edCategory = lineEdit(tsItem, "edCategory", dsBOTable, "Category");
@@ -349,7 +350,29 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
          TGridColumn(QStringLiteral("UnitPrice"), QStringLiteral("COG/Qty"), 120)});
     grdStockCard->SetDataModel(grdStockCardModel);
     grdStockCard->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    card->addWidget(grdStockCard, 1);
+    grdMovements = new TDBGrid(tsStockCard);
+    grdMovements->setObjectName(QStringLiteral("grdMovements"));
+    grdMovementsModel = new TDataSetModel(dsMovements, this);
+    grdMovementsModel->SetColumns(
+        {TGridColumn(QStringLiteral("Date_"), QStringLiteral("Date"), 90),
+         TGridColumn(QStringLiteral("Source"), QStringLiteral("Src"), 40),
+         TGridColumn(QStringLiteral("SourceRef"), QStringLiteral("Ref"), 90),
+         TGridColumn(QStringLiteral("Qty"), QStringLiteral("Qty"), 80),
+         TGridColumn(QStringLiteral("Cog"), QStringLiteral("Value"), 100),
+         TGridColumn(QStringLiteral("RunningQty"), QStringLiteral("Qty on Hand"), 90),
+         TGridColumn(QStringLiteral("RunningValue"), QStringLiteral("Value on Hand"), 110)});
+    grdMovements->SetDataModel(grdMovementsModel);
+    grdMovements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* grids = new QHBoxLayout;
+    auto* layers = new QVBoxLayout;
+    layers->addWidget(new QLabel(QStringLiteral("Cost layers:"), tsStockCard));
+    layers->addWidget(grdStockCard, 1);
+    auto* movements = new QVBoxLayout;
+    movements->addWidget(new QLabel(QStringLiteral("Movements:"), tsStockCard));
+    movements->addWidget(grdMovements, 1);
+    grids->addLayout(layers, 2);
+    grids->addLayout(movements, 5);
+    card->addLayout(grids, 1);
     auto* totals = new QHBoxLayout;
     edTotalQty = numberEdit(tsStockCard, "edTotalQty", dsBOTable, "QtyOnHand");
     edTotalCog = numberEdit(tsStockCard, "edTotalCog", dsBOTable, "Balance");
@@ -401,6 +424,7 @@ TfrmItemAcct::~TfrmItemAcct() {
     dsBOTable->OnStateChange = nullptr;
     dsPart->SetDataSet(nullptr);
     dsStockCard->SetDataSet(nullptr);
+    dsMovements->SetDataSet(nullptr);
 }
 
 TboItemAcct* TfrmItemAcct::Item() const {
@@ -412,6 +436,7 @@ void TfrmItemAcct::Connect() {
     if (TboItemAcct* item = Item()) {
         dsPart->SetDataSet(&item->tblLine);
         dsStockCard->SetDataSet(&item->StockCard);
+        dsMovements->SetDataSet(&item->Movements);
     }
     updateControls();
 }

@@ -85,6 +85,11 @@ public:
     TDBGrid* grdStockCard = nullptr;
     TDataSetModel* grdStockCardModel = nullptr;
     TDataSource* dsStockCard = nullptr;
+    // Beside the layers: the item's movements by date with what was on hand
+    // after each.
+    TDBGrid* grdMovements = nullptr;
+    TDataSetModel* grdMovementsModel = nullptr;
+    TDataSource* dsMovements = nullptr;
     QLineEdit* edTotalQty = nullptr;
     QLineEdit* edTotalCog = nullptr;
 

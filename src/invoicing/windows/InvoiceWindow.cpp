@@ -7,6 +7,7 @@
 #include "framework/windows/WindowRoutines.h"
 #include "inventory/ItemKinds.h"
 #include "invoicing/InvoiceBO.h"
+#include "invoicing/InvoiceVoid.h"
 #include "invoicing/windows/InvoiceDialogs.h"
 #include "printing/windows/PrintCommands.h"
 
@@ -160,6 +161,18 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent) : Tfrm
                                   TInvoiceField::CheckBox),
                     pnlData));
     totals_->addWidget(cbIsClosed);
+    lbVoid = new QLabel(QStringLiteral("VOID"), pnlData);
+    lbVoid->setObjectName(QStringLiteral("lbVoid"));
+    QFont voidFont = lbVoid->font();
+    voidFont.setBold(true);
+    voidFont.setPointSizeF(voidFont.pointSizeF() * 1.6);
+    lbVoid->setFont(voidFont);
+    QPalette voidColour = lbVoid->palette();
+    voidColour.setColor(QPalette::WindowText, QColor(0xc0, 0x10, 0x10));
+    lbVoid->setPalette(voidColour);
+    lbVoid->hide();
+    totals_->addSpacing(12);
+    totals_->addWidget(lbVoid);
     totals_->addStretch(1);
     layout->addLayout(totals_);
     AddTotals(
@@ -179,6 +192,14 @@ void TfrmInvoice::UpdateDisplay() {
     TboInvoice* invoice = Invoice();
     cbIsClosed->setVisible(invoice && !invoice->IsEmpty() &&
                            invoice->Table.State() != DataSetState::Insert);
+    lbVoid->setVisible(invoice && IsVoidedInvoice(*invoice));
+}
+
+void TfrmInvoice::FieldChanged(const Field& field) {
+    TfrmBO::FieldChanged(field);
+    if (field.name() == QLatin1String("IsClosed"))
+        if (TboInvoice* invoice = Invoice())
+            lbVoid->setVisible(IsVoidedInvoice(*invoice));
 }
 
 QWidget* TfrmInvoice::makeControl(const TInvoiceField& field, QWidget* parent) {

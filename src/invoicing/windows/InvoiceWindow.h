@@ -9,6 +9,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -97,6 +98,7 @@ public:
     TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent = nullptr);
 
     void UpdateDisplay() override;
+    void FieldChanged(const Field& field) override;
     QSize sizeHint() const override { return {980, 640}; }
 
     TboInvoice* Invoice() const;
@@ -125,6 +127,7 @@ public:
     QCheckBox* cbTaxAfterDisc = nullptr;
     QLineEdit* edTotal = nullptr;
     QCheckBox* cbIsClosed = nullptr;
+    QLabel* lbVoid = nullptr; // "VOID" on a voided invoice (IsVoidedInvoice)
     QPushButton* bbPrint = nullptr;
     QToolButton* tbOthers = nullptr;
     QMenu* pmLine = nullptr;

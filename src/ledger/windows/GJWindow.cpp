@@ -188,7 +188,7 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* header = new QGridLayout;
-    auto* lbRef = new QLabel(QStringLiteral("GJ &No:"), pnlData);
+    auto* lbRef = new QLabel(QStringLiteral("&GJ No:"), pnlData);
     edRef = new QLineEdit(pnlData);
     edRef->setObjectName(QStringLiteral("edRef"));
     edRef->setMaximumWidth(160);

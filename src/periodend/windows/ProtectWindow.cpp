@@ -68,7 +68,9 @@ TfrmProtect::TfrmProtect(QWidget* parent) : TfrmSBO(parent) {
         auto* edit = new TDateEdit(dates);
         edit->setObjectName(QStringLiteral("deProtection") + QLatin1String(letters[i]));
         BindDateEdit(edit, dsBOTable, QStringLiteral("Protection") + QLatin1String(letters[i]));
-        auto* label = new QLabel(QStringLiteral("&") + QLatin1String(letters[i]) + u':', dates);
+        // The letters A, B and C are taken by Cancel and Close: Alt+1 to 3.
+        auto* label =
+            new QLabel(QStringLiteral("%1 (&%2):").arg(QLatin1String(letters[i])).arg(i + 1), dates);
         label->setBuddy(edit);
         datesGrid->addWidget(label, 0, i * 3);
         datesGrid->addWidget(edit, 0, i * 3 + 1);

@@ -60,7 +60,7 @@ bool TPrintCommands::SelectReportForm() {
 QToolButton* TPrintCommands::MakeOthersButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("tbOthers"));
-    button->setText(QStringLiteral("O&thers ..."));
+    button->setText(QStringLiteral("Ot&hers ..."));
     button->setPopupMode(QToolButton::InstantPopup);
     auto* others = new QMenu(button);
     others->addAction(QStringLiteral("&Print Preview"), this, &TPrintCommands::Preview);

@@ -2,6 +2,7 @@
 
 #include "framework/windows/WindowRepository.h"
 #include "reports/windows/StatementWindow.h"
+#include "reports/windows/StockReportWindow.h"
 #include "reports/windows/TaxableJournalWindow.h"
 
 void RegisterReportWindows(TWindowContext& windows) {
@@ -10,4 +11,6 @@ void RegisterReportWindows(TWindowContext& windows) {
     windows.OtherWindows.Register(QStringLiteral("TfrmBS"), [] { return new TfrmBS; });
     windows.OtherWindows.Register(QStringLiteral("TfrmTaxableJournal"),
                                   [] { return new TfrmTaxableJournal; });
+    windows.OtherWindows.Register(QStringLiteral("TfrmStockReport"),
+                                  [] { return new TfrmStockReport; });
 }

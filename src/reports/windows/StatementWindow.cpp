@@ -12,6 +12,7 @@
 #include "reports/dmTB.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,6 +79,7 @@ TfrmStatement::TfrmStatement(const QString& caption, const QString& accessItem,
     grdRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRows->setItemDelegate(new TStatementDelegate(grdRows));
+    grdRows->viewport()->installEventFilter(this);
     layout->addWidget(grdRows, 1);
 
     auto* pnlCommand = new QWidget(this);
@@ -150,6 +152,7 @@ TfrmStatement::TAsOf TfrmStatement::makeAsOf(QWidget* parent, const QString& nam
 
 void TfrmStatement::ComputeClick() {
     Guarded([this] {
+        TDateEdit::CheckTypedDates(this);
         grdRows->clearContents();
         grdRows->setRowCount(0);
         compute();
@@ -178,12 +181,16 @@ void TfrmStatement::showRows(const TReportTable& rows) {
             grdRows->setItem(r, c, item);
         }
     grdRows->resizeRowsToContents();
-    resizeEvent(nullptr);
+    layOutColumns();
 }
 
-void TfrmStatement::resizeEvent(QResizeEvent* event) {
-    if (event)
-        TfrmMdiChild::resizeEvent(event);
+bool TfrmStatement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdRows->viewport() && event->type() == QEvent::Resize)
+        layOutColumns();
+    return TfrmMdiChild::eventFilter(watched, event);
+}
+
+void TfrmStatement::layOutColumns() {
     const int n = grdRows->columnCount();
     if (n == 0)
         return;

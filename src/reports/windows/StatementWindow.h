@@ -58,7 +58,10 @@ protected:
     // The rows shown as a printed document.
     std::shared_ptr<const report::TReportDocument> printout() const;
     void showRows(const TReportTable& rows);
-    void resizeEvent(QResizeEvent* event) override;
+    // The amount columns keep their width; the names take the rest of the
+    // grid's width, whenever the grid changes size (also maximised).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void layOutColumns();
 
     // An "As Of:" preset list and its date: choosing a preset sets the date,
     // editing the date selects "Custom".

@@ -100,7 +100,7 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     bbClose->setObjectName(QStringLiteral("bbClose"));
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    // Nothing prints before the first Refresh.
+    // Nothing prints before the journal is listed.
     print_ = new TPrintCommands(
         this, QStringLiteral("TaxableJournal"), ReportKind::TaxableJournal,
         [this] { return std::any(dm_.get()); },
@@ -147,12 +147,17 @@ void TfrmTaxableJournal::Connect() {
     dsTaxable->SetDataSet(&dm_->qryTaxable);
     deFrom->setDate(QDate::currentDate());
     deTo->setDate(QDate::currentDate());
+    // The journal lists as it opens: an empty window would read as "no tax".
+    // Without a tax item there is nothing to list until one is made.
+    if (cbTax->count() > 0)
+        RefreshClick();
 }
 
 void TfrmTaxableJournal::RefreshClick() {
     Guarded([this] {
         if (!dm_)
             return;
+        TDateEdit::CheckTypedDates(this);
         if (cbTax->currentText().trimmed().isEmpty() || cbTax->currentIndex() < 0)
             throw Exception(TdmTaxableJournal::TaxNotDefined);
         dm_->LoadTaxable(cbType->currentIndex() == 0 ? QStringLiteral("S") : QStringLiteral("P"),

@@ -1,0 +1,157 @@
+#include "reports/windows/StockReportWindow.h"
+
+#include "core/Exceptions.h"
+#include "core/UserPrompt.h"
+#include "framework/windows/DataControls.h"
+#include "framework/windows/WindowRoutines.h"
+#include "printing/PrintForm.h"
+#include "printing/ReportPrintForms.h"
+#include "reports/StockReportTable.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+TfrmStockReport::TfrmStockReport(QWidget* parent) : TfrmMdiChild(parent) {
+    setWindowTitle(QStringLiteral("Stock Report"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* filter = new QHBoxLayout;
+    deAsOf = new TDateEdit(this);
+    deAsOf->setObjectName(QStringLiteral("deAsOf"));
+    deAsOf->SetNull();
+    auto* asOf = new QLabel(QStringLiteral("&As of:"), this);
+    asOf->setBuddy(deAsOf);
+    bbRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
+    bbRefresh->setObjectName(QStringLiteral("bbRefresh"));
+    filter->addWidget(asOf);
+    filter->addWidget(deAsOf);
+    filter->addWidget(new QLabel(QStringLiteral("(blank: now, with the cost layers)"), this));
+    filter->addStretch(1);
+    filter->addWidget(bbRefresh);
+    layout->addLayout(filter);
+
+    grdRows = new QTableWidget(this);
+    grdRows->setObjectName(QStringLiteral("grdRows"));
+    grdRows->verticalHeader()->hide();
+    grdRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRows->setWordWrap(false);
+    layout->addWidget(grdRows, 1);
+
+    auto* command = new QHBoxLayout;
+    bbPreview = new QPushButton(QStringLiteral("Pre&view"), this);
+    bbPreview->setObjectName(QStringLiteral("bbPreview"));
+    bbPrint = new QPushButton(QStringLiteral("&Print"), this);
+    bbPrint->setObjectName(QStringLiteral("bbPrint"));
+    bbExportCsv = new QPushButton(QStringLiteral("Export &CSV"), this);
+    bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
+    bbClose = new QPushButton(QStringLiteral("C&lose"), this);
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    command->addWidget(bbPreview);
+    command->addWidget(bbPrint);
+    command->addWidget(bbExportCsv);
+    command->addStretch(1);
+    command->addWidget(bbClose);
+    layout->addLayout(command);
+    DefaultButton = bbRefresh;
+
+    connect(bbRefresh, &QPushButton::clicked, this, &TfrmStockReport::RefreshClick);
+    connect(bbPreview, &QPushButton::clicked, this, &TfrmStockReport::PreviewClick);
+    connect(bbPrint, &QPushButton::clicked, this, &TfrmStockReport::PrintClick);
+    connect(bbExportCsv, &QPushButton::clicked, this, &TfrmStockReport::ExportCsvClick);
+    connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
+}
+
+void TfrmStockReport::Connect() {
+    rows_ = LoadStockReportTable(); // refused without the right
+    loaded_ = true;
+    showRows();
+}
+
+void TfrmStockReport::RefreshClick() {
+    Guarded([this] {
+        TDateEdit::CheckTypedDates(this);
+        const QVariant day = deAsOf->Value();
+        rows_ =
+            LoadStockReportTable(day.isNull() ? std::nullopt : std::optional<QDate>(day.toDate()));
+        loaded_ = true;
+        showRows();
+    });
+}
+
+void TfrmStockReport::showRows() {
+    grdRows->clear();
+    grdRows->setColumnCount(rows_.ColumnCount);
+    const int headings = std::min(rows_.HeadingRows, int(rows_.Rows.size()));
+    QStringList labels;
+    for (int c = 0; c < rows_.ColumnCount; ++c)
+        labels << (headings > 0 ? rows_.Rows[0].Cells[c].Text : QString());
+    grdRows->setHorizontalHeaderLabels(labels);
+    grdRows->setRowCount(int(rows_.Rows.size()) - headings);
+    for (int r = headings; r < rows_.Rows.size(); ++r)
+        for (int c = 0; c < rows_.ColumnCount; ++c) {
+            const TReportCell& cell = rows_.Rows[r].Cells[c];
+            auto* item = new QTableWidgetItem(
+                cell.Level > 0 ? QString(cell.Level * 4, u' ') + cell.Text : cell.Text);
+            QFont f = item->font();
+            f.setBold(cell.Bold);
+            item->setFont(f);
+            item->setTextAlignment(
+                Qt::AlignVCenter |
+                (cell.Alignment == TReportCell::Align::Right ? Qt::AlignRight : Qt::AlignLeft));
+            grdRows->setItem(r - headings, c, item);
+        }
+    grdRows->resizeColumnsToContents();
+    grdRows->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+}
+
+void TfrmStockReport::PreviewClick() {
+    Guarded([this] {
+        if (!loaded_)
+            throw Exception(QStringLiteral("Data not available!"));
+        if (!printOutput())
+            throw Exception(QStringLiteral("No printer available!"));
+        printOutput()->Preview(std::make_shared<report::TReportDocument>(LayOutReportTable(rows_)));
+    });
+}
+
+void TfrmStockReport::PrintClick() {
+    Guarded([this] {
+        if (!loaded_)
+            throw Exception(QStringLiteral("Data not available!"));
+        if (!printOutput())
+            throw Exception(QStringLiteral("No printer available!"));
+        printOutput()->Print(LayOutReportTable(rows_), true, true);
+    });
+}
+
+void TfrmStockReport::ExportCsvClick() {
+    Guarded([this] {
+        if (!loaded_)
+            throw Exception(QStringLiteral("Data not available!"));
+        const QString name = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export CSV"), QStringLiteral("Stock Report.csv"),
+            QStringLiteral("CSV files (*.csv);;All files (*)"));
+        if (!name.isEmpty())
+            ExportCsv(name);
+    });
+}
+
+bool TfrmStockReport::ExportCsv(const QString& fileName) {
+    QSaveFile f(fileName);
+    const QByteArray data = ReportToCsv(rows_).toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        userPrompt().inform(QStringLiteral("Cannot write %1: %2").arg(fileName, f.errorString()));
+        return false;
+    }
+    return true;
+}
