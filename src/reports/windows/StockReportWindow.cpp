@@ -5,7 +5,7 @@
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
-#include "printing/ReportPrintForms.h"
+#include "reports/ReportPrintForms.h"
 #include "reports/StockReportTable.h"
 
 #include <QFileDialog>
