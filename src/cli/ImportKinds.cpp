@@ -617,6 +617,38 @@ private:
     std::unique_ptr<TboPartyAcct> party_;
 };
 
+// Saves the document with the question its save asks (the credit limit,
+// a payment above its amount) answered OK when `ok`; a refused question's
+// text is the record's error.
+void SaveAnswering(TBusinessObject& document, bool ok) {
+    struct Answer : UserPrompt {
+        bool ok = false;
+        QString asked;
+        void inform(const QString&) override {}
+        void error(const QString&) override {}
+        UserPrompt::Answer ask(const QString& question, Buttons) override {
+            asked = question;
+            return ok ? UserPrompt::Ok : UserPrompt::Cancel;
+        }
+        int pickFromList(const QString&, const QStringList&) override { return -1; }
+    } prompt;
+    prompt.ok = ok;
+    setUserPrompt(&prompt);
+    try {
+        document.Save();
+    } catch (const EAbort&) {
+        setUserPrompt(nullptr);
+        throw Exception(prompt.asked.isEmpty()
+                            ? QStringLiteral("The document was not saved.")
+                            : QString(prompt.asked).replace(u'\n', u' ') +
+                                  QStringLiteral(" (--yes-credit saves it)"));
+    } catch (...) {
+        setUserPrompt(nullptr);
+        throw;
+    }
+    setUserPrompt(nullptr);
+}
+
 // Priced item documents (sales and purchase invoices, credit and debit
 // memos): a header and its lines, saved as their windows save them.
 class ItemDocsKind : public FieldKind {
@@ -624,32 +656,8 @@ public:
     enum Doc { SalesInvoice, PurchaseInvoice, CreditMemo, DebitMemo };
     explicit ItemDocsKind(Doc doc) : doc_(doc) {}
 
-    QString Name() const override {
-        switch (doc_) {
-        case SalesInvoice:
-            return QStringLiteral("sales-invoices");
-        case PurchaseInvoice:
-            return QStringLiteral("purchase-invoices");
-        case CreditMemo:
-            return QStringLiteral("credit-memos");
-        case DebitMemo:
-            return QStringLiteral("debit-memos");
-        }
-        return {};
-    }
-    QString Summary() const override {
-        switch (doc_) {
-        case SalesInvoice:
-            return QStringLiteral("sales invoices, posted to ledger, stock and tax");
-        case PurchaseInvoice:
-            return QStringLiteral("purchase invoices, posted to ledger, stock and tax");
-        case CreditMemo:
-            return QStringLiteral("credit memos (customer returns and allowances)");
-        case DebitMemo:
-            return QStringLiteral("debit memos (returns to vendors and their allowances)");
-        }
-        return {};
-    }
+    QString Name() const override { return QLatin1String(kDocs[doc_].name); }
+    QString Summary() const override { return QLatin1String(kDocs[doc_].summary); }
     QString Collection() const override {
         return memo() ? QStringLiteral("memos") : QStringLiteral("invoices");
     }
@@ -736,39 +744,8 @@ protected:
     }
     TBusinessObject& object() override { return document(); }
     void TypeLines(const ImportRecord& r) override { TypeLineColumns(document().tblLine, r); }
-    void SaveObject() override {
-        if (doc_ != SalesInvoice) {
-            document().Save();
-            return;
-        }
-        // The credit-limit question answered as --yes-credit says; refused,
-        // its text is the record's error.
-        struct CreditAnswer : UserPrompt {
-            bool ok = false;
-            QString asked;
-            void inform(const QString&) override {}
-            void error(const QString&) override {}
-            Answer ask(const QString& question, Buttons) override {
-                asked = question;
-                return ok ? UserPrompt::Ok : UserPrompt::Cancel;
-            }
-            int pickFromList(const QString&, const QStringList&) override { return -1; }
-        } prompt;
-        prompt.ok = answerOk;
-        setUserPrompt(&prompt);
-        try {
-            document().Save();
-        } catch (const EAbort&) {
-            setUserPrompt(nullptr);
-            throw Exception(prompt.asked.isEmpty()
-                                ? QStringLiteral("The invoice was not saved.")
-                                : prompt.asked + QStringLiteral(" (--yes-credit saves it)"));
-        } catch (...) {
-            setUserPrompt(nullptr);
-            throw;
-        }
-        setUserPrompt(nullptr);
-    }
+    // The credit-limit question answered as --yes-credit says.
+    void SaveObject() override { SaveAnswering(document(), answerOk); }
     QString Label() override {
         return document().Table.FieldByName(QStringLiteral("Ref")).asString();
     }
@@ -777,12 +754,18 @@ private:
     bool purchase() const { return doc_ == PurchaseInvoice || doc_ == DebitMemo; }
     bool memo() const { return doc_ == CreditMemo || doc_ == DebitMemo; }
     QString group() const { return memo() ? QStringLiteral("Memo") : QStringLiteral("Invoice"); }
-    QString table() const {
-        static const QString tables[] = {QStringLiteral("SalesInv"), QStringLiteral("PurcInv"),
-                                         QStringLiteral("CreditMemo"),
-                                         QStringLiteral("DebitMemo")};
-        return tables[doc_];
-    }
+    QString table() const { return QLatin1String(kDocs[doc_].table); }
+    struct DocInfo {
+        const char* name;
+        const char* summary;
+        const char* table;
+    };
+    static constexpr DocInfo kDocs[] = {
+        {"sales-invoices", "sales invoices, posted to ledger, stock and tax", "SalesInv"},
+        {"purchase-invoices", "purchase invoices, posted to ledger, stock and tax", "PurcInv"},
+        {"credit-memos", "credit memos (customer returns and allowances)", "CreditMemo"},
+        {"debit-memos", "debit memos (returns to vendors and their allowances)", "DebitMemo"},
+    };
     QString party() const {
         return purchase() ? QStringLiteral("Vendor") : QStringLiteral("Customer");
     }
@@ -956,33 +939,8 @@ protected:
             RethrowAt(r.fileLine);
         }
     }
-    void SaveObject() override {
-        // "Amount < Payment!" answered as --yes-credit says.
-        struct Answer : UserPrompt {
-            bool ok = false;
-            QString asked;
-            void inform(const QString&) override {}
-            void error(const QString&) override {}
-            UserPrompt::Answer ask(const QString& question, Buttons) override {
-                asked = question;
-                return ok ? UserPrompt::Ok : UserPrompt::Cancel;
-            }
-            int pickFromList(const QString&, const QStringList&) override { return -1; }
-        } prompt;
-        prompt.ok = answerOk;
-        setUserPrompt(&prompt);
-        try {
-            document().Save();
-        } catch (const EAbort&) {
-            setUserPrompt(nullptr);
-            throw Exception(QString(prompt.asked).replace(u'\n', u' ') +
-                            QStringLiteral(" (--yes-credit saves it)"));
-        } catch (...) {
-            setUserPrompt(nullptr);
-            throw;
-        }
-        setUserPrompt(nullptr);
-    }
+    // "Amount < Payment!" answered as --yes-credit says.
+    void SaveObject() override { SaveAnswering(document(), answerOk); }
     QString Label() override {
         return document().Table.FieldByName(QStringLiteral("Ref")).asString();
     }

@@ -371,6 +371,24 @@ void TCompositeBusinessObject::PrepareForPost() {
             s->SetLineMasterFields(id, version);
 }
 
+void TCompositeBusinessObject::LoadWithLines(const TableSql& header, const TableSql& lines,
+                                             int id) {
+    LoadWith(Sql.get(header.load), id);
+    Lines.LoadFrom(Sql.get(lines.load), id);
+}
+
+void TCompositeBusinessObject::PostWithLines(const TableSql& header, const TableSql& lines) {
+    const bool isNew = Table.State() == DataSetState::Insert;
+    PostWith(Sql.get(header.insert), Sql.get(header.update));
+    Lines.Write(isNew, Table.FieldByName(QStringLiteral("Id")).asInteger(), Sql.get(lines.insert),
+                Sql.get(lines.update), Sql.get(lines.remove));
+}
+
+void TCompositeBusinessObject::DeleteWithLines(const TableSql& header, const TableSql& lines) {
+    DeleteWith(Sql.get(header.remove));
+    Lines.DeleteAll(Table.FieldByName(QStringLiteral("Id")).asInteger(), Sql.get(lines.remove));
+}
+
 void TCompositeBusinessObject::PrepareDelete() {
     for (auto it = lineSets_.rbegin(); it != lineSets_.rend(); ++it)
         (*it)->PrepareDelete();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/BusinessObject.h"
+#include "framework/TableSql.h"
 
 #include <vector>
 
@@ -109,6 +110,12 @@ protected:
     void CaptureInput() override;
     void StampForSave() override;
     void PrepareForPost() override;
+
+    // The standard bodies of LoadRecord, DoPost and DeleteRecord for a header
+    // and its Lines whose statements follow TableSql.
+    void LoadWithLines(const TableSql& header, const TableSql& lines, int id);
+    void PostWithLines(const TableSql& header, const TableSql& lines);
+    void DeleteWithLines(const TableSql& header, const TableSql& lines);
     void PrepareDelete() override;
 };
 

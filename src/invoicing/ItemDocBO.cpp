@@ -205,10 +205,7 @@ void TboItemDoc::TableNewRecord(DataSet& t) {
         cogs->setValueForce(MoneyValue(Money()));
 }
 
-void TboItemDoc::LoadRecord(int id) {
-    LoadWith(Sql.get(header_.load), id);
-    Lines.LoadFrom(Sql.get(lines_.load), id);
-}
+void TboItemDoc::LoadRecord(int id) { LoadWithLines(header_, lines_, id); }
 
 void TboItemDoc::RefreshBuffers() {
     TboCreditInv::RefreshBuffers();
@@ -398,10 +395,7 @@ void TboItemDoc::addTaxRecords() {
 void TboItemDoc::DoPost() {
     if (costedLines())
         Table.FieldByName(kCogs).setValueForce(MoneyValue(cogs_));
-    const bool isNew = Table.State() == DataSetState::Insert;
-    PostWith(Sql.get(header_.insert), Sql.get(header_.update));
-    const int id = Table.FieldByName(kId).asInteger();
-    Lines.Write(isNew, id, Sql.get(lines_.insert), Sql.get(lines_.update), Sql.get(lines_.remove));
+    PostWithLines(header_, lines_);
 }
 
 void TboItemDoc::BeforeDeleteRecord() {
@@ -410,10 +404,7 @@ void TboItemDoc::BeforeDeleteRecord() {
         throw Exception(side_.deleteRefusal);
 }
 
-void TboItemDoc::DeleteRecord() {
-    DeleteWith(Sql.get(header_.remove));
-    Lines.DeleteAll(Table.FieldByName(kId).asInteger(), Sql.get(lines_.remove));
-}
+void TboItemDoc::DeleteRecord() { DeleteWithLines(header_, lines_); }
 
 int TboItemDoc::PartyControlAccount() {
     return LookupInt(side_.partyTable, QStringLiteral("ControlAccountId"),

@@ -452,10 +452,7 @@ QString TboGJ::nameOf(const QString& table, const QVariant& id) {
 
 // ---- load, save, delete ----
 
-void TboGJ::LoadRecord(int id) {
-    LoadWith(Sql.get(header_.load), id);
-    Lines.LoadFrom(Sql.get(lines_.load), id);
-}
+void TboGJ::LoadRecord(int id) { LoadWithLines(header_, lines_, id); }
 
 void TboGJ::RefreshBuffers() {
     TCompositeBusinessObject::RefreshBuffers();
@@ -538,10 +535,7 @@ void TboGJ::DoPost() {
     const DataSetState state = Table.State();
     if (state != DataSetState::Insert && state != DataSetState::Edit)
         throw Exception(QStringLiteral("Error in DoPost!"));
-    const bool isNew = state == DataSetState::Insert;
-    PostWith(Sql.get(header_.insert), Sql.get(header_.update));
-    const int id = Table.FieldByName(kId).asInteger();
-    Lines.Write(isNew, id, Sql.get(lines_.insert), Sql.get(lines_.update), Sql.get(lines_.remove));
+    PostWithLines(header_, lines_);
 }
 
 // Sales tax is credited and purchase tax debited; an amount on the other
@@ -567,7 +561,4 @@ void TboGJ::addTaxRecords() {
     });
 }
 
-void TboGJ::DeleteRecord() {
-    DeleteWith(Sql.get(header_.remove));
-    Lines.DeleteAll(Table.FieldByName(kId).asInteger(), Sql.get(lines_.remove));
-}
+void TboGJ::DeleteRecord() { DeleteWithLines(header_, lines_); }

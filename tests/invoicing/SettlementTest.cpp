@@ -98,10 +98,7 @@ public:
     }
 
 protected:
-    void LoadRecord(int id) override {
-        LoadWith(Sql.get(header_.load), id);
-        Lines.LoadFrom(Sql.get(lines_.load), id);
-    }
+    void LoadRecord(int id) override { LoadWithLines(header_, lines_, id); }
     // What the stored lines had applied goes back; what the lines apply now
     // is applied.
     void BuildPosting() override {
@@ -140,16 +137,8 @@ protected:
                                     l.FieldByName("OldPayment").asMoney());
         });
     }
-    void DoPost() override {
-        const bool isNew = Table.State() == DataSetState::Insert;
-        PostWith(Sql.get(header_.insert), Sql.get(header_.update));
-        Lines.Write(isNew, Table.FieldByName("Id").asInteger(), Sql.get(lines_.insert),
-                    Sql.get(lines_.update), Sql.get(lines_.remove));
-    }
-    void DeleteRecord() override {
-        DeleteWith(Sql.get(header_.remove));
-        Lines.DeleteAll(Table.FieldByName("Id").asInteger(), Sql.get(lines_.remove));
-    }
+    void DoPost() override { PostWithLines(header_, lines_); }
+    void DeleteRecord() override { DeleteWithLines(header_, lines_); }
 
 private:
     void forAllLines(const std::function<void(DataSet&, int)>& fn) {
