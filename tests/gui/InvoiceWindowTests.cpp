@@ -7,6 +7,7 @@
 #include "RecordingPrintOutput.h"
 #include "ScriptedPrompt.h"
 #include "WindowFixture.h"
+#include "core/PasswordHash.h"
 
 #include "core/dmLookup.h"
 #include "framework/BusinessObjectList.h"
@@ -221,6 +222,35 @@ TEST_F(InvoiceWindows, ASalesInvoiceIsTypedSavedCorrectedVoidedAndDeleted) {
                       .toInt(),
                   0)
             << table;
+}
+
+// A user who may only look at invoices is not offered Void; the check before
+// the question refuses it even when it is called.
+TEST_F(InvoiceWindows, VoidIsOfferedOnlyToWhoMayChangeTheInvoice) {
+    TfrmSalesInv* w = newSalesInvoice();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->miVoidInvoice->isEnabled()); // nothing stored yet
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    typeLines(w, {{"Repair", "1"}});
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_TRUE(w->miVoidInvoice->isEnabled());
+    w->CloseChild();
+
+    execSql("insert into User_ (Id, Version, UserId, Name, Password_, IsSuper, IsActive) "
+            "values (7, 1, 'clerk', 'clerk', :Password, 'F', 'T')",
+            {{"Password", PasswordHash::hash("pw")}});
+    execSql("insert into UserRightAssc (MasterId, AccessItemId, AccessRightId) values (7, 4, 1)");
+    dmApp->Login("clerk", "pw");
+    auto* list = open<TfrmSalesInvList>(windows_->ListWindows, "SalesInv");
+    list->EditClick();
+    w = qobject_cast<TfrmSalesInv*>(windows_->RecordWindows.Find("SalesInv"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->miVoidInvoice->isEnabled());
+    w->VoidInvoiceClick();
+    EXPECT_EQ(prompt_.questions, QStringList{});
+    EXPECT_EQ(errors(), "Update right required!");
+    EXPECT_EQ(scalar("select IsClosed from SalesInv").toString(), "F");
 }
 
 TEST_F(InvoiceWindows, TabFromTheItemOpensTheQuantitySelectedInAPlainlyFramedCell) {

@@ -112,6 +112,11 @@ void TfrmBO::RefreshDisplay() {
     TfrmRecord::RefreshDisplay();
 }
 
+void TfrmBO::showEvent(QShowEvent* event) {
+    TfrmRecord::showEvent(event);
+    UpdateCommands();
+}
+
 bool TfrmBO::CanSave() const {
     if (!BusinessObject || !dmApp)
         return false;

@@ -94,9 +94,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Shown again (another user may have signed in meanwhile): the commands
+    // follow the rights as they are now.
+    void showEvent(QShowEvent* event) override;
 
     // Enables the buttons by the user's rights on the record as it stands.
-    void UpdateCommands();
+    virtual void UpdateCommands();
 
 private:
     void navBoBeforeAction(TDBNavigator::Button button);

@@ -105,6 +105,13 @@ TfrmSalesInv::TfrmSalesInv(QWidget* parent)
         QStringLiteral("&Void Invoice"), [this] { VoidInvoiceClick(); }, OthersFirst);
 }
 
+void TfrmSalesInv::UpdateCommands() {
+    TfrmTradeInv::UpdateCommands();
+    if (miVoidInvoice)
+        miVoidInvoice->setEnabled(CanSave() && BusinessObject &&
+                                  BusinessObject->Table.State() != DataSetState::Insert);
+}
+
 void TfrmSalesInv::AttnClick() {
     ExecHeaderDialog<TdlgAttnTo>();
 }

@@ -31,6 +31,10 @@ public:
     void VoidInvoiceClick();
 
     QAction* miVoidInvoice = nullptr;
+
+protected:
+    // Void changes the stored invoice: offered to users who may change it.
+    void UpdateCommands() override;
 };
 
 // A vendor's bill.
