@@ -1,5 +1,6 @@
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/TradeInvBOL.h"
+#include "invoicing/InvoiceVoid.h"
 
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
@@ -121,6 +122,8 @@ TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), invoiceS
     t.AddField(FieldDef(kDeposit, FieldType::Currency).setRequired().setReadOnly());
     t.AddField(FieldDef(kCogs, FieldType::Currency).setRequired().setReadOnly());
     t.AddField(FieldDef(QStringLiteral("Balance"), FieldType::Currency).setCalculated());
+    // "VOID" on a voided invoice, for its print.
+    t.AddField(FieldDef(QStringLiteral("VoidStamp"), FieldType::String, 10).setCalculated());
     tblLine.AddField(FieldDef(kCogs, FieldType::Currency));
 
     DeclareStatements(
@@ -139,12 +142,17 @@ TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), invoiceS
 void TboSalesInv::OpenBufferTables() {
     TboTradeInv::OpenBufferTables();
     auto calc = Table.OnCalcFields;
-    Table.OnCalcFields = [calc](DataSet& t) {
+    Table.OnCalcFields = [this, calc](DataSet& t) {
         if (calc)
             calc(t);
         t.FieldByName(QStringLiteral("Balance"))
             .setValue(
                 MoneyValue(t.FieldByName(kTotal).asMoney() - t.FieldByName(kDeposit).asMoney()));
+        t.FieldByName(QStringLiteral("VoidStamp"))
+            .setValue(t.FieldByName(kIsClosed).asString() == QLatin1String("T") &&
+                              IsVoidedInvoice(*this)
+                          ? QVariant(QStringLiteral("VOID"))
+                          : QVariant());
     };
 }
 

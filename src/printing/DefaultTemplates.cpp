@@ -113,6 +113,7 @@ struct DocSpec {
     // Totals printed under the table's own columns instead (journal entries).
     QVector<QPair<QString, QString>> columnTotals; // column field, header field
     QString wordsField;                            // amount in words of this header field
+    QString stampField; // printed large beside the parties when it holds text ("VOID")
     QStringList signatures;
     QString note;
     QString size = QStringLiteral("Letter");
@@ -209,6 +210,8 @@ QJsonObject documentLayout(const DocSpec& d) {
         x += partyWidth + 4;
     }
     infoRows(title, h, d.infos, w, 2);
+    if (!d.stampField.isEmpty())
+        title << field(h, d.stampField, w - 60, 14, 60, 9).font(18, true).color("#C00000").right();
     double titleHeight = std::max(8.0, 4 + 5.0 * d.infos.size());
     if (!d.parties.isEmpty())
         titleHeight = std::max(titleHeight, 20.0);
@@ -368,6 +371,7 @@ QVector<TShippedTemplate> documents() {
     inv.infos = {{"Your Ref:", "YourRef"}, {"Due Date:", "DueDate"}, {"Ship Via:", "Via"}};
     inv.totals = invoiceTotals("Total Due");
     inv.note = "Thank you for your business. Please quote the invoice number with your payment.";
+    inv.stampField = "VoidStamp";
     add(SourceKind::SalesInvoice, "Sales Invoice", inv);
 
     DocSpec pinv = purchaseDoc("PURCHASE INVOICE", "plPurcInv", "plPurcInvLine", "Invoice No:");

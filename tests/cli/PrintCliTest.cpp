@@ -137,7 +137,18 @@ TEST_F(PrintCli, InvoicesPrintTheirPartyLinesAndTotals) {
         for (const QString& expected : d.expected)
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n"
                                                  << text.toStdString();
+        EXPECT_FALSE(text.contains("VOID")) << d.table;
     }
+
+    // A voided invoice says so on its print.
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr, "update SalesInvLine set Qty = 0, Amount = 0");
+        db::exec(db, tr, "update SalesInv set IsClosed = 'T', SubTotal = 0, Tax = 0, Total = 0");
+    });
+    const QString pdf = dir_.path() + "/void.pdf";
+    ASSERT_EQ(cli({"print", "1", rows("select Id from SalesInv").value(0), file_, "--pdf", pdf}).code,
+              0);
+    EXPECT_TRUE(pdfText(pdf).contains("VOID"));
 }
 
 TEST_F(PrintCli, StatementsAndTheTaxableJournalPrintToPdf) {
