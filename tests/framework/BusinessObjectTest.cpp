@@ -329,20 +329,9 @@ public:
     }
 
 protected:
-    void LoadRecord(int id) override {
-        LoadWith(Sql.get(header_.load), id);
-        Lines.LoadFrom(Sql.get(lines_.load), id);
-    }
-    void DoPost() override {
-        const bool isNew = Table.State() == DataSetState::Insert;
-        PostWith(Sql.get(header_.insert), Sql.get(header_.update));
-        Lines.Write(isNew, Table.FieldByName("Id").asInteger(), Sql.get(lines_.insert),
-                    Sql.get(lines_.update), Sql.get(lines_.remove));
-    }
-    void DeleteRecord() override {
-        DeleteWith(Sql.get(header_.remove));
-        Lines.DeleteAll(Table.FieldByName("Id").asInteger(), Sql.get(lines_.remove));
-    }
+    void LoadRecord(int id) override { LoadWithLines(header_, lines_, id); }
+    void DoPost() override { PostWithLines(header_, lines_); }
+    void DeleteRecord() override { DeleteWithLines(header_, lines_); }
 
 private:
     TableSql header_, lines_;

@@ -29,26 +29,18 @@ protected:
         debit_.reset();
         TradeInvTest::TearDown();
     }
-    template <typename Memo>
-    int memo(Memo& m, const std::vector<L>& lines, std::optional<double> cogs = std::nullopt,
+    // A memo of the fixture's party and tax dated 15 March; a typed cost of
+    // goods on every line when given.
+    int memo(TboItemDoc& m, const std::vector<L>& lines, std::optional<double> cogs = std::nullopt,
              const char* ref = nullptr) {
-        m.StartAppend();
+        start(m, lines, ref);
         m.Table.FieldByName("Date_").setValue(QDate(2026, 3, 15).startOfDay());
-        m.Table.FieldByName(m.Side().partyField).setValue(1);
-        m.Table.FieldByName("TaxId").setValue(int(Vat));
-        if (ref)
-            m.Table.FieldByName("Ref").setValue(ref);
-        DataSet& t = m.tblLine;
-        for (const L& l : lines) {
-            t.Append();
-            t.FieldByName("ItemId").setValue(l.item);
-            t.FieldByName("Qty").setValue(l.qty);
-            if (l.price)
-                t.FieldByName("UnitPrice").setValue(*l.price);
-            if (cogs && t.FindField("Cogs"))
-                t.FieldByName("Cogs").setValue(QVariant::fromValue(Money::fromDouble(*cogs)));
-            t.Post();
-        }
+        if (cogs)
+            m.Lines.ForEachLine([&](DataSet& l) {
+                l.Edit();
+                l.FieldByName("Cogs").setValue(QVariant::fromValue(Money::fromDouble(*cogs)));
+                l.Post();
+            });
         m.Save();
         return m.Table.FieldByName("Id").asInteger();
     }
