@@ -263,6 +263,36 @@ bool TboItemDoc::MovesStock() {
     return HasStockLines();
 }
 
+bool TboItemDoc::StockLooksShort() {
+    if (side_.stockMove != MoveKind::StockOut || !MovesStock() ||
+        dmApp->Preference().value(u"AllowNegativeQty").toString() == u"T")
+        return false;
+    QHash<int, double> wanted;
+    Lines.ForEachLine([&](DataSet& line) {
+        const Field q = line.FieldByName(kQty);
+        if (IsStockKind(line.FieldByName(kKind).asInteger()))
+            wanted[line.FieldByName(kItemId).asInteger()] += q.isNull() ? 1.0 : q.asFloat();
+    });
+    QHash<int, double> returned; // what the stored movement issued comes back first
+    const QVariant stored = Table.FieldByName(kOldItemTransId).value();
+    if (Table.State() == DataSetState::Edit && !stored.isNull()) {
+        db::Statement& q = Sql.get(QStringLiteral(
+            "select ItemId, sum(Qty) from ItemTransLine where MasterId = :Id group by ItemId"));
+        q.setParam(u"Id", stored);
+        q.open(dmApp->Tr());
+        while (q.fetch())
+            returned[q.value(0).toInt()] = -q.value(1).toDouble();
+        q.close();
+    }
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        const db::Row item = LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("QtyOnHand"),
+                                       it.key());
+        if (it.value() > item.value(u"QtyOnHand").toDouble() + returned.value(it.key()) + 0.005)
+            return true;
+    }
+    return false;
+}
+
 bool TboItemDoc::costedLines() { return Table.FindField(kCogs) && tblLine.FindField(kCogs); }
 
 void TboItemDoc::ValidateRules() {

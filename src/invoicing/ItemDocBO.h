@@ -60,6 +60,12 @@ public:
     // True when this save moves stock: stock lines, and the document's
     // AdjustInventory (where it has one) is "T".
     bool MovesStock();
+    // Whether the save will be refused for stock, as far as the quantities
+    // on hand read now (without a lock) tell: a document that issues more
+    // of an item than is on hand, with what its stored movement issued
+    // counted back, while negative stock is not allowed. A hint for the
+    // questions asked before the save; the save itself decides.
+    bool StockLooksShort();
 
     void ValidateForSave() override;
     void PrepareForPost() override;

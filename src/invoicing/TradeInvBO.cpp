@@ -239,7 +239,10 @@ void TboSalesInv::AskBeforeSave() {
         return;
     const Money balance = MoneyOf(row.value(u"Balance"));
     const Money limit = MoneyOf(row.value(u"CreditLimit"));
-    if (balance + increase <= limit)
+    // A save the stock will refuse anyway is not worth the question; were
+    // the stock there after all, the save's own check under the customer's
+    // lock asks it.
+    if (balance + increase <= limit || StockLooksShort())
         return;
     const ECreditLimitExceeded over(limit, balance, increase);
     if (userPrompt().ask(creditQuestion(over.message()), UserPrompt::OkCancel) != UserPrompt::Ok)

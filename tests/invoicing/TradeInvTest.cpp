@@ -169,6 +169,22 @@ TEST_F(TradeInvTest, CreditQuestionOnlyWhenTheSaveRaisesWhatIsOwed) {
     EXPECT_TRUE(creditRefused());
 }
 
+// Over the limit and short of stock: the stock refusal comes without the
+// credit question first.
+TEST_F(TradeInvTest, NoCreditQuestionForAnInvoiceTheStockRefuses) {
+    post(*purc_, kReceipt, "V-1"); // 10 widgets
+    execSql("update CustAcct set CreditLimit = 50 where Id = 1");
+    testsupport::ScriptedPrompt prompt;
+    start(*sales_, {{Stock, 11}});
+    EXPECT_EQ(messageOf([&] { sales_->Save(); }),
+              "new Sales Invoice, line 1 (Widget): Not enough stock for Widget.  Qty on hand: "
+              "10.00");
+    EXPECT_EQ(prompt.questions, QStringList{});
+    sales_->Clear();
+    start(*sales_, {{Stock, 10}}); // there: the question comes
+    EXPECT_TRUE(creditRefused());
+}
+
 // An invoice without lines would use a number and post nothing; the deposit
 // comes from a sales order only.
 TEST_F(TradeInvTest, NoLinesAndNoTypedDeposit) {
