@@ -148,8 +148,7 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     SetAutoRef(true);
 
     for (DataSet* q : {&qryOpenInvoices, &qryOpenMemos}) {
-        for (const char* f : {"Id"})
-            q->AddField(FieldDef(QLatin1String(f), FieldType::Integer));
+        q->AddField(FieldDef(QStringLiteral("Id"), FieldType::Integer));
         q->AddField(FieldDef(QStringLiteral("Ref"), FieldType::String, 20));
         for (const char* f : {"Date_", "DueDate", "DiscountDate"})
             q->AddField(FieldDef(QLatin1String(f), FieldType::DateTime));
@@ -481,26 +480,19 @@ void TboCashDoc::AddApplicationLine(int sourceKind, int sourceId, Money discount
         Counter guard(lineGuard_);
         l.FieldByName(kSourceKind).setValue(sourceKind);
         l.FieldByName(kSourceId).setValue(sourceId);
-        // A document this receipt had applied when it was loaded shows what
-        // it had applied as still due.
-        bool stored = false;
-        forAllLines([&](DataSet& c, int status) {
-            if (status != TLineSet::New && c.FieldByName(QStringLiteral("OldSourceKind")).asInteger() == sourceKind &&
-                c.FieldByName(QStringLiteral("OldSourceId")).asInteger() == sourceId)
-                stored = true;
-        });
+        // A document this receipt had applied when it was loaded (its line
+        // since deleted from view) shows what it had applied as due again.
         fillLineFromSource(l, false);
-        if (stored) {
-            // The stored line was deleted from view; its values are due again.
-            forAllLines([&](DataSet& c, int) {
-                if (c.FieldByName(QStringLiteral("OldSourceKind")).asInteger() == sourceKind &&
-                    c.FieldByName(QStringLiteral("OldSourceId")).asInteger() == sourceId) {
-                    const Money back = c.FieldByName(QStringLiteral("OldDiscount")).asMoney() +
-                                       c.FieldByName(QStringLiteral("OldPayment")).asMoney();
-                    l.FieldByName(kAmountDue).setValue(money(l.FieldByName(kAmountDue).asMoney() + back));
-                }
-            });
-        }
+        Money back;
+        forAllLines([&](DataSet& c, int status) {
+            if (status != TLineSet::New &&
+                c.FieldByName(QStringLiteral("OldSourceKind")).asInteger() == sourceKind &&
+                c.FieldByName(QStringLiteral("OldSourceId")).asInteger() == sourceId)
+                back += c.FieldByName(QStringLiteral("OldDiscount")).asMoney() +
+                        c.FieldByName(QStringLiteral("OldPayment")).asMoney();
+        });
+        if (!back.isZero())
+            l.FieldByName(kAmountDue).setValue(money(l.FieldByName(kAmountDue).asMoney() + back));
         l.FieldByName(kDiscount).setValue(money(discount));
         l.FieldByName(kPayment).setValue(money(payment));
         l.FieldByName(QStringLiteral("D")).setValue(discount.isZero() ? kF : kT);

@@ -337,6 +337,7 @@ void TboItemDoc::BuildPosting() {
     posting_.BeginSave(date, text_, side_.sourceKind, 0, GroupCount());
     AddPostingLines();
     cogs_ = Money();
+    lineCosts_.clear();
     if (MovesStock() || !Table.FieldByName(kOldItemTransId).isNull()) {
         stock_.BeginSave(date, text_, side_.sourceKind);
         if (MovesStock())
@@ -388,17 +389,7 @@ void TboItemDoc::stockLineMoved(int lineIndex, int itemId, Money cost) {
                                out ? Money() : cost, out ? cost : Money(), itemId);
     }
     cogs_ += cost;
-    int i = -1;
-    Lines.ForEachLine([&](DataSet& line) {
-        if (++i != lineIndex)
-            return;
-        const Field given = line.FieldByName(kCogs);
-        if (!given.isNull() && given.asMoney() == cost)
-            return;
-        line.Edit();
-        given.setValue(MoneyValue(cost));
-        line.Post();
-    });
+    lineCosts_.insert(lineIndex, cost);
 }
 
 // One record per tax line with a base, then one for the document's tax;
@@ -422,9 +413,22 @@ void TboItemDoc::addTaxRecords() {
                      signedMoney(taxable));
 }
 
+// The costs the moves found go into their lines and the header, in one pass,
+// before the rows are written.
 void TboItemDoc::DoPost() {
-    if (costedLines())
+    if (costedLines()) {
+        int index = -1;
+        Lines.ForEachLine([&](DataSet& line) {
+            const auto cost = lineCosts_.constFind(++index);
+            const Field given = line.FieldByName(kCogs);
+            if (cost == lineCosts_.constEnd() || (!given.isNull() && given.asMoney() == *cost))
+                return;
+            line.Edit();
+            given.setValue(MoneyValue(*cost));
+            line.Post();
+        });
         Table.FieldByName(kCogs).setValueForce(MoneyValue(cogs_));
+    }
     PostWithLines(header_, lines_);
 }
 

@@ -125,4 +125,5 @@ private:
     QVariant historyId_; // the document qryPaymentHistory was read for
     QHash<int, db::Row> itemAccounts_; // by item Id, for the save under way
     Money cogs_;                       // the save's cost of goods so far
+    QHash<int, Money> lineCosts_;      // by visible line index, written back in DoPost
 };

@@ -64,17 +64,11 @@ void TSettlementPosting::Start() {
     active_ = false;
 }
 
-void TSettlementPosting::BeginSave() {
-    deltas_.clear();
-    active_ = true;
-}
-
 // Memo lines carry the credit consumed as negative values; the memo's own
 // applied amount and discount rise by their opposite.
 void TSettlementPosting::add(int sourceKind, int sourceId, Money discount, Money payment,
                              int sign) {
-    if (!active_)
-        BeginSave();
+    active_ = true;
     const bool memo = settledTable(sourceKind).memo;
     if (memo) {
         discount = -discount;

@@ -31,7 +31,6 @@ class TSettlementPosting : public TPostingPart {
 public:
     explicit TSettlementPosting(TBusinessObject& document);
 
-    void BeginSave();
     void Release(int sourceKind, int sourceId, Money discount, Money payment);
     void Apply(int sourceKind, int sourceId, Money discount, Money payment);
 
