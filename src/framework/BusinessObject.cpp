@@ -130,7 +130,10 @@ void TBusinessObject::CancelPending() {
         Table.Cancel();
 }
 
-void TBusinessObject::RefreshBuffers() { Table.Refresh(); }
+void TBusinessObject::RefreshBuffers() {
+    names_.clear();
+    Table.Refresh();
+}
 
 void TBusinessObject::NotifyRefresh() {
     if (OnRefresh)
@@ -560,6 +563,18 @@ int TBusinessObject::LookupInt(const QString& table, const QString& column, cons
         throw ERecordNotFound(QStringLiteral("%1 Id %2: Record not found!")
                                   .arg(table, id.isNull() ? QStringLiteral("(none)") : id.toString()));
     return row.value(column).toInt();
+}
+
+QString TBusinessObject::NameOf(const QString& table, const QVariant& id) {
+    if (id.isNull())
+        return {};
+    const QString key = table + u':' + id.toString();
+    const auto cached = names_.constFind(key);
+    if (cached != names_.constEnd())
+        return *cached;
+    const QString name = LookupRow(table, QStringLiteral("Name"), id).value(u"Name").toString();
+    names_.insert(key, name);
+    return name;
 }
 
 void TBusinessObject::LoadWith(db::Statement& load, int id) {

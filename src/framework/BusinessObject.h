@@ -8,6 +8,7 @@
 #include "framework/PostingPart.h"
 #include "framework/Repositable.h"
 
+#include <QHash>
 #include <QString>
 
 class Exception;
@@ -167,6 +168,9 @@ protected:
     // One integer column of the row with this Id (an account of a customer,
     // an item ...); no such row: "<table> Id <id>: Record not found!".
     int LookupInt(const QString& table, const QString& column, const QVariant& id);
+    // The Name of a row for display (an account, a tax item), read once
+    // until the buffers are refreshed; empty for a null or unknown Id.
+    QString NameOf(const QString& table, const QVariant& id);
 
     // The standard bodies of LoadRecord, DoPost and DeleteRecord for a class
     // whose statements follow TableSql.
@@ -196,6 +200,7 @@ private:
     bool refPending_ = false; // a number is drawn once the rows are written
     std::vector<TPostingPart*> parts_;
     QString lineContext_; // the line a refusal comes from (TLineContext)
+    QHash<QString, QString> names_; // NameOf
 
     void postSteps();
     void addContext(Exception& e);

@@ -118,7 +118,7 @@ TboGJ::TboGJ()
     t.AddField(FieldDef(QStringLiteral("TaxName"), FieldType::String, 50)
                    .setDisplayLabel(QStringLiteral("Tax"))
                    .setLookup(kTaxId, [this](const QVariant& id) {
-                       return QVariant(nameOf(QStringLiteral("ItemAcct"), id));
+                       return QVariant(NameOf(QStringLiteral("ItemAcct"), id));
                    }));
     t.AddField(FieldDef(kDirty, FieldType::Integer));
 
@@ -230,7 +230,7 @@ void TboGJ::wireLineRules() {
         }
         line.FieldByName(QStringLiteral("AcctId")).setValue(id);
         line.FieldByName(QStringLiteral("AccountName"))
-            .setValue(table.isEmpty() ? QVariant() : QVariant(nameOf(table, id)));
+            .setValue(table.isEmpty() ? QVariant() : QVariant(NameOf(table, id)));
     };
 }
 
@@ -434,29 +434,12 @@ void TboGJ::SetAllDescriptions() {
     tblLine.Refresh();
 }
 
-QString TboGJ::nameOf(const QString& table, const QVariant& id) {
-    if (id.isNull())
-        return {};
-    const QString key = table + u':' + id.toString();
-    const auto cached = names_.constFind(key);
-    if (cached != names_.constEnd())
-        return *cached;
-    db::Statement& q = Sql.get(QStringLiteral("select Name from %1 where Id = :Id").arg(table));
-    q.setParam(u"Id", id);
-    q.open(dmApp->Tr());
-    const QString name = q.fetch() ? q.value(0).toString() : QString();
-    q.close();
-    names_.insert(key, name);
-    return name;
-}
-
 // ---- load, save, delete ----
 
 void TboGJ::LoadRecord(int id) { LoadWithLines(header_, lines_, id); }
 
 void TboGJ::RefreshBuffers() {
     TCompositeBusinessObject::RefreshBuffers();
-    names_.clear();
     ComputeTotals();
 }
 

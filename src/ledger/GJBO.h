@@ -79,9 +79,6 @@ private:
     int controlAccountOf(const QString& table, const QVariant& id);
     void addTaxRecords();
 
-    // Names for display (account, tax item), read once per load.
-    QString nameOf(const QString& table, const QVariant& id);
-
     TTaxPosting taxable_;
     TLedgerPosting posting_;
     TableSql header_, lines_;
@@ -90,5 +87,4 @@ private:
     int rulesLifted_ = 0;
     bool inAmountRule_ = false;
     double chosenTaxRate_ = 0;
-    QHash<QString, QString> names_;
 };

@@ -55,7 +55,7 @@ TfrmBO::~TfrmBO() {
 void TfrmBO::release() {
     Connected = false;
     // Controls and grids let go of the buffers before the buffers go.
-    for (TDataSource* lines : lineSources_)
+    for (const auto& [lines, set] : lineSources_)
         lines->SetDataSet(nullptr);
     dsBOLQuery->SetDataSet(nullptr);
     if (BusinessObject)
@@ -101,8 +101,12 @@ void TfrmBO::Connect() {
 void TfrmBO::BindDataSources() {
     TfrmRecord::BindDataSources();
     dsBOLQuery->SetDataSet(&List->Query);
-    if (auto* composite = dynamic_cast<TCompositeBusinessObject*>(BusinessObject))
-        for (TDataSource* lines : lineSources_)
+    auto* composite = dynamic_cast<TCompositeBusinessObject*>(BusinessObject);
+    auto* composite2 = dynamic_cast<TComposite2BusinessObject*>(BusinessObject);
+    for (const auto& [lines, set] : lineSources_)
+        if (set == 2 && composite2)
+            lines->SetDataSet(&composite2->tblLine2);
+        else if (set == 1 && composite)
             lines->SetDataSet(&composite->tblLine);
 }
 
@@ -140,19 +144,26 @@ void TfrmBO::UpdateCommands() {
 
 TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TDataSetModel* model,
                                       const QList<TGridColumn>& columns) {
+    return AddLineGrid(layout, lines, model, columns, QStringLiteral("&Lines:"), 1);
+}
+
+TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TDataSetModel* model,
+                                      const QList<TGridColumn>& columns, const QString& caption,
+                                      int lineSet) {
+    const QString suffix = lineSet == 1 ? QString() : QString::number(lineSet);
     auto* navigator = new TDBNavigator({TDBNavigator::nbInsert, TDBNavigator::nbDelete}, pnlData);
-    navigator->setObjectName(QStringLiteral("navLine"));
+    navigator->setObjectName(QStringLiteral("navLine") + suffix);
     navigator->SetDataSource(lines);
     auto* tools = new QHBoxLayout;
     // Alt+L takes the focus from the header into the lines.
-    auto* label = new QLabel(QStringLiteral("&Lines:"), pnlData);
+    auto* label = new QLabel(caption, pnlData);
     tools->addWidget(label);
     tools->addWidget(navigator);
     tools->addStretch(1);
     layout->addLayout(tools);
 
     auto* grid = new TDBGrid(pnlData);
-    grid->setObjectName(QStringLiteral("grdLine"));
+    grid->setObjectName(QStringLiteral("grdLine") + suffix);
     model->SetEditable(true);
     model->SetColumns(columns);
     grid->SetDataModel(model);
@@ -168,7 +179,8 @@ TfrmBO::TLineGrid TfrmBO::AddLineGrid(QBoxLayout* layout, TDataSource* lines, TD
         grid->CommitEditor();
         FocusFirstAfter(grid);
     });
-    lineSources_ << lines;
+    lineSources_ << std::pair{lines, lineSet};
+    lineGrids_ << grid;
     return {navigator, grid};
 }
 
@@ -250,6 +262,17 @@ bool TfrmBO::AddLine(TDataSource* lines) {
         added = true;
     });
     return added;
+}
+
+void TfrmBO::SaveForCommand() {
+    if (!Connected || !BusinessObject)
+        throw ERecordNotFound();
+    for (TDBGrid* grid : std::as_const(lineGrids_))
+        grid->CommitEditor();
+    if (BusinessObject->IsModified())
+        List->SaveAndLocate();
+    if (BusinessObject->IsEmpty())
+        throw ERecordNotFound();
 }
 
 void TfrmBO::DeleteLine(TDataSource* lines) {

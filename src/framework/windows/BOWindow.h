@@ -72,6 +72,11 @@ public:
     };
     TLineGrid AddLineGrid(QBoxLayout* layout, TDataSource* lines, TDataSetModel* model,
                           const QList<TGridColumn>& columns);
+    // The same over another line buffer and under another caption:
+    // lineSet 2 is a two-line-set document's tblLine2.
+    TLineGrid AddLineGrid(QBoxLayout* layout, TDataSource* lines, TDataSetModel* model,
+                          const QList<TGridColumn>& columns, const QString& caption,
+                          int lineSet);
     // Lets pnlData take the height the window otherwise leaves empty below
     // it (windows with a grid that grows).
     void GrowDataPanel();
@@ -86,6 +91,11 @@ public:
     // The user may save the record as it stands (add right for a new one,
     // update right otherwise).
     bool CanSave() const;
+    // Before a command on the stored record (print, void): what the line
+    // grids' editors hold is written, a modified record is saved through
+    // the list (save, read the list again, find it); "Record not found!"
+    // when there is none.
+    void SaveForCommand();
 
     TBusinessObjectList* List = nullptr;
     TDBNavigator* navBol = nullptr; // first, prior, next, last over the list
@@ -107,5 +117,6 @@ private:
 
     std::function<void(TBusinessObject&)> previousOnBeforeSave_;
     QList<TDBNavigator*> lineNavigators_;
-    QList<TDataSource*> lineSources_; // bound to tblLine
+    QList<std::pair<TDataSource*, int>> lineSources_; // with their line set (1 or 2)
+    QList<TDBGrid*> lineGrids_;
 };

@@ -16,6 +16,8 @@
 #include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -441,7 +443,8 @@ void TFieldLink::Refresh() {
         const auto field = GetField();
         if (!field && source_ && source_->Active())
             qWarning("No field %s to bind a control to", qPrintable(fieldName_));
-        SetEditable(field && !field->isReadOnly() && field->def().kind == FieldKind::Data);
+        SetEditable(field && !field->isReadOnly() && field->def().kind == FieldKind::Data &&
+                    (!editableWhen_ || editableWhen_()));
         ShowValue(field ? &*field : nullptr);
     } catch (...) {
         refreshing_ = false;
@@ -659,6 +662,28 @@ private:
     QComboBox* box_;
 };
 
+class RadioLink : public TFieldLink {
+public:
+    RadioLink(TRadioGroup* group, TDataSource* source, const QString& name)
+        : TFieldLink(group, source, name), group_(group) {
+        connect(group, &TRadioGroup::Chosen, this, [this] { WriteNow(); });
+        Refresh();
+    }
+
+protected:
+    void ShowValue(const Field* field) override {
+        group_->SetCheckedIndex(field && !field->isNull() ? group_->IndexOf(field->value()) : -1);
+    }
+    void SetEditable(bool editable) override { group_->setEnabled(editable); }
+    QVariant InputValue(const Field&) const override {
+        const int at = group_->CheckedIndex();
+        return at < 0 ? QVariant() : group_->ValueAt(at);
+    }
+
+private:
+    TRadioGroup* group_;
+};
+
 class LookupLink : public TFieldLink {
 public:
     LookupLink(TLookupComboBox* box, TDataSource* source, const QString& name)
@@ -797,6 +822,10 @@ TFieldLink* BindLookupComboBox(TLookupComboBox* box, TDataSource* source,
     return new LookupLink(box, source, keyFieldName);
 }
 
+TFieldLink* BindRadioGroup(TRadioGroup* group, TDataSource* source, const QString& fieldName) {
+    return new RadioLink(group, source, fieldName);
+}
+
 TFieldLink* BindSpinBox(QSpinBox* box, TDataSource* source, const QString& fieldName) {
     return new SpinLink(box, source, fieldName);
 }
@@ -807,4 +836,58 @@ TFieldLink* BindDoubleSpinBox(QDoubleSpinBox* box, TDataSource* source, const QS
 
 TFieldLink* BindDateEdit(TDateEdit* edit, TDataSource* source, const QString& fieldName) {
     return new DateLink(edit, source, fieldName);
+}
+
+// ---- TRadioGroup ----
+
+TRadioGroup::TRadioGroup(const QString& title, const QList<std::pair<QString, QVariant>>& items,
+                         QWidget* parent)
+    : QGroupBox(title, parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    for (const auto& [text, value] : items) {
+        auto* button = new QRadioButton(text, this);
+        layout->addWidget(button);
+        buttons_ << button;
+        values_ << value;
+        // A button checked by the user (a click, the arrow keys); showing
+        // the field's value blocks these signals.
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                emit Chosen();
+        });
+    }
+    layout->addStretch(1);
+    if (!buttons_.isEmpty())
+        setFocusProxy(buttons_.first());
+}
+
+int TRadioGroup::CheckedIndex() const {
+    for (int i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void TRadioGroup::SetCheckedIndex(int index) {
+    const QSignalBlocker block(this);
+    // Exclusive buttons cannot all be unchecked one by one.
+    for (QRadioButton* b : buttons_)
+        b->setAutoExclusive(false);
+    for (int i = 0; i < buttons_.size(); ++i) {
+        const QSignalBlocker blockButton(buttons_[i]);
+        buttons_[i]->setChecked(i == index);
+    }
+    for (QRadioButton* b : buttons_)
+        b->setAutoExclusive(true);
+    // The group takes the focus on its checked button.
+    if (QRadioButton* checked = buttons_.value(index, buttons_.value(0)))
+        setFocusProxy(checked);
+}
+
+int TRadioGroup::IndexOf(const QVariant& value) const {
+    for (int i = 0; i < values_.size(); ++i)
+        if (SameKey(values_[i], value))
+            return i;
+    return -1;
 }

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QPointer>
 #include <QValidator>
 
@@ -16,6 +17,7 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QRadioButton;
 class QSpinBox;
 
 // ---- controls ----
@@ -55,6 +57,30 @@ private:
     TLookupRows rows_;
     QStringList listColumns_;
     bool allowEmpty_ = false;
+};
+
+// A group of radio buttons in a titled frame, one button per value; the
+// arrow keys move between them as in any radio group.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& title, const QList<std::pair<QString, QVariant>>& items,
+                QWidget* parent = nullptr);
+
+    // -1: none is checked.
+    int CheckedIndex() const;
+    void SetCheckedIndex(int index);
+    QVariant ValueAt(int index) const { return values_.value(index); }
+    int IndexOf(const QVariant& value) const;
+    QRadioButton* Button(int index) const { return buttons_.value(index); }
+
+signals:
+    // The user checked a button.
+    void Chosen();
+
+private:
+    QList<QRadioButton*> buttons_;
+    QVariantList values_;
 };
 
 // A date field that may also hold no date (shown blank). It shows the
@@ -160,6 +186,10 @@ public:
 
     // Shows the field's value again (pending input is dropped).
     void Refresh();
+    // A further condition for typing into the control (besides the field's
+    // own read-only state), asked at every refresh: a window's rule of which
+    // fields belong to the record's kind. Refresh after the condition changed.
+    void SetEditableWhen(std::function<bool()> test) { editableWhen_ = std::move(test); }
     // Writes pending input into the field; throws what the field refuses.
     void Commit();
 
@@ -195,6 +225,7 @@ private:
     QWidget* control_;
     QPointer<TDataSource> source_;
     QString fieldName_;
+    std::function<bool()> editableWhen_;
     bool pending_ = false;
     bool refreshing_ = false;
     bool inputting_ = false;
@@ -215,6 +246,8 @@ TFieldLink* BindComboBox(QComboBox* box, TDataSource* source, const QString& fie
 // A pick list writing the key of the chosen row into a key field.
 TFieldLink* BindLookupComboBox(TLookupComboBox* box, TDataSource* source,
                                const QString& keyFieldName);
+// A radio group: each button stands for its value.
+TFieldLink* BindRadioGroup(TRadioGroup* group, TDataSource* source, const QString& fieldName);
 TFieldLink* BindSpinBox(QSpinBox* box, TDataSource* source, const QString& fieldName);
 TFieldLink* BindDoubleSpinBox(QDoubleSpinBox* box, TDataSource* source, const QString& fieldName);
 TFieldLink* BindDateEdit(TDateEdit* edit, TDataSource* source, const QString& fieldName);

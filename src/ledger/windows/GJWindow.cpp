@@ -253,14 +253,7 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     print_ = new TPrintCommands(
         this, QStringLiteral("GJ"), SourceKind::GeneralJournal,
         [this] { return std::any(BusinessObject); },
-        [this] {
-            if (!Connected || !BusinessObject)
-                throw ERecordNotFound();
-            if (BusinessObject->IsModified())
-                List->SaveAndLocate();
-            if (BusinessObject->Table.IsEmpty())
-                throw ERecordNotFound();
-        });
+        [this] { SaveForCommand(); });
     tbOthers = print_->MakeOthersButton(pnlData);
     edTotalDebit = totalEdit(pnlData, "edTotalDebit");
     edTotalCredit = totalEdit(pnlData, "edTotalCredit");
