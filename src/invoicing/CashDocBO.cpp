@@ -140,6 +140,25 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     l2.AddField(FieldDef(kTaxRate, FieldType::Float));
     l2.AddField(FieldDef(kTaxableTotal, FieldType::Currency)
                    .setDisplayLabel(QStringLiteral("Taxable Total")));
+    // Buffer only: the names the distribution grid shows.
+    l2.AddField(FieldDef(QStringLiteral("AccountName"), FieldType::String, 50)
+                    .setDisplayLabel(QStringLiteral("Account"))
+                    .setLookup(QStringLiteral("GLAcctId"), [this](const QVariant& id) {
+                        return QVariant(NameOf(QStringLiteral("GLAcct"), id));
+                    }));
+    l2.AddField(FieldDef(QStringLiteral("TaxKindName"), FieldType::String, 10)
+                    .setDisplayLabel(QStringLiteral("Tax Type"))
+                    .setLookup(kTaxKind, [](const QVariant& kind) {
+                        const QString k = kind.toString();
+                        return QVariant(k == QLatin1String("S")   ? QStringLiteral("Sales")
+                                        : k == QLatin1String("P") ? QStringLiteral("Purchase")
+                                                                  : k);
+                    }));
+    l2.AddField(FieldDef(QStringLiteral("TaxName"), FieldType::String, 50)
+                    .setDisplayLabel(QStringLiteral("Tax"))
+                    .setLookup(kTaxId, [this](const QVariant& id) {
+                        return QVariant(NameOf(QStringLiteral("ItemAcct"), id));
+                    }));
 
     Lines.KeyFieldNames = {kSourceKind, kSourceId};
     Lines2.NumberLines = true;
@@ -500,6 +519,20 @@ void TboCashDoc::AddApplicationLine(int sourceKind, int sourceId, Money discount
     }
     l.Post();
     sumLines();
+}
+
+QVariant TboCashDoc::PartyBalance() {
+    if (IsEmpty())
+        return {};
+    const int kind = Kind();
+    if (kind != 0 && kind != 1)
+        return {};
+    const QVariant party = Table.FieldByName(kind == 0 ? kCustAcctId : kVendAcctId).value();
+    if (party.isNull())
+        return {};
+    return LookupRow(kind == 0 ? QStringLiteral("CustAcct") : QStringLiteral("VendAcct"),
+                     QStringLiteral("Balance"), party)
+        .value(u"Balance");
 }
 
 void TboCashDoc::ApplyInFull(int sourceKind, int sourceId) {

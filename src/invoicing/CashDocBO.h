@@ -59,6 +59,10 @@ public:
     // user's to type); a memo's whole open credit.
     void ApplyInFull(int sourceKind, int sourceId);
 
+    // The balance of the document's customer (kind 0) or vendor (kind 1) as
+    // stored now; null for other kinds or no party.
+    QVariant PartyBalance();
+
     // Every distribution line takes the header's Description.
     void CopyDescriptionToLines2();
 

@@ -1,6 +1,10 @@
 #include "invoicing/Registration.h"
 
 #include "framework/Repository.h"
+#include "invoicing/CashDocBO.h"
+#include "invoicing/CashDocBOL.h"
+#include "invoicing/MemoBO.h"
+#include "invoicing/MemoBOL.h"
 #include "invoicing/PartyAcctBO.h"
 #include "invoicing/PartyAcctBOL.h"
 #include "invoicing/TermsBO.h"
@@ -29,4 +33,20 @@ void RegisterInvoicing(TdmContext& context) {
                                      [] { return std::make_unique<TboPurcInv>(); });
     context.BusinessObjectLists.Register(QStringLiteral("PurcInv"),
                                          [] { return std::make_unique<TbolPurcInv>(); });
+    context.BusinessObjects.Register(QStringLiteral("CreditMemo"),
+                                     [] { return std::make_unique<TboCreditMemo>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("CreditMemo"),
+                                         [] { return std::make_unique<TbolCreditMemo>(); });
+    context.BusinessObjects.Register(QStringLiteral("DebitMemo"),
+                                     [] { return std::make_unique<TboDebitMemo>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("DebitMemo"),
+                                         [] { return std::make_unique<TbolDebitMemo>(); });
+    context.BusinessObjects.Register(QStringLiteral("CashReceipt"),
+                                     [] { return std::make_unique<TboCashReceipt>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("CashReceipt"),
+                                         [] { return std::make_unique<TbolCashReceipt>(); });
+    context.BusinessObjects.Register(QStringLiteral("CashDisburse"),
+                                     [] { return std::make_unique<TboCashDisburse>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("CashDisburse"),
+                                         [] { return std::make_unique<TbolCashDisburse>(); });
 }
