@@ -16,12 +16,16 @@
 #include "invoicing/InvoicePrintForms.h"
 #include "invoicing/Registration.h"
 #include "invoicing/TradeInvBO.h"
+#include "invoicing/windows/CashDocWindow.h"
 #include "invoicing/windows/InvoiceDialogs.h"
+#include "invoicing/windows/MemoWindow.h"
 #include "invoicing/windows/Registration.h"
 #include "invoicing/windows/TradeInvWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,21 +125,31 @@ protected:
                 press(Qt::Key_Tab);
         }
     }
-    // Answers the modal dialog the action opens once it shows.
+    // Answers the modal dialog the action opens once it shows (a button's
+    // mnemonic opens it a moment after the key).
     template <class Dialog>
     void withDialog(const std::function<void()>& action,
                     const std::function<void(Dialog*)>& check) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (dialog) {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (!open)
+                return;
+            poll.stop();
+            if (auto* dialog = qobject_cast<Dialog*>(open)) {
                 seen = true;
                 check(dialog);
             }
-            if (QWidget* open = QApplication::activeModalWidget())
-                open->close();
+            if (QWidget* still = QApplication::activeModalWidget())
+                still->close();
         });
+        poll.start();
         action();
+        for (int i = 0; i < 200 && poll.isActive(); ++i)
+            QTest::qWait(10);
+        poll.stop();
         EXPECT_TRUE(seen);
     }
     QString errors() const { return prompt_.errors.join('\n'); }
@@ -482,6 +496,171 @@ TEST_F(InvoiceWindows, TheCreditQuestionDecidesTheSave) {
     ASSERT_EQ(errors(), "");
     EXPECT_EQ(scalar("select Total from SalesInv").toString(), "165.00");
     EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "165.00");
+}
+
+// ---- memos, receipts and disbursements ----
+
+namespace {
+
+// A sales invoice of repairs for Acme, saved through its business object.
+int sellRepairs(double qty) {
+    TboSalesInv invoice;
+    invoice.StartAppend();
+    invoice.Table.FieldByName("CustAcctId").setValue(1);
+    invoice.tblLine.Append();
+    invoice.tblLine.FieldByName("ItemId").setValue(int(Repair));
+    invoice.tblLine.FieldByName("Qty").setValue(qty);
+    invoice.tblLine.Post();
+    invoice.Save();
+    return invoice.Table.FieldByName("Id").asInteger();
+}
+
+} // namespace
+
+// The customer's payment of two invoices within their discount period, typed
+// from the keyboard: the party, the amount, then Alt+D and Space, Enter on
+// the open invoices; both close with their discount.
+TEST_F(InvoiceWindows, ACustomersPaymentOfTwoInvoicesIsPickedFromTheKeyboard) {
+    execSql("update CustAcct set TermsId = 3 where Id = 1"); // 2% 10, net 30
+    sellRepairs(2); // 110.00
+    sellRepairs(1); // 55.00
+    auto* list = open<TfrmCashReceiptList>(windows_->ListWindows, "CashReceipt");
+    EXPECT_EQ(list->windowTitle(), "Cash Receipts");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashReceipt*>(windows_->RecordWindows.Find("CashReceipt"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->windowTitle(), "Cash Receipt");
+    // A customer's receipt: the customer, its balance and the settled documents.
+    EXPECT_TRUE(w->ControlOf("CustAcctId")->isVisibleTo(w));
+    EXPECT_FALSE(w->ControlOf("VendAcctId")->isVisibleTo(w));
+    EXPECT_TRUE(w->pnlApplication->isVisibleTo(w));
+    EXPECT_FALSE(w->pnlDistribution->isVisibleTo(w));
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    EXPECT_EQ(w->lbBalance->text(), "165.00");
+    w->ControlOf("Amount")->setFocus(Qt::TabFocusReason);
+    type("161.70");
+    press(Qt::Key_Tab);
+
+    withDialog<TdlgOpenDocuments>(
+        [] { press(Qt::Key_D, Qt::AltModifier); },
+        [](TdlgOpenDocuments* d) {
+            EXPECT_EQ(d->windowTitle(), "Open Invoices and Credit Memos");
+            QAbstractItemModel* open = d->grdInvoices->model();
+            ASSERT_EQ(open->rowCount(), 2);
+            d->grdInvoices->setCurrentIndex(open->index(0, 0));
+            QTest::keyClick(d->grdInvoices, Qt::Key_Space);
+            EXPECT_EQ(open->rowCount(), 1); // applied, it leaves the list
+            QTest::keyClick(d->grdInvoices, Qt::Key_Return);
+            EXPECT_EQ(open->rowCount(), 0);
+        });
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(w->grdLineModel->rowCount(), 2);
+    EXPECT_EQ(static_cast<QLineEdit*>(w->ControlOf("Discount"))->text(), "3.30");
+    EXPECT_EQ(static_cast<QLineEdit*>(w->ControlOf("Payment"))->text(), "161.70");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select sum(AmountPaid) from SalesInv").toString(), "161.70");
+    EXPECT_EQ(scalar("select sum(Discount) from SalesInv").toString(), "3.30");
+    EXPECT_EQ(scalar("select count(*) from SalesInv where IsClosed = 'T'").toInt(), 2);
+    EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "0.00");
+
+    // The settled invoice opens from its line.
+    w->grdLine->setCurrentIndex(w->grdLineModel->index(1, TfrmCashDoc::colRef));
+    w->miSourceDocument->trigger();
+    ASSERT_EQ(errors(), "");
+    auto* invoice = qobject_cast<TfrmSalesInv*>(windows_->RecordWindows.Find("SalesInv"));
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(invoice->BusinessObject->Table.FieldByName("Total").asString(), "55.00");
+}
+
+// "Others" money is distributed to ledger accounts: the party and the
+// settled documents hide, the distribution shows and its lines are typed.
+TEST_F(InvoiceWindows, OtherMoneyReceivedIsDistributedToTheAccountsTyped) {
+    auto* list = open<TfrmCashReceiptList>(windows_->ListWindows, "CashReceipt");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashReceipt*>(windows_->RecordWindows.Find("CashReceipt"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->rgKind->Button(2)->click();
+    EXPECT_FALSE(w->pnlParty->isVisibleTo(w));
+    EXPECT_FALSE(w->pnlApplication->isVisibleTo(w));
+    EXPECT_TRUE(w->pnlDistribution->isVisibleTo(w));
+    EXPECT_TRUE(w->bbSetAll->isVisibleTo(w));
+    w->ControlOf("Amount")->setFocus(Qt::TabFocusReason);
+    type("40");
+    w->ControlOf("Description")->setFocus(Qt::TabFocusReason);
+    type("Scrap sold");
+    press(Qt::Key_Tab);
+
+    const QString account = scalar("select Name from GLAcct where Id = 19").toString();
+    QTableView* grid = w->grdLine2;
+    grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return); // the first line
+    type(account);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(grid->currentIndex().column(), 1);
+    press(Qt::Key_Tab);
+    type("40");
+    press(Qt::Key_Tab);
+    w->bbSetAll->click();
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Kind from CashReceipt").toInt(), 2);
+    EXPECT_EQ(scalar("select GLAcctId || ' ' || Amount || ' ' || Description from "
+                     "CashReceiptLine2")
+                  .toString(),
+              "19 40.0000 Scrap sold");
+    EXPECT_EQ(scalar("select sum(Credit) from TransLine where AccountKind = 0 and AccountId = 19").toString(), "40.00");
+}
+
+// A credit memo takes the refund's method, reference and account only when
+// its type is a cash refund; its applied history reads as a memo's.
+TEST_F(InvoiceWindows, ACreditMemoTakesTheRefundFieldsOnlyAsACashRefund) {
+    execSql("update ItemAcct set SalesReturnAcctId = 19 where Id in (2, 10)");
+    const auto editable = [](QWidget* c) {
+        auto* edit = qobject_cast<QLineEdit*>(c);
+        return edit ? !edit->isReadOnly() : c->isEnabled();
+    };
+    auto* list = open<TfrmCreditMemoList>(windows_->ListWindows, "CreditMemo");
+    EXPECT_EQ(list->windowTitle(), "Credit Memos");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCreditMemo*>(windows_->RecordWindows.Find("CreditMemo"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->windowTitle(), "Credit Memo");
+    auto* type = static_cast<QComboBox*>(w->ControlOf("Kind"));
+    QWidget* refundControls[] = {w->ControlOf("PaymentMethodId"), w->ControlOf("PaymentRef"),
+                                 w->ControlOf("DisburseAcctId")};
+    for (QWidget* c : refundControls)
+        EXPECT_FALSE(editable(c)) << c->objectName().toStdString();
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    for (QWidget* c : refundControls)
+        EXPECT_TRUE(editable(c)) << c->objectName().toStdString();
+    type->setCurrentIndex(0);
+    emit type->activated(0);
+    EXPECT_FALSE(editable(w->ControlOf("PaymentRef")));
+
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    typeLines(w, {{"Repair", "1"}});
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Total from CreditMemo").toString(), "55.00");
+    EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").toString(), "-55.00");
+    EXPECT_FALSE(editable(w->ControlOf("PaymentRef"))); // stored, still an open credit
+    withDialog<TdlgAppliedHistory>([w] { w->miAppliedHistory->trigger(); },
+                                   [](TdlgAppliedHistory* d) {
+                                       EXPECT_EQ(d->windowTitle(), "Applied History");
+                                       EXPECT_EQ(d->lbAmountDue->text(), "55.00");
+                                       EXPECT_FALSE(d->lbDueDate->isVisibleTo(d));
+                                   });
+    EXPECT_EQ(errors(), "");
 }
 
 // The print commands, with a print output that keeps what it is sent.

@@ -126,8 +126,19 @@ TdlgLineCog::TdlgLineCog(DataSet& line, QWidget* parent)
 
 // ---- TdlgPaymentHistory ----
 
-TdlgPaymentHistory::TdlgPaymentHistory(TboTradeInv& invoice, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Payment History"));
+TdlgPaymentHistory::TdlgPaymentHistory(TboItemDoc& invoice, QWidget* parent)
+    : TdlgPaymentHistory(invoice,
+                         {"Payment History", "Invoice No:", true, "Invoice Total:", "Amount Due:"},
+                         parent) {}
+
+TdlgAppliedHistory::TdlgAppliedHistory(TboItemDoc& memo, QWidget* parent)
+    : TdlgPaymentHistory(memo, {"Applied History", "Memo No:", false, "Memo Total:", "Amount Left:"},
+                         parent) {}
+
+TdlgPaymentHistory::TdlgPaymentHistory(TboItemDoc& invoice, const Captions& captions,
+                                       QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QString::fromLatin1(captions.Title));
     resize(760, 380);
     invoice.OpenPaymentHistory();
     DataSet& t = invoice.Table;
@@ -145,11 +156,16 @@ TdlgPaymentHistory::TdlgPaymentHistory(TboTradeInv& invoice, QWidget* parent) : 
     lbDate =
         figure(QStringLiteral("lbDate"), FieldEditText(t.FieldByName(QStringLiteral("Date_"))));
     lbDueDate = figure(QStringLiteral("lbDueDate"),
-                       FieldEditText(t.FieldByName(QStringLiteral("DueDate"))));
+                       captions.DueDate ? FieldEditText(t.FieldByName(QStringLiteral("DueDate")))
+                                        : QString());
     int column = 0;
     for (const auto& [caption, label] :
-         {std::pair{"Invoice No:", lbRef}, std::pair{"Date:", lbDate},
+         {std::pair{captions.Ref, lbRef}, std::pair{"Date:", lbDate},
           std::pair{"Due Date:", lbDueDate}}) {
+        if (label == lbDueDate && !captions.DueDate) {
+            label->hide();
+            continue;
+        }
         head->addWidget(new QLabel(QString::fromLatin1(caption), this), 0, column++);
         head->addWidget(label, 0, column++);
     }
@@ -179,7 +195,9 @@ TdlgPaymentHistory::TdlgPaymentHistory(TboTradeInv& invoice, QWidget* parent) : 
         return TboInvoice::MoneyOf(t.FieldByName(QString::fromLatin1(field)).value());
     };
     lbTotalDiscount = figure(QStringLiteral("lbTotalDiscount"), money("Discount").format(2));
-    lbTotalPayment = figure(QStringLiteral("lbTotalPayment"), money("AmountPaid").format(2));
+    lbTotalPayment =
+        figure(QStringLiteral("lbTotalPayment"),
+               TboInvoice::MoneyOf(t.FieldByName(invoice.Side().appliedField).value()).format(2));
     lbTotalAmount = figure(QStringLiteral("lbTotalAmount"), invoice.AmountApplied().format(2));
     lbInvoiceTotal = figure(QStringLiteral("lbInvoiceTotal"), money("Total").format(2));
     lbAmountDue = figure(QStringLiteral("lbAmountDue"), invoice.AmountDue().format(2));
@@ -188,7 +206,7 @@ TdlgPaymentHistory::TdlgPaymentHistory(TboTradeInv& invoice, QWidget* parent) : 
     for (const auto& [caption, label] :
          {std::pair{"Total Discount:", lbTotalDiscount},
           std::pair{"Total Payment:", lbTotalPayment}, std::pair{"Total Amount:", lbTotalAmount},
-          std::pair{"Invoice Total:", lbInvoiceTotal}, std::pair{"Amount Due:", lbAmountDue}}) {
+          std::pair{captions.Document, lbInvoiceTotal}, std::pair{captions.Open, lbAmountDue}}) {
         figures->addWidget(new QLabel(QString::fromLatin1(caption), this), row, 1);
         figures->addWidget(label, row++, 2);
     }

@@ -7,7 +7,7 @@
 class DataSet;
 class QLabel;
 class QPushButton;
-class TboTradeInv;
+class TboItemDoc;
 class TDataSetModel;
 class TDataSource;
 class TDBGrid;
@@ -80,7 +80,7 @@ public:
 class TdlgPaymentHistory : public QDialog {
     Q_OBJECT
 public:
-    explicit TdlgPaymentHistory(TboTradeInv& invoice, QWidget* parent = nullptr);
+    explicit TdlgPaymentHistory(TboItemDoc& invoice, QWidget* parent = nullptr);
     ~TdlgPaymentHistory() override;
 
     QLabel* lbRef = nullptr;
@@ -95,6 +95,24 @@ public:
     QLabel* lbAmountDue = nullptr;
     QPushButton* bbClose = nullptr;
 
+protected:
+    // The texts that tell an invoice's history from a memo's.
+    struct Captions {
+        const char* Title;
+        const char* Ref;      // "Invoice No:"
+        bool DueDate;         // the document has a due date
+        const char* Document; // "Invoice Total:"
+        const char* Open;     // "Amount Due:"
+    };
+    TdlgPaymentHistory(TboItemDoc& document, const Captions& captions, QWidget* parent);
+
 private:
     TDataSource* source_ = nullptr;
+};
+
+// What the payments applied of a memo's credit and what is left of it.
+class TdlgAppliedHistory : public TdlgPaymentHistory {
+    Q_OBJECT
+public:
+    explicit TdlgAppliedHistory(TboItemDoc& memo, QWidget* parent = nullptr);
 };

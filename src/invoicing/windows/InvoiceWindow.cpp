@@ -12,6 +12,7 @@
 #include "printing/windows/PrintCommands.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -56,7 +57,47 @@ private:
 
 } // namespace
 
-TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent) : TfrmBO(parent) {
+bool DocumentField::IsActive(const TLookupRow& row) {
+    return isActive(row);
+}
+
+TInvoiceField DocumentField::Party(const QString& caption, const QString& table,
+                                   const QString& keyField, const QString& nameField) {
+    return TInvoiceField(caption, keyField, TInvoiceField::Lookup)
+        .setLookup(QStringLiteral("select Id, Name, IsActive from %1 order by Name").arg(table),
+                   isActive)
+        .setSecondEdit(nameField);
+}
+
+TInvoiceField DocumentField::Right(const QString& caption, const QString& field,
+                                   TInvoiceField::Kind kind) {
+    return TInvoiceField(caption, field, kind).setRight();
+}
+
+TInvoiceField DocumentField::SalesRep() {
+    return Right(QStringLiteral("Sales Rep"), QStringLiteral("SalesRepId"), TInvoiceField::Lookup)
+        .setLookup(QStringLiteral("select Id, Initial, Name, IsActive from Employee "
+                                  "order by Initial"),
+                   isActive, {QStringLiteral("Initial"), QStringLiteral("Name")});
+}
+
+TInvoiceField DocumentField::PaymentMethod(const QString& caption) {
+    return TInvoiceField(caption, QStringLiteral("PaymentMethodId"), TInvoiceField::Lookup)
+        .setLookup(QStringLiteral("select Id, Name from PaymentMethod order by Name"));
+}
+
+TInvoiceField DocumentField::LedgerAccount(const QString& caption, const QString& field,
+                                           std::function<bool(int kind)> kinds) {
+    return TInvoiceField(caption, field, TInvoiceField::Lookup)
+        .setLookup(QStringLiteral("select Id, Name, IsGroup, Kind from GLAcct order by Name"),
+                   [kinds = std::move(kinds)](const TLookupRow& row) {
+                       return row.Data.value(u"IsGroup").toString() == QLatin1String("F") &&
+                              kinds(row.Data.value(u"Kind").toInt());
+                   });
+}
+
+TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
+    : TfrmBO(parent), fields_(dsBOTable) {
     setWindowTitle(kind.Caption);
     dsLine = new TDataSource(this);
 
@@ -193,6 +234,7 @@ void TfrmInvoice::UpdateDisplay() {
     cbIsClosed->setVisible(invoice && !invoice->IsEmpty() &&
                            invoice->Table.State() != DataSetState::Insert);
     lbVoid->setVisible(invoice && IsVoidedInvoice(*invoice));
+    fields_.RefreshConditional();
 }
 
 void TfrmInvoice::FieldChanged(const Field& field) {
@@ -200,10 +242,14 @@ void TfrmInvoice::FieldChanged(const Field& field) {
     if (field.name() == QLatin1String("IsClosed"))
         if (TboInvoice* invoice = Invoice())
             lbVoid->setVisible(IsVoidedInvoice(*invoice));
+    if (field.name() == QLatin1String("Kind"))
+        fields_.RefreshConditional();
 }
 
-QWidget* TfrmInvoice::makeControl(const TInvoiceField& field, QWidget* parent) {
+QWidget* TFieldControls::Make(const TInvoiceField& field, QWidget* parent) {
+    TDataSource* const dsBOTable = source_;
     QWidget* control = nullptr;
+    TFieldLink* link = nullptr;
     const QString& name = field.FieldName;
     switch (field.ControlKind) {
     case TInvoiceField::Edit:
@@ -214,7 +260,7 @@ QWidget* TfrmInvoice::makeControl(const TInvoiceField& field, QWidget* parent) {
             edit->setAlignment(Qt::AlignRight);
             edit->setMaximumWidth(130);
         }
-        BindEdit(edit, dsBOTable, name);
+        link = BindEdit(edit, dsBOTable, name);
         control = edit;
         break;
     }
@@ -223,14 +269,14 @@ QWidget* TfrmInvoice::makeControl(const TInvoiceField& field, QWidget* parent) {
         memo->setObjectName(QStringLiteral("ed") + name);
         memo->setTabChangesFocus(true);
         memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
-        BindMemo(memo, dsBOTable, name);
+        link = BindMemo(memo, dsBOTable, name);
         control = memo;
         break;
     }
     case TInvoiceField::Date: {
         auto* date = new TDateEdit(parent);
         date->setObjectName(QStringLiteral("de") + name);
-        BindDateEdit(date, dsBOTable, name);
+        link = BindDateEdit(date, dsBOTable, name);
         control = date;
         break;
     }
@@ -242,27 +288,47 @@ QWidget* TfrmInvoice::makeControl(const TInvoiceField& field, QWidget* parent) {
         box->SetRowsFunction(SqlLookup(field.Sql));
         if (field.Filter)
             box->SetDropDownFilter(field.Filter);
-        BindLookupComboBox(box, dsBOTable, name);
+        link = BindLookupComboBox(box, dsBOTable, name);
         control = box;
         break;
     }
     case TInvoiceField::CheckBox: {
         auto* box = new QCheckBox(field.Caption, parent);
         box->setObjectName(QStringLiteral("cb") + name);
-        BindCheckBox(box, dsBOTable, name);
+        link = BindCheckBox(box, dsBOTable, name);
         control = box;
         break;
     }
+    case TInvoiceField::Choice: {
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("cb") + name);
+        link = BindComboBox(box, dsBOTable, name, field.Choices);
+        control = box;
+        break;
+    }
+    }
+    if (field.EditableWhen) {
+        link->SetEditableWhen(field.EditableWhen);
+        conditional_ << link;
     }
     controls_ << std::pair{name, control};
     return control;
 }
 
-QWidget* TfrmInvoice::ControlOf(const QString& field) const {
+QWidget* TFieldControls::ControlOf(const QString& field) const {
     for (const auto& [name, control] : controls_)
         if (name == field)
             return control;
     return nullptr;
+}
+
+void TFieldControls::RefreshConditional() {
+    for (TFieldLink* link : std::as_const(conditional_))
+        link->Refresh();
+}
+
+QWidget* TfrmInvoice::ControlOf(const QString& field) const {
+    return fields_.ControlOf(field);
 }
 
 void TfrmInvoice::SetHeader(const QList<TInvoiceField>& fields) {
@@ -319,16 +385,6 @@ QAction* TfrmInvoice::AddOthersEntry(const QString& caption, std::function<void(
                                                    : miCustomFields;
     menu->insertAction(before, entry);
     return entry;
-}
-
-void TfrmInvoice::SaveForCommand() {
-    if (!Connected || !BusinessObject)
-        throw ERecordNotFound();
-    grdLine->CommitEditor();
-    if (BusinessObject->IsModified())
-        List->SaveAndLocate();
-    if (BusinessObject->IsEmpty())
-        throw ERecordNotFound();
 }
 
 void TfrmInvoice::PrintClick() {

@@ -18,6 +18,8 @@ class QPushButton;
 class QToolButton;
 class TboInvoice;
 class TDataSetModel;
+class TFieldLink;
+class TDataSource;
 class TLookupComboBox;
 class TPrintCommands;
 
@@ -34,6 +36,7 @@ struct TInvoiceField {
         Lookup,   // a drop-down writing a key
         Amount,   // a right-aligned figure
         CheckBox, // a flag "T" / "F"
+        Choice,   // a drop-down of fixed values (setChoices)
     };
 
     TInvoiceField(QString caption, QString field, Kind kind = Edit)
@@ -59,6 +62,17 @@ struct TInvoiceField {
         ButtonAction = std::move(action);
         return *this;
     }
+    // The entries of a Choice: each text stands for its value.
+    TInvoiceField& setChoices(QList<std::pair<QString, QVariant>> choices) {
+        Choices = std::move(choices);
+        return *this;
+    }
+    // Typed into only while the test holds (besides the field's own
+    // read-only state); asked again whenever the record's Kind changes.
+    TInvoiceField& setEditableWhen(std::function<bool()> test) {
+        EditableWhen = std::move(test);
+        return *this;
+    }
     // Placed in the header's right-hand column.
     TInvoiceField& setRight(bool on = true) {
         Right = on;
@@ -74,7 +88,45 @@ struct TInvoiceField {
     QString SecondField;
     QString ButtonCaption;
     std::function<void()> ButtonAction;
+    QList<std::pair<QString, QVariant>> Choices;
+    std::function<bool()> EditableWhen;
     bool Right = false;
+};
+
+// Fields the document windows share.
+namespace DocumentField {
+// A row of a drop-down whose IsActive is "T".
+bool IsActive(const TLookupRow& row);
+// A party's drop-down (active parties offered) with its printed name beside.
+TInvoiceField Party(const QString& caption, const QString& table, const QString& keyField,
+                    const QString& nameField);
+// A field of the header's right-hand column.
+TInvoiceField Right(const QString& caption, const QString& field,
+                    TInvoiceField::Kind kind = TInvoiceField::Edit);
+// The sales rep: active employees by initials and name.
+TInvoiceField SalesRep();
+TInvoiceField PaymentMethod(const QString& caption = QStringLiteral("Payment Method"));
+// A ledger account that is no group, of the kinds the test accepts.
+TInvoiceField LedgerAccount(const QString& caption, const QString& field,
+                            std::function<bool(int kind)> kinds);
+} // namespace DocumentField
+
+// Makes the bound controls of declared fields over a header's data source
+// and finds them again by field name.
+class TFieldControls {
+public:
+    explicit TFieldControls(TDataSource* source) : source_(source) {}
+
+    QWidget* Make(const TInvoiceField& field, QWidget* parent);
+    // The control of a field (the first one made for it).
+    QWidget* ControlOf(const QString& field) const;
+    // Asks the EditableWhen tests again.
+    void RefreshConditional();
+
+private:
+    TDataSource* source_;
+    QList<std::pair<QString, QWidget*>> controls_;
+    QList<TFieldLink*> conditional_; // links with an EditableWhen
 };
 
 // What tells one invoice window from another beyond its fields.
@@ -147,9 +199,6 @@ protected:
     };
     QAction* AddOthersEntry(const QString& caption, std::function<void()> action,
                             OthersPlace place);
-    // Saves a modified document through the list (save, read the list
-    // again, find it); "Record not found!" when there is none.
-    void SaveForCommand();
     // The document shown; "Record not found!" when there is none.
     TBusinessObject& Document() const;
     // Runs a dialog over the header of the document shown (a dialog class
@@ -162,12 +211,14 @@ protected:
     }
 
 private:
-    QWidget* makeControl(const TInvoiceField& field, QWidget* parent);
+    QWidget* makeControl(const TInvoiceField& field, QWidget* parent) {
+        return fields_.Make(field, parent);
+    }
 
     TPrintCommands* print_ = nullptr;
     QGridLayout* header_ = nullptr;
     QHBoxLayout* totals_ = nullptr;
     int headerRows_[2] = {0, 0};
     QAction* printPreview_ = nullptr;
-    QList<std::pair<QString, QWidget*>> controls_;
+    TFieldControls fields_;
 };

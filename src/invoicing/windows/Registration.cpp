@@ -1,6 +1,8 @@
 #include "invoicing/windows/Registration.h"
 
 #include "framework/windows/WindowRepository.h"
+#include "invoicing/windows/CashDocWindow.h"
+#include "invoicing/windows/MemoWindow.h"
 #include "invoicing/windows/PartyAcctWindow.h"
 #include "invoicing/windows/TermsListWindow.h"
 #include "invoicing/windows/TermsWindow.h"
@@ -17,4 +19,17 @@ void RegisterInvoicingWindows(TWindowContext& windows) {
     windows.ListWindows.Register(QStringLiteral("SalesInv"), [] { return new TfrmSalesInvList; });
     windows.RecordWindows.Register(QStringLiteral("PurcInv"), [] { return new TfrmPurcInv; });
     windows.ListWindows.Register(QStringLiteral("PurcInv"), [] { return new TfrmPurcInvList; });
+    windows.RecordWindows.Register(QStringLiteral("CreditMemo"), [] { return new TfrmCreditMemo; });
+    windows.ListWindows.Register(QStringLiteral("CreditMemo"),
+                                 [] { return new TfrmCreditMemoList; });
+    windows.RecordWindows.Register(QStringLiteral("DebitMemo"), [] { return new TfrmDebitMemo; });
+    windows.ListWindows.Register(QStringLiteral("DebitMemo"), [] { return new TfrmDebitMemoList; });
+    windows.RecordWindows.Register(QStringLiteral("CashReceipt"),
+                                   [] { return new TfrmCashReceipt; });
+    windows.ListWindows.Register(QStringLiteral("CashReceipt"),
+                                 [] { return new TfrmCashReceiptList; });
+    windows.RecordWindows.Register(QStringLiteral("CashDisburse"),
+                                   [] { return new TfrmCashDisburse; });
+    windows.ListWindows.Register(QStringLiteral("CashDisburse"),
+                                 [] { return new TfrmCashDisburseList; });
 }

@@ -13,24 +13,10 @@
 
 namespace {
 
-bool isActive(const TLookupRow& row) {
-    return row.Data.value(u"IsActive").toString() == QLatin1String("T");
-}
+using DocumentField::Party;
+using DocumentField::Right;
 
 const QString kTermsSql = QStringLiteral("select Id, Name from Terms order by Name");
-
-TInvoiceField party(const QString& caption, const QString& table, const QString& keyField,
-                    const QString& nameField) {
-    return TInvoiceField(caption, keyField, TInvoiceField::Lookup)
-        .setLookup(QStringLiteral("select Id, Name, IsActive from %1 order by Name").arg(table),
-                   isActive)
-        .setSecondEdit(nameField);
-}
-
-TInvoiceField right(const QString& caption, const QString& field,
-                    TInvoiceField::Kind kind = TInvoiceField::Edit) {
-    return TInvoiceField(caption, field, kind).setRight();
-}
 
 // The list columns both invoice lists share around the party's. Dates get
 // the width of "10 Dec 2026" in the window's font.
@@ -80,21 +66,18 @@ TfrmSalesInv::TfrmSalesInv(QWidget* parent)
     SetHeader({
         TInvoiceField(QStringLiteral("Invoice No"), QStringLiteral("Ref")),
         TInvoiceField(QStringLiteral("Date"), QStringLiteral("Date_"), TInvoiceField::Date),
-        party(QStringLiteral("Customer Account / Name"), QStringLiteral("CustAcct"),
+        Party(QStringLiteral("Customer Account / Name"), QStringLiteral("CustAcct"),
               QStringLiteral("CustAcctId"), QStringLiteral("Customer"))
             .setButton(QStringLiteral("Attn."), [this] { AttnClick(); }),
         TInvoiceField(QStringLiteral("Bill To"), QStringLiteral("BillTo"), TInvoiceField::Memo),
         TInvoiceField(QStringLiteral("Ship To"), QStringLiteral("ShipTo"), TInvoiceField::Memo),
-        right(QStringLiteral("Via"), QStringLiteral("Via")),
-        right(QStringLiteral("FOB"), QStringLiteral("FOB")),
-        right(QStringLiteral("Your Ref"), QStringLiteral("YourRef")),
-        right(QStringLiteral("Our Ref"), QStringLiteral("OurRef")),
-        right(QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), TInvoiceField::Date),
-        right(QStringLiteral("Sales Rep"), QStringLiteral("SalesRepId"), TInvoiceField::Lookup)
-            .setLookup(QStringLiteral("select Id, Initial, Name, IsActive from Employee "
-                                      "order by Initial"),
-                       isActive, {QStringLiteral("Initial"), QStringLiteral("Name")}),
-        right(QStringLiteral("Terms"), QStringLiteral("TermsId"), TInvoiceField::Lookup)
+        Right(QStringLiteral("Via"), QStringLiteral("Via")),
+        Right(QStringLiteral("FOB"), QStringLiteral("FOB")),
+        Right(QStringLiteral("Your Ref"), QStringLiteral("YourRef")),
+        Right(QStringLiteral("Our Ref"), QStringLiteral("OurRef")),
+        Right(QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), TInvoiceField::Date),
+        DocumentField::SalesRep(),
+        Right(QStringLiteral("Terms"), QStringLiteral("TermsId"), TInvoiceField::Lookup)
             .setLookup(kTermsSql),
     });
     AddTotals({TInvoiceField(QStringLiteral("Deposit:"), QStringLiteral("Deposit"),
@@ -143,17 +126,17 @@ TfrmPurcInv::TfrmPurcInv(QWidget* parent)
     SetHeader({
         TInvoiceField(QStringLiteral("Invoice No"), QStringLiteral("Ref")),
         TInvoiceField(QStringLiteral("Date"), QStringLiteral("Date_"), TInvoiceField::Date),
-        party(QStringLiteral("Vendor Account / Name"), QStringLiteral("VendAcct"),
+        Party(QStringLiteral("Vendor Account / Name"), QStringLiteral("VendAcct"),
               QStringLiteral("VendAcctId"), QStringLiteral("Vendor")),
         TInvoiceField(QStringLiteral("Remit To"), QStringLiteral("RemitTo"), TInvoiceField::Memo),
         TInvoiceField(QStringLiteral("Ship To"), QStringLiteral("ShipTo"), TInvoiceField::Memo),
-        right(QStringLiteral("Via"), QStringLiteral("Via")),
-        right(QStringLiteral("FOB"), QStringLiteral("FOB")),
-        right(QStringLiteral("Our Ref"), QStringLiteral("OurRef")),
-        right(QStringLiteral("Terms"), QStringLiteral("TermsId"), TInvoiceField::Lookup)
+        Right(QStringLiteral("Via"), QStringLiteral("Via")),
+        Right(QStringLiteral("FOB"), QStringLiteral("FOB")),
+        Right(QStringLiteral("Our Ref"), QStringLiteral("OurRef")),
+        Right(QStringLiteral("Terms"), QStringLiteral("TermsId"), TInvoiceField::Lookup)
             .setLookup(kTermsSql),
-        right(QStringLiteral("Tax Reg No"), QStringLiteral("TaxRegistrationNo")),
-        right(QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), TInvoiceField::Date),
+        Right(QStringLiteral("Tax Reg No"), QStringLiteral("TaxRegistrationNo")),
+        Right(QStringLiteral("Ship Date"), QStringLiteral("ShipDate"), TInvoiceField::Date),
     });
 }
 
