@@ -140,6 +140,11 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     l2.AddField(FieldDef(kTaxRate, FieldType::Float));
     l2.AddField(FieldDef(kTaxableTotal, FieldType::Currency)
                    .setDisplayLabel(QStringLiteral("Taxable Total")));
+    // Shown and printed with the line.
+    l2.AddField(FieldDef(QStringLiteral("AccountName"), FieldType::String, 50)
+                    .setLookup(QStringLiteral("GLAcctId"), [this](const QVariant& id) {
+                        return QVariant(accountName(id.toInt()));
+                    }));
 
     Lines.KeyFieldNames = {kSourceKind, kSourceId};
     Lines2.NumberLines = true;
@@ -598,8 +603,19 @@ void TboCashDoc::LoadRecord(int id) {
     Lines2.LoadFrom(Sql.get(lines2_.load), id);
 }
 
+QString TboCashDoc::accountName(int id) {
+    const auto cached = accountNames_.constFind(id);
+    if (cached != accountNames_.constEnd())
+        return *cached;
+    const QString name =
+        LookupRow(QStringLiteral("GLAcct"), QStringLiteral("Name"), id).value(u"Name").toString();
+    accountNames_.insert(id, name);
+    return name;
+}
+
 void TboCashDoc::RefreshBuffers() {
     SkipAmountCheck = false;
+    accountNames_.clear();
     TComposite2BusinessObject::RefreshBuffers();
     if (IsEmpty())
         return;

@@ -6,6 +6,8 @@
 #include "ledger/LedgerPosting.h"
 #include "ledger/TaxPosting.h"
 
+#include <QHash>
+
 // What tells a receipt from a disbursement where both do the same.
 struct CashSide {
     QString table;         // CashReceipt, CashDisburse
@@ -117,9 +119,13 @@ private:
     bool isMemo(int sourceKind) const { return sourceKind == side_.memoKind; }
     void releaseStored(DataSet& line);
     void forAllLines(const std::function<void(DataSet&, int)>& fn);
+    // A distribution line's account name, read once per account while the
+    // document is shown.
+    QString accountName(int id);
 
     CashSide side_;
     TableSql header_, lines_, lines2_;
+    QHash<int, QString> accountNames_;
     int lineGuard_ = 0;
     bool addingLine_ = false;
 };
