@@ -113,6 +113,8 @@ private:
     void lineRule(const QString& field);
     void sumLines();
     void fillLineFromSource(DataSet& line, bool addStored);
+    void addLine(int sourceKind, int sourceId,
+                 const std::function<std::pair<Money, Money>(DataSet&)>& amounts);
     void refreshLineDisplays();
     void dropEmptyLines();
     void openOpen(DataSet& query, int sourceKind);
