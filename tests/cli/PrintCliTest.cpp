@@ -251,6 +251,11 @@ TEST_F(PrintCli, MemosAndPaymentsPrintWhatTheySettleAndTheAmountInWords) {
                 << p.name.toStdString() << ": " << absent.toStdString();
     }
 
+    const CliRun help = cli({"print", "--help"});
+    for (const char* kind :
+         {"3  cash receipt", "4  cash disbursement", "6  credit memo", "8  debit memo"})
+        EXPECT_TRUE(help.out.contains(kind)) << kind << " in:\n" << help.out.toStdString();
+
     const QString none = dir_.path() + "/none.pdf";
     for (const char* kind : {"3", "4", "6", "8"}) {
         const CliRun r = cli({"print", kind, "999", file_, "--pdf", none});
