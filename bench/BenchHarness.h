@@ -23,19 +23,26 @@ struct Figure {
 };
 
 // Runs body (one operation per call) in batches for at least minSeconds
-// after a warm-up of half a batch.
+// after a warm-up of half a batch. beforeBatch, when given, runs before the
+// warm-up and before every batch, outside the timing (it stocks what the
+// batch's operations use up).
 inline Figure measure(const QString& name, const std::function<void()>& body,
-                      double minSeconds = 2.0, int batch = 100) {
+                      double minSeconds = 2.0, int batch = 100,
+                      const std::function<void()>& beforeBatch = {}) {
     using clock = std::chrono::steady_clock;
+    if (beforeBatch)
+        beforeBatch();
     for (int i = 0; i < batch / 2; ++i)
         body();
     Figure f{name};
-    const auto start = clock::now();
     do {
+        if (beforeBatch)
+            beforeBatch();
+        const auto start = clock::now();
         for (int i = 0; i < batch; ++i)
             body();
         f.ops += batch;
-        f.seconds = std::chrono::duration<double>(clock::now() - start).count();
+        f.seconds += std::chrono::duration<double>(clock::now() - start).count();
     } while (f.seconds < minSeconds);
     std::printf("%-45s %10.0f ops/s  (%lld ops in %.2f s)\n", qUtf8Printable(name), f.perSecond(),
                 f.ops, f.seconds);

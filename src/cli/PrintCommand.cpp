@@ -5,7 +5,9 @@
 #include "core/dmApp.h"
 #include "core/dmLookup.h"
 #include "framework/Repository.h"
+#include "invoicing/CashDocBO.h"
 #include "invoicing/InvoicePrintForms.h"
+#include "invoicing/MemoBO.h"
 #include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/LedgerPrintForms.h"
@@ -29,6 +31,10 @@ int printHelp(QTextStream& out) {
            "  0  general journal entry (ID: the entry's Id)\n"
            "  1  sales invoice (ID: the invoice's Id)\n"
            "  2  purchase invoice (ID: the invoice's Id)\n"
+           "  3  cash receipt (ID: the receipt's Id)\n"
+           "  4  cash disbursement (ID: the disbursement's Id)\n"
+           "  6  credit memo (ID: the memo's Id)\n"
+           "  8  debit memo (ID: the memo's Id)\n"
            "Exit code 0 when the file was written, 1 when the document, the template or\n"
            "the data file cannot be read or the template cannot be printed (nothing is\n"
            "written then), 2 for a usage error.\n";
@@ -48,6 +54,11 @@ const TPrintableKind* printable(int kind) {
         {SourceKind::GeneralJournal, "GJ", [] { return std::make_unique<TboGJ>(); }},
         {SourceKind::SalesInvoice, "SalesInv", [] { return std::make_unique<TboSalesInv>(); }},
         {SourceKind::PurchaseInvoice, "PurcInv", [] { return std::make_unique<TboPurcInv>(); }},
+        {SourceKind::CashReceipt, "CashReceipt", [] { return std::make_unique<TboCashReceipt>(); }},
+        {SourceKind::CashDisbursement, "CashDisburse",
+         [] { return std::make_unique<TboCashDisburse>(); }},
+        {SourceKind::CreditMemo, "CreditMemo", [] { return std::make_unique<TboCreditMemo>(); }},
+        {SourceKind::DebitMemo, "DebitMemo", [] { return std::make_unique<TboDebitMemo>(); }},
     };
     for (const TPrintableKind& k : kinds)
         if (k.kind == kind)

@@ -195,8 +195,7 @@ void TboCashDoc::OpenBufferTables() {
         for (const QString& f : {kAmount, kDiscount, kPayment, kExchGLAmount})
             h.FieldByName(f).setValue(money(Money()));
         h.FieldByName(kIsClosed).setValue(kT);
-        const db::Row pref = LookupRow(QStringLiteral("Preference"),
-                                       QStringLiteral("PaymentMethodId, ") + side_.discountPreference, 1);
+        const db::Row& pref = dmApp->Preference();
         h.FieldByName(kPaymentMethodId).setValue(pref.value(kPaymentMethodId));
         h.FieldByName(kDiscountAcctId).setValue(pref.value(side_.discountPreference));
         if (!pref.value(kPaymentMethodId).isNull()) {
@@ -358,8 +357,7 @@ void TboCashDoc::kindChanged() {
     } else {
         if (t.FieldByName(kDiscountAcctId).isNull())
             t.FieldByName(kDiscountAcctId)
-                .setValue(LookupRow(QStringLiteral("Preference"), side_.discountPreference, 1)
-                              .value(side_.discountPreference));
+                .setValue(dmApp->Preference().value(side_.discountPreference));
         updateIsClosed();
     }
     setKindRequired();
@@ -483,6 +481,14 @@ void TboCashDoc::fillLineFromSource(DataSet& line, bool addStored) {
 }
 
 void TboCashDoc::AddApplicationLine(int sourceKind, int sourceId, Money discount, Money payment) {
+    addLine(sourceKind, sourceId, [&](DataSet&) { return std::pair{discount, payment}; });
+}
+
+// The line's values come from `amounts`, called when the line shows what its
+// document has open (as stored, before what this document had applied to it
+// is counted back).
+void TboCashDoc::addLine(int sourceKind, int sourceId,
+                         const std::function<std::pair<Money, Money>(DataSet&)>& amounts) {
     if (sourceKind != side_.invoiceKind && sourceKind != side_.memoKind)
         throw Exception(QStringLiteral("Source kind not supported!"));
     tblLine.CheckBrowseMode();
@@ -499,9 +505,10 @@ void TboCashDoc::AddApplicationLine(int sourceKind, int sourceId, Money discount
         Counter guard(lineGuard_);
         l.FieldByName(kSourceKind).setValue(sourceKind);
         l.FieldByName(kSourceId).setValue(sourceId);
+        fillLineFromSource(l, false);
+        const auto [discount, payment] = amounts(l);
         // A document this receipt had applied when it was loaded (its line
         // since deleted from view) shows what it had applied as due again.
-        fillLineFromSource(l, false);
         Money back;
         forAllLines([&](DataSet& c, int status) {
             if (status != TLineSet::New &&
@@ -535,24 +542,20 @@ QVariant TboCashDoc::PartyBalance() {
         .value(u"Balance");
 }
 
+// What the document has open, as the line just read it: a memo's whole open
+// credit (the line shows it negative); an invoice's open amount, less the
+// terms' discount up to the discount date.
 void TboCashDoc::ApplyInFull(int sourceKind, int sourceId) {
-    if (isMemo(sourceKind)) {
-        const db::Row row = LookupRow(TSettlementPosting::TableOf(sourceKind),
-                                      QStringLiteral("Total - AmountApplied - Discount as OpenAmount"),
-                                      sourceId);
-        AddApplicationLine(sourceKind, sourceId, Money(), -MoneyOf(row.value(u"OpenAmount")));
-        return;
-    }
-    const db::Row row =
-        LookupRow(TSettlementPosting::TableOf(sourceKind),
-                  QStringLiteral("Total - AmountPaid - Discount as OpenAmount, DiscountPerc, DiscountDate"),
-                  sourceId);
-    const Money due = MoneyOf(row.value(u"OpenAmount"));
-    const Money discount =
-        EarlyPaymentDiscount(due, row.value(u"DiscountPerc").toDouble(),
-                             row.value(u"DiscountDate").toDate(),
-                             Table.FieldByName(kDate).value().toDate());
-    AddApplicationLine(sourceKind, sourceId, discount, due - discount);
+    addLine(sourceKind, sourceId, [&](DataSet& l) {
+        const Money open = l.FieldByName(kAmountDue).asMoney();
+        if (isMemo(sourceKind))
+            return std::pair{Money(), open};
+        const Money discount =
+            EarlyPaymentDiscount(open, l.FieldByName(kDiscountPerc).asFloat(),
+                                 l.FieldByName(QStringLiteral("DiscountDate")).value().toDate(),
+                                 Table.FieldByName(kDate).value().toDate());
+        return std::pair{discount, open - discount};
+    });
 }
 
 // Ticking and typing on an application line, then the header's totals.

@@ -6,6 +6,8 @@
 #include "ledger/LedgerPosting.h"
 #include "ledger/TaxPosting.h"
 
+#include <QHash>
+
 // What tells a receipt from a disbursement where both do the same.
 struct CashSide {
     QString table;         // CashReceipt, CashDisburse
@@ -115,6 +117,8 @@ private:
     void lineRule(const QString& field);
     void sumLines();
     void fillLineFromSource(DataSet& line, bool addStored);
+    void addLine(int sourceKind, int sourceId,
+                 const std::function<std::pair<Money, Money>(DataSet&)>& amounts);
     void refreshLineDisplays();
     void dropEmptyLines();
     void openOpen(DataSet& query, int sourceKind);

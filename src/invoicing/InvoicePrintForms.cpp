@@ -3,11 +3,20 @@
 #include "framework/Repository.h"
 #include "ledger/LedgerKinds.h"
 
+namespace {
+template <class Form> void add(TdmContext& context, const char* itemName) {
+    context.Reports.Register(QString::fromLatin1(itemName),
+                             [] { return std::make_unique<Form>(); });
+}
+} // namespace
+
 void RegisterInvoicingPrintForms(TdmContext& context) {
-    context.Reports.Register(QStringLiteral("SalesInv"),
-                             [] { return std::make_unique<TrptSalesInv>(); });
-    context.Reports.Register(QStringLiteral("PurcInv"),
-                             [] { return std::make_unique<TrptPurcInv>(); });
+    add<TrptSalesInv>(context, "SalesInv");
+    add<TrptPurcInv>(context, "PurcInv");
+    add<TrptCreditMemo>(context, "CreditMemo");
+    add<TrptDebitMemo>(context, "DebitMemo");
+    add<TrptCashReceipt>(context, "CashReceipt");
+    add<TrptCashDisburse>(context, "CashDisburse");
 }
 
 TrptSalesInv::TrptSalesInv()
@@ -17,3 +26,19 @@ TrptSalesInv::TrptSalesInv()
 TrptPurcInv::TrptPurcInv()
     : TrptDocument(SourceKind::PurchaseInvoice, QStringLiteral("plPurcInv"),
                    QStringLiteral("plPurcInvLine")) {}
+
+TrptCreditMemo::TrptCreditMemo()
+    : TrptDocument(SourceKind::CreditMemo, QStringLiteral("CreditMemo"),
+                   QStringLiteral("CreditMemoLine")) {}
+
+TrptDebitMemo::TrptDebitMemo()
+    : TrptDocument(SourceKind::DebitMemo, QStringLiteral("plDebitMemo"),
+                   QStringLiteral("plDebitMemoLine")) {}
+
+TrptCashReceipt::TrptCashReceipt()
+    : TrptDocument(SourceKind::CashReceipt, QStringLiteral("CashReceipt"),
+                   QStringLiteral("CashReceiptLine"), QStringLiteral("CashReceiptLine2")) {}
+
+TrptCashDisburse::TrptCashDisburse()
+    : TrptDocument(SourceKind::CashDisbursement, QStringLiteral("CashDisburse"),
+                   QStringLiteral("CashDisburseLine"), QStringLiteral("CashDisburseLine2")) {}

@@ -16,6 +16,33 @@ public:
     TrptPurcInv();
 };
 
-// The invoices' print forms ("SalesInv", "PurcInv"), by the item name of what
-// they print.
+// The credit memo: "CreditMemo" and "CreditMemoLine".
+class TrptCreditMemo : public TrptDocument {
+public:
+    TrptCreditMemo();
+};
+
+// The debit memo: "plDebitMemo" and "plDebitMemoLine".
+class TrptDebitMemo : public TrptDocument {
+public:
+    TrptDebitMemo();
+};
+
+// The cash receipt: "CashReceipt", its application lines "CashReceiptLine"
+// and its distribution lines "CashReceiptLine2".
+class TrptCashReceipt : public TrptDocument {
+public:
+    TrptCashReceipt();
+};
+
+// The cash disbursement (the cheque): "CashDisburse", its application lines
+// "CashDisburseLine" and its distribution lines "CashDisburseLine2".
+class TrptCashDisburse : public TrptDocument {
+public:
+    TrptCashDisburse();
+};
+
+// The print forms of the invoicing documents, by the item name of what they
+// print: "SalesInv", "PurcInv", "CreditMemo", "DebitMemo", "CashReceipt",
+// "CashDisburse".
 void RegisterInvoicingPrintForms(TdmContext& context);

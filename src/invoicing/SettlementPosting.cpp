@@ -1,7 +1,6 @@
 #include "invoicing/SettlementPosting.h"
 
 #include "core/Exceptions.h"
-#include "core/Settings.h"
 #include "core/db/DbError.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
@@ -109,7 +108,7 @@ void TSettlementPosting::PlanDelete() { Plan(); }
 void TSettlementPosting::WriteDelete() { Write(); }
 
 void TSettlementPosting::writeAll() {
-    const int waitMs = Settings::lockAttempts();
+    const int waitMs = dmApp->LockAttempts;
     for (const auto& [key, delta] : deltas_) { // ascending kind, then Id
         const auto [sourceKind, id] = key;
         const SettledTable t = settledTable(sourceKind);

@@ -1,7 +1,6 @@
 #include "ledger/BalanceChanges.h"
 
 #include "core/Exceptions.h"
-#include "core/Settings.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
@@ -154,7 +153,7 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
                 if (checked.execute(dmApp->Tr()) != 1)
                     throw ERecordNotFound(QStringLiteral("CustAcct %1: record not found!").arg(id));
             },
-            Settings::lockAttempts());
+            dmApp->LockAttempts);
         const Money balance = MoneyOf(checked.value(0));
         const Money limit = MoneyOf(checked.value(1));
         if (balance > limit)
@@ -168,7 +167,7 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
             if (update.execute(dmApp->Tr()) != 1)
                 throw ERecordNotFound();
         },
-        Settings::lockAttempts());
+        dmApp->LockAttempts);
     if (!gl)
         return true;
     const TChartShape::Node* known = chart_.Find(id);

@@ -104,6 +104,12 @@ struct Party {
 struct DocSpec {
     QString title;
     QString header, lines;
+    // A second table of other lines (a payment's distribution lines). With
+    // it each table has a caption and is left out for a document without
+    // such lines, and the totals follow both tables.
+    QString lines2;
+    QVector<Col> cols2;
+    QString caption, caption2;
     QString refLabel = QStringLiteral("No.");
     QVector<Info> infos;
     QVector<Party> parties;
@@ -223,11 +229,31 @@ QJsonObject documentLayout(const DocSpec& d) {
     const QJsonObject titleBand = band(titleHeight + 4, title);
 
     // The line table.
-    QJsonArray headings{box(0, 0, w, 7, kShade)};
-    QJsonArray cells;
+    const bool twoTables = !d.lines2.isEmpty();
     QMap<QString, QPair<double, double>> colAt;
-    addColumns(d.cols, d.lines, 0, 0, 5, headings, cells, &colAt);
-    QJsonArray footer{rule(0, 0.5, w, 0.4, kAccent)};
+    const auto table = [&](const QString& pipeline, const QVector<Col>& cols,
+                           const QString& caption) {
+        const double top = caption.isEmpty() ? 0 : 6;
+        QJsonArray headings{box(0, top, w, 7, kShade)};
+        if (!caption.isEmpty())
+            headings << text(caption, 0, 0.5, w, 4.5).font(7.5, true).color(kAccent);
+        QJsonArray cells;
+        addColumns(cols, pipeline, 0, top, 5, headings, cells, &colAt);
+        QJsonObject t{{"pipeline", pipeline},
+                      {"height", 6},
+                      {"items", cells},
+                      {"header", band(top + 8.5, headings)},
+                      {"repeatHeader", true}};
+        if (twoTables) {
+            t["skipEmpty"] = true;
+            t["footer"] = band(4, {rule(0, 0.5, w, 0.4, kAccent)});
+        }
+        return t;
+    };
+    QJsonObject lineBand = table(d.lines, d.cols, d.caption);
+    QJsonArray footer;
+    if (!twoTables)
+        footer << rule(0, 0.5, w, 0.4, kAccent);
     double fy = 2.5;
     if (!d.columnTotals.isEmpty()) {
         double firstX = w;
@@ -265,11 +291,14 @@ QJsonObject documentLayout(const DocSpec& d) {
                       .wrap();
         fy += 12;
     }
-    QJsonObject lineBand{{"pipeline", d.lines},  {"height", 6},
-                         {"items", cells},       {"header", band(8.5, headings)},
-                         {"repeatHeader", true}, {"footer", band(fy + 2, footer)}};
-    QJsonObject detail{
-        {"pipeline", h}, {"height", 0}, {"items", QJsonArray()}, {"details", QJsonArray{lineBand}}};
+    QJsonObject detail{{"pipeline", h}, {"height", 0}, {"items", QJsonArray()}};
+    if (twoTables) {
+        detail["details"] = QJsonArray{lineBand, table(d.lines2, d.cols2, d.caption2)};
+        detail["footer"] = band(fy + 2, footer);
+    } else {
+        lineBand["footer"] = band(fy + 2, footer);
+        detail["details"] = QJsonArray{lineBand};
+    }
 
     // Summary: a note and the signature lines.
     QJsonArray summary;
@@ -381,36 +410,44 @@ QVector<TShippedTemplate> documents() {
     pinv.signatures = {"Checked by", "Approved for payment"};
     add(SourceKind::PurchaseInvoice, "Purchase Invoice", pinv);
 
+    // A payment: the invoices and memos it settles, or the ledger accounts
+    // it is spread over, each table only when the document has such lines.
+    const QVector<Col> applications{
+        {"Type", "SourceKindName", 34},    {"Document", "SourceRef", 34},
+        {"Date", "SourceDate", 26},        money("Document Total", "Total", 32.5),
+        money("Discount", "Discount", 30), money("Applied", "Payment", 34)};
+    const QVector<Col> distribution{{"Account", "AccountName", 55, false, {}, true},
+                                    {"Description", "Description", 100.5, false, {}, true},
+                                    money("Amount", "Amount", 35)};
+
     DocSpec rc;
     rc.title = "OFFICIAL RECEIPT";
     rc.header = "CashReceipt";
     rc.lines = "CashReceiptLine";
+    rc.lines2 = "CashReceiptLine2";
+    rc.caption = "APPLIED TO";
+    rc.caption2 = "DISTRIBUTION";
     rc.refLabel = "Receipt No:";
     rc.parties = {{"RECEIVED FROM", "ReceivedFrom", "ReceivedFromAddress"}};
     rc.infos = {{"Payment Ref:", "PaymentRef"}, {"Amount:", "Amount", kMoney}};
     rc.descriptionField = "Description";
-    rc.cols = {{"Date", "Date_", 30},
-               {"Document", "Ref", 50},
-               money("Document Total", "Total", 38.5),
-               money("Discount", "Discount", 34),
-               money("Applied", "Payment", 38)};
+    rc.cols = applications;
+    rc.cols2 = distribution;
     rc.totals = {{"Amount Received", "Amount", {}, true}};
     rc.wordsField = "Amount";
     rc.signatures = {"Received by"};
     add(SourceKind::CashReceipt, "Cash Receipt", rc);
 
-    DocSpec cd;
+    DocSpec cd = rc;
     cd.title = "PAYMENT VOUCHER";
     cd.header = "CashDisburse";
     cd.lines = "CashDisburseLine";
+    cd.lines2 = "CashDisburseLine2";
+    cd.caption = "PAYMENT OF";
     cd.refLabel = "Voucher No:";
     cd.parties = {{"PAY TO", "PayTo", "PayToAddress"}};
-    cd.infos = {{"Payment Ref:", "PaymentRef"}, {"Amount:", "Amount", kMoney}};
-    cd.descriptionField = "Description";
-    cd.cols = rc.cols;
-    cd.cols[4].heading = "Paid";
+    cd.cols[5].heading = "Paid";
     cd.totals = {{"Amount Paid", "Amount", {}, true}};
-    cd.wordsField = "Amount";
     cd.signatures = {"Prepared by", "Approved by", "Received by"};
     add(SourceKind::CashDisbursement, "Cash Disbursement", cd);
 
@@ -424,6 +461,7 @@ QVector<TShippedTemplate> documents() {
 
     DocSpec cm = salesDoc("CREDIT MEMO", "CreditMemo", "CreditMemoLine", "Memo No:");
     cm.parties.removeLast();
+    cm.infos = {{"Type:", "KindName"}, {"Payment Ref:", "PaymentRef"}};
     cm.totals = invoiceTotals("Total Credit");
     add(SourceKind::CreditMemo, "Credit Memo", cm);
 
@@ -434,6 +472,7 @@ QVector<TShippedTemplate> documents() {
     add(SourceKind::CashPurchase, "Cash Purchase", cp);
 
     DocSpec dm = purchaseDoc("DEBIT MEMO", "plDebitMemo", "plDebitMemoLine", "Reference:");
+    dm.infos = {{"Our Ref:", "OurRef"}, {"Type:", "KindName"}, {"Payment Ref:", "PaymentRef"}};
     dm.totals = invoiceTotals("Total Debit");
     add(SourceKind::DebitMemo, "Debit Memo", dm);
 

@@ -412,6 +412,8 @@ private:
         TCursor& c = cursors_[d.pipeline];
         c.rows = rowsOf(d, outer);
         c.pos = 0;
+        if (d.skipEmpty && c.rows.isEmpty())
+            return;
         const double firstHeight = d.band.height;
         put(d.header, {}, firstHeight);
         if (d.repeatHeader && !d.header.isEmpty())

@@ -183,6 +183,7 @@ public:
         d.header = band(o.value(u"header"), d.pipeline);
         d.footer = band(o.value(u"footer"), d.pipeline);
         d.repeatHeader = o.value(u"repeatHeader").toBool();
+        d.skipEmpty = o.value(u"skipEmpty").toBool();
         d.boldField = o.value(u"boldField").toString();
         d.indentField = o.value(u"indentField").toString();
         for (const QJsonValue& g : o.value(u"groups").toArray()) {

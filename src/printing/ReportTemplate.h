@@ -31,6 +31,8 @@
 //   "header": BAND, printed before the first record; "repeatHeader": true
 //             prints it again at the top of every page the records run onto,
 //   "footer": BAND, printed after the last record,
+//   "skipEmpty": true leaves out the header and footer when there is no
+//                record (a table that a document of this kind may not have),
 //   "groups": [{"field": "Date_", "header": BAND, "footer": BAND}],
 //   "details": [DATABAND...], nested records printed after each record,
 //   "link": {"Id": "MasterId"}, the nested records whose MasterId equals the
@@ -108,6 +110,7 @@ struct TDataBand {
     TBand band;
     TBand header, footer;
     bool repeatHeader = false;
+    bool skipEmpty = false;
     QVector<TGroup> groups;
     QVector<TDataBand> details;
     QVector<QPair<QString, QString>> link; // outer field, nested field

@@ -73,7 +73,7 @@ TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
         {{"print", "0", "999", file_, "--pdf", pdf}, 1, "Record not found!"},
         {{"print", "0", id, file_, "--pdf", pdf, "--template", "Nope"}, 1, "Record not found!"},
         {{"print", "22", id, file_, "--pdf", pdf}, 2, "Unknown report kind 22"},
-        {{"print", "3", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
+        {{"print", "5", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
         {{"print", "0", id, file_}, 2, "Usage:"},
         {{"print", "0", id, dir_.path() + "/missing.gdb", "--pdf", pdf}, 1, "Data file not found"},
         {{"print", "0", id, file_, "--pdf", dir_.path() + "/no/such/dir/x.pdf"}, 1, "Cannot write"},
@@ -149,6 +149,120 @@ TEST_F(PrintCli, InvoicesPrintTheirPartyLinesAndTotals) {
     ASSERT_EQ(cli({"print", "1", rows("select Id from SalesInv").value(0), file_, "--pdf", pdf}).code,
               0);
     EXPECT_TRUE(pdfText(pdf).contains("VOID"));
+}
+
+// Memos and payments print through the default forms of their kinds: the
+// number, the party, what they settle or spread, the amount, and on the
+// receipt and the cheque the amount in words. An Id that names none of them
+// is refused and writes nothing.
+TEST_F(PrintCli, MemosAndPaymentsPrintWhatTheySettleAndTheAmountInWords) {
+    addStockItem("Blue widget");
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "update CustAcct set CreditLimit = 10000, PrintedName = 'Acme Trading Ltd', "
+                 "BillToAddress = '12 Harbour Road' where Id = 1");
+        db::exec(db, tr,
+                 "update VendAcct set PrintedName = 'Northwind Supply', Address = '4 Mill Lane' "
+                 "where Id = 1");
+        db::exec(db, tr, "update ItemAcct set SalesReturnAcctId = 20 where Id = 1");
+    });
+    const auto import = [&](const char* kind, const char* name, const QByteArray& json) {
+        const CliRun r = cli({"import", kind, write(name, json), file_});
+        ASSERT_EQ(r.code, 0) << kind << ": " << r.err.toStdString();
+    };
+    import("purchase-invoices", "bill.json", R"({"invoices": [{"date": "2026-03-01", "vendor": 1,
+        "ref": "B-77", "lines": [{"item": 1, "qty": 8, "unitPrice": "2.00"}]}]})");
+    import("sales-invoices", "sale.json", R"({"invoices": [{"date": "2026-03-10", "customer": 1,
+        "tax": 10, "lines": [{"item": 1, "qty": 3, "unitPrice": "10.00"}]}]})");
+    import("credit-memos", "credit.json", R"({"memos": [{"date": "2026-03-11", "customer": 1,
+        "lines": [{"item": 1, "qty": 1, "unitPrice": "10.00"}]}]})");
+    import("debit-memos", "debit.json", R"({"memos": [{"date": "2026-03-11", "vendor": 1,
+        "ref": "DM-5", "lines": [{"item": 1, "qty": 1, "unitPrice": "2.00"}]}]})");
+    import("cash-receipts", "receipt.json", R"({"receipts": [{"date": "2026-03-12", "customer": 1,
+        "paymentRef": "CHQ 1001", "lines": [{"invoice": "INV-00001", "payment": "33.00"},
+        {"memo": "CM-00001", "payment": "10.00"}]}]})");
+    import("cash-disbursements", "paid.json", R"({"disbursements": [
+        {"date": "2026-03-13", "kind": 1, "vendor": 1, "paymentRef": "CHQ 2002",
+         "lines": [{"invoice": "B-77", "payment": "16.00"}, {"memo": "DM-5", "payment": "2.00"}]},
+        {"date": "2026-03-14", "kind": 2, "description": "Rent for March",
+         "lines": [{"account": 27, "lineAmount": "1234.56", "lineDescription": "Office rent"}]}]})");
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr, "update CashDisburse set PayTo = 'City Estates' where Kind = 2");
+    });
+    const QString account = rows("select Name from GLAcct where Id = 27").value(0).trimmed();
+    ASSERT_FALSE(account.isEmpty());
+
+    const auto print = [&](const QString& kind, const QString& id, const QString& name) {
+        const QString pdf = dir_.path() + "/" + name + ".pdf";
+        const CliRun r = cli({"print", kind, id, file_, "--pdf", pdf});
+        EXPECT_EQ(r.code, 0) << name.toStdString() << ": " << r.err.toStdString();
+        return pdfText(pdf).simplified();
+    };
+    const QStringList disbursements = rows("select Id from CashDisburse order by Id");
+    ASSERT_EQ(disbursements.size(), 2);
+    const struct {
+        QString kind, id, name;
+        QStringList expected, absent;
+    } prints[] = {
+        {"6",
+         rows("select Id from CreditMemo").value(0),
+         "credit",
+         {"CREDIT MEMO", "CM-00001", "11 Mar 2026", "Acme Trading Ltd", "12 Harbour Road",
+          "Credit Account", "Widget Blue widget 1.00 10.00 10.00", "Total Credit 10.00"},
+         {}},
+        {"8",
+         rows("select Id from DebitMemo").value(0),
+         "debit",
+         {"DEBIT MEMO", "DM-5", "11 Mar 2026", "Northwind Supply", "4 Mill Lane",
+          "Widget Blue widget 1.00 2.00 2.00", "Total Debit 2.00"},
+         {}},
+        {"3",
+         rows("select Id from CashReceipt").value(0),
+         "receipt",
+         {"OFFICIAL RECEIPT", "RCT-00001", "12 Mar 2026", "Acme Trading Ltd", "CHQ 1001",
+          "APPLIED TO", "Sales Invoice INV-00001 10 Mar 2026 33.00 0.00 33.00",
+          "Credit Memo CM-00001 11 Mar 2026 -10.00 0.00 -10.00", "Amount Received 23.00",
+          "Twenty Three and 00/100 Dollars"},
+         {"DISTRIBUTION"}},
+        {"4",
+         disbursements[0],
+         "cheque",
+         {"PAYMENT VOUCHER", "13 Mar 2026", "Northwind Supply", "CHQ 2002", "PAYMENT OF",
+          "Purchase Invoice B-77 01 Mar 2026 16.00 0.00 16.00",
+          "Debit Memo DM-5 11 Mar 2026 -2.00 0.00 -2.00", "Amount Paid 14.00",
+          "Fourteen and 00/100 Dollars"},
+         {"DISTRIBUTION"}},
+        {"4",
+         disbursements[1],
+         "expense",
+         {"PAYMENT VOUCHER", "14 Mar 2026", "City Estates", "Rent for March", "DISTRIBUTION",
+          account + " Office rent 1,234.56", "Amount Paid 1,234.56",
+          "One Thousand Two Hundred Thirty Four and 56/100 Dollars"},
+         {"PAYMENT OF"}},
+    };
+    for (const auto& p : prints) {
+        const QString text = print(p.kind, p.id, p.name);
+        for (const QString& expected : p.expected)
+            EXPECT_TRUE(text.contains(expected))
+                << p.name.toStdString() << ": " << expected.toStdString() << " in:\n"
+                << text.toStdString();
+        for (const QString& absent : p.absent)
+            EXPECT_FALSE(text.contains(absent))
+                << p.name.toStdString() << ": " << absent.toStdString();
+    }
+
+    const CliRun help = cli({"print", "--help"});
+    for (const char* kind :
+         {"3  cash receipt", "4  cash disbursement", "6  credit memo", "8  debit memo"})
+        EXPECT_TRUE(help.out.contains(kind)) << kind << " in:\n" << help.out.toStdString();
+
+    const QString none = dir_.path() + "/none.pdf";
+    for (const char* kind : {"3", "4", "6", "8"}) {
+        const CliRun r = cli({"print", kind, "999", file_, "--pdf", none});
+        EXPECT_EQ(r.code, 1) << kind;
+        EXPECT_TRUE(r.err.contains("Record not found!")) << kind << ": " << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(none));
 }
 
 TEST_F(PrintCli, StatementsAndTheTaxableJournalPrintToPdf) {

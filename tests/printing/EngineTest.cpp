@@ -196,6 +196,51 @@ TEST(ReportEngine, NestedRecordsFollowTheirMasterAndGroupsBreak) {
                                                          "b2", "2", "Tue", "third", "0"}));
 }
 
+// A document with two tables (a payment's applications and its distribution
+// lines): a table marked skipEmpty prints neither heading nor footer for a
+// document without such records; an unmarked one prints both.
+TEST(ReportEngine, AnEmptyTableMarkedSkipEmptyLeavesOutItsHeadingAndFooter) {
+    const auto table = [](const QString& pipeline, bool skipEmpty) {
+        QJsonObject t{
+            {"pipeline", pipeline},
+            {"link", QJsonObject{{"Id", "MasterId"}}},
+            {"height", 5},
+            {"items", QJsonArray{field(pipeline, "Text", 10, 40)}},
+            {"header", QJsonObject{{"height", 5},
+                                   {"items", QJsonArray{text(pipeline + " heading", 0, 0, 40)}}}},
+            {"footer",
+             QJsonObject{{"height", 5}, {"items", QJsonArray{text(pipeline + " end", 0, 0, 40)}}}}};
+        if (skipEmpty)
+            t["skipEmpty"] = true;
+        return t;
+    };
+    const auto layout = [&](bool skipEmpty) {
+        return QJsonDocument(
+                   QJsonObject{{"detail",
+                                QJsonObject{{"pipeline", "Head"},
+                                            {"height", 5},
+                                            {"items", QJsonArray{field("Head", "Name", 0, 40)}},
+                                            {"details", QJsonArray{table("Apply", skipEmpty),
+                                                                   table("Spread", skipEmpty)}}}}})
+            .toJson();
+    };
+    TPipeline head(QStringLiteral("Head"), {QStringLiteral("Id"), QStringLiteral("Name")});
+    head.AddRow({1, QStringLiteral("payment")});
+    head.AddRow({2, QStringLiteral("expense")});
+    TPipeline apply(QStringLiteral("Apply"), {QStringLiteral("MasterId"), QStringLiteral("Text")});
+    apply.AddRow({1, QStringLiteral("INV-1")});
+    TPipeline spread(QStringLiteral("Spread"),
+                     {QStringLiteral("MasterId"), QStringLiteral("Text")});
+    spread.AddRow({2, QStringLiteral("Rent")});
+    EXPECT_EQ(run(layout(true), {head, apply, spread}).PageText(0).split(u'\n'),
+              QStringList({"payment", "Apply heading", "INV-1", "Apply end", "expense",
+                           "Spread heading", "Rent", "Spread end"}));
+    EXPECT_EQ(run(layout(false), {head, apply, spread}).PageText(0).split(u'\n'),
+              QStringList({"payment", "Apply heading", "INV-1", "Apply end", "Spread heading",
+                           "Spread end", "expense", "Apply heading", "Apply end", "Spread heading",
+                           "Rent", "Spread end"}));
+}
+
 TEST(ReportEngine, BadTemplatesAreRefusedWithTheirNameAndProblem) {
     const QVector<TPipeline> data = journalData(2);
     struct Case {
