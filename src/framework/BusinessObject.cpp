@@ -482,9 +482,11 @@ void TBusinessObject::ValidateForDelete() {
     BeforeDeleteRecord();
 }
 
-void TBusinessObject::CheckRequiredFields() {
-    for (int i = 0; i < Table.FieldCount(); ++i) {
-        const Field f = Table.FieldAt(i);
+void TBusinessObject::CheckRequiredFields() { CheckRequiredFieldsOf(Table); }
+
+void TBusinessObject::CheckRequiredFieldsOf(DataSet& row) {
+    for (int i = 0; i < row.FieldCount(); ++i) {
+        const Field f = row.FieldAt(i);
         if (f.def().required && isEmptyValue(f.value()))
             throw Exception(f.label() + QStringLiteral(" field is required!"));
     }

@@ -76,6 +76,9 @@ public:
     virtual void PrepareForPost();
     virtual void ValidateForDelete();
     virtual void CheckRequiredFields();
+    // "<label> field is required!" for the first required field of the
+    // row that holds no value.
+    static void CheckRequiredFieldsOf(DataSet& row);
     virtual void EnsureEditing();
     virtual bool IsModified();
     // Like IsModified, but input that cannot even be written into the buffer

@@ -6,6 +6,7 @@
 
 #include "invoicing/CashDocBO.h"
 #include "invoicing/MemoBO.h"
+#include "invoicing/OpenDocsBO.h"
 
 namespace {
 
@@ -182,6 +183,113 @@ TEST_F(CashDocTest, CashExpenseWithTaxOnTheDistributionLine) {
     disburse_->EnsureEditing();
     disburse_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(120)));
     EXPECT_EQ(messageOf([&] { disburse_->Save(); }), "DSB-00001: Amounts not equal!");
+}
+
+} // namespace
+
+// ---- opening documents ----
+
+namespace {
+
+class OpenDocsTest : public CashDocTest {
+protected:
+    // An opening document typed as a line of the party's opening documents.
+    void addOpening(TboPartyOpenDocs& docs, DataSet& lines, const char* ref, double total) {
+        docs.EnsureEditing();
+        lines.Append();
+        lines.FieldByName("Ref").setValue(ref);
+        lines.FieldByName("Date_").setValue(QDate(2026, 1, 1).startOfDay());
+        lines.FieldByName("Total").setValue(QVariant::fromValue(Money::fromDouble(total)));
+        lines.Post();
+    }
+    QString opening() {
+        return dump("select Ref, Kind, CustAcctId, Total, AmountPaid, Discount, IsClosed from "
+                    "SalesInv order by Id") +
+               dump("select Ref, Kind, CustAcctId, Total, AmountApplied, IsClosed from CreditMemo "
+                    "order by Id");
+    }
+};
+
+// A customer's opening invoices and memo are stored as figures, posted
+// nowhere, and settled by a receipt like any invoice; what was applied keeps
+// the invoice from going below it or away.
+TEST_F(OpenDocsTest, OpeningDocumentsAreSettledAndKeepWhatWasApplied) {
+    TboCustOpenInv docs;
+    docs.Load(1);
+    addOpening(docs, docs.tblLine, "OB-1", 120);
+    addOpening(docs, docs.tblLine, "OB-2", 80);
+    addOpening(docs, docs.tblLine2, "OC-1", 30);
+    docs.Save();
+    EXPECT_EQ(opening(), "OB-1|1|1|120.0000|0.0000|0.0000|F\n"
+                         "OB-2|1|1|80.0000|0.0000|0.0000|F\n"
+                         "OC-1|2|1|30.0000|0.0000|F\n");
+    EXPECT_EQ(scalar("select count(*) from Trans").toInt(), 0);
+
+    // The receipt finds them open and pays the first with the memo's credit.
+    newReceipt(90, QDate(2026, 2, 1));
+    receipt_->OpenOpenInvoices();
+    EXPECT_EQ(receipt_->qryOpenInvoices.RecordCount(), 2);
+    const int first = scalar("select Id from SalesInv where Ref = 'OB-1'").toInt();
+    const int memo = scalar("select Id from CreditMemo where Ref = 'OC-1'").toInt();
+    receipt_->ApplyInFull(SourceKind::CreditMemo, memo);
+    receipt_->AddApplicationLine(SourceKind::SalesInvoice, first, Money(), Money::fromDouble(120));
+    receipt_->Save();
+    EXPECT_EQ(dump("select AmountPaid, IsClosed from SalesInv where Ref = 'OB-1'"),
+              "120.0000|T\n");
+
+    docs.Load(1);
+    ASSERT_TRUE(docs.tblLine.Locate("Ref", "OB-1"));
+    EXPECT_EQ(docs.tblLine.FieldByName("AmountPaid").asString(), "120.00");
+    const QString before = opening();
+    EXPECT_EQ(messageOf([&] { docs.Lines.DeleteCurrent(); }),
+                     "There are payament records for this invoice, deletion is not allowed!");
+    docs.EnsureEditing();
+    docs.tblLine.Edit();
+    docs.tblLine.FieldByName("Total").setValue(QVariant::fromValue(Money::fromDouble(100)));
+    EXPECT_EQ(messageOf([&] { docs.tblLine.Post(); }), "Total less than amount already applied!");
+    docs.tblLine.Cancel();
+    ASSERT_TRUE(docs.tblLine2.Locate("Ref", "OC-1"));
+    EXPECT_EQ(messageOf([&] { docs.Lines2.DeleteCurrent(); }),
+                     "There are payament records for this credit memo, deletion is not allowed!");
+    // The untouched one goes.
+    ASSERT_TRUE(docs.tblLine.Locate("Ref", "OB-2"));
+    docs.Lines.DeleteCurrent();
+    docs.Save();
+    EXPECT_EQ(scalar("select count(*) from SalesInv").toInt(), 1);
+    EXPECT_EQ(dump("select Ref from SalesInv"), "OB-1\n");
+    EXPECT_NE(before, opening());
+}
+
+// A refused line and a save that fails leave every row as it was; a vendor's
+// opening bill needs the vendor's number.
+TEST_F(OpenDocsTest, RefusalsWriteNothing) {
+    TboCustOpenInv docs;
+    docs.Load(1);
+    docs.EnsureEditing();
+    docs.tblLine.Append();
+    docs.tblLine.FieldByName("Date_").setValue(QDate(2026, 1, 1).startOfDay());
+    docs.tblLine.FieldByName("Total").setValue(QVariant::fromValue(Money::fromDouble(-5)));
+    EXPECT_EQ(messageOf([&] { docs.tblLine.Post(); }), "Total cannot be negative!");
+    docs.tblLine.Cancel();
+
+    addOpening(docs, docs.tblLine, "OB-1", 10);
+    docs.Save();
+    const QString stored = opening() + dump("select * from LastId");
+    // A second invoice under the same number: the data file refuses it, and
+    // the first stays as it was.
+    addOpening(docs, docs.tblLine, "OB-9", 10);
+    addOpening(docs, docs.tblLine, "OB-1", 20);
+    EXPECT_ANY_THROW(docs.Save());
+    EXPECT_EQ(opening() + dump("select * from LastId"), stored);
+
+    TboVendOpenInv bills;
+    bills.Load(1);
+    bills.EnsureEditing();
+    bills.tblLine.Append();
+    bills.tblLine.FieldByName("Date_").setValue(QDate(2026, 1, 1).startOfDay());
+    bills.tblLine.FieldByName("Total").setValue(QVariant::fromValue(Money::fromDouble(5)));
+    EXPECT_EQ(messageOf([&] { bills.tblLine.Post(); }), "Invoice No field is required!");
+    EXPECT_EQ(scalar("select count(*) from PurcInv").toInt(), 0);
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "invoicing/windows/PartyAcctWindow.h"
 
+#include "invoicing/OpenDocsBO.h"
+#include "invoicing/windows/OpenDocsDialog.h"
+
 #include "framework/BusinessObject.h"
 #include "framework/windows/DataControls.h"
+#include "framework/windows/WindowRoutines.h"
 #include "invoicing/PartyAcctBO.h"
 #include "ledger/LedgerKinds.h"
 
@@ -76,10 +80,15 @@ TfrmPartyAcct::TfrmPartyAcct(const PartyKind& kind, QWidget* parent) : TfrmBO(pa
     top->addWidget(cbIsActive, 0, 2, Qt::AlignRight);
     top->addWidget(new QLabel(QStringLiteral("Printed Name:"), pnlData), 1, 0);
     top->addWidget(edPrintedName, 1, 1, 1, 2);
+    btnOpening = new QPushButton(QStringLiteral("O&pening .."), pnlData);
+    btnOpening->setObjectName(QStringLiteral("btnOpening"));
+    btnOpening->setAutoDefault(false);
+    top->addWidget(btnOpening, 1, 3);
+    connect(btnOpening, &QPushButton::clicked, this, &TfrmPartyAcct::OpeningClick);
 
     pcParty = new QTabWidget(pnlData);
     pcParty->setObjectName(QStringLiteral("pcParty"));
-    top->addWidget(pcParty, 2, 0, 1, 3);
+    top->addWidget(pcParty, 2, 0, 1, 4);
 
     // Company
     auto* company = new QWidget(pcParty);
@@ -185,9 +194,28 @@ TfrmPartyAcct::TfrmPartyAcct(const PartyKind& kind, QWidget* parent) : TfrmBO(pa
 }
 
 void TfrmPartyAcct::UpdateDisplay() {
+    const bool inserting =
+        BusinessObject && BusinessObject->Table.State() == DataSetState::Insert;
     // A new record opens on its company data.
-    if (BusinessObject && BusinessObject->Table.State() == DataSetState::Insert)
+    if (inserting)
         pcParty->setCurrentIndex(0);
+    btnOpening->setEnabled(BusinessObject && !inserting && !BusinessObject->IsEmpty());
+}
+
+void TfrmPartyAcct::OpeningClick() {
+    Guarded([this] {
+        if (!BusinessObject || BusinessObject->IsEmpty() ||
+            BusinessObject->Table.State() == DataSetState::Insert)
+            return;
+        const int id = BusinessObject->Table.FieldByName(QStringLiteral("Id")).asInteger();
+        std::unique_ptr<TboPartyOpenDocs> documents;
+        if (kind_.accountKind == AcctKind::Customer)
+            documents = std::make_unique<TboCustOpenInv>();
+        else
+            documents = std::make_unique<TboVendOpenInv>();
+        TdlgPartyOpenDocs dialog(std::move(documents), id, this);
+        dialog.exec();
+    });
 }
 
 TfrmCustAcct::TfrmCustAcct(QWidget* parent) : TfrmPartyAcct(PartyKind::Customer(), parent) {}

@@ -21,6 +21,8 @@ public:
     TfrmPartyAcct(const PartyKind& kind, QWidget* parent = nullptr);
 
     void UpdateDisplay() override;
+    // The party's opening invoices and memos, in their dialog.
+    void OpeningClick();
 
     QLineEdit* edName = nullptr;
     QLineEdit* edPrintedName = nullptr;
@@ -32,6 +34,7 @@ public:
     TLookupComboBox* cbControlAccountId = nullptr;
     QLineEdit* edCreditLimit = nullptr;
     QLineEdit* edBalance = nullptr;
+    QPushButton* btnOpening = nullptr;
 
 private:
     const PartyKind& kind_;
