@@ -108,11 +108,14 @@ void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Trans
     }
 }
 
-QString TMonthTotals::SumsSql(bool fromTheBeginning) {
-    return QStringLiteral("select AccountId, sum(Debit), sum(Credit) from AcctMonthTotal "
-                          "where ") +
+QString TMonthTotals::SumsSql(bool fromTheBeginning, bool oneAccount) {
+    return (oneAccount ? QStringLiteral("select sum(Debit), sum(Credit) from AcctMonthTotal "
+                                        "where AccountId = :AccountId and ")
+                       : QStringLiteral("select AccountId, sum(Debit), sum(Credit) from "
+                                        "AcctMonthTotal where ")) +
            (fromTheBeginning ? QString() : QStringLiteral("FromDate >= :FromDate and ")) +
-           QStringLiteral("FromDate < :ToDate group by AccountId");
+           QStringLiteral("FromDate < :ToDate") +
+           (oneAccount ? QString() : QStringLiteral(" group by AccountId"));
 }
 
 void TMonthTotals::Rebuild(db::Database& db, db::Transaction& tr) {
@@ -123,32 +126,37 @@ void TMonthTotals::Rebuild(db::Database& db, db::Transaction& tr) {
 }
 
 QStringList TMonthTotals::Check(db::Database& db, db::Transaction& tr) {
-    QStringList problems;
-    const auto rows = db::selectRows(
-        db, tr,
-        QStringLiteral("select coalesce(m.AccountId, s.AccountId) as AccountId, "
-                       "coalesce(m.FromDate, s.FromDate) as FromDate, "
-                       "coalesce(m.Debit, 0) as TotalDebit, coalesce(m.Credit, 0) as TotalCredit, "
-                       "coalesce(s.Debit, 0) as LineDebit, coalesce(s.Credit, 0) as LineCredit "
-                       "from AcctMonthTotal m full join (") +
-            kLinesByMonth +
-            QStringLiteral(") s on s.AccountId = m.AccountId and s.FromDate = m.FromDate "
-                           "where coalesce(m.Debit, 0) <> coalesce(s.Debit, 0) "
-                           "or coalesce(m.Credit, 0) <> coalesce(s.Credit, 0) "
-                           "order by 1, 2"));
-    auto amount = [](const db::Row& r, QStringView column) {
-        const Money m = r.value(column).value<Money>();
-        return m.toString(m.raw() % 100 == 0 ? 2 : 4);
+    // Both sides read once and compared here: the engine would evaluate the
+    // grouped lines again for every totals row of a join.
+    struct Sums {
+        Money TotalDebit, TotalCredit, LineDebit, LineCredit;
     };
-    for (const db::Row& r : rows)
-        problems
-            << QStringLiteral("Monthly totals of GL account %1 for %2 are debits %3, "
-                              "credits %4; its lines add up to debits %5, credits %6")
-                   .arg(r.value(u"AccountId").toInt())
-                   .arg(
-                       r.value(u"FromDate").toDateTime().date().toString(QStringLiteral("yyyy-MM")),
-                       amount(r, u"TotalDebit"), amount(r, u"TotalCredit"), amount(r, u"LineDebit"),
-                       amount(r, u"LineCredit"));
+    std::map<std::pair<int, qint64>, Sums> months; // (account, julian day of month)
+    auto keyOf = [](const db::Row& r) {
+        return std::pair{r.value(u"AccountId").toInt(),
+                         r.value(u"FromDate").toDateTime().date().toJulianDay()};
+    };
+    for (const db::Row& r : db::selectRows(
+             db, tr,
+             QStringLiteral("select AccountId, FromDate, Debit, Credit from AcctMonthTotal")))
+        months[keyOf(r)] = {r.value(u"Debit").value<Money>(), r.value(u"Credit").value<Money>(),
+                            Money(), Money()};
+    for (const db::Row& r : db::selectRows(db, tr, kLinesByMonth)) {
+        Sums& s = months[keyOf(r)];
+        s.LineDebit = r.value(u"Debit").value<Money>();
+        s.LineCredit = r.value(u"Credit").value<Money>();
+    }
+    auto amount = [](Money m) { return m.toString(m.raw() % 100 == 0 ? 2 : 4); };
+    QStringList problems;
+    for (const auto& [key, s] : months)
+        if (s.TotalDebit != s.LineDebit || s.TotalCredit != s.LineCredit)
+            problems
+                << QStringLiteral("Monthly totals of GL account %1 for %2 are debits %3, "
+                                  "credits %4; its lines add up to debits %5, credits %6")
+                       .arg(key.first)
+                       .arg(QDate::fromJulianDay(key.second).toString(QStringLiteral("yyyy-MM")),
+                            amount(s.TotalDebit), amount(s.TotalCredit), amount(s.LineDebit),
+                            amount(s.LineCredit));
     return problems;
 }
 

@@ -47,10 +47,10 @@ public:
     // is updated instead.
     static void Write(const TChanges& changes, StatementCache& sql, db::Transaction& tr);
 
-    // Every account's sums over the whole months from..to (first days of
-    // months; `from` null: from the first month): "AccountId, Debit, Credit"
-    // rows, open for the caller to fetch.
-    static QString SumsSql(bool fromTheBeginning);
+    // Every account's sums over the months starting in [:FromDate, :ToDate)
+    // (without :FromDate when fromTheBeginning): "AccountId, Debit, Credit"
+    // rows; with oneAccount only those of :AccountId, as "Debit, Credit".
+    static QString SumsSql(bool fromTheBeginning, bool oneAccount = false);
 
     // Empties the totals and builds them again from the ledger lines, in the
     // given write transaction.

@@ -197,8 +197,19 @@ TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition
 }
 
 TDebitCredit TLedgerSums::ReadAccount(const TSumPlan& plan, int accountId) {
-    return readOne(plan, QStringLiteral("l.AccountId = :AccountId"),
-                   {{QStringLiteral("AccountId"), accountId}});
+    const TSumPlan p = WithMonthTotals(plan);
+    TDebitCredit total = readOne(p, QStringLiteral("l.AccountId = :AccountId"),
+                                 {{QStringLiteral("AccountId"), accountId}});
+    if (p.Totals) {
+        db::Statement& s = sql_.get(TMonthTotals::SumsSql(p.Totals->From.isNull(), true));
+        s.setParam(u"AccountId", accountId);
+        bindRange(s, *p.Totals);
+        s.open(tr_);
+        if (s.fetch())
+            total += TDebitCredit{moneyAt(s, 0), moneyAt(s, 1)};
+        s.close();
+    }
+    return total;
 }
 
 TDebitCredit TLedgerSums::ReadSubAccount(const TSumPlan& plan, int accountKind, int subAccountId) {

@@ -80,7 +80,8 @@ public:
     // The closing entries (transactions of Kind 1) dated from..to, per account.
     TAccountSums ReadClosing(QDate from, QDate to);
 
-    // One GL account under the plan.
+    // One GL account under the plan, its whole months from the monthly
+    // totals.
     TDebitCredit ReadAccount(const TSumPlan& plan, int accountId);
     // One sub-ledger record (customer 1, vendor 2) under the plan.
     TDebitCredit ReadSubAccount(const TSumPlan& plan, int accountKind, int subAccountId);

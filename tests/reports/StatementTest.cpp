@@ -190,6 +190,8 @@ TEST_F(StatementTest, EveryDateGivesTheFiguresOfTheLines) {
         EXPECT_EQ(bs.Tree.AmountOf(TdmBS::NetIncomeId),
                   linesThrough(Sales, d) - linesThrough(Rent, d))
             << at;
+        const auto bank = TdmBalAsOf().BalanceAsOf(AcctKind::GeneralLedger, Bank, d);
+        EXPECT_EQ(bank.Debit - bank.Credit, linesThrough(Bank, d)) << at;
     }
     const std::pair<QDate, QDate> periods[] = {
         {{2025, 1, 1}, {2025, 10, 31}},  // before the first posting
