@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <chrono>
 #include <cstdio>
@@ -46,9 +47,19 @@ struct Timed {
 };
 
 // Runs a program to its end with its output thrown away; wall time and the
-// peak resident memory of that process alone.
+// peak resident memory of that process alone. A spawned process starts out
+// sharing this one's memory, and the kernel keeps that high-water mark
+// across exec, so the peak is taken by /usr/bin/time (package time), whose
+// own child starts small; without it, the figure includes this process's.
 Timed timed(const QString& program, const QStringList& args) {
-    std::vector<QByteArray> bytes{program.toLocal8Bit()};
+    static const QString gnuTime = QStandardPaths::findExecutable(QStringLiteral("time"),
+                                                                  {QStringLiteral("/usr/bin")});
+    QTemporaryFile peak;
+    const bool viaTime = !gnuTime.isEmpty() && peak.open();
+    std::vector<QByteArray> bytes;
+    if (viaTime)
+        bytes = {gnuTime.toLocal8Bit(), "-f", "%M", "-o", peak.fileName().toLocal8Bit()};
+    bytes.push_back(program.toLocal8Bit());
     for (const QString& a : args)
         bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
@@ -72,6 +83,14 @@ Timed timed(const QString& program, const QStringList& args) {
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.maxRssMb = usage.ru_maxrss / 1024;
     t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (viaTime) {
+        // "Command exited with non-zero status N" may come first.
+        const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
+        bool ok = false;
+        const long kb = lines.isEmpty() ? 0 : lines.last().trimmed().toLong(&ok);
+        if (ok)
+            t.maxRssMb = kb / 1024;
+    }
     return t;
 }
 
