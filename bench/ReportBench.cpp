@@ -52,8 +52,8 @@ struct Timed {
 // across exec, so the peak is taken by /usr/bin/time (package time), whose
 // own child starts small; without it, the figure includes this process's.
 Timed timed(const QString& program, const QStringList& args) {
-    static const QString gnuTime = QStandardPaths::findExecutable(QStringLiteral("time"),
-                                                                  {QStringLiteral("/usr/bin")});
+    static const QString gnuTime =
+        QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
     QTemporaryFile peak;
     const bool viaTime = !gnuTime.isEmpty() && peak.open();
     std::vector<QByteArray> bytes;
