@@ -122,6 +122,7 @@ public:
         for (const auto& [account, amount] : gl)
             ledger_.balance(tr, account, money(amount));
         ledger_.vendorBalance(tr, 1, money("50"));
+        ledger_.monthTotals(tr);
         app.CommitTrans();
     }
 

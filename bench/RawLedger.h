@@ -2,14 +2,17 @@
 // The plain statements the floors of the posting benchmarks share: an id
 // from a sequence, a document number from its counter, the ledger
 // transaction with its lines, the balance updates of the ledger accounts,
-// customers and vendors (a floor writes each once with its net change) and
-// the tax record.
+// customers and vendors (a floor writes each once with its net change), the
+// monthly totals of the accounts its lines post to (one row each, changed or
+// added) and the tax record.
 
 #include "core/db/Statement.h"
 #include "util/Money.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <map>
 
 namespace bench {
 
@@ -35,7 +38,13 @@ public:
           custBalance_(db, QStringLiteral("update CustAcct set Balance = Balance + :Amount, "
                                           "Version = Version + 1 where Id = :Id")),
           vendBalance_(db, QStringLiteral("update VendAcct set Balance = Balance + :Amount, "
-                                          "Version = Version + 1 where Id = :Id")) {}
+                                          "Version = Version + 1 where Id = :Id")),
+          monthUpdate_(db, QStringLiteral("update AcctMonthTotal set Debit = Debit + :Debit, "
+                                          "Credit = Credit + :Credit where AccountId = "
+                                          ":AccountId and FromDate = :FromDate")),
+          monthInsert_(db, QStringLiteral("insert into AcctMonthTotal (AccountId, FromDate, "
+                                          "Debit, Credit) values (:AccountId, :FromDate, "
+                                          ":Debit, :Credit)")) {}
 
     // The next value of a "select next value for ..." statement.
     static int draw(db::Statement& next, db::Transaction& tr) {
@@ -57,6 +66,8 @@ public:
               int sourceKind, int sourceId, const QString& ref) {
         transId_ = draw(nextTrans_, tr);
         lineNo_ = 0;
+        month_ = QDate(date.date().year(), date.date().month(), 1).startOfDay();
+        months_.clear();
         trans_.setParam(u"Id", transId_);
         trans_.setParam(u"Date_", date);
         trans_.setParam(u"Now", QDateTime::currentDateTime());
@@ -83,6 +94,21 @@ public:
         transLine_.setParam(u"Debit", amount(debit));
         transLine_.setParam(u"Credit", amount(credit));
         transLine_.execute(tr);
+        months_[account].first += debit;
+        months_[account].second += credit;
+    }
+    // The monthly totals of the accounts of this transaction's lines.
+    void monthTotals(db::Transaction& tr) {
+        for (const auto& [account, sums] : months_) {
+            for (db::Statement* s : {&monthUpdate_, &monthInsert_}) {
+                s->setParam(u"AccountId", account);
+                s->setParam(u"FromDate", month_);
+                s->setParam(u"Debit", QVariant::fromValue(sums.first));
+                s->setParam(u"Credit", QVariant::fromValue(sums.second));
+            }
+            if (monthUpdate_.execute(tr) != 1)
+                monthInsert_.execute(tr);
+        }
     }
     void balance(db::Transaction& tr, int account, Money change) {
         update(glBalance_, tr, account, change);
@@ -117,8 +143,11 @@ private:
         balance.execute(tr);
     }
 
-    db::Statement nextTrans_, trans_, transLine_, glBalance_, taxable_, custBalance_, vendBalance_;
+    db::Statement nextTrans_, trans_, transLine_, glBalance_, taxable_, custBalance_, vendBalance_,
+        monthUpdate_, monthInsert_;
     int transId_ = 0;
+    QDateTime month_;
+    std::map<int, std::pair<Money, Money>> months_; // account: debit, credit
     int lineNo_ = 0;
 };
 

@@ -5,17 +5,18 @@
 //
 // Books of `lines` ledger lines (default 1,000,000) over one year are written
 // with plain SQL (a bench-only generator: four-line transactions over GL
-// accounts, customers and vendors, balances set from the lines, so that the
-// ledger verifier finds nothing). A tenth of the books is measured first, to
-// show whether memory grows with the lines. The questions: the trial balance
-// as of the last date, the balance sheet as of 30 June, the profit and loss
-// for the second quarter; each is run as a process (quillon-cli report,
-// hledger, ledger) and timed with its peak memory. Quillon answers twice:
-// with every amount read from the lines, and after a freeze through
-// 30 November has written the monthly summaries (as the freeze writes them).
+// accounts, customers and vendors, balances and monthly totals set from the
+// lines, so that the ledger verifier finds nothing). A tenth of the books is
+// measured first, to show whether memory grows with the lines. The
+// questions, at a mid-year date and at the year end: the trial balance, the
+// balance sheet, and the profit and loss of the quarter that ends there; each
+// is run as a process (quillon-cli report, hledger, ledger) and timed with its
+// peak memory. The books are not frozen: Quillon reads whole months from the
+// monthly totals and the part-months from the lines.
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "ledger/LedgerVerifier.h"
+#include "ledger/MonthTotals.h"
 #include "util/Money.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <chrono>
 #include <cstdio>
@@ -45,9 +47,19 @@ struct Timed {
 };
 
 // Runs a program to its end with its output thrown away; wall time and the
-// peak resident memory of that process alone.
+// peak resident memory of that process alone. A spawned process starts out
+// sharing this one's memory, and the kernel keeps that high-water mark
+// across exec, so the peak is taken by /usr/bin/time (package time), whose
+// own child starts small; without it, the figure includes this process's.
 Timed timed(const QString& program, const QStringList& args) {
-    std::vector<QByteArray> bytes{program.toLocal8Bit()};
+    static const QString gnuTime =
+        QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    QTemporaryFile peak;
+    const bool viaTime = !gnuTime.isEmpty() && peak.open();
+    std::vector<QByteArray> bytes;
+    if (viaTime)
+        bytes = {gnuTime.toLocal8Bit(), "-f", "%M", "-o", peak.fileName().toLocal8Bit()};
+    bytes.push_back(program.toLocal8Bit());
     for (const QString& a : args)
         bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
@@ -71,6 +83,14 @@ Timed timed(const QString& program, const QStringList& args) {
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.maxRssMb = usage.ru_maxrss / 1024;
     t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (viaTime) {
+        // "Command exited with non-zero status N" may come first.
+        const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
+        bool ok = false;
+        const long kb = lines.isEmpty() ? 0 : lines.last().trimmed().toLong(&ok);
+        if (ok)
+            t.maxRssMb = kb / 1024;
+    }
     return t;
 }
 
@@ -150,32 +170,8 @@ int generate(db::Database& db, int firstId, qint64 lines, std::mt19937& rng) {
     return id;
 }
 
-// The monthly summaries a freeze through `through` writes.
-void freeze(db::Database& db, QDate through) {
-    db::Transaction tr(db);
-    tr.start();
-    db::exec(db, tr, QStringLiteral("delete from TransLineSum"));
-    for (QDate m(2026, 1, 1); m <= through; m = m.addMonths(1)) {
-        const QDate last = m.addMonths(1).addDays(-1);
-        db::exec(db, tr,
-                 QStringLiteral(
-                     "insert into TransLineSum (AccountKind, AccountId, SubAccountId, FromDate, "
-                     "ToDate, Debit, Credit) select l.AccountKind, l.AccountId, "
-                     "coalesce(l.SubAccountId, 0), :FromDate, :ToDate, coalesce(sum(l.Debit), 0), "
-                     "coalesce(sum(l.Credit), 0) from TransLine l join Trans t on t.Id = "
-                     "l.MasterId where t.Date_ >= :FromDate and t.Date_ < :EndDate group by "
-                     "l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0)"),
-                 {{QStringLiteral("FromDate"), m.startOfDay()},
-                  {QStringLiteral("ToDate"), last.startOfDay()},
-                  {QStringLiteral("EndDate"), last.addDays(1).startOfDay()}});
-    }
-    db::exec(db, tr, QStringLiteral("update Protect set FreezeDate = :D where Id = 1"),
-             {{QStringLiteral("D"), through.startOfDay()}});
-    tr.commit();
-}
-
 struct Question {
-    const char* name;
+    QString name;
     QStringList quillon, hledger, ledger;
 };
 
@@ -216,21 +212,29 @@ int main(int argc, char** argv) {
     const QString hledger = QStandardPaths::findExecutable(QStringLiteral("hledger"));
     const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
 
-    const Question questions[] = {
-        {"trial balance as of 2026-12-31",
-         {"report", "tb", file, "--as-of", "2026-12-31", "--format", "csv"},
-         {"-f", journal, "bal", "-e", "2027-01-01"},
-         {"-f", journal, "bal", "-e", "2027-01-01"}},
-        {"balance sheet as of 2026-06-30",
-         {"report", "bs", file, "--as-of", "2026-06-30", "--format", "csv"},
-         {"-f", journal, "bs", "-e", "2026-07-01"},
-         {"-f", journal, "bal", "-e", "2026-07-01", "^Assets", "^Liabilities", "^Equity"}},
-        {"profit and loss 2026-04-01..06-30",
-         {"report", "pl", file, "--from", "2026-04-01", "--to", "2026-06-30", "--format", "csv"},
-         {"-f", journal, "is", "-b", "2026-04-01", "-e", "2026-07-01"},
-         {"-f", journal, "bal", "-b", "2026-04-01", "-e", "2026-07-01", "^Income",
-          "^Cost of Goods Sold", "^Expenses", "^Other Income", "^Other Expenses", "^Income Tax"}},
-    };
+    // A mid-year date inside a month, and the year end.
+    std::vector<Question> questions;
+    for (const auto& [asOf, quarterFrom] : {std::pair{QDate(2026, 6, 15), QDate(2026, 3, 16)},
+                                            std::pair{QDate(2026, 12, 31), QDate(2026, 10, 1)}}) {
+        const QString d = asOf.toString(Qt::ISODate);
+        const QString end = asOf.addDays(1).toString(Qt::ISODate);
+        const QString from = quarterFrom.toString(Qt::ISODate);
+        questions.push_back({"trial balance as of " + d,
+                             {"report", "tb", file, "--as-of", d, "--format", "csv"},
+                             {"-f", journal, "bal", "-e", end},
+                             {"-f", journal, "bal", "-e", end}});
+        questions.push_back(
+            {"balance sheet as of " + d,
+             {"report", "bs", file, "--as-of", d, "--format", "csv"},
+             {"-f", journal, "bs", "-e", end},
+             {"-f", journal, "bal", "-e", end, "^Assets", "^Liabilities", "^Equity"}});
+        questions.push_back(
+            {"profit and loss " + from + ".." + d,
+             {"report", "pl", file, "--from", from, "--to", d, "--format", "csv"},
+             {"-f", journal, "is", "-b", from, "-e", end},
+             {"-f", journal, "bal", "-b", from, "-e", end, "^Income", "^Cost of Goods Sold",
+              "^Expenses", "^Other Income", "^Other Expenses", "^Income Tax"}});
+    }
 
     std::mt19937 rng(42);
     int nextId = 1;
@@ -266,6 +270,7 @@ int main(int argc, char** argv) {
             written = target;
             db::Transaction tr(data.Db());
             tr.start();
+            TMonthTotals::Rebuild(data.Db(), tr); // as the postings would have kept them
             db::exec(data.Db(), tr, QStringLiteral("delete from TransLineSum"));
             db::exec(data.Db(), tr,
                      QStringLiteral("update Protect set FreezeDate = null where Id = 1"));
@@ -290,38 +295,19 @@ int main(int argc, char** argv) {
             timed(cli, {QStringLiteral("export-journal"), file, QStringLiteral("--out"), journal});
         report("quillon-cli export-journal", exported);
 
-        std::vector<double> quillonTimes;
         for (const Question& q : questions) {
-            std::printf("%s\n", q.name);
-            const Timed qt = timed(cli, q.quillon);
-            report("quillon-cli report (from lines)", qt);
-            quillonTimes.push_back(qt.seconds);
-        }
-        if (target != lines)
-            continue;
-        {
-            TdmApp data(binDir);
-            dmApp = &data;
-            data.OpenDataFile(file);
-            freeze(data.Db(), QDate(2026, 11, 30));
-            data.CloseDataFile();
-            dmApp = nullptr;
-        }
-        std::printf("\nAfter a freeze through 2026-11-30 (monthly summaries written):\n");
-        int i = 0;
-        for (const Question& q : questions) {
-            std::printf("%s\n", q.name);
-            const Timed frozen = timed(cli, q.quillon);
-            report("quillon-cli report (summaries)", frozen);
+            std::printf("%s\n", qUtf8Printable(q.name));
+            const Timed quillon = timed(cli, q.quillon);
+            report("quillon-cli report", quillon);
+            if (target != lines)
+                continue;
             const Timed h = hledger.isEmpty() ? Timed{} : timed(hledger, q.hledger);
             report("hledger", h);
             const Timed l = ledger.isEmpty() ? Timed{} : timed(ledger, q.ledger);
             report("ledger", l);
             const double faster =
                 std::min(h.code == 0 ? h.seconds : 1e9, l.code == 0 ? l.seconds : 1e9);
-            std::printf("  ratio faster tool / quillon: %.1fx from lines, %.1fx with summaries\n",
-                        faster / quillonTimes[size_t(i)], faster / frozen.seconds);
-            ++i;
+            std::printf("  ratio faster tool / quillon: %.1fx\n", faster / quillon.seconds);
         }
     }
     return 0;

@@ -237,6 +237,7 @@ public:
         for (const auto& [account, amount] : gl)
             ledger_.balance(tr, account, amount);
         ledger_.customerBalance(tr, 1, kTotal);
+        ledger_.monthTotals(tr);
         app.CommitTrans();
     }
 

@@ -4,6 +4,7 @@
 #include "cli/StockReportCommand.h"
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
+#include "reports/ReportData.h"
 #include "reports/ReportPrintForms.h"
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
@@ -47,22 +48,29 @@ private:
     const cli::Options& o_;
 };
 
+// A report's rows as the window lays them out (text, PDF) and as data (CSV,
+// JSON).
+struct ReportResult {
+    TReportTable table;
+    TReportData data;
+};
+
 struct ReportKind {
     const char* name;
     const char* summary;
-    std::function<TReportTable(const ReportArgs&)> run;
+    std::function<ReportResult(const ReportArgs&)> run;
     // The printout, when it is not the rows laid out as a listing.
     std::function<report::TReportDocument(const ReportArgs&)> print = {};
 };
 
-TReportTable trialBalance(const ReportArgs& a) {
+ReportResult trialBalance(const ReportArgs& a) {
     a.allowOnly(QStringLiteral("tb"), {QStringLiteral("as-of")});
     TdmTB tb;
     tb.Run(a.date(QStringLiteral("as-of"), QDate::currentDate()));
-    return tb.Rows();
+    return {tb.Rows(), tb.Data()};
 }
 
-TReportTable profitAndLoss(const ReportArgs& a) {
+ReportResult profitAndLoss(const ReportArgs& a) {
     a.allowOnly(QStringLiteral("pl"),
                 {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("compare")});
     const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
@@ -79,10 +87,10 @@ TReportTable profitAndLoss(const ReportArgs& a) {
         throw UsageError{QStringLiteral("--compare for pl is one of: ") + compares.join(u' ')};
     TdmPL pl;
     pl.Run(from, to, TdmPL::TSecondColumn(second));
-    return pl.Rows();
+    return {pl.Rows(), pl.Data()};
 }
 
-TReportTable balanceSheet(const ReportArgs& a) {
+ReportResult balanceSheet(const ReportArgs& a) {
     a.allowOnly(QStringLiteral("bs"), {QStringLiteral("as-of"), QStringLiteral("compare")});
     const QDate today = QDate::currentDate();
     std::optional<QDate> second;
@@ -97,7 +105,7 @@ TReportTable balanceSheet(const ReportArgs& a) {
         second = ParseDateMacro(compare);
     TdmBS bs;
     bs.Run(a.date(QStringLiteral("as-of"), today), second);
-    return bs.Rows();
+    return {bs.Rows(), bs.Data()};
 }
 
 void loadTaxable(const ReportArgs& a, TdmTaxableJournal& tj) {
@@ -127,10 +135,10 @@ void loadTaxable(const ReportArgs& a, TdmTaxableJournal& tj) {
                    taxId, from, to);
 }
 
-TReportTable taxableJournal(const ReportArgs& a) {
+ReportResult taxableJournal(const ReportArgs& a) {
     TdmTaxableJournal tj;
     loadTaxable(a, tj);
-    return tj.ToReportTable();
+    return {tj.ToReportTable(), tj.ToReportData()};
 }
 
 // Through the kind's default template, as the window prints it.
@@ -159,10 +167,13 @@ int help() {
     QTextStream out(stdout);
     out << "Usage: quillon-cli report KIND DATAFILE [options]\n"
            "                                  [--format text|csv|json|pdf] [--out FILE]\n\n"
-           "Computes a report of DATAFILE with the same rows as its window and prints it as\n"
-           "text (default), CSV (amounts as plain decimals) or JSON, to FILE with --out,\n"
-           "or as the printed report to the PDF file FILE (--out is required for pdf).\n"
-           "The data file is only read, from one consistent snapshot.\n\nKinds:\n";
+           "Computes a report of DATAFILE and prints it as text (default) or as the printed\n"
+           "report to the PDF file FILE (--out is required for pdf), both laid out as its\n"
+           "window shows it; or as data for scripts and spreadsheets: CSV (a header line of\n"
+           "field names, amounts as plain decimals) or JSON (the report's parameters, then\n"
+           "one record per account or document, amounts as numbers). Output goes to FILE\n"
+           "with --out. The data file is only read, from one consistent snapshot.\n\n"
+           "Kinds:\n";
     for (const ReportKind& k : kinds())
         out << QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(k.name), -8).arg(k.summary);
     out << QStringLiteral("  %1 %2\n")
@@ -178,7 +189,41 @@ int help() {
            "                  or percent (% of income); bs: a second date: today,\n"
            "                  last-year, last-month or a DATE\n"
            "  --tax ID        taxable: the tax item (default the first active one)\n"
-           "  --type T        taxable: sales (default) or purchase\n";
+           "  --type T        taxable: sales (default) or purchase\n"
+           "\nData (--format csv|json). tb, pl, bs: one record per account of the chart in\n"
+           "display order, type \"account\" or \"group\" (a group carries the sums of its\n"
+           "subtree), then the statement's totals and results as type \"total\"; path is\n"
+           "the names of the groups above the account (CSV: joined by \" / \"); debit and\n"
+           "credit hold the amount on its side as the trial balance shows it, amount is in\n"
+           "the account's normal sign; a second column (--compare) adds compareDebit,\n"
+           "compareCredit and compareAmount, or percentOfIncome. Samples:\n\n"
+           "  report tb --as-of 2026-06-30 --format csv\n"
+           "    type,id,name,path,kind,kindName,level,debit,credit,amount\n"
+           "    group,1,Assets,,0,Asset,1,1250.00,0.00,1250.00\n"
+           "    account,12,Bank Account,Assets,12,Bank,2,840.00,0.00,840.00\n"
+           "    total,,Total,,,,0,2590.00,2590.00,0.00\n"
+           "  report pl --from 2026-04-01 --to 2026-06-30 --compare previous-year --format json\n"
+           "    {\"report\": \"pl\", \"title\": \"Profit and Loss\", \"company\": \"...\",\n"
+           "     \"parameters\": {\"from\": \"2026-04-01\", \"to\": \"2026-06-30\",\n"
+           "                    \"compare\": \"previous-year\", \"compareFrom\": \"2025-04-01\",\n"
+           "                    \"compareTo\": \"2025-06-30\"},\n"
+           "     \"fields\": [\"type\", \"id\", ...],\n"
+           "     \"records\": [{\"type\": \"account\", \"id\": 19, \"name\": \"Sales\",\n"
+           "                  \"path\": [\"Income\"], \"kind\": 3, \"kindName\": \"Income\",\n"
+           "                  \"level\": 2, \"debit\": 0, \"credit\": 500, \"amount\": 500,\n"
+           "                  \"compareDebit\": 0, \"compareCredit\": 410.5,\n"
+           "                  \"compareAmount\": 410.5}, ...]}\n"
+           "  report bs --as-of 2026-06-30 --format csv\n"
+           "    type,id,name,path,kind,kindName,level,debit,credit,amount\n"
+           "    account,10,Net Income,Equity,2,Equity,2,0.00,315.00,315.00\n"
+           "    total,,Total Liabilities & Equity,,,,0,0.00,1250.00,1250.00\n"
+           "taxable: one record per tax record, then the totals (type \"total\"):\n"
+           "  report taxable --from 2026-03-01 --to 2026-03-31 --format csv\n"
+           "    type,date,sourceKind,sourceId,sourceRef,lineNo,description,taxable,tax\n"
+           "    record,2026-03-10,SI,7,SI-00007,1,Sale to Customer 1,100.00,6.00\n"
+           "    total,,,,,,Total,100.00,6.00\n"
+           "  (JSON: the same records, and the parameters from, to, type, taxId, taxName.)\n"
+           "stock: see 'report stock --help'.\n";
     return 0;
 }
 
@@ -222,16 +267,16 @@ int cmdReport(const QStringList& args) {
     }
     if (!cli::OpenDataFile(o.positional[1]))
         return 1;
-    TReportTable table;
+    ReportResult result;
     std::optional<report::TReportDocument> printout;
     try {
         const ReportArgs args(o);
         if (pdf && kind->print)
             printout = kind->print(args);
         else if (pdf)
-            printout = LayOutReportTable(kind->run(args));
+            printout = LayOutReportTable(kind->run(args).table);
         else
-            table = kind->run(args);
+            result = kind->run(args);
     } catch (const UsageError& e) {
         dmApp->CloseDataFile();
         err << e.message << "\n";
@@ -245,9 +290,9 @@ int cmdReport(const QStringList& args) {
         printout->WritePdf(o.values.value(QStringLiteral("out")));
         return 0;
     }
-    const QByteArray data = format == QLatin1String("json")  ? ReportToJson(table)
-                            : format == QLatin1String("csv") ? ReportToCsv(table).toUtf8()
-                                                             : ReportToText(table).toUtf8();
+    const QByteArray data = format == QLatin1String("json")  ? ReportDataToJson(result.data)
+                            : format == QLatin1String("csv") ? ReportDataToCsv(result.data).toUtf8()
+                                                             : ReportToText(result.table).toUtf8();
     if (!o.values.contains(QStringLiteral("out"))) {
         QTextStream(stdout) << QString::fromUtf8(data);
         return 0;

@@ -22,7 +22,17 @@ int stockHelp() {
              "data file has a fault (see verify). With --as-of the quantity and value are\n"
              "the sums of the stock movements dated on or before that day and the ledger\n"
              "balance the sum of its ledger lines up to then; layers are not kept by date\n"
-             "and are left out. The data file is only read.\n";
+             "and are left out. The data file is only read.\n\n"
+             "CSV: one line per item, or per cost layer of an item (the item's fields\n"
+             "repeated); quantities and amounts as plain decimals:\n"
+             "  ItemId,Item,QtyOnHand,Value,LedgerBalance,Layer,LayerQty,LayerCog\n"
+             "  20,\"Bolt, steel\",7.00,31.50,31.50,1,3.00,7.50\n"
+             "JSON: the parameters, then one record per item with its layers; numbers as\n"
+             "numbers:\n"
+             "  {\"report\": \"stock\", \"parameters\": {\"asOf\": null},\n"
+             "   \"items\": [{\"id\": 20, \"name\": \"Bolt, steel\", \"qtyOnHand\": 7,\n"
+             "              \"value\": 31.5, \"ledgerBalance\": 31.5,\n"
+             "              \"layers\": [{\"lineNo\": 1, \"qty\": 3, \"cog\": 7.5}, ...]}]}\n";
     out().flush();
     return 0;
 }
@@ -91,25 +101,39 @@ void printCsv(const std::vector<TStockReportLine>& lines, bool withLayers) {
     }
 }
 
-void printJson(const std::vector<TStockReportLine>& lines, bool withLayers) {
+// Amounts and quantities as JSON numbers.
+double number(Money m) {
+    return double(m.raw()) / double(Money::Scale);
+}
+double number(double q) {
+    return qty(q).toDouble();
+}
+
+void printJson(const std::vector<TStockReportLine>& lines, std::optional<QDate> asOf) {
     QJsonArray items;
     for (const TStockReportLine& l : lines) {
         QJsonObject item{{QStringLiteral("id"), l.ItemId},
                          {QStringLiteral("name"), l.Name},
-                         {QStringLiteral("qtyOnHand"), qty(l.QtyOnHand)},
-                         {QStringLiteral("value"), l.Value.toString(2)},
-                         {QStringLiteral("ledgerBalance"), l.LedgerBalance.toString(2)}};
-        if (withLayers) {
+                         {QStringLiteral("qtyOnHand"), number(l.QtyOnHand)},
+                         {QStringLiteral("value"), number(l.Value)},
+                         {QStringLiteral("ledgerBalance"), number(l.LedgerBalance)}};
+        if (!asOf) {
             QJsonArray layers;
             for (const TLayer& layer : l.Layers)
                 layers.append(QJsonObject{{QStringLiteral("lineNo"), layer.LineNo},
-                                          {QStringLiteral("qty"), qty(layer.Qty)},
-                                          {QStringLiteral("cog"), layer.Cog.toString(2)}});
+                                          {QStringLiteral("qty"), number(layer.Qty)},
+                                          {QStringLiteral("cog"), number(layer.Cog)}});
             item.insert(QStringLiteral("layers"), layers);
         }
         items.append(item);
     }
-    out() << QJsonDocument(QJsonObject{{QStringLiteral("items"), items}}).toJson();
+    const QJsonObject parameters{
+        {QStringLiteral("asOf"),
+         asOf ? QJsonValue(asOf->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)}};
+    out() << QJsonDocument(QJsonObject{{QStringLiteral("report"), QStringLiteral("stock")},
+                                       {QStringLiteral("parameters"), parameters},
+                                       {QStringLiteral("items"), items}})
+                 .toJson();
 }
 
 } // namespace
@@ -145,7 +169,7 @@ int RunStockReport(const QStringList& args) {
     if (format == u"csv")
         printCsv(lines, !asOf);
     else if (format == u"json")
-        printJson(lines, !asOf);
+        printJson(lines, asOf);
     else
         printText(lines, !asOf);
     out().flush();

@@ -78,7 +78,8 @@ int verifyHelp() {
            "ledger balance equal the sums of its cost layers; every open sales and purchase\n"
            "invoice's balance equals its total less what was applied to it, and each\n"
            "invoice has exactly one ledger transaction, its one stock movement and tax rows\n"
-           "summing to its tax, with none left from a deleted invoice. Prints each problem\n"
+           "summing to its tax, with none left from a deleted invoice; every GL account's\n"
+           "monthly totals equal the sums of that month's lines. Prints each problem\n"
            "found and exits with 1,\n"
            "or prints \"No problems found.\" and exits with 0. The file is only read.\n";
     out.flush();

@@ -153,6 +153,8 @@ void TdmApp::OpenDataFile(const QString& fileName) {
         throw Exception(QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
     }
     try {
+        for (LayoutUpgrade step : layoutUpgrades())
+            step(db_);
         numbering_ = std::make_unique<Numbering>(db_);
         RefreshSharedTables();
     } catch (...) {
@@ -161,6 +163,15 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     }
     isOpen_ = true;
     dataFileName_ = fileName;
+}
+
+std::vector<TdmApp::LayoutUpgrade>& TdmApp::layoutUpgrades() {
+    static std::vector<LayoutUpgrade> steps;
+    return steps;
+}
+
+void TdmApp::AddLayoutUpgrade(LayoutUpgrade step) {
+    layoutUpgrades().push_back(step);
 }
 
 void TdmApp::readLayoutVersion(int& major, int& minor) {

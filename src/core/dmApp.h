@@ -117,10 +117,20 @@ public:
     static constexpr int kLayoutMajor = 4;
     static constexpr int kLayoutMinor = 0;
 
+    // A step that brings a data file of this layout, made by an earlier build,
+    // up to the tables and indexes this build relies on (a table added since,
+    // filled from what the file holds). Each step checks for itself whether
+    // there is anything to do; all registered steps run, in registration
+    // order, every time a data file is opened, before anything reads it. The
+    // subsystem that owns the tables registers its step.
+    using LayoutUpgrade = void (*)(db::Database& db);
+    static void AddLayoutUpgrade(LayoutUpgrade step);
+
 private:
     void endTransaction(bool committed);
     void savepoint(const char* verb);
     void readLayoutVersion(int& major, int& minor);
+    static std::vector<LayoutUpgrade>& layoutUpgrades();
 
     db::Database db_;
     std::unique_ptr<db::Transaction> writeTr_;

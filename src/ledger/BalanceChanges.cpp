@@ -66,6 +66,7 @@ void CheckPostingAccount(int accountId, const std::function<bool(int kind)>& fit
 
 void TBalanceChanges::Clear() {
     entries_.clear();
+    months_.clear();
 }
 
 void TBalanceChanges::AddLine(int accountId, int subAccountId, Money debit, Money credit) {
@@ -83,6 +84,10 @@ void TBalanceChanges::AddToChain(int accountId, Money amount) {
     e.Chain = true;
     e.Amount = amount;
     entries_.push_back(e);
+}
+
+void TBalanceChanges::AddToMonth(int accountId, QDate date, Money debit, Money credit) {
+    TMonthTotals::Add(months_, accountId, date, debit, credit);
 }
 
 const TChartShape::Node& TBalanceChanges::node(int accountId) {
@@ -178,6 +183,12 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
 
 void TBalanceChanges::Apply() {
     std::map<Key, Money> applied;
+    bool monthsWritten = false; // they do not depend on the chart's shape
+    auto writeMonths = [&] {
+        if (!monthsWritten)
+            TMonthTotals::Write(months_, sql_, dmApp->Tr());
+        monthsWritten = true;
+    };
     for (int round = 0; round < kMaxRounds; ++round) {
         std::map<Key, Money> wanted = targets();
         for (const auto& [key, delta] : applied)
@@ -186,10 +197,13 @@ void TBalanceChanges::Apply() {
         for (const auto& [key, delta] : wanted) { // in lock order
             if (delta.isZero())
                 continue;
+            if (key.first == GroupRank)
+                writeMonths();
             if (!write(key, delta))
                 shapeChanged = true;
             applied[key] += delta;
         }
+        writeMonths();
         if (!shapeChanged)
             return;
         chart_.Reload();

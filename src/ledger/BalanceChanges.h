@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StatementCache.h"
+#include "ledger/MonthTotals.h"
 #include "util/Money.h"
 
 #include <QHash>
@@ -45,8 +46,10 @@ void CheckPostingAccount(int accountId, const std::function<bool(int kind)>& fit
 // `update ... Balance = Balance + delta` in that order, so two saves whose
 // accounts cross wait for each other in the same order and never deadlock;
 // the shared group rows at the top of the chart come last and are held for
-// the shortest time. A record whose change nets to zero is not touched.
-// Each record is written once however many lines reach it.
+// the shortest time. The monthly totals of the posting accounts
+// (TMonthTotals) take their place between the posting accounts and the
+// groups, by account and month. A record whose change nets to zero is not
+// touched. Each record is written once however many lines reach it.
 //
 // The chart's shape is taken from a cache; each locked GL row reports its
 // stored shape, and if another workstation moved an account meanwhile the
@@ -62,6 +65,10 @@ public:
     // An amount added as it stands to an account and its parents (a balance
     // carried from one parent chain to another).
     void AddToChain(int accountId, Money amount);
+    // A change of the monthly totals of a posting account: the debit and
+    // credit sums of the month `date` falls in change by these (signed)
+    // amounts. Balances are not affected.
+    void AddToMonth(int accountId, QDate date, Money debit, Money credit);
 
     // A customer whose balance may not rise above its credit limit in this
     // save (0: none). Its row's change returns the new balance and the limit
@@ -92,6 +99,7 @@ private:
     bool write(const Key& key, Money delta);
 
     std::vector<Entry> entries_;
+    TMonthTotals::TChanges months_;
     int creditCheck_ = 0;
     TChartShape chart_;
     StatementCache sql_;

@@ -4,6 +4,7 @@
 #include "core/db/Row.h"
 #include "core/dmApp.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/MonthTotals.h"
 #include "util/Money.h"
 
 #include <QHash>
@@ -62,7 +63,7 @@ QStringList TLedgerVerifier::Run() {
     } reading(snapshot);
     QStringList problems;
     problems << CheckTransactions() << CheckLines() << CheckPostingAccounts() << CheckGroups()
-             << CheckSubLedgers() << CheckAccountTree() << CheckReferences();
+             << CheckSubLedgers() << CheckAccountTree() << CheckReferences() << CheckMonthTotals();
     snapshot.commit();
     return problems;
 }
@@ -104,6 +105,10 @@ QStringList TLedgerVerifier::CheckLines() {
                                 .arg(account(r));
     }
     return problems;
+}
+
+QStringList TLedgerVerifier::CheckMonthTotals() {
+    return TMonthTotals::Check(dmApp->Db(), readIn ? *readIn : dmApp->Tr());
 }
 
 QStringList TLedgerVerifier::CheckReferences() {

@@ -16,7 +16,9 @@
 //   - every ledger line has exactly one side, not negative, posts to a
 //     posting account, and names a customer, vendor or item exactly when its
 //     account is a control account;
-//   - no kind of document repeats a reference.
+//   - no kind of document repeats a reference;
+//   - for every GL account and month, the monthly totals equal the sums of
+//     that month's lines.
 // Everything is read in one snapshot of the data file, so saves committed by
 // other workstations while it runs cannot make it see problems that are not
 // there.
@@ -35,4 +37,5 @@ public:
     QStringList CheckAccountTree();
     QStringList CheckLines();
     QStringList CheckReferences();
+    QStringList CheckMonthTotals();
 };

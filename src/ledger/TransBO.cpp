@@ -162,6 +162,7 @@ void TboTrans::AppendLine(int accountKind, int accountId, int subAccountId,
 
 void TboTrans::LoadRecord(int id) {
     LoadWith(Sql.get(header_.load), id);
+    storedDate_ = Table.FieldByName(QStringLiteral("Date_")).value().toDateTime().date();
     Lines.LoadFrom(Sql.get(lines_.load), id);
 }
 
@@ -192,10 +193,14 @@ void TboTrans::markStoredLinesDeleted() {
 }
 
 // New lines count on their own side, deleted lines on the opposite one, so
-// each key ends up holding the net change of this save.
+// each key ends up holding the net change of this save. The monthly totals
+// take the new lines in the month of the date being saved and give back the
+// deleted ones in the month they were stored in.
 void TboTrans::computeAdjustments() {
     adjustments_.Clear();
-    forAllLines([this](DataSet& c) {
+    months_.clear();
+    const QDate newDate = Table.FieldByName(QStringLiteral("Date_")).value().toDateTime().date();
+    forAllLines([&](DataSet& c) {
         const int status = statusOf(c);
         if (status != TLineSet::New && status != TLineSet::Deleted)
             throw Exception(Msg::KindNotSupported);
@@ -210,6 +215,10 @@ void TboTrans::computeAdjustments() {
             isCredit ? credit.value().value<Money>() : c.FieldByName(kDebit).value().value<Money>();
         const bool onCreditSide = isCredit == (status == TLineSet::New);
         (onCreditSide ? adj->Credit : adj->Debit) += amount;
+        const bool added = status == TLineSet::New;
+        const Money change = added ? amount : -amount;
+        TMonthTotals::Add(months_, accountId, added ? newDate : storedDate_,
+                          isCredit ? Money() : change, isCredit ? change : Money());
     });
 }
 
@@ -382,8 +391,7 @@ void TboTrans::DoPost() {
     default:
         throw Exception(QStringLiteral("Error in DoPost!"));
     }
-    if (!SkipBalanceUpdate)
-        applyAdjustments();
+    applyAdjustments(!SkipBalanceUpdate);
 }
 
 void TboTrans::DeleteRecord() {
@@ -396,16 +404,20 @@ void TboTrans::DeleteRecord() {
     }
     DeleteWith(Sql.get(header_.remove));
     Lines.DeleteAll(id, Sql.get(lines_.remove));
-    applyAdjustments();
+    applyAdjustments(true);
 }
 
 // ---- balances ----
 
-void TboTrans::applyAdjustments() {
+void TboTrans::applyAdjustments(bool balances) {
     balances_.Clear();
-    adjustments_.ForEach([this](const TAcctAdj& a) {
-        if (a.Debit != a.Credit)
-            balances_.AddLine(a.AccountId, a.SubAccountId, a.Debit, a.Credit);
-    });
+    if (balances)
+        adjustments_.ForEach([this](const TAcctAdj& a) {
+            if (a.Debit != a.Credit)
+                balances_.AddLine(a.AccountId, a.SubAccountId, a.Debit, a.Credit);
+        });
+    for (const auto& [key, change] : months_)
+        balances_.AddToMonth(key.first, QDate::fromJulianDay(key.second), change.Debit,
+                             change.Credit);
     balances_.Apply();
 }

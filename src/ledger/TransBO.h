@@ -24,7 +24,10 @@ struct TAcctAdj {
 // ones: every loaded line is deleted, the new lines continue the numbering,
 // and the balances of the GL accounts on each line's chain and of the
 // customers, vendors and items named as sub-accounts change by the net
-// difference only, so an unchanged re-save touches no balance at all. With the
+// difference only, so an unchanged re-save touches no balance at all. The
+// monthly totals of the accounts (TMonthTotals) change the same way: the new
+// lines count in the month of the new date, the replaced ones come off the
+// month of the stored date. With the
 // audit trail on, the superseded and deleted versions go to TransHist and
 // TransLineHist first.
 //
@@ -42,7 +45,8 @@ public:
     ~TboTrans() override;
 
     // Writes rows without changing any balance (opening entries that stand
-    // for removed history). Deleting always reverses the balances.
+    // for removed history). Deleting always reverses the balances. The
+    // monthly totals always follow the lines.
     bool SkipBalanceUpdate = false;
 
     // Public, as every document drives it from its own PrepareForPost.
@@ -91,9 +95,11 @@ private:
     void writeReplacementLines(int id);
 
     void checkLedgerRules();
-    void applyAdjustments();
+    void applyAdjustments(bool balances);
 
     TableSql header_, lines_;
     TAcctHashTable<TAcctAdj> adjustments_;
+    TMonthTotals::TChanges months_; // of the last validation or PrepareDelete
+    QDate storedDate_;              // Date_ of the stored transaction, as loaded
     TBalanceChanges balances_;
 };

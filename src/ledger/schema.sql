@@ -61,6 +61,8 @@ CREATE TABLE Trans (
 );
 
 CREATE INDEX Trans_Date_ ON Trans (Date_);
+-- The closing entries of a period (Kind 1) without walking the period's other transactions.
+CREATE INDEX Trans_Kind_Date_ ON Trans (Kind, Date_);
 CREATE INDEX Trans_Source ON Trans (SourceKind, SourceId);
 
 -- Lines of the current version of each transaction. For account kinds 1 to 3 AccountId
@@ -136,6 +138,16 @@ CREATE TABLE TransLineSum (
 CREATE INDEX TransLineSum_ToDate ON TransLineSum (ToDate);
 CREATE INDEX TransLineSum_AccountId ON TransLineSum (AccountId);
 CREATE INDEX TransLineSum_SubAccount ON TransLineSum (AccountKind, SubAccountId);
+
+-- Ledger lines summed per posting account and calendar month (FromDate: the month's first
+-- day), kept by every save of a transaction; statements read whole months from here.
+CREATE TABLE AcctMonthTotal (
+  AccountId INTEGER NOT NULL,
+  FromDate TIMESTAMP NOT NULL,
+  Debit NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  Credit NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_AcctMonthTotal PRIMARY KEY (AccountId, FromDate)
+);
 
 -- General journal entries (Kind 0 ordinary, 1 closing entry).
 CREATE TABLE GJ (

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/StatementCache.h"
 #include "core/db/Statement.h"
+#include "ledger/MonthTotals.h"
 #include "util/DateRoutines.h"
 
 namespace {
@@ -81,6 +82,29 @@ TSumPlan PlanPeriod(QDate freezeDate, QDate from, QDate to) {
     return plan;
 }
 
+TSumPlan WithMonthTotals(TSumPlan plan) {
+    // The head, when there is one, lies inside one month (before the first
+    // summary month) and the tail then starts on a month's first day; the
+    // tail's whole months move to the totals and what is left before and
+    // after them stays with the lines.
+    if (!plan.Tail)
+        return plan;
+    const TSumPlan::Range lines = *plan.Tail;
+    const QDate first = lines.From.isNull() || lines.From.day() == 1
+                            ? lines.From
+                            : FirstDayOfMonth(lines.From).addMonths(1);
+    const QDate last = LastMonthEndOnOrBefore(lines.To);
+    if (!first.isNull() && first > last)
+        return plan; // no whole month
+    plan.Totals = TSumPlan::Range{first, last};
+    plan.Tail.reset();
+    if (!first.isNull() && lines.From < first)
+        plan.Head = TSumPlan::Range{lines.From, first.addDays(-1)};
+    if (lines.To > last)
+        plan.Tail = TSumPlan::Range{last.addDays(1), lines.To};
+    return plan;
+}
+
 QDate TLedgerSums::FreezeDate() {
     db::Statement& s = sql_.get(QStringLiteral("select FreezeDate from Protect where Id = 1"));
     s.open(tr_);
@@ -100,9 +124,12 @@ void TLedgerSums::addLines(TAccountSums& sums, const TSumPlan::Range& range, boo
         // Left alone, the optimizer walks TransLine in account order
         // to save the sort and looks each line's transaction up at
         // random: many times slower, slowest for a short range.
-        // Transactions by date, their lines, one sort of what was read.
-        QStringLiteral(" group by l.AccountId "
-                       "plan sort (join (t index (Trans_Date_), l index (PK_TransLine)))"));
+        // Transactions by date (the closing ones by kind and date, without
+        // walking the period's others), their lines, one sort of what was
+        // read.
+        QStringLiteral(" group by l.AccountId plan sort (join (t index (%1), l index "
+                       "(PK_TransLine)))")
+            .arg(closingOnly ? QStringLiteral("Trans_Kind_Date_") : QStringLiteral("Trans_Date_")));
     bindRange(s, range);
     s.open(tr_);
     collect(s, sums);
@@ -117,6 +144,12 @@ TAccountSums TLedgerSums::Read(const TSumPlan& plan) {
             dateCondition(QStringLiteral("FromDate"), QStringLiteral("ToDate"), *plan.Summary) +
             QStringLiteral(" group by AccountId"));
         bindRange(s, *plan.Summary);
+        s.open(tr_);
+        collect(s, sums);
+    }
+    if (plan.Totals) {
+        db::Statement& s = sql_.get(TMonthTotals::SumsSql(plan.Totals->From.isNull()));
+        bindRange(s, *plan.Totals);
         s.open(tr_);
         collect(s, sums);
     }
@@ -164,8 +197,19 @@ TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition
 }
 
 TDebitCredit TLedgerSums::ReadAccount(const TSumPlan& plan, int accountId) {
-    return readOne(plan, QStringLiteral("l.AccountId = :AccountId"),
-                   {{QStringLiteral("AccountId"), accountId}});
+    const TSumPlan p = WithMonthTotals(plan);
+    TDebitCredit total = readOne(p, QStringLiteral("l.AccountId = :AccountId"),
+                                 {{QStringLiteral("AccountId"), accountId}});
+    if (p.Totals) {
+        db::Statement& s = sql_.get(TMonthTotals::SumsSql(p.Totals->From.isNull(), true));
+        s.setParam(u"AccountId", accountId);
+        bindRange(s, *p.Totals);
+        s.open(tr_);
+        if (s.fetch())
+            total += TDebitCredit{moneyAt(s, 0), moneyAt(s, 1)};
+        s.close();
+    }
+    return total;
 }
 
 TDebitCredit TLedgerSums::ReadSubAccount(const TSumPlan& plan, int accountKind, int subAccountId) {

@@ -41,14 +41,16 @@ std::optional<QDate> SummaryBoundary(QDate freezeDate, QDate asOf);
 
 // Which rows a statement reads for a date or a period: the summary months
 // (TransLineSum rows with SummaryFrom <= FromDate and ToDate <= SummaryTo),
-// and up to two ranges of ledger lines by their transaction's date, each
-// [from, to] inclusive.
+// the whole months of the accounts' monthly totals (AcctMonthTotal, months
+// starting in [Totals->From, Totals->To]), and up to two ranges of ledger
+// lines by their transaction's date, each [from, to] inclusive.
 struct TSumPlan {
     struct Range {
         QDate From; // null: from the beginning
         QDate To;
     };
     std::optional<Range> Summary; // Summary->From null: every month from the first
+    std::optional<Range> Totals;  // Totals->From null: every month from the first
     std::optional<Range> Head;
     std::optional<Range> Tail;
 };
@@ -59,6 +61,10 @@ TSumPlan PlanAsOf(QDate freezeDate, QDate asOf);
 // the lines of the head before the first whole month and of the tail after the
 // boundary. From later than To: "From Date is later than To Date!".
 TSumPlan PlanPeriod(QDate freezeDate, QDate from, QDate to);
+// The same sums with the whole months among the plan's lines read from the
+// monthly totals of the GL accounts: lines remain only for the part-months at
+// the ends. For sums per GL account only (the totals hold no sub-accounts).
+TSumPlan WithMonthTotals(TSumPlan plan);
 
 // Reads the sums of a plan from the ledger in the given transaction, one
 // grouped query per source for all accounts at once.
@@ -74,7 +80,8 @@ public:
     // The closing entries (transactions of Kind 1) dated from..to, per account.
     TAccountSums ReadClosing(QDate from, QDate to);
 
-    // One GL account under the plan.
+    // One GL account under the plan, its whole months from the monthly
+    // totals.
     TDebitCredit ReadAccount(const TSumPlan& plan, int accountId);
     // One sub-ledger record (customer 1, vendor 2) under the plan.
     TDebitCredit ReadSubAccount(const TSumPlan& plan, int accountKind, int subAccountId);

@@ -24,7 +24,7 @@ void TdmBS::addPseudoAccounts() {
 
 void TdmBS::ComputeAsOf(QDate asOf) {
     TSnapshot scope(*this);
-    TAccountSums sums = ledger().Read(PlanAsOf(ledger().FreezeDate(), asOf));
+    TAccountSums sums = ledger().Read(WithMonthTotals(PlanAsOf(ledger().FreezeDate(), asOf)));
     // Net Income: every profit-and-loss account's sums, closing entries included.
     TDebitCredit netIncome;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
@@ -60,4 +60,10 @@ void TdmBS::Run(QDate asOf, std::optional<QDate> second) {
         if (id == Equity)
             addResultRow(QStringLiteral("Total Liabilities & Equity"), totals, columns, true, true);
     });
+    dataColumns_ = columns.Amounts;
+    dataPercent_ = false;
+    dataTotals_ = {
+        totalOf(QStringLiteral("Total Liabilities & Equity"), totals, GLKind::Liability)};
+    dataParameters_ = {{QStringLiteral("asOf"), asOf},
+                       {QStringLiteral("compareAsOf"), second ? QVariant(*second) : QVariant()}};
 }

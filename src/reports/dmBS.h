@@ -30,4 +30,5 @@ protected:
     bool includesKind(int kind) const override;
     void addPseudoAccounts() override;
     bool boldTotal(int id) const override { return id == 1; }
+    QString reportName() const override { return QStringLiteral("bs"); }
 };

@@ -73,7 +73,7 @@ bool TdmPL::includesKind(int kind) const {
 void TdmPL::ComputePeriod(QDate from, QDate to) {
     checkPeriod(from, to);
     TSnapshot scope(*this);
-    const TSumPlan plan = PlanPeriod(ledger().FreezeDate(), from, to);
+    const TSumPlan plan = WithMonthTotals(PlanPeriod(ledger().FreezeDate(), from, to));
     // The sums cover every account; the tree takes those of its own kinds.
     TAccountSums sums = ledger().Read(plan);
     const TAccountSums closing = ledger().ReadClosing(from, to);
@@ -123,6 +123,23 @@ void TdmPL::Run(QDate from, QDate to, TSecondColumn second, QDate today) {
     else if (columns.PercentOfFirst)
         headings << QStringLiteral("% of Income");
     startRows(headings);
+    dataColumns_ = columns.Amounts;
+    dataPercent_ = columns.PercentOfFirst;
+    dataIncome_ = columns.Income;
+    dataTotals_.clear();
+    const char* const resultNames[] = {"Gross Profit", "Operating Profit",
+                                       "Income Before Income Tax", "Net Profit"};
+    for (int i = 0; i < 4; ++i)
+        dataTotals_.push_back(
+            totalOf(QString::fromLatin1(resultNames[i]), resultValues(i), GLKind::Income));
+    static const char* const compareNames[] = {"none",           "ytd",    "mtd", "previous-year",
+                                               "previous-month", "percent"};
+    dataParameters_ = {
+        {QStringLiteral("from"), from},
+        {QStringLiteral("to"), to},
+        {QStringLiteral("compare"), QString::fromLatin1(compareNames[int(second)])},
+        {QStringLiteral("compareFrom"), range2 ? QVariant(range2->first) : QVariant()},
+        {QStringLiteral("compareTo"), range2 ? QVariant(range2->second) : QVariant()}};
     layoutGroups(columns, [&](int id) {
         switch (id) {
         case CostOfGoodsSold:

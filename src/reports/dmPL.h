@@ -50,6 +50,7 @@ protected:
     QString topName() const override { return QStringLiteral("Net Income"); }
     int topKind() const override { return 3; }
     bool includesKind(int kind) const override;
+    QString reportName() const override { return QStringLiteral("pl"); }
 
 private:
     std::vector<Money> results() const;

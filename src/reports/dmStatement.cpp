@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "ledger/LedgerKinds.h"
 #include "util/Rounding.h"
 
 TdmStatement::TdmStatement(QString accessItem, QString title) : accessItem_(std::move(accessItem)) {
@@ -82,6 +83,108 @@ void TdmStatement::BuildTree() {
     s.close();
     addPseudoAccounts();
     Tree.LinkTree();
+    kindNames_.clear();
+    db::Statement& kinds = sql_.get(QStringLiteral("select Kind, Name from GLAcctKind"));
+    kinds.open(snapshot());
+    while (kinds.fetch())
+        kindNames_.insert(kinds.value(0).toInt(), kinds.value(1).toString());
+    kinds.close();
+}
+
+namespace {
+std::pair<Money, Money> splitAmount(Money amount, int kind) {
+    const bool normalIsDebit = IsDebitKind(kind);
+    const bool onNormalSide = amount >= Money();
+    const Money size = onNormalSide ? amount : -amount;
+    return normalIsDebit == onNormalSide ? std::pair{size, Money()} : std::pair{Money(), size};
+}
+} // namespace
+
+TdmStatement::TDataTotal TdmStatement::totalOf(const QString& name,
+                                               const std::vector<Money>& amounts, int kind) {
+    TDataTotal t{name, {}, {}, amounts};
+    for (Money a : amounts) {
+        const auto [debit, credit] = splitAmount(a, kind);
+        t.Debit.push_back(debit);
+        t.Credit.push_back(credit);
+    }
+    return t;
+}
+
+TReportData TdmStatement::Data() const {
+    using T = TReportData::FieldType;
+    TReportData d;
+    d.Report = reportName();
+    d.Title = rows_.Title;
+    d.Company = rows_.Company;
+    d.Parameters = dataParameters_;
+    for (const auto& [name, type] :
+         std::initializer_list<std::pair<const char*, T>>{{"type", T::Text},
+                                                          {"id", T::Integer},
+                                                          {"name", T::Text},
+                                                          {"path", T::Path},
+                                                          {"kind", T::Integer},
+                                                          {"kindName", T::Text},
+                                                          {"level", T::Integer},
+                                                          {"debit", T::Money},
+                                                          {"credit", T::Money},
+                                                          {"amount", T::Money}})
+        d.AddField(QString::fromLatin1(name), type);
+    const bool compare = dataColumns_.size() > 1;
+    if (compare)
+        for (const char* name : {"compareDebit", "compareCredit", "compareAmount"})
+            d.AddField(QString::fromLatin1(name), T::Money);
+    if (dataPercent_)
+        d.AddField(QStringLiteral("percentOfIncome"), T::Number);
+    auto putAmounts = [&](QVector<QVariant>& r, const std::vector<Money>& debit,
+                          const std::vector<Money>& credit, const std::vector<Money>& amount) {
+        for (size_t k = 0; k < amount.size() && k < 2; ++k) {
+            r[int(7 + 3 * k)] = QVariant::fromValue(debit[k]);
+            r[int(8 + 3 * k)] = QVariant::fromValue(credit[k]);
+            r[int(9 + 3 * k)] = QVariant::fromValue(amount[k]);
+        }
+        if (dataPercent_ && !amount.empty()) {
+            const QString p = PercentOfIncome(amount[0], dataIncome_);
+            if (p != QLatin1String("NA"))
+                r[10] = p.chopped(1).toDouble();
+        }
+    };
+    QStringList path;
+    Tree.Walk(
+        [&](const TAccountTree::TAccount& a) {
+            QVector<QVariant>& r = d.AddRecord();
+            r[0] = a.IsGroup ? QStringLiteral("group") : QStringLiteral("account");
+            r[1] = a.Id;
+            r[2] = a.Name;
+            r[3] = path;
+            r[4] = a.Kind;
+            r[5] = kindNames_.value(a.Kind);
+            r[6] = a.Level;
+            std::vector<Money> debit, credit, amount;
+            for (const auto& column : dataColumns_) {
+                const Money m = column[size_t(a.Index)];
+                const auto [dr, cr] = splitAmount(m, a.Kind);
+                debit.push_back(dr);
+                credit.push_back(cr);
+                amount.push_back(m);
+            }
+            putAmounts(r, debit, credit, amount);
+            if (a.IsGroup)
+                path << a.Name;
+        },
+        [&](const TAccountTree::TAccount& a) {
+            if (a.IsGroup && !path.isEmpty())
+                path.removeLast();
+        });
+    for (const TDataTotal& t : dataTotals_) {
+        QVector<QVariant>& r = d.AddRecord();
+        r[0] = QStringLiteral("total");
+        r[2] = t.Name;
+        r[3] = QStringList();
+        r[6] = 0;
+        putAmounts(r, t.Debit, t.Credit, t.Amount);
+    }
+    return d;
 }
 
 void TdmStatement::computeFrom(const TAccountSums& sums) {

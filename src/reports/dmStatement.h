@@ -3,6 +3,7 @@
 #include "core/StatementCache.h"
 #include "reports/AccountTree.h"
 #include "reports/LedgerSums.h"
+#include "reports/ReportData.h"
 #include "reports/ReportTable.h"
 
 #include <QDate>
@@ -52,6 +53,17 @@ public:
     // The rows of the last run (headings, accounts, totals and results).
     const TReportTable& Rows() const { return rows_; }
 
+    // The last run as data: one record per account of the tree in display
+    // order, each group with the sums of its subtree, then the statement's
+    // totals and results. Fields: type ("account", "group" or "total"), id,
+    // name, path (the names of the groups above, from the top), kind,
+    // kindName, level, debit and credit (the amount on its side, as the trial
+    // balance splits it), amount (in the account's normal sign); with a
+    // second column compareDebit, compareCredit and compareAmount, or
+    // percentOfIncome (empty for "NA"). Parameters: the run's dates and
+    // comparison.
+    TReportData Data() const;
+
     // "As Of:" presets of the trial balance and the balance sheet.
     enum class TAsOfPreset { Today, LastYear, LastMonth, Custom };
     static QStringList AsOfPresetNames(); // "Today", "Last Year", "Last Month", "Custom"
@@ -71,6 +83,8 @@ protected:
     virtual void addPseudoAccounts() {}
     // Whether a group's "Total" row shows its amount in bold.
     virtual bool boldTotal(int /*id*/) const { return false; }
+    // The report's name on the command line ("tb", "pl", "bs").
+    virtual QString reportName() const = 0;
 
     db::Transaction& snapshot();
     TLedgerSums& ledger();
@@ -104,12 +118,27 @@ protected:
     TReportTable rows_;
     int lastAmountRow_ = -1;
 
+    // What a run keeps for Data: the amounts of each column per node, the
+    // totals and results, the parameters.
+    struct TDataTotal {
+        QString Name;
+        std::vector<Money> Debit, Credit, Amount; // per column
+    };
+    // A total given in a kind's normal sign, split as the trial balance does.
+    static TDataTotal totalOf(const QString& name, const std::vector<Money>& amounts, int kind);
+    std::vector<std::vector<Money>> dataColumns_;
+    bool dataPercent_ = false;
+    Money dataIncome_;
+    std::vector<TDataTotal> dataTotals_;
+    QVector<QPair<QString, QVariant>> dataParameters_;
+
 private:
     QString accessItem_;
     std::unique_ptr<db::Transaction> snapshot_;
     std::unique_ptr<TLedgerSums> ledger_;
     StatementCache sql_;
     QHash<int, int> kindOf_;
+    QHash<int, QString> kindNames_;
 };
 
 // "12.34%" of the income, or "NA" when the income is below 1.00.

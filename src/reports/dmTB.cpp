@@ -11,7 +11,7 @@ TdmTB::TdmTB() : TdmStatement(QStringLiteral("TB"), QStringLiteral("Trial Balanc
 
 void TdmTB::ComputeAsOf(QDate asOf) {
     TSnapshot scope(*this);
-    computeFrom(ledger().Read(PlanAsOf(ledger().FreezeDate(), asOf)));
+    computeFrom(ledger().Read(WithMonthTotals(PlanAsOf(ledger().FreezeDate(), asOf))));
     TotalDebit = TotalCredit = Money();
     for (int i = 1; i < Tree.Count(); ++i) {
         const TAccountTree::TAccount& a = Tree.Node(i);
@@ -28,6 +28,11 @@ void TdmTB::Run(QDate asOf) {
     BuildTree();
     ComputeAsOf(asOf);
     layout(asOf);
+    dataColumns_ = {nodeAmounts()};
+    dataPercent_ = false;
+    dataTotals_ = {TDataTotal{
+        QStringLiteral("Total"), {TotalDebit}, {TotalCredit}, {TotalDebit - TotalCredit}}};
+    dataParameters_ = {{QStringLiteral("asOf"), asOf}};
 }
 
 void TdmTB::layout(QDate asOf) {

@@ -20,6 +20,7 @@ public:
 protected:
     QString topName() const override { return QStringLiteral("Root"); }
     int topKind() const override { return 0; }
+    QString reportName() const override { return QStringLiteral("tb"); }
     bool includesKind(int) const override { return true; }
 
 private:

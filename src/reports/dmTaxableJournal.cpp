@@ -140,6 +140,59 @@ std::optional<TdmTaxableJournal::TSourceDocument> TdmTaxableJournal::SourceDocum
     return TSourceDocument{item, id};
 }
 
+TReportData TdmTaxableJournal::ToReportData() {
+    if (!loaded_)
+        throw Exception(DataNotAvailable);
+    using T = TReportData::FieldType;
+    TReportData d;
+    d.Report = QStringLiteral("taxable");
+    d.Title = QStringLiteral("Taxable Journal");
+    d.Company = dmApp->Company().value(u"Name").toString();
+    d.Parameters = {
+        {QStringLiteral("from"), Table.FieldByName(QStringLiteral("FromDate")).asDateTime().date()},
+        {QStringLiteral("to"), Table.FieldByName(QStringLiteral("ToDate")).asDateTime().date()},
+        {QStringLiteral("type"),
+         Table.FieldByName(QStringLiteral("Kind")).asString() == QLatin1String("P")
+             ? QStringLiteral("purchase")
+             : QStringLiteral("sales")},
+        {QStringLiteral("taxId"), Table.FieldByName(QStringLiteral("TaxId")).asInteger()},
+        {QStringLiteral("taxName"), Table.FieldByName(QStringLiteral("TaxName")).asString()}};
+    for (const auto& [name, type] :
+         std::initializer_list<std::pair<const char*, T>>{{"type", T::Text},
+                                                          {"date", T::Date},
+                                                          {"sourceKind", T::Text},
+                                                          {"sourceId", T::Integer},
+                                                          {"sourceRef", T::Text},
+                                                          {"lineNo", T::Integer},
+                                                          {"description", T::Text},
+                                                          {"taxable", T::Money},
+                                                          {"tax", T::Money}})
+        d.AddField(QString::fromLatin1(name), type);
+    const int current = qryTaxable.IsEmpty() ? 0 : qryTaxable.RecNo();
+    qryTaxable.DisableControls();
+    for (qryTaxable.First(); !qryTaxable.Eof(); qryTaxable.Next()) {
+        QVector<QVariant>& r = d.AddRecord();
+        r[0] = QStringLiteral("record");
+        r[1] = qryTaxable.FieldByName(QStringLiteral("Date_")).asDateTime().date();
+        r[2] = qryTaxable.FieldByName(QStringLiteral("SourceKindName")).asString();
+        r[3] = qryTaxable.FieldByName(QStringLiteral("SourceId")).asInteger();
+        r[4] = qryTaxable.FieldByName(QStringLiteral("SourceRef")).asString();
+        r[5] = qryTaxable.FieldByName(QStringLiteral("LineNo_")).asInteger();
+        r[6] = qryTaxable.FieldByName(QStringLiteral("Description")).asString();
+        r[7] = QVariant::fromValue(moneyOf(qryTaxable, QStringLiteral("Taxable")));
+        r[8] = QVariant::fromValue(moneyOf(qryTaxable, QStringLiteral("Tax")));
+    }
+    if (current > 0)
+        qryTaxable.MoveTo(current);
+    qryTaxable.EnableControls();
+    QVector<QVariant>& total = d.AddRecord();
+    total[0] = QStringLiteral("total");
+    total[6] = QStringLiteral("Total");
+    total[7] = QVariant::fromValue(moneyOf(Table, QStringLiteral("TaxableTotal")));
+    total[8] = QVariant::fromValue(moneyOf(Table, QStringLiteral("TaxTotal")));
+    return d;
+}
+
 TReportTable TdmTaxableJournal::ToReportTable() {
     if (!loaded_)
         throw Exception(DataNotAvailable);

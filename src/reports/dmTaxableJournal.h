@@ -2,6 +2,7 @@
 
 #include "core/StatementCache.h"
 #include "framework/DataSet.h"
+#include "reports/ReportData.h"
 #include "reports/ReportTable.h"
 
 #include <QDate>
@@ -56,6 +57,11 @@ public:
     // The loaded records as report rows (headings, records, totals), for
     // printing and exports. Before LoadTaxable: DataNotAvailable.
     TReportTable ToReportTable();
+    // The loaded records as data: type ("record", or "total" for the totals
+    // record), date, sourceKind (the short code), sourceId, sourceRef,
+    // lineNo, description, taxable, tax; parameters: the range, the side, the
+    // tax item. Before LoadTaxable: DataNotAvailable.
+    TReportData ToReportData();
 
     DataSet qryTaxable;
     DataSet Table;

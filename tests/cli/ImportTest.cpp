@@ -249,8 +249,9 @@ TEST_F(Import, StockReportShowsQuantitiesLayersAndLedger) {
         << csv.out.toStdString();
     const CliRun json = cli({"report", "stock", file_, "--format=json", "--as-of", "2026-03-02"});
     EXPECT_EQ(json.code, 0) << json.err.toStdString();
-    EXPECT_TRUE(json.out.contains("\"qtyOnHand\": \"3.00\"")) << json.out.toStdString();
-    EXPECT_TRUE(json.out.contains("\"value\": \"7.50\"")) << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains("\"qtyOnHand\": 3,")) << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains("\"value\": 7.5")) << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains("\"asOf\": \"2026-03-02\"")) << json.out.toStdString();
     EXPECT_EQ(cli({"report", "stock", file_, "--as-of", "March"}).code, 2);
 }
 

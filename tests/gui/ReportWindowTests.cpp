@@ -65,7 +65,11 @@ TEST_F(ReportWindows, ProfitAndLossWithPercentOfIncomeAndExport) {
     ASSERT_TRUE(w->ExportCsv(csv));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("Net Profit,300.00,75.00%\r\n"));
+    // As data: the result row marked as a total, the percentage a number.
+    const QByteArray exported = f.readAll();
+    EXPECT_TRUE(exported.contains("\r\ntotal,,Net Profit,,,,0,0.00,300.00,300.00,75.00\r\n"))
+        << exported.toStdString();
+    EXPECT_TRUE(exported.contains("\r\naccount,29,Rent,Expenses,4,")) << exported.toStdString();
 
     // A reversed period is refused with the statement's message.
     w->deFrom->setDate({2026, 4, 1});

@@ -93,23 +93,18 @@ TEST_F(CrossCheck, HledgerBalancesOfTheExportedJournalEqualTheTrialBalance) {
         const ProcessRun tb = run(cli, {"report", "tb", file_, "--as-of",
                                         asOf.toString(Qt::ISODate), "--format", "json"});
         ASSERT_EQ(tb.code, 0) << tb.err.toStdString();
-        const QJsonArray rows = QJsonDocument::fromJson(tb.out).object()["rows"].toArray();
-        QStringList path;
+        const QJsonArray records = QJsonDocument::fromJson(tb.out).object()["records"].toArray();
         int compared = 0;
-        for (const QJsonValue& row : rows) {
-            const QJsonArray cells = row.toArray();
-            const QJsonObject name = cells[0].toObject();
-            const int level = name["level"].toInt();
-            if (level < 1)
-                continue; // headings, empty rows, the total
-            path = path.mid(0, level - 1);
-            path << name["text"].toString();
-            const QJsonObject debit = cells[1].toObject(), credit = cells[2].toObject();
-            if (!debit.contains("amount") && !credit.contains("amount"))
-                continue; // a group
-            const Money net = debit.contains("amount")
-                                  ? *Money::parse(debit["amount"].toString())
-                                  : -*Money::parse(credit["amount"].toString());
+        for (const QJsonValue& value : records) {
+            const QJsonObject record = value.toObject();
+            if (record["type"].toString() != "account")
+                continue; // groups, the total
+            QStringList path;
+            for (const QJsonValue& group : record["path"].toArray())
+                path << group.toString();
+            path << record["name"].toString();
+            const Money net = Money::fromDouble(record["debit"].toDouble()) -
+                              Money::fromDouble(record["credit"].toDouble());
             EXPECT_EQ(hl.value(path.join(':')), net) << path.join(':').toStdString();
             ++compared;
         }

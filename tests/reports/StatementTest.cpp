@@ -48,13 +48,18 @@ protected:
                  {"C", MV(credit)}});
     }
     // The sums of the lines dated on or before `date`, in the account's normal sign.
-    Money linesThrough(int accountId, QDate date) {
+    Money linesThrough(int accountId, QDate date) { return linesBetween(accountId, {}, date); }
+    // ... dated from..to (from null: from the first).
+    Money linesBetween(int accountId, QDate from, QDate to) {
         const auto rows =
             db::selectRows(dmApp->Db(), dmApp->Tr(),
                            "select a.Kind, sum(l.Debit) as D, sum(l.Credit) as C from TransLine l "
                            "join Trans t on t.Id = l.MasterId join GLAcct a on a.Id = l.AccountId "
-                           "where l.AccountId = :A and t.Date_ < :E group by a.Kind",
-                           {{"A", accountId}, {"E", date.addDays(1).startOfDay()}});
+                           "where l.AccountId = :A and t.Date_ >= :F and t.Date_ < :E "
+                           "group by a.Kind",
+                           {{"A", accountId},
+                            {"F", (from.isNull() ? QDate(1900, 1, 1) : from).startOfDay()},
+                            {"E", to.addDays(1).startOfDay()}});
         if (rows.isEmpty())
             return Money();
         const Money d = rows[0].value(u"D").value<Money>(), c = rows[0].value(u"C").value<Money>();
@@ -143,6 +148,108 @@ TEST_F(StatementTest, FreezeReadsSummariesUpToTheLastMonthEndAndLinesAfterIt) {
     EXPECT_EQ(messageOf([&] { bal.BalanceAsOf(4, 1, {2026, 3, 31}); }), "Kind not supported!");
 }
 
+// Whole months come from the monthly totals, the part-months at the ends from
+// the lines; the figures are those of the lines on every date, after
+// documents were replaced, deleted and moved between months and years.
+TEST_F(StatementTest, EveryDateGivesTheFiguresOfTheLines) {
+    at({2025, 11, 20}, {Dr(Bank, "1000"), Cr(Capital, "1000")});
+    at({2025, 12, 31}, {Dr(AR, "300", 1), Cr(Sales, "300")});
+    at({2026, 1, 1}, {Dr(Rent, "120"), Cr(Bank, "120")});
+    const int replaced = at({2026, 1, 15}, {Dr(Bank, "80"), Cr(Sales, "80")});
+    const int deleted = at({2026, 1, 31}, {Dr(Rent, "10"), Cr(Cash, "10")});
+    const int moved = at({2026, 2, 14}, {Dr(Bank, "55"), Cr(Sales, "55")});
+    const int movedBack = at({2026, 3, 2}, {Dr(Rent, "4"), Cr(Cash, "4")});
+    at({2026, 3, 1}, {Dr(Inventory, "12.34", 1, 3), Cr(AP, "12.34", 1, 2)});
+    replace(replaced, {Dr(Bank, "90"), Cr(Sales, "90")});
+    remove(deleted);
+    for (auto [id, date] :
+         {std::pair{moved, QDate(2026, 1, 20)}, std::pair{movedBack, QDate(2025, 12, 5)}}) {
+        doc_->Load(id);
+        doc_->EnsureEditing();
+        doc_->Table.FieldByName("Date_").setValue(date);
+        doc_->Save();
+    }
+
+    const int accounts[] = {Cash, Bank, AR, Inventory, AP, Capital, Sales, Rent};
+    const QDate dates[] = {
+        {2025, 10, 31},                                                 // before the first posting
+        {2025, 11, 19}, {2025, 11, 20}, {2025, 12, 5},  {2025, 12, 31}, // a year end
+        {2026, 1, 1},   {2026, 1, 15},  {2026, 1, 31},  {2026, 2, 14},
+        {2026, 2, 28},  {2026, 3, 1},   {2026, 12, 31}, {2027, 1, 1},
+    };
+    for (const QDate& d : dates) {
+        const std::string at = d.toString(Qt::ISODate).toStdString();
+        TdmTB tb;
+        tb.Run(d);
+        for (int id : accounts)
+            EXPECT_EQ(tb.Tree.AmountOf(id), linesThrough(id, d)) << at << " account " << id;
+        EXPECT_EQ(tb.TotalDebit, tb.TotalCredit) << at;
+        TdmBS bs;
+        bs.Run(d);
+        EXPECT_EQ(bs.Tree.AmountOf(Bank), linesThrough(Bank, d)) << at;
+        EXPECT_EQ(bs.Tree.AmountOf(TdmBS::NetIncomeId),
+                  linesThrough(Sales, d) - linesThrough(Rent, d))
+            << at;
+        const auto bank = TdmBalAsOf().BalanceAsOf(AcctKind::GeneralLedger, Bank, d);
+        EXPECT_EQ(bank.Debit - bank.Credit, linesThrough(Bank, d)) << at;
+    }
+    const std::pair<QDate, QDate> periods[] = {
+        {{2025, 1, 1}, {2025, 10, 31}},  // before the first posting
+        {{2025, 12, 15}, {2026, 1, 20}}, // across the year, part-months at both ends
+        {{2025, 12, 1}, {2026, 1, 31}},  // whole months only
+        {{2026, 1, 16}, {2026, 1, 19}},  // inside one month
+        {{2026, 1, 1}, {2026, 1, 1}},    {{2025, 11, 20}, {2026, 2, 28}},
+        {{2025, 10, 1}, {2026, 12, 31}},
+    };
+    for (const auto& [from, to] : periods) {
+        const std::string range =
+            (from.toString(Qt::ISODate) + ".." + to.toString(Qt::ISODate)).toStdString();
+        TdmPL pl;
+        pl.Run(from, to);
+        EXPECT_EQ(pl.Tree.AmountOf(Sales), linesBetween(Sales, from, to)) << range;
+        EXPECT_EQ(pl.Tree.AmountOf(Rent), linesBetween(Rent, from, to)) << range;
+        EXPECT_EQ(pl.NetProfit, linesBetween(Sales, from, to) - linesBetween(Rent, from, to))
+            << range;
+    }
+}
+
+TEST(SumPlan, WholeMonthsFromTheTotals) {
+    using R = TSumPlan::Range;
+    auto text = [](const std::optional<R>& r) {
+        return r ? (r->From.isNull() ? QString("start") : r->From.toString(Qt::ISODate)) + ".." +
+                       r->To.toString(Qt::ISODate)
+                 : QString("-");
+    };
+    auto show = [&](const TSumPlan& p) {
+        return "sum " + text(p.Summary) + " totals " + text(p.Totals) + " head " + text(p.Head) +
+               " tail " + text(p.Tail);
+    };
+    const QDate none, mar15(2026, 3, 15), mar31(2026, 3, 31);
+    struct Case {
+        TSumPlan plan;
+        const char* expected;
+    } cases[] = {
+        {WithMonthTotals(PlanAsOf(none, mar31)), "sum - totals start..2026-03-31 head - tail -"},
+        {WithMonthTotals(PlanAsOf(none, mar15)),
+         "sum - totals start..2026-02-28 head - tail 2026-03-01..2026-03-15"},
+        {WithMonthTotals(PlanAsOf(QDate(2026, 1, 31), mar15)),
+         "sum start..2026-01-31 totals 2026-02-01..2026-02-28 head - tail 2026-03-01..2026-03-15"},
+        {WithMonthTotals(PlanAsOf(mar31, mar31)), "sum start..2026-03-31 totals - head - tail -"},
+        {WithMonthTotals(PlanPeriod(none, {2025, 12, 15}, {2026, 2, 10})),
+         "sum - totals 2026-01-01..2026-01-31 head 2025-12-15..2025-12-31 "
+         "tail 2026-02-01..2026-02-10"},
+        {WithMonthTotals(PlanPeriod(none, {2026, 2, 10}, {2026, 2, 20})),
+         "sum - totals - head - tail 2026-02-10..2026-02-20"},
+        {WithMonthTotals(PlanPeriod(none, {2026, 2, 10}, {2026, 3, 20})),
+         "sum - totals - head - tail 2026-02-10..2026-03-20"},
+        {WithMonthTotals(PlanPeriod(mar15, {2026, 1, 15}, {2026, 5, 20})),
+         "sum 2026-02-01..2026-02-28 totals 2026-03-01..2026-04-30 head 2026-01-15..2026-01-31 "
+         "tail 2026-05-01..2026-05-20"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(show(c.plan), c.expected);
+}
+
 TEST(SumPlan, BoundaryHeadAndTail) {
     using R = TSumPlan::Range;
     auto text = [](const std::optional<R>& r) {
@@ -211,6 +318,7 @@ TEST_F(StatementTest, PercentOfIncome) {
     } cases[] = {{"0.50", "0.20", "NA"}, {"200", "50", "25.00%"}, {"300", "100", "33.33%"}};
     for (const Case& c : cases) {
         execSql("delete from TransLine");
+        execSql("delete from AcctMonthTotal");
         at({2026, 5, 1}, {Dr(Bank, c.income), Cr(Sales, c.income)});
         at({2026, 5, 2}, {Dr(Rent, c.rent), Cr(Bank, c.rent)});
         TdmPL pl;

@@ -237,7 +237,8 @@ void TfrmStatement::ExportCsvClick() {
 
 bool TfrmStatement::ExportCsv(const QString& fileName) {
     QSaveFile f(fileName);
-    const QByteArray data = ReportToCsv(dm_->Rows()).toUtf8();
+    // As data, the same as quillon-cli report --format csv.
+    const QByteArray data = ReportDataToCsv(dm_->Data()).toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
         userPrompt().inform(QStringLiteral("Cannot write %1: %2").arg(fileName, f.errorString()));
         return false;

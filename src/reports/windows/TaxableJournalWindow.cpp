@@ -183,14 +183,14 @@ void TfrmTaxableJournal::ExportCsvClick() {
     Guarded([this] {
         if (!dm_)
             return;
-        const TReportTable table = dm_->ToReportTable(); // "Data not available!" before Refresh
+        const TReportData table = dm_->ToReportData(); // "Data not available!" before Refresh
         const QString name = QFileDialog::getSaveFileName(
             this, QStringLiteral("Export CSV"), QStringLiteral("Taxable Journal.csv"),
             QStringLiteral("CSV files (*.csv);;All files (*)"));
         if (name.isEmpty())
             return;
         QSaveFile f(name);
-        const QByteArray data = ReportToCsv(table).toUtf8();
+        const QByteArray data = ReportDataToCsv(table).toUtf8();
         if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
             throw Exception(QStringLiteral("Cannot write %1: %2").arg(name, f.errorString()));
     });

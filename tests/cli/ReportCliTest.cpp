@@ -1,0 +1,191 @@
+// quillon-cli report --format csv|json: the statements as data. Every account
+// of the chart once, with its Id, the path of its groups and its amounts;
+// totals marked as such; the run's parameters in the JSON header. Text stays
+// the screen's layout.
+#include "CliFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace clitest;
+
+namespace {
+
+// The fields of one CSV line (RFC 4180: quoted fields may hold commas and
+// doubled quotes).
+QStringList csvFields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+class ReportCli : public CliDataFileTest {
+protected:
+    void SetUp() override {
+        CliDataFileTest::SetUp();
+        const QString entries = write("entries.json", R"({"entries": [
+                {"date": "2026-03-10", "description": "Rent",
+                 "lines": [{"accountType": "GL", "account": 29, "debit": "1500.00"},
+                           {"accountType": "Vendor", "account": 1, "debit": "34.56"},
+                           {"accountType": "GL", "account": 12, "credit": "1534.56"}]},
+                {"date": "2026-02-20", "description": "Sale",
+                 "lines": [{"accountType": "GL", "account": 12, "debit": "900.25"},
+                           {"accountType": "GL", "account": 19, "credit": "900.25"}]}]})");
+        ASSERT_EQ(cli({"import", "gj", entries, file_}).code, 0);
+        // A name that needs quoting in CSV.
+        withDataFile([](db::Database& db, db::Transaction& tr) {
+            db::exec(db, tr, "update GLAcct set Name = 'Rent, \"office\"' where Id = 29");
+        });
+        // Each account's group names from the top, as "Id|Name|Kind|Path".
+        for (const QString& r : rows("select Id, Name, ParentId, Kind, IsGroup from GLAcct")) {
+            const QStringList f = r.split('|');
+            accounts_.insert(f[0].toInt(), {f[1], f[2].toInt(), f[3].toInt(), f[4] == "T"});
+        }
+    }
+    struct Account {
+        QString name;
+        int parent, kind;
+        bool group;
+    };
+    QStringList pathOf(int id) const {
+        QStringList path;
+        for (int p = accounts_.value(id).parent; p != 0; p = accounts_.value(p).parent)
+            path.prepend(accounts_.value(p).name);
+        return path;
+    }
+    QHash<int, Account> accounts_;
+};
+
+} // namespace
+
+TEST_F(ReportCli, TrialBalanceAsCsvAndJsonListsEveryAccountOnceWithItsIdAndPath) {
+    const CliRun csv = cli({"report", "tb", file_, "--as-of", "2026-03-31", "--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeFirst(), "type,id,name,path,kind,kindName,level,debit,credit,amount");
+    QHash<int, QStringList> byId;
+    QStringList totals;
+    for (const QString& line : lines) {
+        const QStringList f = csvFields(line);
+        ASSERT_EQ(f.size(), 10) << line.toStdString();
+        if (f[0] == "total") {
+            totals << line;
+            continue;
+        }
+        const int id = f[1].toInt();
+        EXPECT_FALSE(byId.contains(id)) << "account " << id << " twice";
+        byId.insert(id, f);
+    }
+    EXPECT_EQ(byId.size(), accounts_.size());
+    for (auto it = accounts_.cbegin(); it != accounts_.cend(); ++it) {
+        const QStringList f = byId.value(it.key());
+        ASSERT_EQ(f.size(), 10) << "account " << it.key() << " missing";
+        EXPECT_EQ(f[0], it->group ? "group" : "account") << it.key();
+        EXPECT_EQ(f[2], it->name) << it.key();
+        EXPECT_EQ(f[3], pathOf(it.key()).join(" / ")) << it.key();
+        EXPECT_EQ(f[4].toInt(), it->kind) << it.key();
+    }
+    // Amounts on their side, as plain decimals; a liability in debit.
+    struct Case {
+        int id;
+        const char *debit, *credit, *amount;
+    } cases[] = {{29, "1500.00", "0.00", "1500.00"},
+                 {12, "0.00", "634.31", "-634.31"},
+                 {15, "34.56", "0.00", "-34.56"},
+                 {19, "0.00", "900.25", "900.25"},
+                 {6, "1500.00", "0.00", "1500.00"}};
+    for (const Case& c : cases) {
+        const QStringList f = byId.value(c.id);
+        ASSERT_EQ(f.size(), 10);
+        EXPECT_EQ(f.mid(7), (QStringList{c.debit, c.credit, c.amount})) << c.id;
+    }
+    EXPECT_EQ(totals, QStringList{"total,,Total,,,,0,1534.56,1534.56,0.00"});
+
+    const CliRun json = cli({"report", "tb", file_, "--as-of", "2026-03-31", "--format", "json"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc["report"].toString(), "tb");
+    EXPECT_EQ(doc["parameters"].toObject()["asOf"].toString(), "2026-03-31");
+    QSet<int> seen;
+    for (const QJsonValue& v : doc["records"].toArray()) {
+        const QJsonObject r = v.toObject();
+        if (r["type"].toString() == "total") {
+            EXPECT_EQ(r["debit"].toDouble(), 1534.56);
+            continue;
+        }
+        const int id = r["id"].toInt();
+        EXPECT_FALSE(seen.contains(id)) << id;
+        seen.insert(id);
+        QStringList path;
+        for (const QJsonValue& p : r["path"].toArray())
+            path << p.toString();
+        EXPECT_EQ(path, pathOf(id)) << id;
+        EXPECT_EQ(r["name"].toString(), accounts_.value(id).name) << id;
+        if (id == 12) {
+            EXPECT_TRUE(r["credit"].isDouble());
+            EXPECT_EQ(r["credit"].toDouble(), 634.31);
+        }
+    }
+    EXPECT_EQ(seen.size(), accounts_.size());
+
+    // Text keeps the screen's layout.
+    const CliRun text = cli({"report", "tb", file_, "--as-of", "2026-03-31"});
+    EXPECT_TRUE(text.out.contains("As of")) << text.out.toStdString();
+}
+
+TEST_F(ReportCli, ProfitAndLossAndBalanceSheetCarryTheirParametersAndTotals) {
+    const CliRun pl = cli({"report", "pl", file_, "--from", "2026-03-01", "--to", "2026-03-31",
+                           "--compare", "previous-month", "--format", "json"});
+    ASSERT_EQ(pl.code, 0) << pl.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(pl.out.toUtf8()).object();
+    const QJsonObject p = doc["parameters"].toObject();
+    EXPECT_EQ(p["from"].toString(), "2026-03-01");
+    EXPECT_EQ(p["to"].toString(), "2026-03-31");
+    EXPECT_EQ(p["compare"].toString(), "previous-month");
+    EXPECT_EQ(p["compareFrom"].toString(), "2026-02-01");
+    EXPECT_EQ(p["compareTo"].toString(), "2026-02-28");
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue& v : doc["records"].toArray())
+        byName.insert(v.toObject()["name"].toString(), v.toObject());
+    EXPECT_EQ(byName["Sales"]["amount"].toDouble(), 0.0);
+    EXPECT_EQ(byName["Sales"]["compareAmount"].toDouble(), 900.25);
+    EXPECT_EQ(byName["Net Profit"]["type"].toString(), "total");
+    EXPECT_EQ(byName["Net Profit"]["amount"].toDouble(), -1500.0);
+    EXPECT_EQ(byName["Net Profit"]["debit"].toDouble(), 1500.0); // a loss
+    EXPECT_EQ(byName["Net Profit"]["compareAmount"].toDouble(), 900.25);
+    EXPECT_FALSE(byName.contains("Assets")); // only the profit-and-loss kinds
+
+    const CliRun bs = cli({"report", "bs", file_, "--as-of", "2026-03-31", "--format", "csv"});
+    ASSERT_EQ(bs.code, 0) << bs.err.toStdString();
+    QHash<QString, QStringList> rowsByName;
+    for (const QString& line : bs.out.split("\r\n", Qt::SkipEmptyParts))
+        rowsByName.insert(csvFields(line)[2], csvFields(line));
+    EXPECT_EQ(rowsByName["Net Income"].mid(7), (QStringList{"599.75", "0.00", "-599.75"}));
+    EXPECT_EQ(rowsByName["Net Income"][3], "Equity");
+    EXPECT_EQ(rowsByName["Total Liabilities & Equity"].mid(0, 1), QStringList{"total"});
+    EXPECT_EQ(rowsByName["Total Liabilities & Equity"][9], "-634.31");
+}
