@@ -93,6 +93,13 @@ void TdmCommon::ReadHeld(int id, const QStringList& columns) {
     changed_.clear();
 }
 
+void TdmCommon::HoldRow(int id, const db::Row& row) {
+    ReleaseRecord();
+    id_ = id;
+    row_ = row;
+    locked_ = true;
+}
+
 void TdmCommon::ReleaseRecord() {
     locked_ = false;
     row_ = db::Row();

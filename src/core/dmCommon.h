@@ -60,6 +60,13 @@ protected:
     // Reads a row this transaction has already locked (written) as it now
     // stands, without writing it again; it becomes the held record.
     void ReadHeld(int id, const QStringList& columns);
+    // The held row as it stands in memory.
+    const db::Row& CurrentRow() const { return row_; }
+    // Holds a row this transaction has locked already, as the caller kept
+    // it (changes since then included), without reading it again.
+    void HoldRow(int id, const db::Row& row);
+    // The changes of the held row are written by the caller, not by Post.
+    void ForgetChanges() { changed_.clear(); }
 
 private:
     void readRow(const QString& columns);

@@ -69,6 +69,9 @@ void TStockPosting::Start() {
     written_ = false;
     deleting_ = false;
     moves_.clear();
+    itemBalances_.clear();
+    if (stock_)
+        stock_->DiscardDeferred();
 }
 
 void TStockPosting::Plan() {
@@ -83,6 +86,8 @@ void TStockPosting::Plan() {
         const std::vector<int> old = trans.StoredItemIds();
         itemIds.insert(itemIds.end(), old.begin(), old.end());
     }
+    // The rows are written once, in Write, with the ledger's balance changes.
+    stock.DeferRowWrites();
     stock.LockItems(std::move(itemIds));
     if (hasStored_)
         trans.ReverseLines(stock);
@@ -162,6 +167,10 @@ void TStockPosting::finishMoves() {
 }
 
 void TStockPosting::Write() {
+    // The item rows first: items lead the lock order.
+    if (saving_ || !itemBalances_.empty())
+        Stock().WriteDeferredRows(itemBalances_);
+    itemBalances_.clear();
     if (!saving_)
         return;
     saving_ = false;
@@ -188,6 +197,9 @@ void TStockPosting::PlanDelete() {
     saving_ = false;
     written_ = false;
     deleting_ = false;
+    itemBalances_.clear();
+    if (stock_)
+        stock_->DiscardDeferred();
     const QVariant stored = storedItemTransId();
     if (stored.isNull())
         return;

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,11 @@ public:
                  std::function<void(Money)> onCost = {}, int lineNo = 0,
                  const QString& name = {});
 
+    // The ledger's changes of the items' own balances in this save, written
+    // with the items' quantities: one write per item row (see
+    // TLedgerPosting::HandItemBalancesTo).
+    void TakeItemBalances(const std::map<int, Money>& changes) { itemBalances_ = changes; }
+
     void Start() override;
     void Plan() override;
     void Write() override;
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<TboItemTrans> trans_;
     std::unique_ptr<TdmItemAcct> stock_;
     std::vector<PlannedMove> moves_;
+    std::map<int, Money> itemBalances_;
     QString description_;
     bool saving_ = false;
     bool written_ = false;

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/EndTransactionEvent.h"
 #include "core/dmApp.h"
+#include "core/db/Statement.h"
 #include "inventory/ItemKinds.h"
 #include "util/Rounding.h"
 
@@ -56,8 +57,11 @@ void TdmItemAcct::LockItems(std::vector<int> itemIds) {
     std::sort(itemIds.begin(), itemIds.end());
     itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
     CloseItem();
-    for (int id : itemIds)
+    for (int id : itemIds) {
         LockRecord(id, true);
+        if (deferring_)
+            deferredRows_[id] = CurrentRow();
+    }
     CloseItem();
     std::vector<int>& held = *held_;
     if (held.empty())
@@ -71,7 +75,9 @@ void TdmItemAcct::OpenItem(int itemId, bool bumpVersion) {
     if (IsLocked() && Id() == itemId)
         return;
     CloseItem();
-    if (std::binary_search(held_->begin(), held_->end(), itemId))
+    if (const auto kept = deferredRows_.find(itemId); deferring_ && kept != deferredRows_.end())
+        HoldRow(itemId, kept->second);
+    else if (std::binary_search(held_->begin(), held_->end(), itemId))
         ReadHeld(itemId, kColumns);
     else
         LockRecord(itemId, bumpVersion);
@@ -117,7 +123,59 @@ TLayerPolicy TdmItemAcct::issuePolicy(bool fromTail) const {
 
 void TdmItemAcct::setQtyOnHand(double qty) {
     SetValue(kQtyOnHand, RoundFloat2(qty));
+    if (const auto kept = deferredRows_.find(Id()); deferring_ && kept != deferredRows_.end()) {
+        kept->second = CurrentRow();
+        changedRows_.insert(Id());
+        ForgetChanges();
+        return;
+    }
     Post();
+}
+
+void TdmItemAcct::DeferRowWrites() {
+    DiscardDeferred();
+    deferring_ = true;
+}
+
+void TdmItemAcct::DiscardDeferred() {
+    CloseItem();
+    deferring_ = false;
+    deferredRows_.clear();
+    changedRows_.clear();
+}
+
+void TdmItemAcct::WriteDeferredRows(const std::map<int, Money>& balanceDeltas) {
+    CloseItem();
+    std::map<int, Money> writes; // every row to write, by Id
+    for (int id : changedRows_)
+        writes[id];
+    for (const auto& [id, delta] : balanceDeltas)
+        if (!delta.isZero())
+            writes[id] += delta;
+    db::Statement& kept = writes_.get(QStringLiteral(
+        "update ItemAcct set QtyOnHand = :QtyOnHand, Balance = coalesce(Balance, 0) + :Delta "
+        "where Id = :Id"));
+    db::Statement& other = writes_.get(
+        QStringLiteral("update ItemAcct set Balance = coalesce(Balance, 0) + :Delta, Version = "
+                       "Version + 1 where Id = :Id"));
+    for (const auto& [id, delta] : writes) {
+        const auto row = deferredRows_.find(id);
+        db::Statement& write = row != deferredRows_.end() ? kept : other;
+        if (row != deferredRows_.end())
+            write.setParam(u"QtyOnHand", row->second.value(kQtyOnHand));
+        write.setParam(u"Delta", QVariant::fromValue(delta));
+        write.setParam(u"Id", id);
+        // A row locked here is ours already; another is waited for.
+        RetryWhileLocked(
+            [&] {
+                if (write.execute(dmApp->Tr()) != 1)
+                    throw ERecordNotFound(QStringLiteral("ItemAcct Id %1: Record not found!").arg(id));
+            },
+            dmApp->LockAttempts);
+    }
+    deferring_ = false;
+    deferredRows_.clear();
+    changedRows_.clear();
 }
 
 double TdmItemAcct::checkedIssue(double qty) {

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 // The stock object: one item row at a time, locked inside the calling
@@ -60,6 +62,18 @@ public:
 
     TCostLayers& Layers() { return layers_; }
 
+    // One write per item row and save: from DeferRowWrites on, the rows
+    // LockItems locks are kept in memory as the moves change them (an item
+    // opened again is not read again), and WriteDeferredRows writes each
+    // changed one once, its quantity together with its ledger balance
+    // change (balanceDeltas, by item Id, in the item's normal side; an item
+    // there that was not locked here is changed by its delta alone), in
+    // ascending Id order. DiscardDeferred forgets them (a save that did not
+    // get that far is rolled back anyway).
+    void DeferRowWrites();
+    void WriteDeferredRows(const std::map<int, Money>& balanceDeltas);
+    void DiscardDeferred();
+
 private:
     // The quantity after the preference's negative-stock rule: EItemNotEnough
     // when qty is more than is on hand and negative stock is not allowed.
@@ -71,6 +85,10 @@ private:
     bool knownMethod() const;
 
     TCostLayers layers_;
+    bool deferring_ = false;
+    std::map<int, db::Row> deferredRows_; // held items as the moves left them
+    std::set<int> changedRows_;
+    StatementCache writes_;
     // The items LockItems locked (ascending), until the transaction ends.
     std::shared_ptr<std::vector<int>> held_ = std::make_shared<std::vector<int>>();
 };

@@ -91,6 +91,9 @@ private:
 TboItemDoc::TboItemDoc(const QString& className, const ItemDocSide& side)
     : TboCreditInv(className), stock_(*this), taxable_(*this, side.sourceKind), posting_(*this),
       side_(side) {
+    // Each item row is written once a save, its quantity with its balance.
+    posting_.HandItemBalancesTo(
+        [this](const std::map<int, Money>& changes) { stock_.TakeItemBalances(changes); });
     DataSet& t = Table;
     t.AddField(
         FieldDef(kRef, FieldType::String, 20).setRequired(side.purchase).setDisplayLabel(side.refLabel));

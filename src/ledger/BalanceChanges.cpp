@@ -124,7 +124,8 @@ std::map<TBalanceChanges::Key, Money> TBalanceChanges::targets() {
                 t[{VendorRank, e.SubAccountId}] += e.Credit - e.Debit;
                 break;
             case AcctKind::Item:
-                t[{ItemRank, e.SubAccountId}] += e.Debit - e.Credit;
+                if (!itemsElsewhere_)
+                    t[{ItemRank, e.SubAccountId}] += e.Debit - e.Credit;
                 break;
             default:
                 throw Exception(Msg::KindNotSupported);

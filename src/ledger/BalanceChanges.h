@@ -76,6 +76,11 @@ public:
     // with ECreditLimitExceeded and the figures.
     void SetCreditCheck(int customerId) { creditCheck_ = customerId; }
 
+    // Items' own balances are written by someone else in the same save (the
+    // stock part, with their quantities): their rows are left alone here,
+    // their control accounts still change.
+    void SetItemsElsewhere(bool on) { itemsElsewhere_ = on; }
+
     // Locks and changes every record inside the caller's transaction.
     void Apply();
 
@@ -94,6 +99,7 @@ private:
         Money Amount;
     };
 
+    bool itemsElsewhere_ = false;
     std::map<Key, Money> targets();
     const TChartShape::Node& node(int accountId);
     bool write(const Key& key, Money delta);

@@ -80,6 +80,9 @@ void TLedgerPosting::Plan() {
     Lines.WriteToTrans(trans, lineDescription_.isEmpty() ? description_ : lineDescription_,
                        groupCount_);
     trans.ValidateForSave();
+    trans.SetItemBalancesElsewhere(bool(itemTaker_));
+    if (itemTaker_)
+        itemTaker_(trans.ItemBalanceChanges());
     document_.PrepareOwnedRecord(trans, transIdField_);
 }
 
@@ -105,6 +108,7 @@ void TLedgerPosting::PlanDelete() {
     if (transId.isNull())
         return;
     TboTrans& trans = Trans();
+    trans.SetItemBalancesElsewhere(false);
     trans.Load(transId.toInt());
     trans.ValidateForDelete();
     deleting_ = true;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class TBusinessObject;
@@ -68,6 +70,13 @@ public:
     // This save may not raise the customer's balance above its credit limit
     // (checked when its row is changed, under the lock); reset by BeginSave.
     void CheckCreditOf(int customerId);
+    // The save's changes of items' own balances go to `taker` when the save
+    // is planned (item Id -> debit less credit), to be written with the
+    // items' quantities by the document's stock part; this part then leaves
+    // the item rows alone. Deletes write them here as before.
+    void HandItemBalancesTo(std::function<void(const std::map<int, Money>&)> taker) {
+        itemTaker_ = std::move(taker);
+    }
 
     void Start() override;
     void Plan() override;
@@ -83,6 +92,7 @@ private:
     QString transIdField_;
     std::unique_ptr<TboTrans> trans_;
     bool skipBalanceUpdate_ = false;
+    std::function<void(const std::map<int, Money>&)> itemTaker_;
     bool saving_ = false;  // BeginSave called, not written yet
     bool written_ = false; // written by this save: takes the number drawn
     bool deleting_ = false;

@@ -409,6 +409,21 @@ void TboTrans::DeleteRecord() {
 
 // ---- balances ----
 
+std::map<int, Money> TboTrans::ItemBalanceChanges() {
+    std::map<int, Money> changes;
+    if (SkipBalanceUpdate)
+        return changes;
+    TChartShape& chart = balances_.Chart();
+    adjustments_.ForEach([&](const TAcctAdj& a) {
+        if (a.SubAccountId == 0 || a.Debit == a.Credit)
+            return;
+        const TChartShape::Node* account = chart.Find(a.AccountId);
+        if (account && SubLedgerOfKind(account->Kind) == AcctKind::Item)
+            changes[a.SubAccountId] += a.Debit - a.Credit;
+    });
+    return changes;
+}
+
 void TboTrans::applyAdjustments(bool balances) {
     balances_.Clear();
     if (balances)

@@ -6,6 +6,8 @@
 #include "ledger/BalanceChanges.h"
 #include "util/Money.h"
 
+#include <map>
+
 #include <memory>
 
 // The net effect of one save on one (account, sub-account) key: what the new
@@ -70,6 +72,12 @@ public:
 
     // See TBalanceChanges::SetCreditCheck.
     void SetCreditCheck(int customerId) { balances_.SetCreditCheck(customerId); }
+    // See TBalanceChanges::SetItemsElsewhere.
+    void SetItemBalancesElsewhere(bool on) { balances_.SetItemsElsewhere(on); }
+    // What this save changes the items' own balances by (item Id -> debit
+    // less credit), from the last validation; nothing when balances are
+    // not kept (SkipBalanceUpdate).
+    std::map<int, Money> ItemBalanceChanges();
 
     // The adjustment table of the last validation or PrepareDelete.
     const TAcctHashTable<TAcctAdj>& Adjustments() const { return adjustments_; }

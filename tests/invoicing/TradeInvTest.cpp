@@ -66,6 +66,30 @@ TEST_F(TradeInvTest, SalesEditAndDeleteReverseExactly) {
     verifiersClean();
 }
 
+// A save writes each item row twice however many lines move it: once to
+// lock it, once with its new quantity and balance together (an edit too,
+// which first takes back what the stored invoice issued).
+TEST_F(TradeInvTest, ASaveWritesEachItemRowTwice) {
+    execSql("create table ItemWrites (ItemId integer)");
+    execSql("create trigger ItemAcct_Written for ItemAcct after update as begin "
+            "insert into ItemWrites values (new.Id); end");
+    const auto writes = [this] {
+        const int n = scalar("select count(*) from ItemWrites where ItemId = 1").toInt();
+        execSql("delete from ItemWrites");
+        return n;
+    };
+    post(*purc_, {{Stock, 5}, {Stock, 4}, {Stock, 3}}, "V-1");
+    EXPECT_EQ(writes(), 2);
+    const int id = post(*sales_, {{Stock, 2}, {Stock, 1}, {Stock, 1}});
+    EXPECT_EQ(writes(), 2);
+    edit(*sales_, id, 0, 3, 2);
+    EXPECT_EQ(writes(), 2);
+    verifiersClean();
+    sales_->Load(id);
+    sales_->Delete();
+    verifiersClean();
+}
+
 TEST_F(TradeInvTest, PurchaseInvoicePostsAndReversesExactly) {
     const QString before = effects();
     const int id = post(*purc_, {{Stock, 5, 2.0}, {Stock, 5, 3.0}, {Service, 1, 40.0}}, "V-7");
