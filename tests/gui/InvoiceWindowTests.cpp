@@ -618,6 +618,86 @@ TEST_F(InvoiceWindows, OtherMoneyReceivedIsDistributedToTheAccountsTyped) {
     EXPECT_EQ(scalar("select sum(Credit) from TransLine where AccountKind = 0 and AccountId = 19").toString(), "40.00");
 }
 
+// A vendor's bill paid and a cash expense with tax, from the keyboard: the
+// disbursement starts as a vendor payment; the arrow keys on "To" make it
+// "Others", whose distribution lines are typed with their tax.
+TEST_F(InvoiceWindows, AVendorPaymentAndACashExpenseWithTaxAreTypedInTheDisbursement) {
+    TboPurcInv bill;
+    bill.StartAppend();
+    bill.Table.FieldByName("VendAcctId").setValue(1);
+    bill.Table.FieldByName("Ref").setValue("B-7");
+    bill.tblLine.Append();
+    bill.tblLine.FieldByName("ItemId").setValue(int(Repair));
+    bill.tblLine.FieldByName("Qty").setValue(2.0);
+    bill.tblLine.Post();
+    bill.Save(); // 44.00 with the tax
+
+    auto* list = open<TfrmCashDisburseList>(windows_->ListWindows, "CashDisburse");
+    EXPECT_EQ(list->windowTitle(), "Cash Disbursements");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashDisburse*>(windows_->RecordWindows.Find("CashDisburse"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->windowTitle(), "Cash Disbursement");
+    EXPECT_TRUE(w->ControlOf("VendAcctId")->isVisibleTo(w));
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("VendAcctId")), 1);
+    w->ControlOf("Amount")->setFocus(Qt::TabFocusReason);
+    type("44");
+    press(Qt::Key_Tab);
+    withDialog<TdlgOpenDocuments>([] { press(Qt::Key_D, Qt::AltModifier); },
+                                  [](TdlgOpenDocuments* d) {
+                                      EXPECT_EQ(d->windowTitle(), "Open Invoices and Debit Memos");
+                                      d->grdInvoices->setCurrentIndex(
+                                          d->grdInvoices->model()->index(0, 0));
+                                      QTest::keyClick(d->grdInvoices, Qt::Key_Space);
+                                  });
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(testsupport::dumpRows("select AmountPaid, IsClosed from PurcInv"), "44.0000|T\n");
+    EXPECT_EQ(scalar("select Balance from VendAcct where Id = 1").toString(), "0.00");
+
+    // The next one: other money paid out, with purchase tax on a line.
+    QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    w->rgKind->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    ASSERT_TRUE(w->pnlDistribution->isVisibleTo(w));
+    w->ControlOf("Amount")->setFocus(Qt::TabFocusReason);
+    type("110");
+    w->ControlOf("Description")->setFocus(Qt::TabFocusReason);
+    type("Office supplies");
+    press(Qt::Key_Tab);
+    QTableView* grid = w->grdLine2;
+    grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return); // the first line
+    type(scalar("select Name from GLAcct where Id = 27").toString());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    type("100");
+    ASSERT_TRUE(pressUntil(Qt::Key_Tab, [grid] {
+        return grid->currentIndex().row() == 1 && grid->currentIndex().column() == 0;
+    })) << grid->currentIndex().row() << "," << grid->currentIndex().column() << " "
+        << w->StatusText().toStdString() << errors().toStdString();
+    type(scalar("select Name from GLAcct where Id = 16").toString());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    type("10");
+    press(Qt::Key_Tab);
+    type("VAT");
+    press(Qt::Key_Tab);
+    type("Purchase");
+    press(Qt::Key_Tab);
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(testsupport::dumpRows("select Kind, TaxId, Tax, Taxable from Taxable where SourceKind = 4"),
+              "P|10|10.0000|100.0000\n");
+    EXPECT_EQ(scalar("select count(*) from CashDisburseLine2").toInt(), 2);
+}
+
 // A credit memo takes the refund's method, reference and account only when
 // its type is a cash refund; its applied history reads as a memo's.
 TEST_F(InvoiceWindows, ACreditMemoTakesTheRefundFieldsOnlyAsACashRefund) {

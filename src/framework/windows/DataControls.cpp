@@ -269,6 +269,31 @@ void TLookupComboBox::hidePopup() {
     hideRefusedRows(false);
 }
 
+// Typing a name picks the first entry that starts with what was typed in
+// quick succession, blanks included ("Sales Tax Payable"): a blank only
+// opens the list when nothing is being typed.
+void TLookupComboBox::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool typing = !search_.isEmpty() && searchTimer_.isValid() &&
+                        searchTimer_.elapsed() < QApplication::keyboardInputInterval();
+    if (plain && text.size() == 1 && text.at(0).isPrint() && (text != u" " || typing)) {
+        search_ = typing ? search_ + text : text;
+        searchTimer_.restart();
+        for (int i = 0; i < count(); ++i)
+            if (itemText(i).startsWith(search_, Qt::CaseInsensitive)) {
+                if (i != currentIndex()) {
+                    setCurrentIndex(i);
+                    emit activated(i);
+                }
+                break;
+            }
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
 // ---- TDateEdit ----
 
 TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent) {

@@ -4,6 +4,7 @@
 #include "framework/windows/LookupRows.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QPointer>
@@ -47,6 +48,9 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void fill();
     int indexOfKey(const QVariant& key) const;
@@ -57,6 +61,8 @@ private:
     TLookupRows rows_;
     QStringList listColumns_;
     bool allowEmpty_ = false;
+    QString search_; // what was typed in quick succession
+    QElapsedTimer searchTimer_;
 };
 
 // A group of radio buttons in a titled frame, one button per value; the
