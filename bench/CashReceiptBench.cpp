@@ -266,39 +266,6 @@ private:
     db::Statement nextId_, nextRef_, receipt_, line_, settle_;
 };
 
-// The rows this connection has read and written so far (the engine's own
-// counters).
-struct RowCounts {
-    double seqReads = 0, idxReads = 0, inserts = 0, updates = 0, deletes = 0, pageWrites = 0;
-
-    static RowCounts now(TdmApp& data) {
-        data.StartTrans();
-        const db::Row r =
-            db::selectRows(
-                data.Db(), data.Tr(),
-                QStringLiteral("select r.MON$RECORD_SEQ_READS as S, r.MON$RECORD_IDX_READS as I, "
-                               "r.MON$RECORD_INSERTS as N, r.MON$RECORD_UPDATES as U, "
-                               "r.MON$RECORD_DELETES as D, io.MON$PAGE_WRITES as W from "
-                               "MON$ATTACHMENTS a join MON$RECORD_STATS r on r.MON$STAT_ID = "
-                               "a.MON$STAT_ID join MON$IO_STATS io on io.MON$STAT_ID = "
-                               "a.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection"))
-                .value(0);
-        data.CommitTrans();
-        return {r.value(u"S").toDouble(), r.value(u"I").toDouble(), r.value(u"N").toDouble(),
-                r.value(u"U").toDouble(), r.value(u"D").toDouble(), r.value(u"W").toDouble()};
-    }
-    static void print(TdmApp& data, const char* name, int ops, const std::function<void()>& body) {
-        const RowCounts a = now(data);
-        for (int i = 0; i < ops; ++i)
-            body();
-        const RowCounts b = now(data);
-        std::printf("  rows per receipt, %-8s read %5.1f by key + %5.1f in sequence, inserted "
-                    "%5.1f, updated %5.1f, deleted %4.1f; pages written %5.1f\n",
-                    name, (b.idxReads - a.idxReads) / ops, (b.seqReads - a.seqReads) / ops,
-                    (b.inserts - a.inserts) / ops, (b.updates - a.updates) / ops,
-                    (b.deletes - a.deletes) / ops, (b.pageWrites - a.pageWrites) / ops);
-    }
-};
 
 } // namespace
 
@@ -381,8 +348,8 @@ int main(int argc, char** argv) {
                     ms(typing), ms(saving), ms(receipt.validate), ms(receipt.prepare),
                     ms(receipt.build), ms(receipt.plan), ms(receipt.post), ms(saving - steps));
         pool.fill(data, 40);
-        RowCounts::print(data, "floor", 20, postRaw);
-        RowCounts::print(data, "product", 20, postReceipt);
+        bench::RowCounts::print(data, "receipt", "floor", 20, postRaw);
+        bench::RowCounts::print(data, "receipt", "product", 20, postReceipt);
     }
 
     QStringList problems = TLedgerVerifier().Run();
