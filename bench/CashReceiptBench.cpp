@@ -137,6 +137,7 @@ public:
                 ledger_.begin(tr, kInvoiceDate, text, SourceKind::SalesInvoice, id, ref);
             ledger_.line(tr, AcctKind::Customer, kReceivable, kCustomer, total, Money(), text);
             ledger_.line(tr, AcctKind::GeneralLedger, kSales, 0, Money(), total, text);
+            ledger_.monthTotals(tr);
             insert_.setParam(u"Id", id);
             insert_.setParam(u"Ref", ref);
             insert_.setParam(u"Total", QVariant::fromValue(total));
@@ -232,6 +233,7 @@ public:
         const int transId = ledger_.begin(tr, kDate, kText, SourceKind::CashReceipt, id, ref);
         ledger_.line(tr, AcctKind::GeneralLedger, setup_.cashAcct, 0, kAmount, Money(), kText);
         ledger_.line(tr, AcctKind::Customer, kReceivable, kCustomer, Money(), kAmount, kText);
+        ledger_.monthTotals(tr);
 
         receipt_.setParam(u"Id", id);
         receipt_.setParam(u"Ref", ref);
