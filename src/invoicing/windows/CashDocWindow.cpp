@@ -110,6 +110,7 @@ TfrmCashDoc::TfrmCashDoc(const TCashWindowKind& kind, QWidget* parent)
     lbBalance->setMinimumWidth(100);
     party->addWidget(lbBalance);
     party->addStretch(1);
+    pnlParty->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(pnlParty);
 
     // The money.
@@ -294,9 +295,10 @@ void TfrmCashDoc::FieldChanged(const Field& field) {
 void TfrmCashDoc::showKind() {
     TboCashDoc* doc = CashDoc();
     const bool shown = doc && (!doc->IsEmpty() || doc->Table.State() == DataSetState::Insert);
-    const int kind =
-        shown ? doc->Table.FieldByName(QStringLiteral("Kind")).asInteger() : -1;
     const int settleKind = doc ? doc->Side().settleKind : 0;
+    // With no document the window shows the face of a new one.
+    const int kind =
+        shown ? doc->Table.FieldByName(QStringLiteral("Kind")).asInteger() : settleKind;
     fields_.ControlOf(QStringLiteral("CustAcctId"))->setVisible(kind == 0);
     fields_.ControlOf(QStringLiteral("VendAcctId"))->setVisible(kind == 1);
     pnlParty->setVisible(kind != 2);
