@@ -20,6 +20,7 @@
 #include "ledger/windows/GLAcctListWindow.h"
 #include "ledger/windows/GLAcctWindow.h"
 #include "ledger/windows/Registration.h"
+#include "ledger/windows/ReconcileWindow.h"
 #include "ledger/windows/TransWindow.h"
 #include "printing/PrintForm.h"
 #include "printing/windows/PrintCommands.h"
@@ -230,6 +231,39 @@ TEST_F(LedgerWindows, TheLogListsCurrentPreviousAndDeletedVersions) {
 
     w->cbShowCurrentOnly->setChecked(true);
     EXPECT_EQ(m->rowCount(), 1);
+}
+
+// A month of the bank account reconciled from the keyboard: the account
+// chosen, Space on each line of the statement, its ending balance typed, OK.
+TEST_F(LedgerWindows, ABankAccountIsReconciledFromTheKeyboard) {
+    post({Dr(12, "100"), Cr(19, "100")}, "Takings");
+    post({Dr(27, "30"), Cr(12, "30")}, "Rent");
+    post({Dr(27, "5"), Cr(12, "5")}, "Not on the statement");
+    auto* w = open<TfrmReconcile>(windows_->OtherWindows, "TfrmReconcile");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Reconciliation");
+    chooseKey(w->cbBankAcctId, 12);
+    EXPECT_EQ(w->edOpeningBal->text(), "0.00");
+    ASSERT_EQ(w->grdLineModel->rowCount(), 3);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->grdLine->setFocus(Qt::TabFocusReason);
+    w->grdLine->setCurrentIndex(w->grdLineModel->index(0, 1));
+    press(Qt::Key_Space);
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    EXPECT_EQ(w->edAmountCleared->text(), "70.00");
+    w->edEndingBal->setFocus(Qt::TabFocusReason);
+    type("70");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(w->edDifference->text(), "0.00");
+    press(Qt::Key_O, Qt::AltModifier);
+    for (int i = 0; i < 100 && scalar("select count(*) from TransLine where Cleared = 'T'").toInt() == 0; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(prompt_.errors, QStringList{});
+    EXPECT_EQ(scalar("select count(*) from TransLine where Cleared = 'T'").toInt(), 2);
+    EXPECT_EQ(scalar("select count(*) from TransLine where AccountId = 12 and Cleared = 'F'").toInt(),
+              1);
 }
 
 TEST_F(LedgerWindows, TheLogNeedsTheViewRight) {
