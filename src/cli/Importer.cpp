@@ -1,5 +1,7 @@
 #include "cli/Importer.h"
 
+#include "util/Csv.h"
+
 #include "core/Exceptions.h"
 #include "core/db/DbError.h"
 #include "framework/FieldDef.h"
@@ -81,82 +83,6 @@ bool hasLineFields(const ImportKind& kind) {
 
 // ---- CSV ----
 
-struct CsvRow {
-    int line = 0;
-    QStringList fields;
-};
-
-struct CsvText {
-    QVector<CsvRow> rows;
-    QString error;
-};
-
-// Fields separated by ',', optionally quoted with '"' (a quote inside
-// doubled); quoted fields may span lines. Blank rows are skipped. A quote
-// that is never closed is an error naming the line it opened on.
-CsvText parseCsv(const QString& text) {
-    CsvText out;
-    CsvRow row;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    int line = 1;
-    int quoteLine = 0;
-    row.line = 1;
-    const auto endField = [&] {
-        row.fields << field;
-        field.clear();
-        fieldStarted = false;
-    };
-    const auto endRow = [&] {
-        endField();
-        bool blank = true;
-        for (const QString& f : row.fields)
-            blank = blank && f.trimmed().isEmpty();
-        if (!blank)
-            out.rows << row;
-        row = CsvRow();
-        row.line = line;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == u'\n')
-                    ++line;
-                field += c;
-            }
-        } else if (c == u'"' && !fieldStarted) {
-            quoted = true;
-            fieldStarted = true;
-            quoteLine = line;
-        } else if (c == u',') {
-            endField();
-        } else if (c == u'\n') {
-            ++line;
-            endRow();
-        } else if (c != u'\r') {
-            field += c;
-            fieldStarted = true;
-        }
-    }
-    if (quoted) {
-        out.error = QStringLiteral("line %1: a quoted field is not closed").arg(quoteLine);
-        out.rows.clear();
-        return out;
-    }
-    if (fieldStarted || !field.isEmpty() || !row.fields.isEmpty())
-        endRow();
-    return out;
-}
-
 // ---- JSON ----
 
 QString jsonText(const QJsonValue& v) {
@@ -190,7 +116,7 @@ ImportFile ReadImportCsv(const ImportKind& kind, const QByteArray& data) {
     QString text = QString::fromUtf8(data);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const CsvText csv = parseCsv(text);
+    const CsvText csv = ParseCsv(text);
     if (!csv.error.isEmpty()) {
         file.error = csv.error;
         return file;

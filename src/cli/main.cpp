@@ -6,6 +6,7 @@
 #include "cli/ExportJournal.h"
 #include "cli/ImportCommand.h"
 #include "cli/PrintCommand.h"
+#include "cli/ReconcileCommand.h"
 #include "cli/ReportCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
@@ -44,6 +45,9 @@ int usage() {
            "              --dry-run checks them all and writes nothing\n"
            "  print KIND ID DATAFILE --pdf OUT.pdf\n"
            "              print a document into a PDF file through its report template\n"
+           "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
+           "              match a bank statement (OFX or CSV) to the bank account's\n"
+           "              uncleared lines; --apply clears the matched ones\n"
         << reportUsage() << exportJournalUsage()
         << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
@@ -297,6 +301,8 @@ int main(int argc, char** argv) {
             rc = cmdExportJournal(args);
         else if (command == QLatin1String("print"))
             rc = cmdPrint(args);
+        else if (command == QLatin1String("reconcile"))
+            rc = cmdReconcile(args);
         else
             rc = usage();
     } catch (const Exception& e) {

@@ -110,8 +110,11 @@ void TdmReconcile::LoadReconcile() {
             "l.Debit, l.Credit, trim(coalesce(m.Name, '') || ' ' || coalesce(l.PmtRef, '')) as "
             "Remark, l.Cleared FROM TransLine l join Trans t on t.Id = l.MasterId left join "
             "PaymentMethod m on m.Id = l.PmtMethodId WHERE l.AccountId = :AccountId and "
-            "l.Cleared = 'F' Order By t.Date_, l.MasterId, l.LineNo_"));
+            "l.Cleared = 'F' and t.Date_ < :Until Order By t.Date_, l.MasterId, l.LineNo_"));
         lines.setParam(u"AccountId", account);
+        lines.setParam(u"Until", (statementDate_.isValid() ? statementDate_.addDays(1)
+                                                           : QDate(9999, 12, 31))
+                                     .startOfDay());
         lines.open(dmApp->Tr());
         AppendAllFromQuery(tblLine, lines);
         lines.close();
@@ -207,4 +210,70 @@ void TdmReconcile::ApplyReconcile() {
         throw;
     }
     LoadReconcile();
+}
+
+QList<TdmReconcile::TMatch> TdmReconcile::MatchStatement(const QList<TStatementLine>& lines,
+                                                         int days) {
+    tblLine.CheckBrowseMode();
+    const int debit = tblLine.FieldIndex(QStringLiteral("Debit"));
+    const int credit = tblLine.FieldIndex(QStringLiteral("Credit"));
+    const int date = tblLine.FieldIndex(QStringLiteral("Date_"));
+    const int flag = tblLine.FieldIndex(kCleared);
+    const int count = tblLine.RecordCount();
+    QList<bool> taken(count + 1, false);
+    for (int row = 1; row <= count; ++row)
+        taken[row] = tblLine.ValueAt(row, flag).toString() == QLatin1String("T");
+    QList<TMatch> matches;
+    for (const TStatementLine& l : lines) {
+        TMatch m;
+        m.Line = l;
+        matches << m;
+    }
+    // Lines with one candidate take it; what they take may settle others, so
+    // again until nothing changes.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (TMatch& m : matches) {
+            if (m.Result == TMatch::Matched)
+                continue;
+            m.Rows.clear();
+            for (int row = 1; row <= count; ++row) {
+                if (taken[row])
+                    continue;
+                const Money amount =
+                    MoneyOf(tblLine.ValueAt(row, debit)) - MoneyOf(tblLine.ValueAt(row, credit));
+                const QDate on = tblLine.ValueAt(row, date).toDateTime().date();
+                if (amount == m.Line.Amount && std::abs(on.daysTo(m.Line.Date)) <= days)
+                    m.Rows << row;
+            }
+            m.Result = m.Rows.isEmpty()      ? TMatch::Unmatched
+                       : m.Rows.size() == 1 ? TMatch::Matched
+                                            : TMatch::Ambiguous;
+            if (m.Result == TMatch::Matched) {
+                taken[m.Rows.first()] = true;
+                changed = true;
+            }
+        }
+    }
+    ++summing_;
+    try {
+        for (const TMatch& m : matches) {
+            if (m.Result != TMatch::Matched)
+                continue;
+            tblLine.First();
+            for (int i = 1; i < m.Rows.first(); ++i)
+                tblLine.Next();
+            tblLine.Edit();
+            tblLine.FieldByName(kCleared).setValue(QStringLiteral("T"));
+            tblLine.FieldByName(kUpdateStatus).setValueForce(1);
+            tblLine.Post();
+        }
+    } catch (...) {
+        --summing_;
+        throw;
+    }
+    --summing_;
+    tblLine.First();
+    SumCleared();
+    return matches;
 }

@@ -2,7 +2,10 @@
 
 #include "core/StatementCache.h"
 #include "framework/DataSet.h"
+#include "ledger/BankStatement.h"
 #include "util/Money.h"
+
+#include <QDate>
 
 // Bank reconciliation: the uncleared ledger lines of a bank account, ticked
 // against the statement's ending balance; applying marks the ticked lines
@@ -28,6 +31,24 @@ public:
     DataSet tblLine;
 
     void SetBankAccount(int glAcctId);
+    // Lines dated after the statement's date are left out (an invalid date:
+    // none); takes effect at the next LoadReconcile.
+    void SetStatementDate(QDate date) { statementDate_ = date; }
+
+    // A statement line and the uncleared ledger lines (tblLine record
+    // numbers) it may be: Matched ticks its one line; Ambiguous leaves
+    // several of the same amount on near dates to the user; Unmatched has
+    // none (bank charges, interest: a document to enter).
+    struct TMatch {
+        enum Kind { Matched, Ambiguous, Unmatched };
+        TStatementLine Line;
+        Kind Result = Unmatched;
+        QList<int> Rows;
+    };
+    // Matches by amount (debit less credit equals the statement's signed
+    // amount) and date (at most `days` apart), each ledger line to one
+    // statement line at the most; ticks the matched lines.
+    QList<TMatch> MatchStatement(const QList<TStatementLine>& lines, int days = 3);
     // Reads the account's opening balance and uncleared lines; the ending
     // balance and the ticks start from nothing.
     void LoadReconcile();
@@ -44,5 +65,6 @@ public:
 
 private:
     int summing_ = 0;
+    QDate statementDate_;
     StatementCache sql_;
 };
