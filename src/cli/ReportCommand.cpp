@@ -6,6 +6,7 @@
 #include "core/dmApp.h"
 #include "reports/ReportData.h"
 #include "reports/ReportPrintForms.h"
+#include "reports/dmAge.h"
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"
@@ -151,6 +152,21 @@ report::TReportDocument printTaxableJournal(const ReportArgs& a) {
     return form.MakeDocument();
 }
 
+template <class Aging> ReportResult aging(const ReportArgs& a, const QString& name) {
+    a.allowOnly(name, {QStringLiteral("as-of")});
+    Aging age;
+    age.Refresh(a.date(QStringLiteral("as-of"), QDate::currentDate()));
+    return {age.ToReportTable(), age.ToReportData()};
+}
+
+ReportResult arAging(const ReportArgs& a) {
+    return aging<TdmARAge>(a, QStringLiteral("ar-aging"));
+}
+
+ReportResult apAging(const ReportArgs& a) {
+    return aging<TdmAPAge>(a, QStringLiteral("ap-aging"));
+}
+
 // The report kinds; a new kind adds its row here.
 const std::vector<ReportKind>& kinds() {
     static const std::vector<ReportKind> k{
@@ -159,6 +175,8 @@ const std::vector<ReportKind>& kinds() {
         {"bs", "balance sheet as of a date (--as-of, --compare)", balanceSheet},
         {"taxable", "taxable journal (--from, --to, --tax, --type)", taxableJournal,
          printTaxableJournal},
+        {"ar-aging", "open customer documents by age as of a date (--as-of)", arAging},
+        {"ap-aging", "open vendor documents by age as of a date (--as-of)", apAging},
     };
     return k;
 }
@@ -175,13 +193,14 @@ int help() {
            "with --out. The data file is only read, from one consistent snapshot.\n\n"
            "Kinds:\n";
     for (const ReportKind& k : kinds())
-        out << QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(k.name), -8).arg(k.summary);
+        out << QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(k.name), -9).arg(k.summary);
     out << QStringLiteral("  %1 %2\n")
-               .arg(QStringLiteral("stock"), -8)
+               .arg(QStringLiteral("stock"), -9)
                .arg(QStringLiteral("stock on hand, cost layers and value per item (see "
                                    "'report stock --help')"));
     out << "\nOptions (dates as yyyy-MM-dd, or TODAY, EMONTH, EPMONTH, EYEAR, EPYEAR ...):\n"
-           "  --as-of DATE    tb, bs: the balance date (default today)\n"
+           "  --as-of DATE    tb, bs: the balance date; ar-aging, ap-aging: the day the\n"
+           "                  documents are aged to (default today)\n"
            "  --from DATE     pl: first day (default 1 January of --to's year);\n"
            "                  taxable: first day (default --to)\n"
            "  --to DATE       pl, taxable: last day (default today)\n"
@@ -223,6 +242,15 @@ int help() {
            "    record,2026-03-10,SI,7,SI-00007,1,Sale to Customer 1,100.00,6.00\n"
            "    total,,,,,,Total,100.00,6.00\n"
            "  (JSON: the same records, and the parameters from, to, type, taxId, taxName.)\n"
+           "ar-aging, ap-aging: one record per customer or vendor with open invoices or\n"
+           "memos, in name order, then the totals (type \"total\"); the buckets are the\n"
+           "days from the document's date to --as-of (0-30, 31-60, 61-90, over 90), each\n"
+           "amount the documents' remaining balances, memos negative:\n"
+           "  report ar-aging --as-of 2026-06-30 --format csv\n"
+           "    type,id,name,current,days31To60,days61To90,over90,all\n"
+           "    party,4,Customer 4,120.00,0.00,-30.00,0.00,90.00\n"
+           "    total,,Total,120.00,0.00,-30.00,0.00,90.00\n"
+           "  (JSON: the same records, and the parameter asOf.)\n"
            "stock: see 'report stock --help'.\n";
     return 0;
 }
@@ -230,9 +258,10 @@ int help() {
 } // namespace
 
 QString reportUsage() {
-    return QStringLiteral("  report tb|pl|bs|taxable|stock DATAFILE [options]\n"
+    return QStringLiteral("  report tb|pl|bs|taxable|ar-aging|ap-aging|stock DATAFILE [options]\n"
                           "              trial balance, profit and loss, balance sheet, taxable\n"
-                          "              journal, stock as text, CSV, JSON or PDF\n");
+                          "              journal, AR and AP aging, stock as text, CSV, JSON or\n"
+                          "              PDF\n");
 }
 
 int cmdReport(const QStringList& args) {
@@ -254,7 +283,8 @@ int cmdReport(const QStringList& args) {
     const QString format = o.values.value(QStringLiteral("format"), QStringLiteral("text"));
     QString usage = o.error;
     if (usage.isEmpty() && (o.positional.size() != 2 || !kind))
-        usage = QStringLiteral("report takes a kind (tb, pl, bs, taxable) and one data file");
+        usage = QStringLiteral(
+            "report takes a kind (tb, pl, bs, taxable, ar-aging, ap-aging) and one data file");
     if (usage.isEmpty() && format != QLatin1String("text") && format != QLatin1String("csv") &&
         format != QLatin1String("json") && format != QLatin1String("pdf"))
         usage = QStringLiteral("--format is text, csv, json or pdf");

@@ -189,3 +189,47 @@ TEST_F(ReportCli, ProfitAndLossAndBalanceSheetCarryTheirParametersAndTotals) {
     EXPECT_EQ(rowsByName["Total Liabilities & Equity"].mid(0, 1), QStringList{"total"});
     EXPECT_EQ(rowsByName["Total Liabilities & Equity"][9], "-634.31");
 }
+
+TEST_F(ReportCli, AgingListsEachPartyWithItsIdAndBucketsThenTheTotals) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, CreditLimit, "
+                 "TermsId, TaxAfterDisc) values (2, 1, 'Baker, \"Ltd\"', 13, 0, 0, 2, 'F')");
+        // Acme: 100.00 less 40.00 paid, 45 days old; Baker: a 30.00 credit today.
+        db::exec(db, tr,
+                 "insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Date_, Total, "
+                 "AmountPaid, Discount, IsClosed) values (1, 1, 'SI-1', 0, 1, "
+                 "'2026-05-16', 100, 40, 0, 'F')");
+        db::exec(db, tr,
+                 "insert into CreditMemo (Id, Version, Ref, CreationDate, LastModifiedDate, Kind, "
+                 "CustAcctId, Date_, Total, AmountApplied, Discount, IsClosed) values (1, 1, "
+                 "'CM-1', '2026-06-30', '2026-06-30', 0, 2, '2026-06-30', 30, 0, 0, 'F')");
+    });
+    const CliRun csv =
+        cli({"report", "ar-aging", file_, "--as-of", "2026-06-30", "--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    const QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << csv.out.toStdString();
+    EXPECT_EQ(lines[0], "type,id,name,current,days31To60,days61To90,over90,all");
+    EXPECT_EQ(lines[1], "party,1,Acme,0.00,60.00,0.00,0.00,60.00");
+    EXPECT_EQ(csvFields(lines[2]), (QStringList{"party", "2", "Baker, \"Ltd\"", "-30.00", "0.00",
+                                                "0.00", "0.00", "-30.00"}));
+    EXPECT_EQ(lines[3], "total,,Total,-30.00,60.00,0.00,0.00,30.00");
+
+    const CliRun json =
+        cli({"report", "ap-aging", file_, "--as-of", "2026-06-30", "--format", "json"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc["report"].toString(), "ap-aging");
+    EXPECT_EQ(doc["parameters"].toObject()["asOf"].toString(), "2026-06-30");
+    const QJsonArray records = doc["records"].toArray();
+    ASSERT_EQ(records.size(), 1); // no open payables: the totals alone
+    EXPECT_EQ(records[0].toObject()["type"].toString(), "total");
+    EXPECT_EQ(records[0].toObject()["all"].toDouble(), 0.0);
+
+    const CliRun text = cli({"report", "ar-aging", file_, "--as-of", "2026-06-30"});
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("31 - 60 day")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("AR Aging Report (Summary)")) << text.out.toStdString();
+    EXPECT_EQ(cli({"report", "ar-aging", file_, "--from", "2026-06-01"}).code, 2);
+}
