@@ -6,6 +6,7 @@
 #include "core/dmApp.h"
 #include "reports/ReportData.h"
 #include "reports/ReportPrintForms.h"
+#include "reports/dmAccountJournal.h"
 #include "reports/dmAge.h"
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
@@ -167,6 +168,31 @@ ReportResult apAging(const ReportArgs& a) {
     return aging<TdmAPAge>(a, QStringLiteral("ap-aging"));
 }
 
+ReportResult accountJournal(const ReportArgs& a) {
+    a.allowOnly(QStringLiteral("journal"),
+                {QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("from"),
+                 QStringLiteral("to"), QStringLiteral("debit-credit")});
+    static const QStringList accountKinds{QStringLiteral("gl"), QStringLiteral("customer"),
+                                          QStringLiteral("vendor"), QStringLiteral("item")};
+    const qsizetype kind = a.has(QStringLiteral("account"))
+                               ? accountKinds.indexOf(a.text(QStringLiteral("account")).toLower())
+                               : 0;
+    if (kind < 0)
+        throw UsageError{QStringLiteral("--account is one of: ") + accountKinds.join(u' ')};
+    bool ok = false;
+    const int id = a.text(QStringLiteral("id")).toInt(&ok);
+    if (!ok)
+        throw UsageError{QStringLiteral("report journal needs --id, the account's Id")};
+    const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
+    const QDate from = a.date(QStringLiteral("from"), to);
+    if (to < from)
+        throw Exception(QStringLiteral("From Date is later than To Date!"));
+    TdmAccountJournal j;
+    j.CheckAccount(int(kind), id);
+    j.OpenJournal(int(kind), id, from, to);
+    return {j.ToReportTable(a.has(QStringLiteral("debit-credit"))), j.ToReportData()};
+}
+
 // The report kinds; a new kind adds its row here.
 const std::vector<ReportKind>& kinds() {
     static const std::vector<ReportKind> k{
@@ -177,6 +203,9 @@ const std::vector<ReportKind>& kinds() {
          printTaxableJournal},
         {"ar-aging", "open customer documents by age as of a date (--as-of)", arAging},
         {"ap-aging", "open vendor documents by age as of a date (--as-of)", apAging},
+        {"journal",
+         "movements of one account with running balances (--account, --id, --from, --to)",
+         accountJournal},
     };
     return k;
 }
@@ -202,13 +231,16 @@ int help() {
            "  --as-of DATE    tb, bs: the balance date; ar-aging, ap-aging: the day the\n"
            "                  documents are aged to (default today)\n"
            "  --from DATE     pl: first day (default 1 January of --to's year);\n"
-           "                  taxable: first day (default --to)\n"
-           "  --to DATE       pl, taxable: last day (default today)\n"
+           "                  taxable, journal: first day (default --to)\n"
+           "  --to DATE       pl, taxable, journal: last day (default today)\n"
            "  --compare C     pl: a second column: ytd, mtd, previous-year, previous-month\n"
            "                  or percent (% of income); bs: a second date: today,\n"
            "                  last-year, last-month or a DATE\n"
            "  --tax ID        taxable: the tax item (default the first active one)\n"
            "  --type T        taxable: sales (default) or purchase\n"
+           "  --account A     journal: gl (default), customer, vendor or item\n"
+           "  --id ID         journal: the account's Id\n"
+           "  --debit-credit  journal, as text or PDF: Debit and Credit columns for Amount\n"
            "\nData (--format csv|json). tb, pl, bs: one record per account of the chart in\n"
            "display order, type \"account\" or \"group\" (a group carries the sums of its\n"
            "subtree), then the statement's totals and results as type \"total\"; path is\n"
@@ -251,6 +283,19 @@ int help() {
            "    party,4,Customer 4,120.00,0.00,-30.00,0.00,90.00\n"
            "    total,,Total,120.00,0.00,-30.00,0.00,90.00\n"
            "  (JSON: the same records, and the parameter asOf.)\n"
+           "journal: \"Previous Balance\" (type \"opening\", the balance before --from),\n"
+           "one record per movement (type \"line\") with the running balance on the\n"
+           "account's normal side, then \"Change\" (type \"change\"); items add qty and\n"
+           "qtyBalance:\n"
+           "  report journal --account gl --id 12 --from 2026-06-01 --to 2026-06-30 --format csv\n"
+           "    "
+           "type,date,sourceKind,sourceId,sourceRef,description,remark,debit,credit,amount,"
+           "balance\n"
+           "    opening,2026-06-01,,,,Previous Balance,,840.00,,840.00,840.00\n"
+           "    line,2026-06-03,CR,5,CR-00005,Receipt,Cash 1041,120.00,0.00,120.00,960.00\n"
+           "    change,,,,,Change,,120.00,,120.00,\n"
+           "  (JSON: the same records, and the parameters accountKind, accountKindName,\n"
+           "  accountId, accountName, from, to.)\n"
            "stock: see 'report stock --help'.\n";
     return 0;
 }
@@ -258,10 +303,11 @@ int help() {
 } // namespace
 
 QString reportUsage() {
-    return QStringLiteral("  report tb|pl|bs|taxable|ar-aging|ap-aging|stock DATAFILE [options]\n"
-                          "              trial balance, profit and loss, balance sheet, taxable\n"
-                          "              journal, AR and AP aging, stock as text, CSV, JSON or\n"
-                          "              PDF\n");
+    return QStringLiteral(
+        "  report tb|pl|bs|taxable|ar-aging|ap-aging|journal|stock DATAFILE [options]\n"
+        "              trial balance, profit and loss, balance sheet, taxable\n"
+        "              journal, AR and AP aging, account journal, stock as text,\n"
+        "              CSV, JSON or PDF\n");
 }
 
 int cmdReport(const QStringList& args) {
@@ -269,9 +315,12 @@ int cmdReport(const QStringList& args) {
     if (!args.isEmpty() && args.first() == QLatin1String("stock"))
         return RunStockReport(args.mid(1));
     const cli::Options o =
-        cli::Parse(args, {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
-                          QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
-                          QStringLiteral("format"), QStringLiteral("out")});
+        cli::Parse(args,
+                   {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
+                    QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
+                    QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("format"),
+                    QStringLiteral("out")},
+                   {QStringLiteral("debit-credit")});
     if (o.help)
         return help();
     QTextStream err(stderr);
@@ -284,7 +333,8 @@ int cmdReport(const QStringList& args) {
     QString usage = o.error;
     if (usage.isEmpty() && (o.positional.size() != 2 || !kind))
         usage = QStringLiteral(
-            "report takes a kind (tb, pl, bs, taxable, ar-aging, ap-aging) and one data file");
+            "report takes a kind (tb, pl, bs, taxable, ar-aging, ap-aging, journal) and one "
+            "data file");
     if (usage.isEmpty() && format != QLatin1String("text") && format != QLatin1String("csv") &&
         format != QLatin1String("json") && format != QLatin1String("pdf"))
         usage = QStringLiteral("--format is text, csv, json or pdf");

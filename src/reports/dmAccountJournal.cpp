@@ -130,24 +130,24 @@ bool TdmAccountJournal::ShowsRemark() const {
 }
 
 void TdmAccountJournal::CheckAccount(int accountKind, int accountId) {
-    accountTable(accountKind); // refuses the kinds without a journal
-    if (accountKind == AcctKind::GeneralLedger) {
-        db::Statement& s = sql_.get(QStringLiteral("select IsGroup from GLAcct where Id = :Id"));
-        s.setParam(u"Id", accountId);
-        s.open(dmApp->Tr());
-        const bool group = s.fetch() && s.value(0).toString() == QLatin1String("T");
-        s.close();
-        if (group)
-            throw Exception(NoDetailsForGroup);
-    } else if (accountKind == AcctKind::Item) {
-        db::Statement& s = sql_.get(QStringLiteral("select Kind from ItemAcct where Id = :Id"));
-        s.setParam(u"Id", accountId);
-        s.open(dmApp->Tr());
-        const int kind = s.fetch() ? s.value(0).toInt() : -1;
-        s.close();
-        if (kind >= 0 && !IsStockedKind(kind))
-            throw Exception(NoDetailsForNonInventory);
-    }
+    const QString table = accountTable(accountKind); // refuses the kinds without a journal
+    db::Statement& s =
+        sql_.get(accountKind == AcctKind::GeneralLedger
+                     ? QStringLiteral("select IsGroup from GLAcct where Id = :Id")
+                 : accountKind == AcctKind::Item
+                     ? QStringLiteral("select Kind from ItemAcct where Id = :Id")
+                     : QStringLiteral("select Id from %1 where Id = :Id").arg(table));
+    s.setParam(u"Id", accountId);
+    s.open(dmApp->Tr());
+    const bool found = s.fetch();
+    const QVariant v = found ? s.value(0) : QVariant();
+    s.close();
+    if (!found)
+        throw Exception(RecordNotFound);
+    if (accountKind == AcctKind::GeneralLedger && v.toString() == QLatin1String("T"))
+        throw Exception(NoDetailsForGroup);
+    if (accountKind == AcctKind::Item && !IsStockedKind(v.toInt()))
+        throw Exception(NoDetailsForNonInventory);
 }
 
 void TdmAccountJournal::OpenJournal(int accountKind, int accountId, QDate from, QDate to) {

@@ -27,6 +27,7 @@ public:
     static inline const QString NoDetailsForGroup = QStringLiteral("No details for account group!");
     static inline const QString NoDetailsForNonInventory =
         QStringLiteral("No details for non inventory item!");
+    static inline const QString RecordNotFound = QStringLiteral("Record not found!");
     static inline const QString RecordChanged = QStringLiteral(
         "Cannot update record because it has been changed or deleted by another user!");
 
@@ -38,7 +39,7 @@ public:
     // Refuses what has no journal of its own: a group of the chart
     // (NoDetailsForGroup), an item that is not stocked
     // (NoDetailsForNonInventory), an account kind outside 0 to 3
-    // (KindNotSupported). An account that does not exist passes.
+    // (KindNotSupported), an account that does not exist (RecordNotFound).
     void CheckAccount(int accountKind, int accountId);
 
     // Remembers the arguments, finds the account's name (and a GL account's

@@ -233,3 +233,46 @@ TEST_F(ReportCli, AgingListsEachPartyWithItsIdAndBucketsThenTheTotals) {
     EXPECT_TRUE(text.out.contains("AR Aging Report (Summary)")) << text.out.toStdString();
     EXPECT_EQ(cli({"report", "ar-aging", file_, "--from", "2026-06-01"}).code, 2);
 }
+
+TEST_F(ReportCli, JournalRunsFromThePreviousBalanceToTheBalanceAsOfTo) {
+    const CliRun csv = cli({"report", "journal", file_, "--id", "12", "--from", "2026-03-01",
+                            "--to", "2026-03-31", "--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    const QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << csv.out.toStdString();
+    EXPECT_EQ(lines[0], "type,date,sourceKind,sourceId,sourceRef,description,remark,debit,credit,"
+                        "amount,balance");
+    const QStringList opening = csvFields(lines[1]), line = csvFields(lines[2]),
+                      change = csvFields(lines[3]);
+    EXPECT_EQ(opening.mid(0, 2), (QStringList{"opening", "2026-03-01"}));
+    EXPECT_EQ(opening.mid(7), (QStringList{"900.25", "", "900.25", "900.25"}));
+    EXPECT_EQ(line[0], "line");
+    EXPECT_EQ(line[1], "2026-03-10");
+    EXPECT_EQ(line[2], "GJ");
+    EXPECT_EQ(line.mid(7), (QStringList{"0.00", "1534.56", "-1534.56", "-634.31"}));
+    EXPECT_EQ(change.mid(0, 1), QStringList{"change"});
+    EXPECT_EQ(change.mid(7), (QStringList{"", "1534.56", "-1534.56", ""}));
+
+    // A vendor's side is the credit: the debit it was given shows negative.
+    const CliRun json = cli({"report", "journal", file_, "--account", "vendor", "--id", "1",
+                             "--from", "2026-03-01", "--to", "2026-03-31", "--format", "json"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc["parameters"].toObject()["accountName"].toString(), "Supply");
+    EXPECT_EQ(doc["parameters"].toObject()["accountKindName"].toString(), "Vendor");
+    const QJsonArray records = doc["records"].toArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[1].toObject()["amount"].toDouble(), -34.56);
+    EXPECT_EQ(records[1].toObject()["balance"].toDouble(), -34.56);
+
+    const CliRun text = cli({"report", "journal", file_, "--id", "12", "--from", "2026-03-01",
+                             "--to", "2026-03-31", "--debit-credit"});
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("Previous Balance")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("Credit")) << text.out.toStdString();
+
+    const CliRun missing = cli({"report", "journal", file_, "--account", "customer", "--id", "99"});
+    EXPECT_NE(missing.code, 0);
+    EXPECT_TRUE(missing.err.contains("Record not found!")) << missing.err.toStdString();
+    EXPECT_EQ(cli({"report", "journal", file_, "--account", "bank", "--id", "12"}).code, 2);
+}

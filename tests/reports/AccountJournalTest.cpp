@@ -206,6 +206,7 @@ TEST_F(AccountJournalTest, AccountsWithoutAJournalAreRefused) {
     EXPECT_EQ(message(0, group), TdmAccountJournal::NoDetailsForGroup);
     EXPECT_EQ(message(3, 2), TdmAccountJournal::NoDetailsForNonInventory);
     EXPECT_EQ(message(4, 1), TdmAccountJournal::KindNotSupported);
+    EXPECT_EQ(message(1, 99), TdmAccountJournal::RecordNotFound);
     EXPECT_THROW(j.OpenJournal(4, 1, {2026, 1, 1}, {2026, 1, 31}), Exception);
 }
 
