@@ -168,7 +168,7 @@ ReportResult apAging(const ReportArgs& a) {
     return aging<TdmAPAge>(a, QStringLiteral("ap-aging"));
 }
 
-ReportResult accountJournal(const ReportArgs& a) {
+void loadJournal(const ReportArgs& a, TdmAccountJournal& j) {
     a.allowOnly(QStringLiteral("journal"),
                 {QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("from"),
                  QStringLiteral("to"), QStringLiteral("debit-credit")});
@@ -187,10 +187,24 @@ ReportResult accountJournal(const ReportArgs& a) {
     const QDate from = a.date(QStringLiteral("from"), to);
     if (to < from)
         throw Exception(QStringLiteral("From Date is later than To Date!"));
-    TdmAccountJournal j;
     j.CheckAccount(int(kind), id);
     j.OpenJournal(int(kind), id, from, to);
+}
+
+ReportResult accountJournal(const ReportArgs& a) {
+    TdmAccountJournal j;
+    loadJournal(a, j);
     return {j.ToReportTable(a.has(QStringLiteral("debit-credit"))), j.ToReportData()};
+}
+
+// Through the default template of kind 17, as the window prints it.
+report::TReportDocument printAccountJournal(const ReportArgs& a) {
+    TdmAccountJournal j;
+    loadJournal(a, j);
+    TrptAccountJournal form;
+    form.SetSource(&j);
+    form.UseDefaultTemplate();
+    return form.MakeDocument();
 }
 
 // The report kinds; a new kind adds its row here.
@@ -205,7 +219,7 @@ const std::vector<ReportKind>& kinds() {
         {"ap-aging", "open vendor documents by age as of a date (--as-of)", apAging},
         {"journal",
          "movements of one account with running balances (--account, --id, --from, --to)",
-         accountJournal},
+         accountJournal, printAccountJournal},
     };
     return k;
 }
@@ -240,7 +254,8 @@ int help() {
            "  --type T        taxable: sales (default) or purchase\n"
            "  --account A     journal: gl (default), customer, vendor or item\n"
            "  --id ID         journal: the account's Id\n"
-           "  --debit-credit  journal, as text or PDF: Debit and Credit columns for Amount\n"
+           "  --debit-credit  journal, as text: Debit and Credit columns for Amount (PDF\n"
+           "                  prints the default account-journal template)\n"
            "\nData (--format csv|json). tb, pl, bs: one record per account of the chart in\n"
            "display order, type \"account\" or \"group\" (a group carries the sums of its\n"
            "subtree), then the statement's totals and results as type \"total\"; path is\n"

@@ -5,6 +5,7 @@
 #include "printing/ListReport.h"
 #include "printing/ReportKinds.h"
 #include "reports/ReportTable.h"
+#include "reports/dmAccountJournal.h"
 #include "reports/dmTaxableJournal.h"
 
 #include <cmath>
@@ -57,6 +58,8 @@ report::TReportDocument LayOutReportTable(const TReportTable& table) {
 void RegisterReportPrintForms(TdmContext& context) {
     context.Reports.Register(QStringLiteral("TaxableJournal"),
                              [] { return std::make_unique<TrptTaxableJournal>(); });
+    context.Reports.Register(QStringLiteral("AccountJournal"),
+                             [] { return std::make_unique<TrptAccountJournal>(); });
 }
 
 TrptTaxableJournal::TrptTaxableJournal() : TrptDM(ReportKind::TaxableJournal) {}
@@ -87,6 +90,37 @@ void TrptTaxableJournal::BeforeRead() {
 
 void TrptTaxableJournal::AfterRead() {
     DataSet& rows = journal()->qryTaxable;
+    if (savedRow_ > 0 && savedRow_ <= rows.RecordCount() && rows.RecNo() != savedRow_)
+        rows.MoveTo(savedRow_);
+    rows.EnableControls();
+}
+
+TrptAccountJournal::TrptAccountJournal() : TrptDM(ReportKind::AccountJournal) {}
+
+TdmAccountJournal* TrptAccountJournal::journal() const {
+    if (auto* dm = SourceAs<TdmAccountJournal>())
+        return dm;
+    throw Exception(QStringLiteral("Nothing to print!"));
+}
+
+void TrptAccountJournal::BindSource() {
+    BindPipeline(QStringLiteral("plAccountJournal"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("plAccountJournal"), journal()->Table);
+    });
+    BindPipeline(QStringLiteral("plAccountJournalLine"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("plAccountJournalLine"),
+                                              journal()->tblLine);
+    });
+}
+
+void TrptAccountJournal::BeforeRead() {
+    DataSet& rows = journal()->tblLine;
+    rows.DisableControls();
+    savedRow_ = rows.IsEmpty() ? 0 : rows.RecNo();
+}
+
+void TrptAccountJournal::AfterRead() {
+    DataSet& rows = journal()->tblLine;
     if (savedRow_ > 0 && savedRow_ <= rows.RecordCount() && rows.RecNo() != savedRow_)
         rows.MoveTo(savedRow_);
     rows.EnableControls();

@@ -6,6 +6,7 @@
 struct TReportTable;
 class TdmContext;
 class TdmTaxableJournal;
+class TdmAccountJournal;
 
 // A statement's rows (trial balance, profit and loss, balance sheet) laid out
 // for printing: the company and the title on every page, the heading row as
@@ -31,6 +32,23 @@ private:
     int savedRow_ = 0;
 };
 
-// The reports' print forms ("TaxableJournal"), by the item name of what they
-// print.
+// The account journal (source: TdmAccountJournal*), report kind 17:
+// "plAccountJournal" (the header row: the account and the dates) and
+// "plAccountJournalLine" (the lines). The current line stays where it was.
+class TrptAccountJournal : public TrptDM {
+public:
+    TrptAccountJournal();
+    void BindSource() override;
+
+protected:
+    void BeforeRead() override;
+    void AfterRead() override;
+
+private:
+    TdmAccountJournal* journal() const;
+    int savedRow_ = 0;
+};
+
+// The reports' print forms ("TaxableJournal", "AccountJournal"), by the item
+// name of what they print.
 void RegisterReportPrintForms(TdmContext& context);

@@ -276,3 +276,13 @@ TEST_F(ReportCli, JournalRunsFromThePreviousBalanceToTheBalanceAsOfTo) {
     EXPECT_TRUE(missing.err.contains("Record not found!")) << missing.err.toStdString();
     EXPECT_EQ(cli({"report", "journal", file_, "--account", "bank", "--id", "12"}).code, 2);
 }
+
+TEST_F(ReportCli, JournalPrintsThroughTheAccountJournalTemplate) {
+    const QString pdf = dir_.path() + "/journal.pdf";
+    const CliRun run = cli({"report", "journal", file_, "--id", "12", "--from", "2026-03-01",
+                            "--to", "2026-03-31", "--format", "pdf", "--out", pdf});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+}
