@@ -117,40 +117,46 @@ QString TdmAge::memoSql(bool grouped, bool onePartyOnly) const {
     return sql;
 }
 
+QVector<TdmAge::TSummaryRow> TdmAge::sumBuckets(QDate asOf, int partyId) {
+    QHash<int, int> rowOf; // party Id -> index in rows
+    QVector<TSummaryRow> rows;
+    Snapshot snap;
+    for (const bool memos : {false, true}) {
+        db::Statement& s =
+            sql_.get(memos ? memoSql(true, partyId != 0) : invoiceSql(true, partyId != 0));
+        s.setParam(u"ToDate", asOf.addDays(1).startOfDay());
+        s.setParam(u"D30", asOf.addDays(-30).startOfDay());
+        s.setParam(u"D60", asOf.addDays(-60).startOfDay());
+        s.setParam(u"D90", asOf.addDays(-90).startOfDay());
+        if (partyId != 0)
+            s.setParam(u"PartyId", partyId);
+        s.open(snap.tr());
+        try {
+            while (s.fetch()) {
+                const int id = s.value(0).toInt();
+                auto it = rowOf.find(id);
+                if (it == rowOf.end()) {
+                    it = rowOf.insert(id, int(rows.size()));
+                    rows.push_back({id, s.value(1).toString(), {}});
+                }
+                TSummaryRow& r = rows[*it];
+                for (int b = 0; b < BucketCount; ++b)
+                    r.Buckets[size_t(b)] += memos ? -moneyAt(s, 2 + b) : moneyAt(s, 2 + b);
+            }
+        } catch (...) {
+            s.close();
+            throw;
+        }
+        s.close();
+    }
+    return rows;
+}
+
 void TdmAge::Refresh(QDate asOf) {
     if (!dmApp->HasRight(side_.AccessItem, 1))
         throw Exception(QStringLiteral("View right required!"));
     asOf_ = asOf;
-    QHash<int, int> rowOf; // party Id -> index in rows
-    QVector<TSummaryRow> rows;
-    {
-        Snapshot snap;
-        for (const bool memos : {false, true}) {
-            db::Statement& s = sql_.get(memos ? memoSql(true, false) : invoiceSql(true, false));
-            s.setParam(u"ToDate", asOf.addDays(1).startOfDay());
-            s.setParam(u"D30", asOf.addDays(-30).startOfDay());
-            s.setParam(u"D60", asOf.addDays(-60).startOfDay());
-            s.setParam(u"D90", asOf.addDays(-90).startOfDay());
-            s.open(snap.tr());
-            try {
-                while (s.fetch()) {
-                    const int id = s.value(0).toInt();
-                    auto it = rowOf.find(id);
-                    if (it == rowOf.end()) {
-                        it = rowOf.insert(id, int(rows.size()));
-                        rows.push_back({id, s.value(1).toString(), {}});
-                    }
-                    TSummaryRow& r = rows[*it];
-                    for (int b = 0; b < BucketCount; ++b)
-                        r.Buckets[size_t(b)] += memos ? -moneyAt(s, 2 + b) : moneyAt(s, 2 + b);
-                }
-            } catch (...) {
-                s.close();
-                throw;
-            }
-            s.close();
-        }
-    }
+    QVector<TSummaryRow> rows = sumBuckets(asOf, 0);
     std::stable_sort(rows.begin(), rows.end(), [](const TSummaryRow& a, const TSummaryRow& b) {
         const int c = QString::compare(a.Name, b.Name, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a.PartyId < b.PartyId;
@@ -162,6 +168,11 @@ void TdmAge::Refresh(QDate asOf) {
     rows.push_back(total);
     summary_ = std::move(rows);
     loaded_ = true;
+}
+
+std::array<Money, TdmAge::BucketCount> TdmAge::PartyBuckets(int partyId, QDate asOf) {
+    const QVector<TSummaryRow> rows = sumBuckets(asOf, partyId);
+    return rows.isEmpty() ? std::array<Money, BucketCount>{} : rows.first().Buckets;
 }
 
 QVector<TdmAge::TDocument> TdmAge::Details(int partyId, int bucket) {

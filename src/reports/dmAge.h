@@ -67,6 +67,10 @@ public:
     // of one party (0: all) and one bucket (AllBuckets: every bucket).
     QVector<TDocument> Details(int partyId, int bucket);
 
+    // The buckets of one party as of a date, as Refresh sums them (for the
+    // aging footer of a customer's statement; needs no right of its own).
+    std::array<Money, BucketCount> PartyBuckets(int partyId, QDate asOf);
+
     // The bucket of a document `dayDiff` days old.
     static int BucketOf(int dayDiff);
     // "0-30", "31-60", "61-90", ">90", "All".
@@ -99,6 +103,9 @@ protected:
     explicit TdmAge(TSide side);
 
 private:
+    // The open documents as of the day summed into buckets per party (one
+    // party, or all for 0), in no particular order.
+    QVector<TSummaryRow> sumBuckets(QDate asOf, int partyId);
     QString invoiceSql(bool grouped, bool onePartyOnly) const;
     QString memoSql(bool grouped, bool onePartyOnly) const;
 

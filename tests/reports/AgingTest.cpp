@@ -118,6 +118,10 @@ TEST_F(AgingTest, DocumentsFallIntoBucketsByTheDaysFromTheirDateToTheAsOfDate) {
             EXPECT_EQ(sum, b < TdmAge::BucketCount ? row->Buckets[size_t(b)] : row->All())
                 << "party " << party << " bucket " << b;
         }
+    // One party's buckets alone, as a statement's footer reads them.
+    for (int party : {1, 2})
+        EXPECT_EQ(age.PartyBuckets(party, kAsOf), rowOf(age, party)->Buckets) << party;
+    EXPECT_EQ(age.PartyBuckets(3, kAsOf), B("0", "0", "0", "0"));
     const auto all = age.Details(0, TdmAge::AllBuckets);
     ASSERT_EQ(all.size(), 10);
     for (int i = 1; i < all.size(); ++i)
