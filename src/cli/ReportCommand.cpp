@@ -9,6 +9,7 @@
 #include "reports/dmAccountJournal.h"
 #include "reports/dmAge.h"
 #include "reports/dmBS.h"
+#include "reports/dmCustStmt.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"
 #include "reports/dmTaxableJournal.h"
@@ -207,6 +208,41 @@ report::TReportDocument printAccountJournal(const ReportArgs& a) {
     return form.MakeDocument();
 }
 
+void loadStatement(const ReportArgs& a, TdmCustStmt& s) {
+    a.allowOnly(QStringLiteral("statement"), {QStringLiteral("customer"), QStringLiteral("type"),
+                                              QStringLiteral("from"), QStringLiteral("to")});
+    bool ok = false;
+    const int customer = a.text(QStringLiteral("customer")).toInt(&ok);
+    if (!ok)
+        throw UsageError{QStringLiteral("report statement needs --customer, the customer's Id")};
+    const QString type = a.text(QStringLiteral("type")).toLower();
+    if (!type.isEmpty() && type != QLatin1String("balance-forward") &&
+        type != QLatin1String("open-item"))
+        throw UsageError{QStringLiteral("--type for statement is balance-forward or open-item")};
+    const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
+    const QDate from = a.date(QStringLiteral("from"), QDate(to.year(), to.month(), 1));
+    s.BuildStatement(customer,
+                     type == QLatin1String("open-item") ? TdmCustStmt::OpenItem
+                                                        : TdmCustStmt::BalanceForward,
+                     to, from);
+}
+
+ReportResult customerStatement(const ReportArgs& a) {
+    TdmCustStmt s;
+    loadStatement(a, s);
+    return {s.ToReportTable(), s.ToReportData()};
+}
+
+// Through the default template of the statement's kind (16 or 21).
+report::TReportDocument printCustomerStatement(const ReportArgs& a) {
+    TdmCustStmt s;
+    loadStatement(a, s);
+    TrptCustStmt form(s.ReportKind());
+    form.SetSource(&s);
+    form.UseDefaultTemplate();
+    return form.MakeDocument();
+}
+
 // The report kinds; a new kind adds its row here.
 const std::vector<ReportKind>& kinds() {
     static const std::vector<ReportKind> k{
@@ -220,6 +256,8 @@ const std::vector<ReportKind>& kinds() {
         {"journal",
          "movements of one account with running balances (--account, --id, --from, --to)",
          accountJournal, printAccountJournal},
+        {"statement", "a customer's statement of account (--customer, --type, --from, --to)",
+         customerStatement, printCustomerStatement},
     };
     return k;
 }
@@ -245,13 +283,16 @@ int help() {
            "  --as-of DATE    tb, bs: the balance date; ar-aging, ap-aging: the day the\n"
            "                  documents are aged to (default today)\n"
            "  --from DATE     pl: first day (default 1 January of --to's year);\n"
-           "                  taxable, journal: first day (default --to)\n"
-           "  --to DATE       pl, taxable, journal: last day (default today)\n"
+           "                  taxable, journal: first day (default --to); statement: first\n"
+           "                  day (default the first of --to's month)\n"
+           "  --to DATE       pl, taxable, journal, statement: last day (default today)\n"
            "  --compare C     pl: a second column: ytd, mtd, previous-year, previous-month\n"
            "                  or percent (% of income); bs: a second date: today,\n"
            "                  last-year, last-month or a DATE\n"
            "  --tax ID        taxable: the tax item (default the first active one)\n"
-           "  --type T        taxable: sales (default) or purchase\n"
+           "  --type T        taxable: sales (default) or purchase; statement:\n"
+           "                  balance-forward (default) or open-item\n"
+           "  --customer ID   statement: the customer's Id\n"
            "  --account A     journal: gl (default), customer, vendor or item\n"
            "  --id ID         journal: the account's Id\n"
            "  --debit-credit  journal, as text: Debit and Credit columns for Amount (PDF\n"
@@ -311,6 +352,12 @@ int help() {
            "    change,,,,,Change,,120.00,,120.00,\n"
            "  (JSON: the same records, and the parameters accountKind, accountKindName,\n"
            "  accountId, accountName, from, to.)\n"
+           "statement: the balance brought forward (type \"opening\", balance-forward only),\n"
+           "one record per document (type \"line\"; originalAmount is its full amount,\n"
+           "amount what of it is open, both signed: charges positive), then the aging as\n"
+           "of --to (type \"aging\": Current, 31 - 60 days, 61 - 90 days, Over 90 days,\n"
+           "Unapplied, Amount Due in description, the figure in amount); PDF prints the\n"
+           "default statement template of the type.\n"
            "stock: see 'report stock --help'.\n";
     return 0;
 }
@@ -319,10 +366,10 @@ int help() {
 
 QString reportUsage() {
     return QStringLiteral(
-        "  report tb|pl|bs|taxable|ar-aging|ap-aging|journal|stock DATAFILE [options]\n"
-        "              trial balance, profit and loss, balance sheet, taxable\n"
-        "              journal, AR and AP aging, account journal, stock as text,\n"
-        "              CSV, JSON or PDF\n");
+        "  report tb|pl|bs|taxable|ar-aging|ap-aging|journal|statement|stock DATAFILE\n"
+        "              [options]: trial balance, profit and loss, balance sheet, taxable\n"
+        "              journal, AR and AP aging, account journal, customer statement,\n"
+        "              stock as text, CSV, JSON or PDF\n");
 }
 
 int cmdReport(const QStringList& args) {
@@ -333,8 +380,8 @@ int cmdReport(const QStringList& args) {
         cli::Parse(args,
                    {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
                     QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
-                    QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("format"),
-                    QStringLiteral("out")},
+                    QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("customer"),
+                    QStringLiteral("format"), QStringLiteral("out")},
                    {QStringLiteral("debit-credit")});
     if (o.help)
         return help();
@@ -348,7 +395,8 @@ int cmdReport(const QStringList& args) {
     QString usage = o.error;
     if (usage.isEmpty() && (o.positional.size() != 2 || !kind))
         usage = QStringLiteral(
-            "report takes a kind (tb, pl, bs, taxable, ar-aging, ap-aging, journal) and one "
+            "report takes a kind (tb, pl, bs, taxable, ar-aging, ap-aging, journal, statement) "
+            "and one "
             "data file");
     if (usage.isEmpty() && format != QLatin1String("text") && format != QLatin1String("csv") &&
         format != QLatin1String("json") && format != QLatin1String("pdf"))

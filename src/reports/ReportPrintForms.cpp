@@ -6,6 +6,7 @@
 #include "printing/ReportKinds.h"
 #include "reports/ReportTable.h"
 #include "reports/dmAccountJournal.h"
+#include "reports/dmCustStmt.h"
 #include "reports/dmTaxableJournal.h"
 
 #include <cmath>
@@ -124,4 +125,21 @@ void TrptAccountJournal::AfterRead() {
     if (savedRow_ > 0 && savedRow_ <= rows.RecordCount() && rows.RecNo() != savedRow_)
         rows.MoveTo(savedRow_);
     rows.EnableControls();
+}
+
+TrptCustStmt::TrptCustStmt(int reportKind) : TrptDM(reportKind) {}
+
+TdmCustStmt* TrptCustStmt::statement() const {
+    if (auto* dm = SourceAs<TdmCustStmt>(); dm && dm->IsBuilt())
+        return dm;
+    throw Exception(QStringLiteral("Nothing to print!"));
+}
+
+void TrptCustStmt::BindSource() {
+    BindPipeline(QStringLiteral("CustStmt"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("CustStmt"), statement()->Table);
+    });
+    BindPipeline(QStringLiteral("CustStmtLine"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("CustStmtLine"), statement()->tblLine);
+    });
 }

@@ -7,6 +7,7 @@ struct TReportTable;
 class TdmContext;
 class TdmTaxableJournal;
 class TdmAccountJournal;
+class TdmCustStmt;
 
 // A statement's rows (trial balance, profit and loss, balance sheet) laid out
 // for printing: the company and the title on every page, the heading row as
@@ -47,6 +48,18 @@ protected:
 private:
     TdmAccountJournal* journal() const;
     int savedRow_ = 0;
+};
+
+// A customer's statement (source: TdmCustStmt*), report kind 16 (Balance
+// Forward) or 21 (Open Item): "CustStmt" (the header row with the aging) and
+// "CustStmtLine" (the lines).
+class TrptCustStmt : public TrptDM {
+public:
+    explicit TrptCustStmt(int reportKind);
+    void BindSource() override;
+
+private:
+    TdmCustStmt* statement() const;
 };
 
 // The reports' print forms ("TaxableJournal", "AccountJournal"), by the item

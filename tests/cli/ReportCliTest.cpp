@@ -286,3 +286,31 @@ TEST_F(ReportCli, JournalPrintsThroughTheAccountJournalTemplate) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
 }
+
+TEST_F(ReportCli, StatementListsTheDocumentsThenTheAging) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Date_, Total, "
+                 "AmountPaid, Discount, IsClosed) values (1, 1, 'SI-1', 0, 1, "
+                 "'2026-03-05', 100, 40, 0, 'F')");
+    });
+    const CliRun csv = cli({"report", "statement", file_, "--customer", "1", "--type", "open-item",
+                            "--from", "2026-03-01", "--to", "2026-03-31", "--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    const QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << csv.out.toStdString();
+    EXPECT_EQ(lines[0], "type,date,description,originalAmount,originalDebit,originalCredit,amount,"
+                        "debit,credit,balance");
+    EXPECT_EQ(lines[1], "line,2026-03-05,Sales Invoice - SI-1,100.00,100.00,,60.00,60.00,,60.00");
+    EXPECT_EQ(lines[2], "aging,,Current,,,,60.00,,,");
+    EXPECT_EQ(lines[7], "aging,,Amount Due,,,,60.00,,,");
+
+    const QString pdf = dir_.path() + "/statement.pdf";
+    const CliRun printed = cli({"report", "statement", file_, "--customer", "1", "--to",
+                                "2026-03-31", "--format", "pdf", "--out", pdf});
+    ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_EQ(cli({"report", "statement", file_, "--customer", "1", "--type", "sales"}).code, 2);
+}
