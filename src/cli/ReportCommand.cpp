@@ -208,39 +208,83 @@ report::TReportDocument printAccountJournal(const ReportArgs& a) {
     return form.MakeDocument();
 }
 
-void loadStatement(const ReportArgs& a, TdmCustStmt& s) {
-    a.allowOnly(QStringLiteral("statement"), {QStringLiteral("customer"), QStringLiteral("type"),
-                                              QStringLiteral("from"), QStringLiteral("to")});
-    bool ok = false;
-    const int customer = a.text(QStringLiteral("customer")).toInt(&ok);
+// Builds the statement of each customer asked for (one Id, or every customer
+// in name order for "all", with --positive only those whose amount due is
+// above zero) and hands each to `each`.
+void forEachStatement(const ReportArgs& a, const std::function<void(TdmCustStmt&)>& each) {
+    a.allowOnly(QStringLiteral("statement"),
+                {QStringLiteral("customer"), QStringLiteral("type"), QStringLiteral("from"),
+                 QStringLiteral("to"), QStringLiteral("positive")});
+    const QString which = a.text(QStringLiteral("customer")).toLower();
+    const bool all = which == QLatin1String("all");
+    bool ok = all;
+    const int customer = all ? 0 : which.toInt(&ok);
     if (!ok)
-        throw UsageError{QStringLiteral("report statement needs --customer, the customer's Id")};
+        throw UsageError{
+            QStringLiteral("report statement needs --customer, the customer's Id or all")};
+    const QString format = a.text(QStringLiteral("format"));
+    if (all && (format == QLatin1String("csv") || format == QLatin1String("json")))
+        throw UsageError{QStringLiteral("--customer all gives text or pdf")};
     const QString type = a.text(QStringLiteral("type")).toLower();
     if (!type.isEmpty() && type != QLatin1String("balance-forward") &&
         type != QLatin1String("open-item"))
         throw UsageError{QStringLiteral("--type for statement is balance-forward or open-item")};
+    const int kind =
+        type == QLatin1String("open-item") ? TdmCustStmt::OpenItem : TdmCustStmt::BalanceForward;
     const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
     const QDate from = a.date(QStringLiteral("from"), QDate(to.year(), to.month(), 1));
-    s.BuildStatement(customer,
-                     type == QLatin1String("open-item") ? TdmCustStmt::OpenItem
-                                                        : TdmCustStmt::BalanceForward,
-                     to, from);
+    const bool positive = a.has(QStringLiteral("positive"));
+    TdmCustStmt s;
+    for (int id : all ? TdmCustStmt::CustomerIds() : QVector<int>{customer}) {
+        s.BuildStatement(id, kind, to, from);
+        if (!positive ||
+            s.Table.FieldByName(QStringLiteral("Total")).value().value<Money>() > Money())
+            each(s);
+    }
 }
 
 ReportResult customerStatement(const ReportArgs& a) {
-    TdmCustStmt s;
-    loadStatement(a, s);
-    return {s.ToReportTable(), s.ToReportData()};
+    ReportResult result;
+    int count = 0;
+    forEachStatement(a, [&](TdmCustStmt& s) {
+        TReportTable t = s.ToReportTable();
+        if (count++ == 0) {
+            result = {t, s.ToReportData()};
+            return;
+        }
+        // Every further statement under the first, after an empty row, with its
+        // own title lines and headings.
+        result.table.HeadingRows = 0;
+        result.table.AddRow();
+        for (const QString& line : t.Title.split(u'\n')) {
+            const int r = result.table.AddRow();
+            result.table.Cell(r, 1).Text = line;
+            result.table.Cell(r, 1).Bold = true;
+        }
+        result.table.Rows += t.Rows;
+    });
+    if (count == 0)
+        throw Exception(QStringLiteral("No statement to print!"));
+    return result;
 }
 
-// Through the default template of the statement's kind (16 or 21).
+// Through the default template of the statement's kind (16 or 21), all the
+// statements asked for in one document.
 report::TReportDocument printCustomerStatement(const ReportArgs& a) {
-    TdmCustStmt s;
-    loadStatement(a, s);
-    TrptCustStmt form(s.ReportKind());
-    form.SetSource(&s);
-    form.UseDefaultTemplate();
-    return form.MakeDocument();
+    std::optional<report::TReportDocument> doc;
+    forEachStatement(a, [&](TdmCustStmt& s) {
+        TrptCustStmt form(s.ReportKind());
+        form.SetSource(&s);
+        form.UseDefaultTemplate();
+        report::TReportDocument one = form.MakeDocument();
+        if (!doc)
+            doc = std::move(one);
+        else
+            doc->Pages += one.Pages;
+    });
+    if (!doc)
+        throw Exception(QStringLiteral("No statement to print!"));
+    return *doc;
 }
 
 // The report kinds; a new kind adds its row here.
@@ -292,7 +336,10 @@ int help() {
            "  --tax ID        taxable: the tax item (default the first active one)\n"
            "  --type T        taxable: sales (default) or purchase; statement:\n"
            "                  balance-forward (default) or open-item\n"
-           "  --customer ID   statement: the customer's Id\n"
+           "  --customer ID   statement: the customer's Id, or all (every customer by name,\n"
+           "                  as text or one PDF)\n"
+           "  --positive      statement --customer all: only customers whose amount due\n"
+           "                  is above zero\n"
            "  --account A     journal: gl (default), customer, vendor or item\n"
            "  --id ID         journal: the account's Id\n"
            "  --debit-credit  journal, as text: Debit and Credit columns for Amount (PDF\n"
@@ -382,7 +429,7 @@ int cmdReport(const QStringList& args) {
                     QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
                     QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("customer"),
                     QStringLiteral("format"), QStringLiteral("out")},
-                   {QStringLiteral("debit-credit")});
+                   {QStringLiteral("debit-credit"), QStringLiteral("positive")});
     if (o.help)
         return help();
     QTextStream err(stderr);

@@ -1,6 +1,7 @@
 #include "reports/dmCustStmt.h"
 
 #include "core/Exceptions.h"
+#include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
@@ -96,6 +97,14 @@ TdmCustStmt::TdmCustStmt() : Table(dmApp->NewTempTableName()), tblLine(dmApp->Ne
 }
 
 TdmCustStmt::~TdmCustStmt() = default;
+
+QVector<int> TdmCustStmt::CustomerIds() {
+    QVector<int> ids;
+    for (const db::Row& r : db::selectRows(
+             dmApp->Db(), dmApp->Tr(), QStringLiteral("select Id from CustAcct order by Name, Id")))
+        ids.push_back(r.value(u"Id").toInt());
+    return ids;
+}
 
 int TdmCustStmt::ReportKind() const {
     return kind_ == OpenItem ? int(ReportKind::CustomerStatementByDate)

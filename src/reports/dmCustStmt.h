@@ -36,6 +36,10 @@ public:
     void BuildStatement(int custAcctId, int kind, QDate toDate, QDate fromDate);
     bool IsBuilt() const { return built_; }
 
+    // Every customer's Id in name order: the customers a run of statements
+    // for all goes through.
+    static QVector<int> CustomerIds();
+
     // The report kind of its printout: 16 for Balance Forward, 21 for Open
     // Item.
     int ReportKind() const;

@@ -313,4 +313,23 @@ TEST_F(ReportCli, StatementListsTheDocumentsThenTheAging) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
     EXPECT_EQ(cli({"report", "statement", file_, "--customer", "1", "--type", "sales"}).code, 2);
+
+    // Every customer in turn, or those owing something.
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, CreditLimit, "
+                 "TermsId, TaxAfterDisc) values (2, 1, 'Zenith', 13, 0, 0, 2, 'F')");
+    });
+    const CliRun all =
+        cli({"report", "statement", file_, "--customer", "all", "--to", "2026-03-31"});
+    ASSERT_EQ(all.code, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.out.contains("Acme")) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains("Zenith")) << all.out.toStdString();
+    EXPECT_LT(all.out.indexOf("Acme"), all.out.indexOf("Zenith"));
+    const CliRun owing = cli(
+        {"report", "statement", file_, "--customer", "all", "--positive", "--to", "2026-03-31"});
+    ASSERT_EQ(owing.code, 0) << owing.err.toStdString();
+    EXPECT_TRUE(owing.out.contains("SI-1")) << owing.out.toStdString();
+    EXPECT_FALSE(owing.out.contains("Zenith")) << owing.out.toStdString();
+    EXPECT_EQ(cli({"report", "statement", file_, "--customer", "all", "--format", "csv"}).code, 2);
 }
