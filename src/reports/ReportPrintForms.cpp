@@ -27,7 +27,10 @@ int pixels(double mm) {
 
 report::TReportDocument LayOutReportTable(const TReportTable& table) {
     TListReport list;
-    list.title = table.Title;
+    // A title of several lines: the first is the title, the others subtitles.
+    const QStringList titleLines = table.Title.split(u'\n');
+    list.title = titleLines.first();
+    list.subtitles = titleLines.mid(1);
     list.company = table.Company;
     list.centerHeadings = true;
     const int n = table.ColumnCount;

@@ -9,8 +9,9 @@ class TdmTaxableJournal;
 class TdmAccountJournal;
 class TdmCustStmt;
 
-// A statement's rows (trial balance, profit and loss, balance sheet) laid out
-// for printing: the company and the title on every page, the heading row as
+// A statement's rows (trial balance, profit and loss, balance sheet, aging)
+// laid out for printing: the company and the title on every page (a title's
+// further lines as subtitles under it), the heading row as
 // the column headings, and every cell indented, bold and underlined as the
 // screen shows it.
 report::TReportDocument LayOutReportTable(const TReportTable& table);

@@ -4,7 +4,9 @@
 #include "LedgerFixture.h"
 
 #include "reports/ReportPrintForms.h"
+#include "reports/ReportTable.h"
 #include "reports/dmAccountJournal.h"
+#include "reports/dmAge.h"
 #include "reports/dmCustStmt.h"
 
 using namespace ledgertest;
@@ -56,6 +58,20 @@ TEST_F(ReportPrintTest, StatementPrintsItsLinesAndAgingThroughItsKindsTemplate) 
             EXPECT_TRUE(text.contains(e)) << kind << ": " << e.toStdString() << " in:\n"
                                           << text.toStdString();
     }
+}
+
+TEST_F(ReportPrintTest, AgingSummaryPrintsItsTitleLinesAndRows) {
+    execSql("insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Date_, Total, AmountPaid, "
+            "Discount, IsClosed) values (1, 1, 'SI-1', 0, 2, :D, 321.5, 0, 0, 'F')",
+            {{"D", QDate(2026, 5, 1).startOfDay()}});
+    TdmARAge age;
+    age.Refresh({2026, 6, 30});
+    const QString text = LayOutReportTable(age.ToReportTable()).PageText(0);
+    for (const QString& expected :
+         {QString("AR Aging Report (Summary)"), QString("As Of"), QString("Customer 2"),
+          QString("321.50"), QString("31 - 60 day"), QString("Total")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n"
+                                             << text.toStdString();
 }
 
 } // namespace
