@@ -155,10 +155,32 @@ report::TReportDocument printTaxableJournal(const ReportArgs& a) {
 }
 
 template <class Aging> ReportResult aging(const ReportArgs& a, const QString& name) {
-    a.allowOnly(name, {QStringLiteral("as-of")});
+    a.allowOnly(name, {QStringLiteral("as-of"), QStringLiteral("details"), QStringLiteral("party"),
+                       QStringLiteral("bucket")});
     Aging age;
     age.Refresh(a.date(QStringLiteral("as-of"), QDate::currentDate()));
-    return {age.ToReportTable(), age.ToReportData()};
+    const bool details = a.has(QStringLiteral("details"));
+    if (!details && (a.has(QStringLiteral("party")) || a.has(QStringLiteral("bucket"))))
+        throw UsageError{QStringLiteral("--party and --bucket go with --details")};
+    if (!details)
+        return {age.ToReportTable(), age.ToReportData()};
+    int party = 0;
+    if (a.has(QStringLiteral("party"))) {
+        bool ok = false;
+        party = a.text(QStringLiteral("party")).toInt(&ok);
+        if (!ok)
+            throw UsageError{QStringLiteral("--party takes the Id of a customer or vendor")};
+    }
+    int bucket = TdmAge::AllBuckets;
+    if (a.has(QStringLiteral("bucket"))) {
+        QStringList labels;
+        for (int b = 0; b <= TdmAge::BucketCount; ++b)
+            labels << TdmAge::BucketLabel(b).toLower();
+        bucket = int(labels.indexOf(a.text(QStringLiteral("bucket")).toLower()));
+        if (bucket < 0)
+            throw UsageError{QStringLiteral("--bucket is one of: ") + labels.join(u' ')};
+    }
+    return {age.DetailsToReportTable(party, bucket), age.DetailsToReportData(party, bucket)};
 }
 
 ReportResult arAging(const ReportArgs& a) {
@@ -340,6 +362,9 @@ int help() {
            "                  as text or one PDF)\n"
            "  --positive      statement --customer all: only customers whose amount due\n"
            "                  is above zero\n"
+           "  --details       ar-aging, ap-aging: the open documents instead of the\n"
+           "                  summary, of --party ID (default all) and --bucket B (0-30,\n"
+           "                  31-60, 61-90, >90 or all, the default)\n"
            "  --account A     journal: gl (default), customer, vendor or item\n"
            "  --id ID         journal: the account's Id\n"
            "  --debit-credit  journal, as text: Debit and Credit columns for Amount (PDF\n"
@@ -385,7 +410,10 @@ int help() {
            "    type,id,name,current,days31To60,days61To90,over90,all\n"
            "    party,4,Customer 4,120.00,0.00,-30.00,0.00,90.00\n"
            "    total,,Total,120.00,0.00,-30.00,0.00,90.00\n"
-           "  (JSON: the same records, and the parameter asOf.)\n"
+           "  (JSON: the same records, and the parameter asOf.) With --details: one record\n"
+           "  per document (type \"document\": date, dueDate, partyId, partyName,\n"
+           "  sourceKind, sourceId, ref, total, amountDue, days; memos negative), then the\n"
+           "  total due (type \"total\"); parameters asOf, partyId, bucket.\n"
            "journal: \"Previous Balance\" (type \"opening\", the balance before --from),\n"
            "one record per movement (type \"line\") with the running balance on the\n"
            "account's normal side, then \"Change\" (type \"change\"); items add qty and\n"
@@ -423,13 +451,14 @@ int cmdReport(const QStringList& args) {
     // Stock has its own rows (items with their cost layers).
     if (!args.isEmpty() && args.first() == QLatin1String("stock"))
         return RunStockReport(args.mid(1));
-    const cli::Options o =
-        cli::Parse(args,
-                   {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
-                    QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
-                    QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("customer"),
-                    QStringLiteral("format"), QStringLiteral("out")},
-                   {QStringLiteral("debit-credit"), QStringLiteral("positive")});
+    const cli::Options o = cli::Parse(
+        args,
+        {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
+         QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
+         QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("customer"),
+         QStringLiteral("party"), QStringLiteral("bucket"), QStringLiteral("format"),
+         QStringLiteral("out")},
+        {QStringLiteral("debit-credit"), QStringLiteral("positive"), QStringLiteral("details")});
     if (o.help)
         return help();
     QTextStream err(stderr);

@@ -281,6 +281,104 @@ TReportData TdmAge::ToReportData() const {
     return d;
 }
 
+TReportTable TdmAge::DetailsToReportTable(int partyId, int bucket) {
+    const QVector<TDocument> docs = Details(partyId, bucket);
+    TReportTable t;
+    t.Company = dmApp->Company().value(u"Name").toString();
+    QString partyName;
+    for (const TSummaryRow& r : summary_)
+        if (partyId != 0 && r.PartyId == partyId)
+            partyName = r.Name;
+    t.Title = QStringLiteral("%1 Report (Details)\nAs Of %2").arg(side_.Title, ShortDate(asOf_));
+    if (!partyName.isEmpty())
+        t.Title += QStringLiteral("\n") + partyName;
+    if (bucket != AllBuckets)
+        t.Title += QStringLiteral("\n") + BucketLabel(bucket) + QStringLiteral(" days");
+    t.Clear(8);
+    const QStringList headings{QStringLiteral("Date"),       QStringLiteral("Due Date"),
+                               side_.PartyHeading,           QStringLiteral("Source"),
+                               QStringLiteral("Reference"),  QStringLiteral("Total"),
+                               QStringLiteral("Amount Due"), QStringLiteral("Days")};
+    int r = t.AddRow();
+    for (int i = 0; i < headings.size(); ++i) {
+        TReportCell& c = t.Cell(r, i);
+        c.Text = headings[i];
+        c.Bold = c.Underline = true;
+        c.Alignment = i >= 5 ? TReportCell::Align::Right : TReportCell::Align::Left;
+    }
+    auto amount = [&](int row, int column, Money m, bool bold = false) {
+        TReportCell& c = t.Cell(row, column);
+        c.Text = FormatAmount(m);
+        c.Value = m;
+        c.Alignment = TReportCell::Align::Right;
+        c.Bold = bold;
+    };
+    Money due;
+    for (const TDocument& d : docs) {
+        r = t.AddRow();
+        t.Cell(r, 0).Text = ShortDate(d.Date);
+        t.Cell(r, 1).Text = d.DueDate.isValid() ? ShortDate(d.DueDate) : QString();
+        t.Cell(r, 2).Text = d.PartyName;
+        t.Cell(r, 3).Text = d.SourceKindName;
+        t.Cell(r, 4).Text = d.Ref;
+        amount(r, 5, d.Total);
+        amount(r, 6, d.AmountDue);
+        t.Cell(r, 7).Text = QString::number(d.DayDiff);
+        t.Cell(r, 7).Alignment = TReportCell::Align::Right;
+        due += d.AmountDue;
+    }
+    r = t.AddRow();
+    t.Cell(r, 0).Text = QStringLiteral("Total");
+    t.Cell(r, 0).Bold = true;
+    amount(r, 6, due, true);
+    return t;
+}
+
+TReportData TdmAge::DetailsToReportData(int partyId, int bucket) {
+    using T = TReportData::FieldType;
+    TReportData d;
+    d.Report = side_.Report;
+    d.Title = side_.Title + QStringLiteral(" Details");
+    d.Company = dmApp->Company().value(u"Name").toString();
+    d.Parameters = {{QStringLiteral("asOf"), asOf_},
+                    {QStringLiteral("partyId"), partyId == 0 ? QVariant() : QVariant(partyId)},
+                    {QStringLiteral("bucket"), BucketLabel(bucket)}};
+    for (const auto& [name, type] :
+         std::initializer_list<std::pair<const char*, T>>{{"type", T::Text},
+                                                          {"date", T::Date},
+                                                          {"dueDate", T::Date},
+                                                          {"partyId", T::Integer},
+                                                          {"partyName", T::Text},
+                                                          {"sourceKind", T::Text},
+                                                          {"sourceId", T::Integer},
+                                                          {"ref", T::Text},
+                                                          {"total", T::Money},
+                                                          {"amountDue", T::Money},
+                                                          {"days", T::Integer}})
+        d.AddField(QString::fromLatin1(name), type);
+    Money due;
+    for (const TDocument& doc : Details(partyId, bucket)) {
+        QVector<QVariant>& rec = d.AddRecord();
+        rec[0] = QStringLiteral("document");
+        rec[1] = doc.Date;
+        if (doc.DueDate.isValid())
+            rec[2] = doc.DueDate;
+        rec[3] = doc.PartyId;
+        rec[4] = doc.PartyName;
+        rec[5] = doc.SourceKindName;
+        rec[6] = doc.Id;
+        rec[7] = doc.Ref;
+        rec[8] = QVariant::fromValue(doc.Total);
+        rec[9] = QVariant::fromValue(doc.AmountDue);
+        rec[10] = doc.DayDiff;
+        due += doc.AmountDue;
+    }
+    QVector<QVariant>& total = d.AddRecord();
+    total[0] = QStringLiteral("total");
+    total[9] = QVariant::fromValue(due);
+    return d;
+}
+
 TdmARAge::TdmARAge()
     : TdmAge({QStringLiteral("ARAge"),
               QStringLiteral("ar-aging"),

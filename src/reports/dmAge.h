@@ -86,6 +86,15 @@ public:
     // name, current, days31To60, days61To90, over90, all; parameter asOf.
     TReportData ToReportData() const;
 
+    // The details of one party (0: all) and bucket as the details report
+    // lays them out: "Date", "Due Date", the party, "Source", "Reference",
+    // "Total", "Amount Due", "Days", then the total of what is due.
+    TReportTable DetailsToReportTable(int partyId, int bucket);
+    // The same as data: type ("document", or "total"), date, dueDate,
+    // partyId, partyName, sourceKind (short code), sourceId, ref, total,
+    // amountDue, days; parameters asOf, partyId, bucket (its label).
+    TReportData DetailsToReportData(int partyId, int bucket);
+
 protected:
     struct TSide {
         QString AccessItem;         // "ARAge"

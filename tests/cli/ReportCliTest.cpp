@@ -232,6 +232,25 @@ TEST_F(ReportCli, AgingListsEachPartyWithItsIdAndBucketsThenTheTotals) {
     EXPECT_TRUE(text.out.contains("31 - 60 day")) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains("AR Aging Report (Summary)")) << text.out.toStdString();
     EXPECT_EQ(cli({"report", "ar-aging", file_, "--from", "2026-06-01"}).code, 2);
+
+    // The documents behind one cell: Acme's 31-60 days.
+    const CliRun details = cli({"report", "ar-aging", file_, "--as-of", "2026-06-30", "--details",
+                                "--party", "1", "--bucket", "31-60", "--format", "csv"});
+    ASSERT_EQ(details.code, 0) << details.err.toStdString();
+    const QStringList docs = details.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(docs.size(), 3) << details.out.toStdString();
+    EXPECT_EQ(docs[0], "type,date,dueDate,partyId,partyName,sourceKind,sourceId,ref,total,"
+                       "amountDue,days");
+    EXPECT_EQ(docs[1], "document,2026-05-16,,1,Acme,SI,1,SI-1,100.00,60.00,45");
+    EXPECT_EQ(docs[2], "total,,,,,,,,,60.00,");
+    const CliRun credits = cli({"report", "ar-aging", file_, "--as-of", "2026-06-30", "--details",
+                                "--bucket", "0-30", "--format", "csv"});
+    ASSERT_EQ(credits.code, 0) << credits.err.toStdString();
+    EXPECT_TRUE(credits.out.contains("document,2026-06-30,,2,\"Baker, \"\"Ltd\"\"\",CM,1,CM-1,"
+                                     "-30.00,-30.00,0"))
+        << credits.out.toStdString();
+    EXPECT_EQ(cli({"report", "ar-aging", file_, "--details", "--bucket", "15-20"}).code, 2);
+    EXPECT_EQ(cli({"report", "ar-aging", file_, "--party", "1"}).code, 2);
 }
 
 TEST_F(ReportCli, JournalRunsFromThePreviousBalanceToTheBalanceAsOfTo) {
