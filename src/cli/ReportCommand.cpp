@@ -6,7 +6,10 @@
 #include "core/dmApp.h"
 #include "reports/ReportData.h"
 #include "reports/ReportPrintForms.h"
+#include "reports/dmAccountJournal.h"
+#include "reports/dmAge.h"
 #include "reports/dmBS.h"
+#include "reports/dmCustStmt.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"
 #include "reports/dmTaxableJournal.h"
@@ -151,6 +154,161 @@ report::TReportDocument printTaxableJournal(const ReportArgs& a) {
     return form.MakeDocument();
 }
 
+template <class Aging> ReportResult aging(const ReportArgs& a, const QString& name) {
+    a.allowOnly(name, {QStringLiteral("as-of"), QStringLiteral("details"), QStringLiteral("party"),
+                       QStringLiteral("bucket")});
+    Aging age;
+    age.Refresh(a.date(QStringLiteral("as-of"), QDate::currentDate()));
+    const bool details = a.has(QStringLiteral("details"));
+    if (!details && (a.has(QStringLiteral("party")) || a.has(QStringLiteral("bucket"))))
+        throw UsageError{QStringLiteral("--party and --bucket go with --details")};
+    if (!details)
+        return {age.ToReportTable(), age.ToReportData()};
+    int party = 0;
+    if (a.has(QStringLiteral("party"))) {
+        bool ok = false;
+        party = a.text(QStringLiteral("party")).toInt(&ok);
+        if (!ok)
+            throw UsageError{QStringLiteral("--party takes the Id of a customer or vendor")};
+    }
+    int bucket = TdmAge::AllBuckets;
+    if (a.has(QStringLiteral("bucket"))) {
+        QStringList labels;
+        for (int b = 0; b <= TdmAge::BucketCount; ++b)
+            labels << TdmAge::BucketLabel(b).toLower();
+        bucket = int(labels.indexOf(a.text(QStringLiteral("bucket")).toLower()));
+        if (bucket < 0)
+            throw UsageError{QStringLiteral("--bucket is one of: ") + labels.join(u' ')};
+    }
+    return {age.DetailsToReportTable(party, bucket), age.DetailsToReportData(party, bucket)};
+}
+
+ReportResult arAging(const ReportArgs& a) {
+    return aging<TdmARAge>(a, QStringLiteral("ar-aging"));
+}
+
+ReportResult apAging(const ReportArgs& a) {
+    return aging<TdmAPAge>(a, QStringLiteral("ap-aging"));
+}
+
+void loadJournal(const ReportArgs& a, TdmAccountJournal& j) {
+    a.allowOnly(QStringLiteral("journal"),
+                {QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("from"),
+                 QStringLiteral("to"), QStringLiteral("debit-credit")});
+    static const QStringList accountKinds{QStringLiteral("gl"), QStringLiteral("customer"),
+                                          QStringLiteral("vendor"), QStringLiteral("item")};
+    const qsizetype kind = a.has(QStringLiteral("account"))
+                               ? accountKinds.indexOf(a.text(QStringLiteral("account")).toLower())
+                               : 0;
+    if (kind < 0)
+        throw UsageError{QStringLiteral("--account is one of: ") + accountKinds.join(u' ')};
+    bool ok = false;
+    const int id = a.text(QStringLiteral("id")).toInt(&ok);
+    if (!ok)
+        throw UsageError{QStringLiteral("report journal needs --id, the account's Id")};
+    const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
+    const QDate from = a.date(QStringLiteral("from"), to);
+    if (to < from)
+        throw Exception(QStringLiteral("From Date is later than To Date!"));
+    j.CheckAccount(int(kind), id);
+    j.OpenJournal(int(kind), id, from, to);
+}
+
+ReportResult accountJournal(const ReportArgs& a) {
+    TdmAccountJournal j;
+    loadJournal(a, j);
+    return {j.ToReportTable(a.has(QStringLiteral("debit-credit"))), j.ToReportData()};
+}
+
+// Through the default template of kind 17, as the window prints it.
+report::TReportDocument printAccountJournal(const ReportArgs& a) {
+    TdmAccountJournal j;
+    loadJournal(a, j);
+    TrptAccountJournal form;
+    form.SetSource(&j);
+    form.UseDefaultTemplate();
+    return form.MakeDocument();
+}
+
+// Builds the statement of each customer asked for (one Id, or every customer
+// in name order for "all", with --positive only those whose amount due is
+// above zero) and hands each to `each`.
+void forEachStatement(const ReportArgs& a, const std::function<void(TdmCustStmt&)>& each) {
+    a.allowOnly(QStringLiteral("statement"),
+                {QStringLiteral("customer"), QStringLiteral("type"), QStringLiteral("from"),
+                 QStringLiteral("to"), QStringLiteral("positive")});
+    const QString which = a.text(QStringLiteral("customer")).toLower();
+    const bool all = which == QLatin1String("all");
+    bool ok = all;
+    const int customer = all ? 0 : which.toInt(&ok);
+    if (!ok)
+        throw UsageError{
+            QStringLiteral("report statement needs --customer, the customer's Id or all")};
+    const QString format = a.text(QStringLiteral("format"));
+    if (all && (format == QLatin1String("csv") || format == QLatin1String("json")))
+        throw UsageError{QStringLiteral("--customer all gives text or pdf")};
+    const QString type = a.text(QStringLiteral("type")).toLower();
+    if (!type.isEmpty() && type != QLatin1String("balance-forward") &&
+        type != QLatin1String("open-item"))
+        throw UsageError{QStringLiteral("--type for statement is balance-forward or open-item")};
+    const int kind =
+        type == QLatin1String("open-item") ? TdmCustStmt::OpenItem : TdmCustStmt::BalanceForward;
+    const QDate to = a.date(QStringLiteral("to"), QDate::currentDate());
+    const QDate from = a.date(QStringLiteral("from"), QDate(to.year(), to.month(), 1));
+    const bool positive = a.has(QStringLiteral("positive"));
+    TdmCustStmt s;
+    for (int id : all ? TdmCustStmt::CustomerIds() : QVector<int>{customer}) {
+        s.BuildStatement(id, kind, to, from);
+        if (!positive ||
+            s.Table.FieldByName(QStringLiteral("Total")).value().value<Money>() > Money())
+            each(s);
+    }
+}
+
+ReportResult customerStatement(const ReportArgs& a) {
+    ReportResult result;
+    int count = 0;
+    forEachStatement(a, [&](TdmCustStmt& s) {
+        TReportTable t = s.ToReportTable();
+        if (count++ == 0) {
+            result = {t, s.ToReportData()};
+            return;
+        }
+        // Every further statement under the first, after an empty row, with its
+        // own title lines and headings.
+        result.table.HeadingRows = 0;
+        result.table.AddRow();
+        for (const QString& line : t.Title.split(u'\n')) {
+            const int r = result.table.AddRow();
+            result.table.Cell(r, 1).Text = line;
+            result.table.Cell(r, 1).Bold = true;
+        }
+        result.table.Rows += t.Rows;
+    });
+    if (count == 0)
+        throw Exception(QStringLiteral("No statement to print!"));
+    return result;
+}
+
+// Through the default template of the statement's kind (16 or 21), all the
+// statements asked for in one document.
+report::TReportDocument printCustomerStatement(const ReportArgs& a) {
+    std::optional<report::TReportDocument> doc;
+    forEachStatement(a, [&](TdmCustStmt& s) {
+        TrptCustStmt form(s.ReportKind());
+        form.SetSource(&s);
+        form.UseDefaultTemplate();
+        report::TReportDocument one = form.MakeDocument();
+        if (!doc)
+            doc = std::move(one);
+        else
+            doc->Pages += one.Pages;
+    });
+    if (!doc)
+        throw Exception(QStringLiteral("No statement to print!"));
+    return *doc;
+}
+
 // The report kinds; a new kind adds its row here.
 const std::vector<ReportKind>& kinds() {
     static const std::vector<ReportKind> k{
@@ -159,6 +317,13 @@ const std::vector<ReportKind>& kinds() {
         {"bs", "balance sheet as of a date (--as-of, --compare)", balanceSheet},
         {"taxable", "taxable journal (--from, --to, --tax, --type)", taxableJournal,
          printTaxableJournal},
+        {"ar-aging", "open customer documents by age as of a date (--as-of)", arAging},
+        {"ap-aging", "open vendor documents by age as of a date (--as-of)", apAging},
+        {"journal",
+         "movements of one account with running balances (--account, --id, --from, --to)",
+         accountJournal, printAccountJournal},
+        {"statement", "a customer's statement of account (--customer, --type, --from, --to)",
+         customerStatement, printCustomerStatement},
     };
     return k;
 }
@@ -175,21 +340,35 @@ int help() {
            "with --out. The data file is only read, from one consistent snapshot.\n\n"
            "Kinds:\n";
     for (const ReportKind& k : kinds())
-        out << QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(k.name), -8).arg(k.summary);
+        out << QStringLiteral("  %1 %2\n").arg(QString::fromLatin1(k.name), -9).arg(k.summary);
     out << QStringLiteral("  %1 %2\n")
-               .arg(QStringLiteral("stock"), -8)
+               .arg(QStringLiteral("stock"), -9)
                .arg(QStringLiteral("stock on hand, cost layers and value per item (see "
                                    "'report stock --help')"));
     out << "\nOptions (dates as yyyy-MM-dd, or TODAY, EMONTH, EPMONTH, EYEAR, EPYEAR ...):\n"
-           "  --as-of DATE    tb, bs: the balance date (default today)\n"
+           "  --as-of DATE    tb, bs: the balance date; ar-aging, ap-aging: the day the\n"
+           "                  documents are aged to (default today)\n"
            "  --from DATE     pl: first day (default 1 January of --to's year);\n"
-           "                  taxable: first day (default --to)\n"
-           "  --to DATE       pl, taxable: last day (default today)\n"
+           "                  taxable, journal: first day (default --to); statement: first\n"
+           "                  day (default the first of --to's month)\n"
+           "  --to DATE       pl, taxable, journal, statement: last day (default today)\n"
            "  --compare C     pl: a second column: ytd, mtd, previous-year, previous-month\n"
            "                  or percent (% of income); bs: a second date: today,\n"
            "                  last-year, last-month or a DATE\n"
            "  --tax ID        taxable: the tax item (default the first active one)\n"
-           "  --type T        taxable: sales (default) or purchase\n"
+           "  --type T        taxable: sales (default) or purchase; statement:\n"
+           "                  balance-forward (default) or open-item\n"
+           "  --customer ID   statement: the customer's Id, or all (every customer by name,\n"
+           "                  as text or one PDF)\n"
+           "  --positive      statement --customer all: only customers whose amount due\n"
+           "                  is above zero\n"
+           "  --details       ar-aging, ap-aging: the open documents instead of the\n"
+           "                  summary, of --party ID (default all) and --bucket B (0-30,\n"
+           "                  31-60, 61-90, >90 or all, the default)\n"
+           "  --account A     journal: gl (default), customer, vendor or item\n"
+           "  --id ID         journal: the account's Id\n"
+           "  --debit-credit  journal, as text: Debit and Credit columns for Amount (PDF\n"
+           "                  prints the default account-journal template)\n"
            "\nData (--format csv|json). tb, pl, bs: one record per account of the chart in\n"
            "display order, type \"account\" or \"group\" (a group carries the sums of its\n"
            "subtree), then the statement's totals and results as type \"total\"; path is\n"
@@ -223,6 +402,37 @@ int help() {
            "    record,2026-03-10,SI,7,SI-00007,1,Sale to Customer 1,100.00,6.00\n"
            "    total,,,,,,Total,100.00,6.00\n"
            "  (JSON: the same records, and the parameters from, to, type, taxId, taxName.)\n"
+           "ar-aging, ap-aging: one record per customer or vendor with open invoices or\n"
+           "memos, in name order, then the totals (type \"total\"); the buckets are the\n"
+           "days from the document's date to --as-of (0-30, 31-60, 61-90, over 90), each\n"
+           "amount the documents' remaining balances, memos negative:\n"
+           "  report ar-aging --as-of 2026-06-30 --format csv\n"
+           "    type,id,name,current,days31To60,days61To90,over90,all\n"
+           "    party,4,Customer 4,120.00,0.00,-30.00,0.00,90.00\n"
+           "    total,,Total,120.00,0.00,-30.00,0.00,90.00\n"
+           "  (JSON: the same records, and the parameter asOf.) With --details: one record\n"
+           "  per document (type \"document\": date, dueDate, partyId, partyName,\n"
+           "  sourceKind, sourceId, ref, total, amountDue, days; memos negative), then the\n"
+           "  total due (type \"total\"); parameters asOf, partyId, bucket.\n"
+           "journal: \"Previous Balance\" (type \"opening\", the balance before --from),\n"
+           "one record per movement (type \"line\") with the running balance on the\n"
+           "account's normal side, then \"Change\" (type \"change\"); items add qty and\n"
+           "qtyBalance:\n"
+           "  report journal --account gl --id 12 --from 2026-06-01 --to 2026-06-30 --format csv\n"
+           "    "
+           "type,date,sourceKind,sourceId,sourceRef,description,remark,debit,credit,amount,"
+           "balance\n"
+           "    opening,2026-06-01,,,,Previous Balance,,840.00,,840.00,840.00\n"
+           "    line,2026-06-03,CR,5,CR-00005,Receipt,Cash 1041,120.00,0.00,120.00,960.00\n"
+           "    change,,,,,Change,,120.00,,120.00,\n"
+           "  (JSON: the same records, and the parameters accountKind, accountKindName,\n"
+           "  accountId, accountName, from, to.)\n"
+           "statement: the balance brought forward (type \"opening\", balance-forward only),\n"
+           "one record per document (type \"line\"; originalAmount is its full amount,\n"
+           "amount what of it is open, both signed: charges positive), then the aging as\n"
+           "of --to (type \"aging\": Current, 31 - 60 days, 61 - 90 days, Over 90 days,\n"
+           "Unapplied, Amount Due in description, the figure in amount); PDF prints the\n"
+           "default statement template of the type.\n"
            "stock: see 'report stock --help'.\n";
     return 0;
 }
@@ -230,19 +440,25 @@ int help() {
 } // namespace
 
 QString reportUsage() {
-    return QStringLiteral("  report tb|pl|bs|taxable|stock DATAFILE [options]\n"
-                          "              trial balance, profit and loss, balance sheet, taxable\n"
-                          "              journal, stock as text, CSV, JSON or PDF\n");
+    return QStringLiteral(
+        "  report tb|pl|bs|taxable|ar-aging|ap-aging|journal|statement|stock DATAFILE\n"
+        "              [options]: trial balance, profit and loss, balance sheet, taxable\n"
+        "              journal, AR and AP aging, account journal, customer statement,\n"
+        "              stock as text, CSV, JSON or PDF\n");
 }
 
 int cmdReport(const QStringList& args) {
     // Stock has its own rows (items with their cost layers).
     if (!args.isEmpty() && args.first() == QLatin1String("stock"))
         return RunStockReport(args.mid(1));
-    const cli::Options o =
-        cli::Parse(args, {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
-                          QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
-                          QStringLiteral("format"), QStringLiteral("out")});
+    const cli::Options o = cli::Parse(
+        args,
+        {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),
+         QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
+         QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("customer"),
+         QStringLiteral("party"), QStringLiteral("bucket"), QStringLiteral("format"),
+         QStringLiteral("out")},
+        {QStringLiteral("debit-credit"), QStringLiteral("positive"), QStringLiteral("details")});
     if (o.help)
         return help();
     QTextStream err(stderr);
@@ -254,7 +470,10 @@ int cmdReport(const QStringList& args) {
     const QString format = o.values.value(QStringLiteral("format"), QStringLiteral("text"));
     QString usage = o.error;
     if (usage.isEmpty() && (o.positional.size() != 2 || !kind))
-        usage = QStringLiteral("report takes a kind (tb, pl, bs, taxable) and one data file");
+        usage = QStringLiteral(
+            "report takes a kind (tb, pl, bs, taxable, ar-aging, ap-aging, journal, statement) "
+            "and one "
+            "data file");
     if (usage.isEmpty() && format != QLatin1String("text") && format != QLatin1String("csv") &&
         format != QLatin1String("json") && format != QLatin1String("pdf"))
         usage = QStringLiteral("--format is text, csv, json or pdf");

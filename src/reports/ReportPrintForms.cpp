@@ -5,6 +5,8 @@
 #include "printing/ListReport.h"
 #include "printing/ReportKinds.h"
 #include "reports/ReportTable.h"
+#include "reports/dmAccountJournal.h"
+#include "reports/dmCustStmt.h"
 #include "reports/dmTaxableJournal.h"
 
 #include <cmath>
@@ -25,7 +27,10 @@ int pixels(double mm) {
 
 report::TReportDocument LayOutReportTable(const TReportTable& table) {
     TListReport list;
-    list.title = table.Title;
+    // A title of several lines: the first is the title, the others subtitles.
+    const QStringList titleLines = table.Title.split(u'\n');
+    list.title = titleLines.first();
+    list.subtitles = titleLines.mid(1);
     list.company = table.Company;
     list.centerHeadings = true;
     const int n = table.ColumnCount;
@@ -57,6 +62,8 @@ report::TReportDocument LayOutReportTable(const TReportTable& table) {
 void RegisterReportPrintForms(TdmContext& context) {
     context.Reports.Register(QStringLiteral("TaxableJournal"),
                              [] { return std::make_unique<TrptTaxableJournal>(); });
+    context.Reports.Register(QStringLiteral("AccountJournal"),
+                             [] { return std::make_unique<TrptAccountJournal>(); });
 }
 
 TrptTaxableJournal::TrptTaxableJournal() : TrptDM(ReportKind::TaxableJournal) {}
@@ -90,4 +97,52 @@ void TrptTaxableJournal::AfterRead() {
     if (savedRow_ > 0 && savedRow_ <= rows.RecordCount() && rows.RecNo() != savedRow_)
         rows.MoveTo(savedRow_);
     rows.EnableControls();
+}
+
+TrptAccountJournal::TrptAccountJournal() : TrptDM(ReportKind::AccountJournal) {}
+
+TdmAccountJournal* TrptAccountJournal::journal() const {
+    if (auto* dm = SourceAs<TdmAccountJournal>())
+        return dm;
+    throw Exception(QStringLiteral("Nothing to print!"));
+}
+
+void TrptAccountJournal::BindSource() {
+    BindPipeline(QStringLiteral("plAccountJournal"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("plAccountJournal"), journal()->Table);
+    });
+    BindPipeline(QStringLiteral("plAccountJournalLine"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("plAccountJournalLine"),
+                                              journal()->tblLine);
+    });
+}
+
+void TrptAccountJournal::BeforeRead() {
+    DataSet& rows = journal()->tblLine;
+    rows.DisableControls();
+    savedRow_ = rows.IsEmpty() ? 0 : rows.RecNo();
+}
+
+void TrptAccountJournal::AfterRead() {
+    DataSet& rows = journal()->tblLine;
+    if (savedRow_ > 0 && savedRow_ <= rows.RecordCount() && rows.RecNo() != savedRow_)
+        rows.MoveTo(savedRow_);
+    rows.EnableControls();
+}
+
+TrptCustStmt::TrptCustStmt(int reportKind) : TrptDM(reportKind) {}
+
+TdmCustStmt* TrptCustStmt::statement() const {
+    if (auto* dm = SourceAs<TdmCustStmt>(); dm && dm->IsBuilt())
+        return dm;
+    throw Exception(QStringLiteral("Nothing to print!"));
+}
+
+void TrptCustStmt::BindSource() {
+    BindPipeline(QStringLiteral("CustStmt"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("CustStmt"), statement()->Table);
+    });
+    BindPipeline(QStringLiteral("CustStmtLine"), [this] {
+        return report::TPipeline::FromDataSet(QStringLiteral("CustStmtLine"), statement()->tblLine);
+    });
 }

@@ -189,3 +189,166 @@ TEST_F(ReportCli, ProfitAndLossAndBalanceSheetCarryTheirParametersAndTotals) {
     EXPECT_EQ(rowsByName["Total Liabilities & Equity"].mid(0, 1), QStringList{"total"});
     EXPECT_EQ(rowsByName["Total Liabilities & Equity"][9], "-634.31");
 }
+
+TEST_F(ReportCli, AgingListsEachPartyWithItsIdAndBucketsThenTheTotals) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, CreditLimit, "
+                 "TermsId, TaxAfterDisc) values (2, 1, 'Baker, \"Ltd\"', 13, 0, 0, 2, 'F')");
+        // Acme: 100.00 less 40.00 paid, 45 days old; Baker: a 30.00 credit today.
+        db::exec(db, tr,
+                 "insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Date_, Total, "
+                 "AmountPaid, Discount, IsClosed) values (1, 1, 'SI-1', 0, 1, "
+                 "'2026-05-16', 100, 40, 0, 'F')");
+        db::exec(db, tr,
+                 "insert into CreditMemo (Id, Version, Ref, CreationDate, LastModifiedDate, Kind, "
+                 "CustAcctId, Date_, Total, AmountApplied, Discount, IsClosed) values (1, 1, "
+                 "'CM-1', '2026-06-30', '2026-06-30', 0, 2, '2026-06-30', 30, 0, 0, 'F')");
+    });
+    const CliRun csv =
+        cli({"report", "ar-aging", file_, "--as-of", "2026-06-30", "--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    const QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << csv.out.toStdString();
+    EXPECT_EQ(lines[0], "type,id,name,current,days31To60,days61To90,over90,all");
+    EXPECT_EQ(lines[1], "party,1,Acme,0.00,60.00,0.00,0.00,60.00");
+    EXPECT_EQ(csvFields(lines[2]), (QStringList{"party", "2", "Baker, \"Ltd\"", "-30.00", "0.00",
+                                                "0.00", "0.00", "-30.00"}));
+    EXPECT_EQ(lines[3], "total,,Total,-30.00,60.00,0.00,0.00,30.00");
+
+    const CliRun json =
+        cli({"report", "ap-aging", file_, "--as-of", "2026-06-30", "--format", "json"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc["report"].toString(), "ap-aging");
+    EXPECT_EQ(doc["parameters"].toObject()["asOf"].toString(), "2026-06-30");
+    const QJsonArray records = doc["records"].toArray();
+    ASSERT_EQ(records.size(), 1); // no open payables: the totals alone
+    EXPECT_EQ(records[0].toObject()["type"].toString(), "total");
+    EXPECT_EQ(records[0].toObject()["all"].toDouble(), 0.0);
+
+    const CliRun text = cli({"report", "ar-aging", file_, "--as-of", "2026-06-30"});
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("31 - 60 day")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("AR Aging Report (Summary)")) << text.out.toStdString();
+    EXPECT_EQ(cli({"report", "ar-aging", file_, "--from", "2026-06-01"}).code, 2);
+
+    // The documents behind one cell: Acme's 31-60 days.
+    const CliRun details = cli({"report", "ar-aging", file_, "--as-of", "2026-06-30", "--details",
+                                "--party", "1", "--bucket", "31-60", "--format", "csv"});
+    ASSERT_EQ(details.code, 0) << details.err.toStdString();
+    const QStringList docs = details.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(docs.size(), 3) << details.out.toStdString();
+    EXPECT_EQ(docs[0], "type,date,dueDate,partyId,partyName,sourceKind,sourceId,ref,total,"
+                       "amountDue,days");
+    EXPECT_EQ(docs[1], "document,2026-05-16,,1,Acme,SI,1,SI-1,100.00,60.00,45");
+    EXPECT_EQ(docs[2], "total,,,,,,,,,60.00,");
+    const CliRun credits = cli({"report", "ar-aging", file_, "--as-of", "2026-06-30", "--details",
+                                "--bucket", "0-30", "--format", "csv"});
+    ASSERT_EQ(credits.code, 0) << credits.err.toStdString();
+    EXPECT_TRUE(credits.out.contains("document,2026-06-30,,2,\"Baker, \"\"Ltd\"\"\",CM,1,CM-1,"
+                                     "-30.00,-30.00,0"))
+        << credits.out.toStdString();
+    EXPECT_EQ(cli({"report", "ar-aging", file_, "--details", "--bucket", "15-20"}).code, 2);
+    EXPECT_EQ(cli({"report", "ar-aging", file_, "--party", "1"}).code, 2);
+}
+
+TEST_F(ReportCli, JournalRunsFromThePreviousBalanceToTheBalanceAsOfTo) {
+    const CliRun csv = cli({"report", "journal", file_, "--id", "12", "--from", "2026-03-01",
+                            "--to", "2026-03-31", "--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    const QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << csv.out.toStdString();
+    EXPECT_EQ(lines[0], "type,date,sourceKind,sourceId,sourceRef,description,remark,debit,credit,"
+                        "amount,balance");
+    const QStringList opening = csvFields(lines[1]), line = csvFields(lines[2]),
+                      change = csvFields(lines[3]);
+    EXPECT_EQ(opening.mid(0, 2), (QStringList{"opening", "2026-03-01"}));
+    EXPECT_EQ(opening.mid(7), (QStringList{"900.25", "", "900.25", "900.25"}));
+    EXPECT_EQ(line[0], "line");
+    EXPECT_EQ(line[1], "2026-03-10");
+    EXPECT_EQ(line[2], "GJ");
+    EXPECT_EQ(line.mid(7), (QStringList{"0.00", "1534.56", "-1534.56", "-634.31"}));
+    EXPECT_EQ(change.mid(0, 1), QStringList{"change"});
+    EXPECT_EQ(change.mid(7), (QStringList{"", "1534.56", "-1534.56", ""}));
+
+    // A vendor's side is the credit: the debit it was given shows negative.
+    const CliRun json = cli({"report", "journal", file_, "--account", "vendor", "--id", "1",
+                             "--from", "2026-03-01", "--to", "2026-03-31", "--format", "json"});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc["parameters"].toObject()["accountName"].toString(), "Supply");
+    EXPECT_EQ(doc["parameters"].toObject()["accountKindName"].toString(), "Vendor");
+    const QJsonArray records = doc["records"].toArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[1].toObject()["amount"].toDouble(), -34.56);
+    EXPECT_EQ(records[1].toObject()["balance"].toDouble(), -34.56);
+
+    const CliRun text = cli({"report", "journal", file_, "--id", "12", "--from", "2026-03-01",
+                             "--to", "2026-03-31", "--debit-credit"});
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("Previous Balance")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("Credit")) << text.out.toStdString();
+
+    const CliRun missing = cli({"report", "journal", file_, "--account", "customer", "--id", "99"});
+    EXPECT_NE(missing.code, 0);
+    EXPECT_TRUE(missing.err.contains("Record not found!")) << missing.err.toStdString();
+    EXPECT_EQ(cli({"report", "journal", file_, "--account", "bank", "--id", "12"}).code, 2);
+}
+
+TEST_F(ReportCli, JournalPrintsThroughTheAccountJournalTemplate) {
+    const QString pdf = dir_.path() + "/journal.pdf";
+    const CliRun run = cli({"report", "journal", file_, "--id", "12", "--from", "2026-03-01",
+                            "--to", "2026-03-31", "--format", "pdf", "--out", pdf});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+}
+
+TEST_F(ReportCli, StatementListsTheDocumentsThenTheAging) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Date_, Total, "
+                 "AmountPaid, Discount, IsClosed) values (1, 1, 'SI-1', 0, 1, "
+                 "'2026-03-05', 100, 40, 0, 'F')");
+    });
+    const CliRun csv = cli({"report", "statement", file_, "--customer", "1", "--type", "open-item",
+                            "--from", "2026-03-01", "--to", "2026-03-31", "--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+    const QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << csv.out.toStdString();
+    EXPECT_EQ(lines[0], "type,date,description,originalAmount,originalDebit,originalCredit,amount,"
+                        "debit,credit,balance");
+    EXPECT_EQ(lines[1], "line,2026-03-05,Sales Invoice - SI-1,100.00,100.00,,60.00,60.00,,60.00");
+    EXPECT_EQ(lines[2], "aging,,Current,,,,60.00,,,");
+    EXPECT_EQ(lines[7], "aging,,Amount Due,,,,60.00,,,");
+
+    const QString pdf = dir_.path() + "/statement.pdf";
+    const CliRun printed = cli({"report", "statement", file_, "--customer", "1", "--to",
+                                "2026-03-31", "--format", "pdf", "--out", pdf});
+    ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_EQ(cli({"report", "statement", file_, "--customer", "1", "--type", "sales"}).code, 2);
+
+    // Every customer in turn, or those owing something.
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, CreditLimit, "
+                 "TermsId, TaxAfterDisc) values (2, 1, 'Zenith', 13, 0, 0, 2, 'F')");
+    });
+    const CliRun all =
+        cli({"report", "statement", file_, "--customer", "all", "--to", "2026-03-31"});
+    ASSERT_EQ(all.code, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.out.contains("Acme")) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains("Zenith")) << all.out.toStdString();
+    EXPECT_LT(all.out.indexOf("Acme"), all.out.indexOf("Zenith"));
+    const CliRun owing = cli(
+        {"report", "statement", file_, "--customer", "all", "--positive", "--to", "2026-03-31"});
+    ASSERT_EQ(owing.code, 0) << owing.err.toStdString();
+    EXPECT_TRUE(owing.out.contains("SI-1")) << owing.out.toStdString();
+    EXPECT_FALSE(owing.out.contains("Zenith")) << owing.out.toStdString();
+    EXPECT_EQ(cli({"report", "statement", file_, "--customer", "all", "--format", "csv"}).code, 2);
+}
