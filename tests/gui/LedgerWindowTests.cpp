@@ -30,6 +30,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,6 +267,29 @@ TEST_F(LedgerWindows, ABankAccountIsReconciledFromTheKeyboard) {
     EXPECT_EQ(scalar("select count(*) from TransLine where Cleared = 'T'").toInt(), 2);
     EXPECT_EQ(scalar("select count(*) from TransLine where AccountId = 12 and Cleared = 'F'").toInt(),
               1);
+}
+
+// An imported statement ticks its sure matches and lists what is left.
+TEST_F(LedgerWindows, AnImportedStatementTicksItsMatchesAndListsTheRest) {
+    post({Dr(12, "100"), Cr(19, "100")}, "Takings");
+    post({Dr(27, "30"), Cr(12, "30")}, "Rent");
+    auto* w = open<TfrmReconcile>(windows_->OtherWindows, "TfrmReconcile");
+    ASSERT_NE(w, nullptr);
+    chooseKey(w->cbBankAcctId, 12);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/march.csv";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Date,Text,Amount\n2026-03-10,Takings,100.00\n2026-03-11,Rent,-30.00\n"
+            "2026-03-31,Charges,-2.50\n");
+    f.close();
+    w->ImportStatement(path);
+    EXPECT_EQ(w->edAmountCleared->text(), "70.00");
+    ASSERT_EQ(w->lwStatement->count(), 1);
+    EXPECT_TRUE(w->lwStatement->item(0)->text().contains("Charges"));
+    EXPECT_TRUE(w->bbEnterDocument->isVisibleTo(w));
+    EXPECT_EQ(w->StatusText(),
+              "3 statement lines: 2 matched and ticked, 0 to choose, 1 without a ledger line");
 }
 
 TEST_F(LedgerWindows, TheLogNeedsTheViewRight) {

@@ -111,15 +111,20 @@ TRecordButtons AddRecordButtons(QHBoxLayout* row, QWidget* parent, const QString
     return b;
 }
 
-void ShowSourceDocument(const QString& itemName, int id, const QString& notFound) {
+TfrmBO* ShowRecordWindow(const QString& itemName) {
     TWindowRepository& windows = dmWindows->RecordWindows;
     auto* window =
         windows.IsRegistered(itemName) ? dynamic_cast<TfrmBO*>(windows.Acquire(itemName)) : nullptr;
     if (!window) {
         userPrompt().inform(Msg::NotImplemented);
-        return;
+        return nullptr;
     }
     window->ShowChild();
-    if (!window->Find({QStringLiteral("Id")}, {id}))
+    return window;
+}
+
+void ShowSourceDocument(const QString& itemName, int id, const QString& notFound) {
+    TfrmBO* window = ShowRecordWindow(itemName);
+    if (window && !window->Find({QStringLiteral("Id")}, {id}))
         throw Exception(notFound);
 }

@@ -52,3 +52,7 @@ void PlaceAfterInTabOrder(QWidget* earlier, QWidget* later);
 // gives `notFound`. Item names without a record window yet say that the
 // command is not implemented.
 void ShowSourceDocument(const QString& itemName, int id, const QString& notFound);
+// Shows the record window registered under a business object's item name;
+// null (and the user told the command is not implemented) when there is none.
+class TfrmBO;
+TfrmBO* ShowRecordWindow(const QString& itemName);

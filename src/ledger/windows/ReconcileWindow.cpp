@@ -2,6 +2,12 @@
 
 #include "core/Exceptions.h"
 #include "core/SourceKinds.h"
+#include "core/Settings.h"
+#include "core/dmApp.h"
+#include "core/windows/FileDialogs.h"
+#include "framework/BusinessObject.h"
+#include "framework/windows/BOWindow.h"
+#include "framework/windows/WindowRepository.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSource.h"
@@ -10,6 +16,11 @@
 #include "ledger/dmReconcile.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,9 +29,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QFileInfo>
+#include <QLocale>
 
 namespace {
 const QString kSourceNotFound = QStringLiteral("Source document not found!");
+// Where each bank's CSV mapping is kept, by GL account Id.
+const QString kMappingKey = Settings::kAppKey + QStringLiteral("\\Bank Statements");
 
 QLineEdit* amountEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -106,7 +121,19 @@ TfrmReconcile::TfrmReconcile(QWidget* parent) : TfrmMdiChild(parent) {
     bottom->addWidget(bbUnselectAll);
     layout->addLayout(bottom);
 
+    // What an imported statement left to the user.
+    lwStatement = new QListWidget(this);
+    lwStatement->setObjectName(QStringLiteral("lwStatement"));
+    lwStatement->setMaximumHeight(fontMetrics().lineSpacing() * 6);
+    lwStatement->hide();
+    layout->addWidget(lwStatement);
+
     auto* command = new QHBoxLayout;
+    bbImport = new QPushButton(QStringLiteral("&Import Statement..."), this);
+    bbEnterDocument = new QPushButton(QStringLiteral("Enter &Document"), this);
+    bbEnterDocument->hide();
+    command->addWidget(bbImport);
+    command->addWidget(bbEnterDocument);
     bbRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
     bbOk = new QPushButton(QStringLiteral("&OK"), this);
     bbCancel = new QPushButton(QStringLiteral("Ca&ncel"), this);
@@ -115,8 +142,11 @@ TfrmReconcile::TfrmReconcile(QWidget* parent) : TfrmMdiChild(parent) {
     command->addWidget(bbOk);
     command->addWidget(bbCancel);
     layout->addLayout(command);
-    for (QPushButton* b : {bbSelectAll, bbUnselectAll, bbRefresh, bbOk, bbCancel})
+    for (QPushButton* b :
+         {bbSelectAll, bbUnselectAll, bbRefresh, bbOk, bbCancel, bbImport, bbEnterDocument})
         b->setAutoDefault(false);
+    connect(bbImport, &QPushButton::clicked, this, &TfrmReconcile::ImportStatementClick);
+    connect(bbEnterDocument, &QPushButton::clicked, this, &TfrmReconcile::EnterDocumentClick);
 
     connect(bbSelectAll, &QPushButton::clicked, this,
             [this] { Guarded([this] { if (dm_) dm_->SetAllCleared(true); }); });
@@ -187,4 +217,147 @@ bool TfrmReconcile::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return TfrmMdiChild::eventFilter(watched, event);
+}
+
+// ---- statements ----
+
+void TfrmReconcile::ImportStatementClick() {
+    Guarded([this] {
+        if (!dm_ || dm_->Table.FieldByName(QStringLiteral("BankAcctId")).isNull())
+            throw Exception(QStringLiteral("Choose the bank account first."));
+        const QString path = FileDialogs::ChooseExisting(
+            this, QStringLiteral("dlgStatementFile"), QStringLiteral("Import Bank Statement"),
+            QStringLiteral("Bank statements (*.csv *.ofx *.qfx);;All files (*)"),
+            QStringLiteral("csv"));
+        if (path.isEmpty())
+            return;
+        const QString bank = dm_->Table.FieldByName(QStringLiteral("BankAcctId")).asString();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix != QLatin1String("ofx") && suffix != QLatin1String("qfx")) {
+            const QString saved = dmApp->ReadRegistryString(kMappingKey, bank);
+            if (saved.isEmpty()) {
+                TdlgStatementMapping dialog(TStatementMapping(), this);
+                if (dialog.exec() != QDialog::Accepted)
+                    return;
+                dmApp->WriteRegistryString(kMappingKey, bank,
+                                           QString::fromUtf8(dialog.Mapping().ToJson()));
+            }
+        }
+        ImportStatement(path);
+    });
+}
+
+void TfrmReconcile::ImportStatement(const QString& path) {
+    const QString bank = dm_->Table.FieldByName(QStringLiteral("BankAcctId")).asString();
+    const QString saved = dmApp->ReadRegistryString(kMappingKey, bank);
+    const TStatementMapping mapping =
+        saved.isEmpty() ? TStatementMapping() : TStatementMapping::FromJson(saved.toUtf8());
+    const QList<TStatementLine> statement = ReadBankStatement(path, mapping);
+    const QList<TdmReconcile::TMatch> matches = dm_->MatchStatement(statement);
+    lwStatement->clear();
+    listed_.clear();
+    int matched = 0, ambiguous = 0, missing = 0;
+    for (const TdmReconcile::TMatch& m : matches) {
+        if (m.Result == TdmReconcile::TMatch::Matched) {
+            ++matched;
+            continue;
+        }
+        const bool several = m.Result == TdmReconcile::TMatch::Ambiguous;
+        (several ? ambiguous : missing) += 1;
+        lwStatement->addItem(QStringLiteral("%1  %2  %3  -  %4")
+                                 .arg(QLocale().toString(m.Line.Date, QLocale::ShortFormat),
+                                      m.Line.Amount.format(2), m.Line.Description,
+                                      several ? QStringLiteral("%1 lines fit: tick the right one")
+                                                    .arg(m.Rows.size())
+                                              : QStringLiteral("no ledger line: Enter Document")));
+        listed_ << m.Line;
+    }
+    lwStatement->setVisible(!listed_.isEmpty());
+    bbEnterDocument->setVisible(missing > 0);
+    if (lwStatement->count() > 0)
+        lwStatement->setCurrentRow(0);
+    SetStatusText(QStringLiteral("%1 statement lines: %2 matched and ticked, %3 to choose, "
+                                 "%4 without a ledger line")
+                      .arg(statement.size())
+                      .arg(matched)
+                      .arg(ambiguous)
+                      .arg(missing));
+}
+
+void TfrmReconcile::EnterDocumentClick() {
+    Guarded([this] {
+        const int row = lwStatement->currentRow();
+        if (!dm_ || row < 0 || row >= listed_.size())
+            return;
+        const TStatementLine line = listed_.at(row);
+        const bool in = line.Amount > Money();
+        const QString item = in ? QStringLiteral("CashReceipt") : QStringLiteral("CashDisburse");
+        TfrmBO* window = ShowRecordWindow(item);
+        if (!window)
+            return;
+        window->InsertClick();
+        TBusinessObject* doc = window->BusinessObject;
+        if (!doc)
+            return;
+        DataSet& t = doc->Table;
+        doc->EnsureEditing();
+        t.FieldByName(QStringLiteral("Kind")).setValue(2);
+        t.FieldByName(QStringLiteral("Date_")).setValue(line.Date.startOfDay());
+        t.FieldByName(QStringLiteral("Amount"))
+            .setValue(QVariant::fromValue(in ? line.Amount : -line.Amount));
+        t.FieldByName(QStringLiteral("Description")).setValue(line.Description.left(100));
+        t.FieldByName(in ? QStringLiteral("ReceiptAcctId") : QStringLiteral("DisburseAcctId"))
+            .setValue(dm_->Table.FieldByName(QStringLiteral("BankAcctId")).value());
+    });
+}
+
+// ---- TdlgStatementMapping ----
+
+TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Statement Columns"));
+    auto* form = new QFormLayout(this);
+    form->addRow(new QLabel(QStringLiteral("The bank's CSV columns, counted from 1 (none: 0):"), this));
+    const auto column = [this, form](const QString& caption, int value) {
+        auto* box = new QSpinBox(this);
+        box->setRange(0, 99);
+        box->setSpecialValueText(QStringLiteral("none"));
+        box->setValue(value + 1);
+        form->addRow(caption, box);
+        return box;
+    };
+    seDate = column(QStringLiteral("&Date:"), mapping.DateColumn);
+    seDescription = column(QStringLiteral("D&escription:"), mapping.DescriptionColumn);
+    seAmount = column(QStringLiteral("&Amount (signed):"), mapping.AmountColumn);
+    seDebit = column(QStringLiteral("Money &out:"), mapping.DebitColumn);
+    seCredit = column(QStringLiteral("Money &in:"), mapping.CreditColumn);
+    edSeparator = new QLineEdit(QString(mapping.Separator), this);
+    edSeparator->setMaxLength(1);
+    form->addRow(QStringLiteral("&Separator:"), edSeparator);
+    edDateFormat = new QLineEdit(mapping.DateFormat, this);
+    edDateFormat->setPlaceholderText(QStringLiteral("dd/MM/yyyy (empty: the usual forms)"));
+    form->addRow(QStringLiteral("Date &format:"), edDateFormat);
+    cbHeader = new QCheckBox(QStringLiteral("First row is a &heading"), this);
+    cbHeader->setChecked(mapping.HasHeader);
+    form->addRow(cbHeader);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("C&ancel"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+TStatementMapping TdlgStatementMapping::Mapping() const {
+    TStatementMapping m;
+    m.DateColumn = seDate->value() - 1;
+    m.DescriptionColumn = seDescription->value() - 1;
+    m.AmountColumn = seAmount->value() - 1;
+    m.DebitColumn = seDebit->value() - 1;
+    m.CreditColumn = seCredit->value() - 1;
+    if (!edSeparator->text().isEmpty())
+        m.Separator = edSeparator->text().at(0);
+    m.DateFormat = edDateFormat->text().trimmed();
+    m.HasHeader = cbHeader->isChecked();
+    return m;
 }

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "framework/windows/MdiChild.h"
+#include "ledger/BankStatement.h"
+
+#include <QDialog>
 
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QListWidget;
+class QSpinBox;
 class QLineEdit;
 class QPushButton;
 class TDataSetModel;
@@ -30,6 +36,15 @@ public:
     void RefreshClick();
     void SourceDocumentClick();
     void ToggleCurrent();
+    // "&Import Statement...": a statement file (OFX, or CSV by the bank's
+    // column mapping, asked for once per bank and remembered) matched to
+    // the lines; the sure matches are ticked, the rest listed below.
+    void ImportStatementClick();
+    void ImportStatement(const QString& path);
+    // "Enter &Document": the money of the chosen unmatched statement line as
+    // a new receipt (money in) or disbursement (money out) of kind Others,
+    // on this bank account, dated and described as the bank has it.
+    void EnterDocumentClick();
 
     TLookupComboBox* cbBankAcctId = nullptr;
     QLineEdit* edOpeningBal = nullptr;
@@ -44,12 +59,34 @@ public:
     QPushButton* bbCancel = nullptr;
     QPushButton* bbRefresh = nullptr;
     QAction* miSourceDocument = nullptr;
+    QPushButton* bbImport = nullptr;
+    QPushButton* bbEnterDocument = nullptr;
+    QListWidget* lwStatement = nullptr; // what the import left to the user
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<TdmReconcile> dm_;
+    QList<TStatementLine> listed_; // the statement lines lwStatement shows, in its order
     TDataSource* dsTable = nullptr;
     TDataSource* dsLine = nullptr;
+};
+
+// The columns of a bank's CSV statement, asked for the first time a bank's
+// statement is imported.
+class TdlgStatementMapping : public QDialog {
+    Q_OBJECT
+public:
+    TdlgStatementMapping(const TStatementMapping& mapping, QWidget* parent = nullptr);
+    TStatementMapping Mapping() const;
+
+    QSpinBox* seDate = nullptr;
+    QSpinBox* seDescription = nullptr;
+    QSpinBox* seAmount = nullptr;
+    QSpinBox* seDebit = nullptr;
+    QSpinBox* seCredit = nullptr;
+    QLineEdit* edSeparator = nullptr;
+    QLineEdit* edDateFormat = nullptr;
+    QCheckBox* cbHeader = nullptr;
 };
