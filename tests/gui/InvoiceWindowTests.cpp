@@ -21,9 +21,14 @@
 #include "invoicing/windows/MemoWindow.h"
 #include "invoicing/windows/Registration.h"
 #include "invoicing/windows/TradeInvWindow.h"
+#include "ledger/windows/ReconcileWindow.h"
+#include "ledger/windows/Registration.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QImage>
@@ -696,6 +701,33 @@ TEST_F(InvoiceWindows, AVendorPaymentAndACashExpenseWithTaxAreTypedInTheDisburse
     EXPECT_EQ(testsupport::dumpRows("select Kind, TaxId, Tax, Taxable from Taxable where SourceKind = 4"),
               "P|10|10.0000|100.0000\n");
     EXPECT_EQ(scalar("select count(*) from CashDisburseLine2").toInt(), 2);
+}
+
+// A bank charge on the statement with no ledger line becomes a disbursement
+// of kind Others on the bank account, ready to be finished and saved.
+TEST_F(InvoiceWindows, AStatementLineWithoutALedgerLineIsEnteredAsADisbursement) {
+    RegisterLedgerWindows(*windows_);
+    auto* w = open<TfrmReconcile>(windows_->OtherWindows, "TfrmReconcile");
+    ASSERT_NE(w, nullptr);
+    chooseKey(w->cbBankAcctId, 12);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/march.ofx";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<OFX><STMTTRN><DTPOSTED>20260331<TRNAMT>-2.50<NAME>Charges\n</STMTTRN></OFX>\n");
+    f.close();
+    w->ImportStatement(path);
+    ASSERT_EQ(w->lwStatement->count(), 1);
+    w->EnterDocumentClick();
+    ASSERT_EQ(errors(), "");
+    auto* d = qobject_cast<TfrmCashDisburse*>(windows_->RecordWindows.Find("CashDisburse"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->pnlDistribution->isVisibleTo(d));
+    DataSet& t = d->BusinessObject->Table;
+    EXPECT_EQ(t.FieldByName("Amount").asString(), "2.50");
+    EXPECT_EQ(t.FieldByName("DisburseAcctId").asInteger(), 12);
+    EXPECT_EQ(t.FieldByName("Description").asString(), "Charges");
+    EXPECT_EQ(t.FieldByName("Date_").value().toDate(), QDate(2026, 3, 31));
 }
 
 // A credit memo takes the refund's method, reference and account only when
