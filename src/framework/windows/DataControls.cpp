@@ -155,6 +155,30 @@ TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent) {
     setMinimumContentsLength(16);
 }
 
+void TLookupComboBox::keyPressEvent(QKeyEvent* event) {
+    const bool searching =
+        typed_.isValid() && typed_.elapsed() < QApplication::keyboardInputInterval();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && searching) {
+        // As the closed box searches: in the list, from the current entry.
+        QAbstractItemView* list = view();
+        list->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()));
+        const int before = list->currentIndex().row();
+        list->keyboardSearch(QStringLiteral(" "));
+        typed_.restart();
+        const int row = list->currentIndex().row();
+        if (row >= 0 && row != before) {
+            setCurrentIndex(row);
+            emit activated(row);
+        }
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        typed_.restart();
+    QComboBox::keyPressEvent(event);
+}
+
 void TLookupComboBox::SetRowsFunction(TLookupRowsFunction rows) {
     rowsFunction_ = std::move(rows);
     ReloadRows();

@@ -4,6 +4,7 @@
 #include "framework/windows/LookupRows.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QPointer>
@@ -47,6 +48,11 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    // A space typed within a search is part of the name looked for ("Sales
+    // Tax"); otherwise Space opens the list.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void fill();
     int indexOfKey(const QVariant& key) const;
@@ -57,6 +63,7 @@ private:
     TLookupRows rows_;
     QStringList listColumns_;
     bool allowEmpty_ = false;
+    QElapsedTimer typed_; // since the last letter of a search
 };
 
 // A group of radio buttons in a titled frame, one button per value; the

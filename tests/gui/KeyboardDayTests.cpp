@@ -1,0 +1,190 @@
+// A new user's first day, from the keyboard alone: the keys go to whatever
+// has the focus (or the open pop-up menu), as they do for the user, and the
+// data file is checked, and verified, after each step.
+#include "DataFileFixture.h"
+#include "RecordingPrintOutput.h"
+#include "ScriptedPrompt.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "core/PasswordHash.h"
+#include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
+#include "ledger/LedgerVerifier.h"
+#include "framework/windows/MdiChild.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QListView>
+#include <QTableView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::dumpRows;
+
+// Where the keys go: the open pop-up menu, else the focus.
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::focusWidget();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* target = keyTarget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, k, m);
+    QTest::qWait(20); // mnemonics click after a short animation
+}
+void type(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* target = keyTarget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClicks(target, QString(c));
+        QCoreApplication::processEvents();
+    }
+}
+
+// Picks an entry of a closed drop-down by typing its first letters, after
+// the pause that starts a new search.
+void choose(const QString& text) {
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    type(text);
+}
+
+class KeyboardDay : public testsupport::DataFileTest, public TRecordingPrintOutput {
+protected:
+    void SetUp() override {
+        DataFileTest::SetUp();
+        program_ = std::make_unique<TProgram>();
+        setPrintOutput(this); // after the program's own
+        main_ = std::make_unique<TfrmMain>();
+        main_->ReopenOnFirstShow = false;
+        execSql("insert into User_ (Id, Version, UserId, Name, Password_, IsSuper, IsActive) "
+                "values (501, 1, 'boss', 'boss', :Password, 'T', 'T')",
+                {{"Password", PasswordHash::hash("pw")}});
+        dmApp->Login("boss", "pw");
+        main_->EnableCommandsByRights();
+        main_->show();
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    }
+    void TearDown() override {
+        main_->CloseAllChildren();
+        main_.reset();
+        program_.reset();
+        DataFileTest::TearDown();
+    }
+
+    testsupport::ScriptedPrompt prompt_;
+    std::unique_ptr<TProgram> program_;
+    std::unique_ptr<TfrmMain> main_;
+};
+
+QString focusName() {
+    QWidget* w = keyTarget();
+    return w ? w->objectName() : QString();
+}
+
+TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
+    const auto verified = [] {
+        QStringList problems = TLedgerVerifier().Run();
+        problems << TInventoryVerifier().Run() << TInvoiceVerifier().Run();
+        return problems.join('\n');
+    };
+    const auto activeWindow = [this]() -> QWidget* {
+        QMdiSubWindow* sub = main_->MdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    };
+    const auto waitForWindow = [&](const QString& title) {
+        for (int i = 0; i < 200 && (!activeWindow() || activeWindow()->windowTitle() != title); ++i)
+            QTest::qWait(10);
+        ASSERT_NE(activeWindow(), nullptr);
+        ASSERT_EQ(activeWindow()->windowTitle(), title);
+    };
+    // A menu of the menu bar, its command, then New in the list it opens.
+    const auto newRecord = [&](Qt::Key menu, Qt::Key command, const QString& list,
+                               const QString& record) {
+        key(menu, Qt::AltModifier);
+        key(command);
+        waitForWindow(list);
+        key(Qt::Key_N, Qt::AltModifier);
+        waitForWindow(record);
+    };
+    const auto save = [&] {
+        key(Qt::Key_O, Qt::AltModifier);
+        QTest::qWait(100);
+        ASSERT_EQ(prompt_.errors.join('\n'), "");
+        ASSERT_EQ(verified(), "");
+    };
+
+    // The people: a customer and a vendor.
+    newRecord(Qt::Key_S, Qt::Key_C, "Customers", "Customer");
+    ASSERT_EQ(focusName(), "edName");
+    type("Bayside Cafe");
+    save();
+    EXPECT_EQ(scalar("select count(*) from CustAcct where Name = 'Bayside Cafe'").toInt(), 1);
+    newRecord(Qt::Key_P, Qt::Key_V, "Vendors", "Vendor");
+    type("Harbor Supply");
+    save();
+    EXPECT_EQ(scalar("select count(*) from VendAcct where Name = 'Harbor Supply'").toInt(), 1);
+
+    // A mug kept in stock and the sales tax.
+    newRecord(Qt::Key_I, Qt::Key_I, "Items", "Item");
+    type("Mug");
+    key(Qt::Key_Tab);
+    choose("Inv"); // Inventory Product
+    key(Qt::Key_Tab);
+    key(Qt::Key_S, Qt::AltModifier);
+    type("12");
+    key(Qt::Key_P, Qt::AltModifier);
+    type("5");
+    save();
+    EXPECT_EQ(dumpRows("select Kind, SalesPrice, CostPrice from ItemAcct where Name = 'Mug'"),
+              "2|12.0000|5.0000\n");
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(focusName(), "edName");
+    type("Sales Tax");
+    key(Qt::Key_Tab);
+    choose("Tax");
+    key(Qt::Key_E, Qt::AltModifier); // the percentage in place of the price
+    type("8");
+    save();
+    EXPECT_EQ(dumpRows("select i.Kind, i.Perc, a.Name from ItemAcct i join GLAcct a on a.Id = "
+                       "i.SalesAcctId where i.Name = 'Sales Tax'"),
+              "6|8|Sales Tax Payable\n");
+
+    // The bill: ten mugs at 5.00 under the vendor's own number.
+    newRecord(Qt::Key_P, Qt::Key_I, "Purchase Invoices", "Purchase Invoice");
+    ASSERT_EQ(focusName(), "edRef");
+    type("h-100");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return); // today
+    choose("Harbor");
+    key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(focusName(), "grdLine");
+    key(Qt::Key_Return); // the first line
+    type("Mug");
+    key(Qt::Key_Tab);
+    type("10");
+    key(Qt::Key_Tab);
+    save();
+    EXPECT_EQ(dumpRows("select p.Ref, p.Total, v.Balance from PurcInv p join VendAcct v on v.Id = "
+                       "p.VendAcctId"),
+              "h-100|50.0000|50.0000\n");
+    EXPECT_EQ(dumpRows("select QtyOnHand, Balance from ItemAcct where Name = 'Mug'"),
+              "10|50.0000\n");
+
+    EXPECT_EQ(prompt_.errors.join('\n'), "");
+}
+
+
+
+} // namespace
