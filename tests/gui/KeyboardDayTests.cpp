@@ -15,12 +15,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QListView>
-#include <QTableView>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +87,21 @@ protected:
     std::unique_ptr<TProgram> program_;
     std::unique_ptr<TfrmMain> main_;
 };
+
+// Runs `then` once a pop-up menu or a modal dialog is open (a button's
+// mnemonic opens it a moment after the key, and it runs its own loop).
+void whenOpen(std::function<void()> then) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, then] {
+        if (!QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start();
+}
 
 QString focusName() {
     QWidget* w = keyTarget();
@@ -182,6 +197,74 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
     EXPECT_EQ(dumpRows("select QtyOnHand, Balance from ItemAcct where Name = 'Mug'"),
               "10|50.0000\n");
 
+    // The sale: three mugs and the tax on them; a new customer has no
+    // credit limit yet, so the save asks.
+    newRecord(Qt::Key_S, Qt::Key_I, "Sales Invoices", "Sales Invoice");
+    ASSERT_EQ(focusName(), "edRef");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    choose("Bay");
+    key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(focusName(), "grdLine");
+    auto* grid = activeWindow()->findChild<QTableView*>("grdLine");
+    ASSERT_NE(grid, nullptr);
+    key(Qt::Key_Return);
+    type("Mug");
+    key(Qt::Key_Tab);
+    type("3");
+    for (int i = 0; i < 8 && grid->currentIndex().row() == 0; ++i)
+        key(Qt::Key_Return);
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+    type("Sales Tax"); // its base proposed: the mugs above
+    key(Qt::Key_Tab);
+    prompt_.answers = {UserPrompt::Ok};
+    save();
+    EXPECT_EQ(prompt_.questions.value(0).section('\n', 0, 0),
+              "Credit limit exceeded! Proceed anyway?");
+    EXPECT_EQ(dumpRows("select Ref, Total from SalesInv"), "INV-00001|38.8800\n");
+    EXPECT_EQ(dumpRows("select Qty, Amount from SalesInvLine order by LineNo_"),
+              "3|36.0000\n|2.8800\n");
+    EXPECT_EQ(scalar("select Balance from CustAcct where Name = 'Bayside Cafe'").toString(),
+              "38.88");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Name = 'Mug'").toDouble(), 7.0);
+
+    // Corrected to four mugs: from the first cell, Tab to the quantity.
+    key(Qt::Key_L, Qt::AltModifier);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(grid->currentIndex().row(), 0);
+    key(Qt::Key_Tab);
+    type("4");
+    key(Qt::Key_Return);
+    prompt_.answers = {UserPrompt::Ok};
+    save();
+    EXPECT_EQ(dumpRows("select Qty, Amount from SalesInvLine where Qty is not null"),
+              "4|48.0000\n");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Name = 'Mug'").toDouble(), 6.0);
+
+    // Voided from the Others menu (Alt+H, V), confirmed twice.
+    prompt_.answers = {UserPrompt::Yes, UserPrompt::Yes};
+    whenOpen([] { key(Qt::Key_V); });
+    key(Qt::Key_H, Qt::AltModifier);
+    QTest::qWait(200);
+    ASSERT_EQ(prompt_.errors.join('\n'), "");
+    EXPECT_EQ(prompt_.questions.last(), "Please confirm again that you want to void the invoice.");
+    EXPECT_EQ(scalar("select IsClosed from SalesInv").toString(), "T");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Name = 'Mug'").toDouble(), 10.0);
+    EXPECT_EQ(verified(), "");
+
+    // Printed, and written as a PDF file.
+    key(Qt::Key_P, Qt::AltModifier);
+    QTest::qWait(200);
+    ASSERT_EQ(printed.size(), 1);
+    const QString page = printed[0].PageText(0);
+    for (const char* expected : {"INV-00001", "Bayside Cafe", "VOID"})
+        EXPECT_TRUE(page.contains(expected)) << expected;
+    const QString pdf = dir_.filePath("INV-00001.pdf");
+    printed[0].WritePdf(pdf);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(5), "%PDF-");
+    EXPECT_EQ(verified(), "");
     EXPECT_EQ(prompt_.errors.join('\n'), "");
 }
 
