@@ -7,10 +7,10 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "core/PasswordHash.h"
+#include "framework/windows/MdiChild.h"
 #include "inventory/InventoryVerifier.h"
 #include "invoicing/InvoiceVerifier.h"
 #include "ledger/LedgerVerifier.h"
-#include "framework/windows/MdiChild.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -133,9 +134,17 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
         key(Qt::Key_N, Qt::AltModifier);
         waitForWindow(record);
     };
+    // Alt+O clicks Ok a moment after the key.
     const auto save = [&] {
+        auto* ok = activeWindow()->findChild<QPushButton*>("bbSave");
+        ASSERT_NE(ok, nullptr);
+        bool clicked = false;
+        const auto c = QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
         key(Qt::Key_O, Qt::AltModifier);
-        QTest::qWait(100);
+        for (int i = 0; i < 200 && !clicked; ++i)
+            QTest::qWait(10);
+        QObject::disconnect(c);
+        ASSERT_TRUE(clicked);
         ASSERT_EQ(prompt_.errors.join('\n'), "");
         ASSERT_EQ(verified(), "");
     };
@@ -245,7 +254,8 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
     prompt_.answers = {UserPrompt::Yes, UserPrompt::Yes};
     whenOpen([] { key(Qt::Key_V); });
     key(Qt::Key_H, Qt::AltModifier);
-    QTest::qWait(200);
+    for (int i = 0; i < 200 && prompt_.questions.size() < 4; ++i)
+        QTest::qWait(10);
     ASSERT_EQ(prompt_.errors.join('\n'), "");
     EXPECT_EQ(prompt_.questions.last(), "Please confirm again that you want to void the invoice.");
     EXPECT_EQ(scalar("select IsClosed from SalesInv").toString(), "T");
@@ -254,7 +264,8 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
 
     // Printed, and written as a PDF file.
     key(Qt::Key_P, Qt::AltModifier);
-    QTest::qWait(200);
+    for (int i = 0; i < 200 && printed.isEmpty(); ++i)
+        QTest::qWait(10);
     ASSERT_EQ(printed.size(), 1);
     const QString page = printed[0].PageText(0);
     for (const char* expected : {"INV-00001", "Bayside Cafe", "VOID"})
@@ -267,7 +278,5 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
     EXPECT_EQ(verified(), "");
     EXPECT_EQ(prompt_.errors.join('\n'), "");
 }
-
-
 
 } // namespace
