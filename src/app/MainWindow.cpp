@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -85,6 +86,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Title);
     setWindowIcon(QIcon::fromTheme(QStringLiteral("view-bank")));
+    qApp->installEventFilter(this);
 
     toolPanel_ = new QTabWidget;
     toolPanel_->setObjectName(QStringLiteral("pcToolBar"));
@@ -357,6 +359,27 @@ void TfrmMain::ReopenLastDataFile() {
     DisableCommands();
     SetStatusText(kReady);
     emit StartUpFinished();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // An Alt letter both the menu bar and the active window have is
+    // ambiguous to Qt: it opens the menu, and a button only takes the focus.
+    // The window that has the letter gets it, as a dialog would.
+    if (event->type() != QEvent::Shortcut || QApplication::activeWindow() != this ||
+        QApplication::activePopupWidget())
+        return QMainWindow::eventFilter(watched, event);
+    const auto* shortcut = static_cast<QShortcutEvent*>(event);
+    const QKeySequence& keys = shortcut->key();
+    QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+    auto* window = sub ? qobject_cast<TfrmMdiChild*>(sub->widget()) : nullptr;
+    const bool altLetter =
+        keys.count() == 1 && keys[0].keyboardModifiers() == Qt::AltModifier;
+    const bool contested =
+        watched == menuBar() ||
+        (shortcut->isAmbiguous() && window && window->isAncestorOf(qobject_cast<QWidget*>(watched)));
+    if (window && altLetter && contested && window->PressMnemonic(keys))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

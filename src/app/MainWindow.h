@@ -88,6 +88,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The active window's Alt letters come before the menu bar's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void ReopenLastDataFile();

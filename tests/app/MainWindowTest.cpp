@@ -4,8 +4,19 @@
 #include "ModalDialogs.h"
 #include "core/Settings.h"
 #include "core/dmUser.h"
+#include "framework/WhereDef.h"
+#include "framework/windows/FilterDialog.h"
+#include "framework/windows/ListDialog.h"
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
+#include "invoicing/CashDocBO.h"
+#include "invoicing/MemoBO.h"
+#include "invoicing/TradeInvBO.h"
+#include "invoicing/windows/CashDocWindow.h"
+#include "invoicing/windows/DueDateDialog.h"
+#include "invoicing/windows/InvoiceDialogs.h"
+#include "printing/PrintForm.h"
+#include "printing/windows/SelectReportFormDialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -283,8 +294,55 @@ TEST_F(MainWindowTest, EveryMenuAndWindowHasUniqueAltLetters) {
             if (!window)
                 continue;
             EXPECT_EQ(DuplicateMnemonics(window), QStringList());
+            // Its pop-up menus: "Others ..." and a grid's line menu, and
+            // the actions a widget pops up as its context menu.
+            for (const QMenu* menu : window->findChildren<QMenu*>())
+                EXPECT_EQ(DuplicateMnemonics(menu->actions()), QStringList())
+                    << qPrintable(menu->parentWidget()->objectName());
+            for (const QWidget* w : window->findChildren<QWidget*>())
+                if (w->contextMenuPolicy() == Qt::ActionsContextMenu)
+                    EXPECT_EQ(DuplicateMnemonics(w->actions()), QStringList())
+                        << qPrintable(w->objectName());
             main_->CloseAllChildren();
         }
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+}
+
+// The dialogs the windows open, each over a document of its kind.
+TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
+    TboSalesInv invoice;
+    invoice.StartAppend();
+    TboCreditMemo memo;
+    memo.StartAppend();
+    TboCashReceipt receipt;
+    receipt.StartAppend();
+    TboCashDisburse disbursement;
+    disbursement.StartAppend();
+    struct Report : TrptDM {
+        Report() : TrptDM(1) {}
+        void BindSource() override {}
+    } report;
+    TWhereDef where;
+    const std::pair<const char*, std::function<QDialog*()>> dialogs[] = {
+        {"custom fields", [&] { return new TdlgCustomFields(invoice.Table); }},
+        {"attention", [&] { return new TdlgAttnTo(invoice.Table); }},
+        {"due date", [&] { return new TdlgDueDate(invoice.Table); }},
+        {"line taxable", [&] { return new TdlgLineTaxable(invoice.tblLine); }},
+        {"line cost of goods", [&] { return new TdlgLineCog(invoice.tblLine); }},
+        {"payment history", [&] { return new TdlgPaymentHistory(invoice); }},
+        {"applied history", [&] { return new TdlgAppliedHistory(memo); }},
+        {"open invoices",
+         [&] { return new TdlgOpenDocuments(receipt, "Open", "Open Credit &Memos"); }},
+        {"open bills",
+         [&] { return new TdlgOpenDocuments(disbursement, "Open", "Open Debit &Memos"); }},
+        {"select report form", [&] { return new TfrmSelectReportForm(1, &report); }},
+        {"filter", [&] { return new TdlgFilter(where); }},
+        {"pick list", [] { return new TfrmListDlg; }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        std::unique_ptr<QDialog> dialog(make());
+        EXPECT_EQ(DuplicateMnemonics(dialog.get()), QStringList()) << name;
+    }
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
 }
 

@@ -176,6 +176,26 @@ TEST_F(TradeInvTest, VoidReturnsTheStockAndClosesTheInvoice) {
     verifiersClean();
 }
 
+// A tax line's amount goes with the void: the closed invoice bills nothing.
+TEST_F(TradeInvTest, VoidZeroesATaxLineToo) {
+    start(*sales_, {{Service, 2}});
+    DataSet& l = sales_->tblLine;
+    l.Append();
+    l.FieldByName("ItemId").setValue(int(Vat));
+    l.Post();
+    sales_->Save();
+    const int id = sales_->Table.FieldByName("Id").asInteger();
+    sales_->Load(id);
+    ASSERT_NE(sales_->Table.FieldByName("Total").asMoney(), Money());
+    sales_->VoidInvoice();
+    sales_->Save();
+    EXPECT_EQ(dump("select Total, IsClosed from SalesInv"), "0.0000|T\n");
+    EXPECT_EQ(scalar("select Balance from CustAcct where Id = 1").value<Money>().toString(2),
+              "0.00");
+    EXPECT_EQ(dump("select count(*) from Taxable where SourceKind = 1"), "0\n");
+    verifiersClean();
+}
+
 // A customer over the limit: voiding an invoice or lowering it does not ask
 // the credit question (it owes less after the save); raising it does.
 TEST_F(TradeInvTest, CreditQuestionOnlyWhenTheSaveRaisesWhatIsOwed) {

@@ -155,6 +155,30 @@ TLookupComboBox::TLookupComboBox(QWidget* parent) : QComboBox(parent) {
     setMinimumContentsLength(16);
 }
 
+void TLookupComboBox::keyPressEvent(QKeyEvent* event) {
+    const bool searching =
+        typed_.isValid() && typed_.elapsed() < QApplication::keyboardInputInterval();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && searching) {
+        // As the closed box searches: in the list, from the current entry.
+        QAbstractItemView* list = view();
+        list->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()));
+        const int before = list->currentIndex().row();
+        list->keyboardSearch(QStringLiteral(" "));
+        typed_.restart();
+        const int row = list->currentIndex().row();
+        if (row >= 0 && row != before) {
+            setCurrentIndex(row);
+            emit activated(row);
+        }
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        typed_.restart();
+    QComboBox::keyPressEvent(event);
+}
+
 void TLookupComboBox::SetRowsFunction(TLookupRowsFunction rows) {
     rowsFunction_ = std::move(rows);
     ReloadRows();
@@ -269,30 +293,6 @@ void TLookupComboBox::hidePopup() {
     hideRefusedRows(false);
 }
 
-// Typing a name picks the first entry that starts with what was typed in
-// quick succession, blanks included ("Sales Tax Payable"): a blank only
-// opens the list when nothing is being typed.
-void TLookupComboBox::keyPressEvent(QKeyEvent* event) {
-    const QString text = event->text();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    const bool typing = !search_.isEmpty() && searchTimer_.isValid() &&
-                        searchTimer_.elapsed() < QApplication::keyboardInputInterval();
-    if (plain && text.size() == 1 && text.at(0).isPrint() && (text != u" " || typing)) {
-        search_ = typing ? search_ + text : text;
-        searchTimer_.restart();
-        for (int i = 0; i < count(); ++i)
-            if (itemText(i).startsWith(search_, Qt::CaseInsensitive)) {
-                if (i != currentIndex()) {
-                    setCurrentIndex(i);
-                    emit activated(i);
-                }
-                break;
-            }
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
 
 // ---- TDateEdit ----
 

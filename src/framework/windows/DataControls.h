@@ -49,6 +49,8 @@ public:
     void hidePopup() override;
 
 protected:
+    // A space typed within a search is part of the name looked for ("Sales
+    // Tax"); otherwise Space opens the list.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -61,8 +63,7 @@ private:
     TLookupRows rows_;
     QStringList listColumns_;
     bool allowEmpty_ = false;
-    QString search_; // what was typed in quick succession
-    QElapsedTimer searchTimer_;
+    QElapsedTimer typed_; // since the last letter of a search
 };
 
 // A group of radio buttons in a titled frame, one button per value; the

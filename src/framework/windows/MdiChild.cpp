@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
@@ -44,6 +46,46 @@ TfrmMdiChild::TfrmMdiChild(QWidget* parent) : QWidget(parent) {
         [this] { SwitchTabPage(-1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { SwitchTabPage(1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { SwitchTabPage(-1); });
+}
+
+bool TfrmMdiChild::PressMnemonic(const QKeySequence& keys) {
+    const auto is = [&keys](const QString& text) { return QKeySequence::mnemonic(text) == keys; };
+    const auto usable = [](const QWidget* w) { return w && w->isVisible() && w->isEnabled(); };
+    const auto focus = [](QWidget* w) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->setFocus(Qt::ShortcutFocusReason);
+    };
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!usable(w))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && is(button->text())) {
+            focus(button);
+            button->animateClick();
+            return true;
+        }
+        if (auto* label = qobject_cast<QLabel*>(w);
+            label && usable(label->buddy()) && is(label->text())) {
+            focus(label->buddy());
+            if (auto* button = qobject_cast<QAbstractButton*>(label->buddy()))
+                button->animateClick();
+            return true;
+        }
+        if (auto* box = qobject_cast<QGroupBox*>(w); box && is(box->title())) {
+            for (QWidget* field : box->findChildren<QWidget*>())
+                if (usable(field) && (field->focusPolicy() & Qt::TabFocus)) {
+                    field->setFocus(Qt::ShortcutFocusReason);
+                    break;
+                }
+            return true;
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i) && tabs->isTabEnabled(i) && is(tabs->tabText(i))) {
+                    tabs->setCurrentIndex(i);
+                    return true;
+                }
+    }
+    return false;
 }
 
 bool TfrmMdiChild::SwitchTabPage(int step) {

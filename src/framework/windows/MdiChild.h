@@ -58,6 +58,14 @@ public:
     // and Ctrl+PageUp back. Returns whether there were pages to switch.
     bool SwitchTabPage(int step);
 
+    // Presses the Alt letter of this window as its control's mnemonic does:
+    // a button is clicked, a label's buddy takes the focus, a group box's
+    // first field takes it, a tab page comes to the front. Only controls the
+    // user sees count. Returns whether the window has that letter. The main
+    // window calls it so that the active window's letters come before the
+    // menu bar's (a letter the window has not opens the menu).
+    bool PressMnemonic(const QKeySequence& keys);
+
 signals:
     void StatusTextChanged(const QString& text);
 

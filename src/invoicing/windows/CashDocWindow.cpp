@@ -252,7 +252,7 @@ TfrmCashDoc::TfrmCashDoc(const TCashWindowKind& kind, QWidget* parent)
         [this] { SaveForCommand(); });
     QToolButton* others = print_->MakeOthersButton(pnlData);
     QMenu* menu = others->menu();
-    miSourceDocument = new QAction(QStringLiteral("&Source Document"), menu);
+    miSourceDocument = new QAction(QStringLiteral("Source &Document"), menu);
     menu->insertAction(menu->actions().value(0), miSourceDocument);
     menu->addAction(QStringLiteral("Custom &Fields"), this, &TfrmCashDoc::CustomFieldsClick);
     footer->addWidget(bbPrint);
@@ -426,7 +426,7 @@ TdlgOpenDocuments::TdlgOpenDocuments(TboCashDoc& document, const QString& title,
     auto* buttons = new QHBoxLayout;
     bbSelectAll = new QPushButton(QStringLiteral("&Select All"), this);
     bbAdd = new QPushButton(QStringLiteral("&Add"), this);
-    bbCancel = new QPushButton(QStringLiteral("C&ancel"), this);
+    bbCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     bbAdd->setAutoDefault(false);
     bbCancel->setAutoDefault(false);
     bbSelectAll->setAutoDefault(false);

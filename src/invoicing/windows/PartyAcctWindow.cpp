@@ -80,7 +80,7 @@ TfrmPartyAcct::TfrmPartyAcct(const PartyKind& kind, QWidget* parent) : TfrmBO(pa
     top->addWidget(cbIsActive, 0, 2, Qt::AlignRight);
     top->addWidget(new QLabel(QStringLiteral("Printed Name:"), pnlData), 1, 0);
     top->addWidget(edPrintedName, 1, 1, 1, 2);
-    btnOpening = new QPushButton(QStringLiteral("O&pening .."), pnlData);
+    btnOpening = new QPushButton(QStringLiteral("Op&ening .."), pnlData);
     btnOpening->setObjectName(QStringLiteral("btnOpening"));
     btnOpening->setAutoDefault(false);
     top->addWidget(btnOpening, 1, 3);

@@ -1,0 +1,282 @@
+// A new user's first day, from the keyboard alone: the keys go to whatever
+// has the focus (or the open pop-up menu), as they do for the user, and the
+// data file is checked, and verified, after each step.
+#include "DataFileFixture.h"
+#include "RecordingPrintOutput.h"
+#include "ScriptedPrompt.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "core/PasswordHash.h"
+#include "framework/windows/MdiChild.h"
+#include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
+#include "ledger/LedgerVerifier.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::dumpRows;
+
+// Where the keys go: the open pop-up menu, else the focus.
+QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::focusWidget();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* target = keyTarget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, k, m);
+    QTest::qWait(20); // mnemonics click after a short animation
+}
+void type(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* target = keyTarget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClicks(target, QString(c));
+        QCoreApplication::processEvents();
+    }
+}
+
+// Picks an entry of a closed drop-down by typing its first letters, after
+// the pause that starts a new search.
+void choose(const QString& text) {
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    type(text);
+}
+
+class KeyboardDay : public testsupport::DataFileTest, public TRecordingPrintOutput {
+protected:
+    void SetUp() override {
+        DataFileTest::SetUp();
+        program_ = std::make_unique<TProgram>();
+        setPrintOutput(this); // after the program's own
+        main_ = std::make_unique<TfrmMain>();
+        main_->ReopenOnFirstShow = false;
+        execSql("insert into User_ (Id, Version, UserId, Name, Password_, IsSuper, IsActive) "
+                "values (501, 1, 'boss', 'boss', :Password, 'T', 'T')",
+                {{"Password", PasswordHash::hash("pw")}});
+        dmApp->Login("boss", "pw");
+        main_->EnableCommandsByRights();
+        main_->show();
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    }
+    void TearDown() override {
+        main_->CloseAllChildren();
+        main_.reset();
+        program_.reset();
+        DataFileTest::TearDown();
+    }
+
+    testsupport::ScriptedPrompt prompt_;
+    std::unique_ptr<TProgram> program_;
+    std::unique_ptr<TfrmMain> main_;
+};
+
+// Runs `then` once a pop-up menu or a modal dialog is open (a button's
+// mnemonic opens it a moment after the key, and it runs its own loop).
+void whenOpen(std::function<void()> then) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, then] {
+        if (!QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start();
+}
+
+QString focusName() {
+    QWidget* w = keyTarget();
+    return w ? w->objectName() : QString();
+}
+
+TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
+    const auto verified = [] {
+        QStringList problems = TLedgerVerifier().Run();
+        problems << TInventoryVerifier().Run() << TInvoiceVerifier().Run();
+        return problems.join('\n');
+    };
+    const auto activeWindow = [this]() -> QWidget* {
+        QMdiSubWindow* sub = main_->MdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    };
+    const auto waitForWindow = [&](const QString& title) {
+        for (int i = 0; i < 200 && (!activeWindow() || activeWindow()->windowTitle() != title); ++i)
+            QTest::qWait(10);
+        ASSERT_NE(activeWindow(), nullptr);
+        ASSERT_EQ(activeWindow()->windowTitle(), title);
+    };
+    // A menu of the menu bar, its command, then New in the list it opens.
+    const auto newRecord = [&](Qt::Key menu, Qt::Key command, const QString& list,
+                               const QString& record) {
+        key(menu, Qt::AltModifier);
+        key(command);
+        waitForWindow(list);
+        key(Qt::Key_N, Qt::AltModifier);
+        waitForWindow(record);
+    };
+    // Alt+O clicks Ok a moment after the key.
+    const auto save = [&] {
+        auto* ok = activeWindow()->findChild<QPushButton*>("bbSave");
+        ASSERT_NE(ok, nullptr);
+        bool clicked = false;
+        const auto c = QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
+        key(Qt::Key_O, Qt::AltModifier);
+        for (int i = 0; i < 200 && !clicked; ++i)
+            QTest::qWait(10);
+        QObject::disconnect(c);
+        ASSERT_TRUE(clicked);
+        ASSERT_EQ(prompt_.errors.join('\n'), "");
+        ASSERT_EQ(verified(), "");
+    };
+
+    // The people: a customer and a vendor.
+    newRecord(Qt::Key_S, Qt::Key_C, "Customers", "Customer");
+    ASSERT_EQ(focusName(), "edName");
+    type("Bayside Cafe");
+    save();
+    EXPECT_EQ(scalar("select count(*) from CustAcct where Name = 'Bayside Cafe'").toInt(), 1);
+    newRecord(Qt::Key_P, Qt::Key_V, "Vendors", "Vendor");
+    type("Harbor Supply");
+    save();
+    EXPECT_EQ(scalar("select count(*) from VendAcct where Name = 'Harbor Supply'").toInt(), 1);
+
+    // A mug kept in stock and the sales tax.
+    newRecord(Qt::Key_I, Qt::Key_I, "Items", "Item");
+    type("Mug");
+    key(Qt::Key_Tab);
+    choose("Inv"); // Inventory Product
+    key(Qt::Key_Tab);
+    key(Qt::Key_S, Qt::AltModifier);
+    type("12");
+    key(Qt::Key_P, Qt::AltModifier);
+    type("5");
+    save();
+    EXPECT_EQ(dumpRows("select Kind, SalesPrice, CostPrice from ItemAcct where Name = 'Mug'"),
+              "2|12.0000|5.0000\n");
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(focusName(), "edName");
+    type("Sales Tax");
+    key(Qt::Key_Tab);
+    choose("Tax");
+    key(Qt::Key_E, Qt::AltModifier); // the percentage in place of the price
+    type("8");
+    save();
+    EXPECT_EQ(dumpRows("select i.Kind, i.Perc, a.Name from ItemAcct i join GLAcct a on a.Id = "
+                       "i.SalesAcctId where i.Name = 'Sales Tax'"),
+              "6|8|Sales Tax Payable\n");
+
+    // The bill: ten mugs at 5.00 under the vendor's own number.
+    newRecord(Qt::Key_P, Qt::Key_I, "Purchase Invoices", "Purchase Invoice");
+    ASSERT_EQ(focusName(), "edRef");
+    type("h-100");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return); // today
+    choose("Harbor");
+    key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(focusName(), "grdLine");
+    key(Qt::Key_Return); // the first line
+    type("Mug");
+    key(Qt::Key_Tab);
+    type("10");
+    key(Qt::Key_Tab);
+    save();
+    EXPECT_EQ(dumpRows("select p.Ref, p.Total, v.Balance from PurcInv p join VendAcct v on v.Id = "
+                       "p.VendAcctId"),
+              "h-100|50.0000|50.0000\n");
+    EXPECT_EQ(dumpRows("select QtyOnHand, Balance from ItemAcct where Name = 'Mug'"),
+              "10|50.0000\n");
+
+    // The sale: three mugs and the tax on them; a new customer has no
+    // credit limit yet, so the save asks.
+    newRecord(Qt::Key_S, Qt::Key_I, "Sales Invoices", "Sales Invoice");
+    ASSERT_EQ(focusName(), "edRef");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    choose("Bay");
+    key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(focusName(), "grdLine");
+    auto* grid = activeWindow()->findChild<QTableView*>("grdLine");
+    ASSERT_NE(grid, nullptr);
+    key(Qt::Key_Return);
+    type("Mug");
+    key(Qt::Key_Tab);
+    type("3");
+    for (int i = 0; i < 8 && grid->currentIndex().row() == 0; ++i)
+        key(Qt::Key_Return);
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+    type("Sales Tax"); // its base proposed: the mugs above
+    key(Qt::Key_Tab);
+    prompt_.answers = {UserPrompt::Ok};
+    save();
+    EXPECT_EQ(prompt_.questions.value(0).section('\n', 0, 0),
+              "Credit limit exceeded! Proceed anyway?");
+    EXPECT_EQ(dumpRows("select Ref, Total from SalesInv"), "INV-00001|38.8800\n");
+    EXPECT_EQ(dumpRows("select Qty, Amount from SalesInvLine order by LineNo_"),
+              "3|36.0000\n|2.8800\n");
+    EXPECT_EQ(scalar("select Balance from CustAcct where Name = 'Bayside Cafe'").toString(),
+              "38.88");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Name = 'Mug'").toDouble(), 7.0);
+
+    // Corrected to four mugs: from the first cell, Tab to the quantity.
+    key(Qt::Key_L, Qt::AltModifier);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(grid->currentIndex().row(), 0);
+    key(Qt::Key_Tab);
+    type("4");
+    key(Qt::Key_Return);
+    prompt_.answers = {UserPrompt::Ok};
+    save();
+    EXPECT_EQ(dumpRows("select Qty, Amount from SalesInvLine where Qty is not null"),
+              "4|48.0000\n");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Name = 'Mug'").toDouble(), 6.0);
+
+    // Voided from the Others menu (Alt+H, V), confirmed twice.
+    prompt_.answers = {UserPrompt::Yes, UserPrompt::Yes};
+    whenOpen([] { key(Qt::Key_V); });
+    key(Qt::Key_H, Qt::AltModifier);
+    for (int i = 0; i < 200 && prompt_.questions.size() < 4; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(prompt_.errors.join('\n'), "");
+    EXPECT_EQ(prompt_.questions.last(), "Please confirm again that you want to void the invoice.");
+    EXPECT_EQ(scalar("select IsClosed from SalesInv").toString(), "T");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Name = 'Mug'").toDouble(), 10.0);
+    EXPECT_EQ(verified(), "");
+
+    // Printed, and written as a PDF file.
+    key(Qt::Key_P, Qt::AltModifier);
+    for (int i = 0; i < 200 && printed.isEmpty(); ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(printed.size(), 1);
+    const QString page = printed[0].PageText(0);
+    for (const char* expected : {"INV-00001", "Bayside Cafe", "VOID"})
+        EXPECT_TRUE(page.contains(expected)) << expected;
+    const QString pdf = dir_.filePath("INV-00001.pdf");
+    printed[0].WritePdf(pdf);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(5), "%PDF-");
+    EXPECT_EQ(verified(), "");
+    EXPECT_EQ(prompt_.errors.join('\n'), "");
+}
+
+} // namespace
