@@ -8,6 +8,25 @@
 
 #include <cmath>
 
+int TReportTable::AddHeadingRow(const QStringList& headings, int firstRight) {
+    const int r = AddRow();
+    for (int i = 0; i < headings.size(); ++i) {
+        TReportCell& c = Cell(r, i);
+        c.Text = headings[i];
+        c.Bold = c.Underline = true;
+        c.Alignment = i >= firstRight ? TReportCell::Align::Right : TReportCell::Align::Left;
+    }
+    return r;
+}
+
+void TReportTable::SetAmount(int row, int column, Money amount, bool bold) {
+    TReportCell& c = Cell(row, column);
+    c.Text = FormatAmount(amount);
+    c.Value = amount;
+    c.Alignment = TReportCell::Align::Right;
+    c.Bold = bold;
+}
+
 QString FormatAmount(Money amount) {
     return amount.format(2, true);
 }

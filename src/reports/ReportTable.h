@@ -51,6 +51,11 @@ struct TReportTable {
         return int(Rows.size()) - 1;
     }
     TReportCell& Cell(int row, int column) { return Rows[row].Cells[column]; }
+    // Appends a row of column headings, bold and underlined, those from
+    // `firstRight` on right-aligned (the amount columns); returns its index.
+    int AddHeadingRow(const QStringList& headings, int firstRight);
+    // An amount cell: the formatted text, the value behind it, right-aligned.
+    void SetAmount(int row, int column, Money amount, bool bold = false);
 };
 
 // Currency with two decimals and thousands separators, as the statements show

@@ -225,13 +225,7 @@ TReportTable TdmAge::ToReportTable() const {
     t.Clear(1 + BucketCount + 1);
     QStringList headings{side_.PartyHeading};
     headings << side_.BucketHeadings << QStringLiteral("All");
-    int r = t.AddRow();
-    for (int i = 0; i < headings.size(); ++i) {
-        TReportCell& c = t.Cell(r, i);
-        c.Text = headings[i];
-        c.Bold = c.Underline = true;
-        c.Alignment = i > 0 ? TReportCell::Align::Right : TReportCell::Align::Left;
-    }
+    int r = t.AddHeadingRow(headings, 1);
     for (const TSummaryRow& row : summary_) {
         const bool total = row.PartyId == 0;
         r = t.AddRow();
@@ -240,11 +234,7 @@ TReportTable TdmAge::ToReportTable() const {
         name.Bold = total;
         for (int b = 0; b <= BucketCount; ++b) {
             const Money m = b < BucketCount ? row.Buckets[size_t(b)] : row.All();
-            TReportCell& c = t.Cell(r, 1 + b);
-            c.Text = FormatAmount(m);
-            c.Value = m;
-            c.Alignment = TReportCell::Align::Right;
-            c.Bold = total;
+            t.SetAmount(r, 1 + b, m, total);
         }
     }
     return t;
@@ -299,19 +289,9 @@ TReportTable TdmAge::DetailsToReportTable(int partyId, int bucket) {
                                side_.PartyHeading,           QStringLiteral("Source"),
                                QStringLiteral("Reference"),  QStringLiteral("Total"),
                                QStringLiteral("Amount Due"), QStringLiteral("Days")};
-    int r = t.AddRow();
-    for (int i = 0; i < headings.size(); ++i) {
-        TReportCell& c = t.Cell(r, i);
-        c.Text = headings[i];
-        c.Bold = c.Underline = true;
-        c.Alignment = i >= 5 ? TReportCell::Align::Right : TReportCell::Align::Left;
-    }
+    int r = t.AddHeadingRow(headings, 5);
     auto amount = [&](int row, int column, Money m, bool bold = false) {
-        TReportCell& c = t.Cell(row, column);
-        c.Text = FormatAmount(m);
-        c.Value = m;
-        c.Alignment = TReportCell::Align::Right;
-        c.Bold = bold;
+        t.SetAmount(row, column, m, bold);
     };
     Money due;
     for (const TDocument& d : docs) {

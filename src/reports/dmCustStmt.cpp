@@ -297,19 +297,9 @@ TReportTable TdmCustStmt::ToReportTable() {
                  : QStringList{QStringLiteral("Debit"), QStringLiteral("Credit"),
                                QStringLiteral("Balance")};
     t.Clear(5);
-    int r = t.AddRow();
-    for (int i = 0; i < headings.size(); ++i) {
-        TReportCell& c = t.Cell(r, i);
-        c.Text = headings[i];
-        c.Bold = c.Underline = true;
-        c.Alignment = i >= 2 ? TReportCell::Align::Right : TReportCell::Align::Left;
-    }
+    int r = t.AddHeadingRow(headings, 2);
     auto amount = [&](int row, int column, Money m, bool bold = false) {
-        TReportCell& c = t.Cell(row, column);
-        c.Text = FormatAmount(m);
-        c.Value = m;
-        c.Alignment = TReportCell::Align::Right;
-        c.Bold = bold;
+        t.SetAmount(row, column, m, bold);
     };
     for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
         r = t.AddRow();

@@ -207,19 +207,9 @@ TReportTable TdmTaxableJournal::ToReportTable() {
     const QStringList headings{QStringLiteral("Date"),    QStringLiteral("Src"),
                                QStringLiteral("Src Ref"), QStringLiteral("Description"),
                                QStringLiteral("Taxable"), QStringLiteral("Tax")};
-    int r = t.AddRow();
-    for (int i = 0; i < headings.size(); ++i) {
-        TReportCell& c = t.Cell(r, i);
-        c.Text = headings[i];
-        c.Bold = c.Underline = true;
-        c.Alignment = i >= 4 ? TReportCell::Align::Right : TReportCell::Align::Left;
-    }
+    int r = t.AddHeadingRow(headings, 4);
     auto amount = [&](int row, int column, Money m, bool bold) {
-        TReportCell& c = t.Cell(row, column);
-        c.Text = FormatAmount(m);
-        c.Value = m;
-        c.Alignment = TReportCell::Align::Right;
-        c.Bold = bold;
+        t.SetAmount(row, column, m, bold);
     };
     const int current = qryTaxable.IsEmpty() ? 0 : qryTaxable.RecNo();
     qryTaxable.DisableControls();
