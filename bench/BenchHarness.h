@@ -155,4 +155,39 @@ struct RowCounts {
     }
 };
 
+// A posting document whose save is timed step by step: its checks, its
+// stamps, the posting stated, the parts' plan up to its own rows (stock
+// moves under the items' locks, the ledger transaction checked), and its
+// rows; the rest of a save is the parts' write, the number and the commit.
+template <class Document> class TimedSave : public Document {
+public:
+    using clock = std::chrono::steady_clock;
+    double validate = 0, prepare = 0, build = 0, plan = 0, post = 0;
+
+    void ValidateForSave() override {
+        timed(validate, [this] { Document::ValidateForSave(); });
+    }
+    void PrepareForPost() override {
+        timed(prepare, [this] { Document::PrepareForPost(); });
+    }
+
+protected:
+    void BuildPosting() override {
+        timed(build, [this] { Document::BuildPosting(); });
+        planStart_ = clock::now();
+    }
+    void DoPost() override {
+        plan += std::chrono::duration<double>(clock::now() - planStart_).count();
+        timed(post, [this] { Document::DoPost(); });
+    }
+
+private:
+    clock::time_point planStart_;
+    template <typename F> static void timed(double& total, F f) {
+        const auto start = clock::now();
+        f();
+        total += std::chrono::duration<double>(clock::now() - start).count();
+    }
+};
+
 } // namespace bench

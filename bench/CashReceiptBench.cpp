@@ -169,37 +169,7 @@ private:
     int stocked_ = 0;
 };
 
-// The receipt's save, step by step.
-class TimedReceipt : public TboCashReceipt {
-public:
-    using clock = std::chrono::steady_clock;
-    double validate = 0, prepare = 0, build = 0, plan = 0, post = 0;
-
-    void ValidateForSave() override {
-        timed(validate, [this] { TboCashReceipt::ValidateForSave(); });
-    }
-    void PrepareForPost() override {
-        timed(prepare, [this] { TboCashReceipt::PrepareForPost(); });
-    }
-
-protected:
-    void BuildPosting() override {
-        timed(build, [this] { TboCashReceipt::BuildPosting(); });
-        planStart_ = clock::now();
-    }
-    void DoPost() override {
-        plan += std::chrono::duration<double>(clock::now() - planStart_).count();
-        timed(post, [this] { TboCashReceipt::DoPost(); });
-    }
-
-private:
-    clock::time_point planStart_;
-    template <typename F> static void timed(double& total, F f) {
-        const auto start = clock::now();
-        f();
-        total += std::chrono::duration<double>(clock::now() - start).count();
-    }
-};
+using TimedReceipt = bench::TimedSave<TboCashReceipt>;
 
 // The floor: exactly the rows one receipt writes, statement by statement.
 class RawReceipt {

@@ -96,39 +96,7 @@ void setUp(TdmApp& data) {
     purchase.Save();
 }
 
-// The invoice's save, step by step.
-class TimedSalesInv : public TboSalesInv {
-public:
-    using clock = std::chrono::steady_clock;
-    double validate = 0, prepare = 0, build = 0, plan = 0, post = 0;
-
-    void ValidateForSave() override {
-        timed(validate, [this] { TboSalesInv::ValidateForSave(); });
-    }
-    void PrepareForPost() override {
-        timed(prepare, [this] { TboSalesInv::PrepareForPost(); });
-    }
-
-protected:
-    // The posting stated, then the parts' plan (stock moves under the items'
-    // locks, the ledger transaction checked) up to the invoice's own rows.
-    void BuildPosting() override {
-        timed(build, [this] { TboSalesInv::BuildPosting(); });
-        planStart_ = clock::now();
-    }
-    void DoPost() override {
-        plan += std::chrono::duration<double>(clock::now() - planStart_).count();
-        timed(post, [this] { TboSalesInv::DoPost(); });
-    }
-
-private:
-    clock::time_point planStart_;
-    template <typename F> static void timed(double& total, F f) {
-        const auto start = clock::now();
-        f();
-        total += std::chrono::duration<double>(clock::now() - start).count();
-    }
-};
+using TimedSalesInv = bench::TimedSave<TboSalesInv>;
 
 // The floor: exactly the rows one invoice writes, statement by statement.
 class RawInvoice {

@@ -138,6 +138,15 @@ void loadTaxable(const ReportArgs& a, TdmTaxableJournal& tj) {
                    taxId, from, to);
 }
 
+// The source printed through the form's default template, as its window
+// prints it.
+template <class Form, class Source>
+report::TReportDocument printDefault(Form& form, Source& source) {
+    form.SetSource(&source);
+    form.UseDefaultTemplate();
+    return form.MakeDocument();
+}
+
 ReportResult taxableJournal(const ReportArgs& a) {
     TdmTaxableJournal tj;
     loadTaxable(a, tj);
@@ -149,9 +158,7 @@ report::TReportDocument printTaxableJournal(const ReportArgs& a) {
     TdmTaxableJournal tj;
     loadTaxable(a, tj);
     TrptTaxableJournal form;
-    form.SetSource(&tj);
-    form.UseDefaultTemplate();
-    return form.MakeDocument();
+    return printDefault(form, tj);
 }
 
 template <class Aging> ReportResult aging(const ReportArgs& a, const QString& name) {
@@ -225,9 +232,7 @@ report::TReportDocument printAccountJournal(const ReportArgs& a) {
     TdmAccountJournal j;
     loadJournal(a, j);
     TrptAccountJournal form;
-    form.SetSource(&j);
-    form.UseDefaultTemplate();
-    return form.MakeDocument();
+    return printDefault(form, j);
 }
 
 // Builds the statement of each customer asked for (one Id, or every customer
@@ -296,9 +301,7 @@ report::TReportDocument printCustomerStatement(const ReportArgs& a) {
     std::optional<report::TReportDocument> doc;
     forEachStatement(a, [&](TdmCustStmt& s) {
         TrptCustStmt form(s.ReportKind());
-        form.SetSource(&s);
-        form.UseDefaultTemplate();
-        report::TReportDocument one = form.MakeDocument();
+        report::TReportDocument one = printDefault(form, s);
         if (!doc)
             doc = std::move(one);
         else

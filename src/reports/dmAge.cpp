@@ -64,10 +64,13 @@ QString TdmAge::BucketLabel(int bucket) {
 }
 
 // The remaining balance of a document is summed per bucket by its date:
-// :D30 is the as-of day less 30 days, so a document of that day is 30 days old.
-QString TdmAge::invoiceSql(bool grouped, bool onePartyOnly) const {
+// :D30 is the as-of day less 30 days, so a document of that day is 30 days
+// old. Memos of kind 1 are cash refunds, settled when made; memos have no
+// due date.
+QString TdmAge::documentSql(bool memos, bool grouped, bool onePartyOnly) const {
     const QString due =
-        QStringLiteral("(coalesce(d.Total, 0) - d.AmountPaid - coalesce(d.Discount, 0))");
+        QStringLiteral("(coalesce(d.Total, 0) - d.%1 - coalesce(d.Discount, 0))")
+            .arg(memos ? QStringLiteral("AmountApplied") : QStringLiteral("AmountPaid"));
     QString sql;
     if (grouped)
         sql =
@@ -78,38 +81,14 @@ QString TdmAge::invoiceSql(bool grouped, bool onePartyOnly) const {
                            "sum(case when d.Date_ < :D90 then %2 else 0 end) ")
                 .arg(side_.PartyField, due);
     else
-        sql = QStringLiteral("select d.%1, p.Name, d.Id, d.Ref, d.Date_, d.DueDate, d.Total, %2 ")
-                  .arg(side_.PartyField, due);
-    sql += QStringLiteral("from %1 d join %2 p on p.Id = d.%3 "
-                          "where d.IsClosed = 'F' and d.Date_ < :ToDate")
-               .arg(side_.InvoiceTable, side_.PartyTable, side_.PartyField);
-    if (onePartyOnly)
-        sql += QStringLiteral(" and d.%1 = :PartyId").arg(side_.PartyField);
-    if (grouped)
-        sql += QStringLiteral(" group by d.%1, p.Name").arg(side_.PartyField);
-    return sql;
-}
-
-// Memos of kind 1 are cash refunds, settled when made.
-QString TdmAge::memoSql(bool grouped, bool onePartyOnly) const {
-    const QString due =
-        QStringLiteral("(coalesce(d.Total, 0) - d.AmountApplied - coalesce(d.Discount, 0))");
-    QString sql;
-    if (grouped)
-        sql =
-            QStringLiteral("select d.%1, p.Name, "
-                           "sum(case when d.Date_ >= :D30 then %2 else 0 end), "
-                           "sum(case when d.Date_ >= :D60 and d.Date_ < :D30 then %2 else 0 end), "
-                           "sum(case when d.Date_ >= :D90 and d.Date_ < :D60 then %2 else 0 end), "
-                           "sum(case when d.Date_ < :D90 then %2 else 0 end) ")
-                .arg(side_.PartyField, due);
-    else
-        sql = QStringLiteral("select d.%1, p.Name, d.Id, d.Ref, d.Date_, cast(null as timestamp), "
-                             "d.Total, %2 ")
-                  .arg(side_.PartyField, due);
-    sql += QStringLiteral("from %1 d join %2 p on p.Id = d.%3 "
-                          "where d.Kind <> 1 and d.IsClosed = 'F' and d.Date_ < :ToDate")
-               .arg(side_.MemoTable, side_.PartyTable, side_.PartyField);
+        sql = QStringLiteral("select d.%1, p.Name, d.Id, d.Ref, d.Date_, %2, d.Total, %3 ")
+                  .arg(side_.PartyField,
+                       memos ? QStringLiteral("cast(null as timestamp)") : QStringLiteral("d.DueDate"),
+                       due);
+    sql += QStringLiteral("from %1 d join %2 p on p.Id = d.%3 where %4d.IsClosed = 'F' and "
+                          "d.Date_ < :ToDate")
+               .arg(memos ? side_.MemoTable : side_.InvoiceTable, side_.PartyTable,
+                    side_.PartyField, memos ? QStringLiteral("d.Kind <> 1 and ") : QString());
     if (onePartyOnly)
         sql += QStringLiteral(" and d.%1 = :PartyId").arg(side_.PartyField);
     if (grouped)
@@ -123,7 +102,7 @@ QVector<TdmAge::TSummaryRow> TdmAge::sumBuckets(QDate asOf, int partyId) {
     Snapshot snap;
     for (const bool memos : {false, true}) {
         db::Statement& s =
-            sql_.get(memos ? memoSql(true, partyId != 0) : invoiceSql(true, partyId != 0));
+            sql_.get(documentSql(memos, true, partyId != 0));
         s.setParam(u"ToDate", asOf.addDays(1).startOfDay());
         s.setParam(u"D30", asOf.addDays(-30).startOfDay());
         s.setParam(u"D60", asOf.addDays(-60).startOfDay());
@@ -182,7 +161,7 @@ QVector<TdmAge::TDocument> TdmAge::Details(int partyId, int bucket) {
     Snapshot snap;
     for (const bool memos : {false, true}) {
         db::Statement& s =
-            sql_.get(memos ? memoSql(false, partyId != 0) : invoiceSql(false, partyId != 0));
+            sql_.get(documentSql(memos, false, partyId != 0));
         s.setParam(u"ToDate", asOf_.addDays(1).startOfDay());
         if (partyId != 0)
             s.setParam(u"PartyId", partyId);

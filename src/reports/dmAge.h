@@ -115,8 +115,7 @@ private:
     // The open documents as of the day summed into buckets per party (one
     // party, or all for 0), in no particular order.
     QVector<TSummaryRow> sumBuckets(QDate asOf, int partyId);
-    QString invoiceSql(bool grouped, bool onePartyOnly) const;
-    QString memoSql(bool grouped, bool onePartyOnly) const;
+    QString documentSql(bool memos, bool grouped, bool onePartyOnly) const;
 
     TSide side_;
     StatementCache sql_;
