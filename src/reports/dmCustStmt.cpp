@@ -371,3 +371,8 @@ TReportData TdmCustStmt::ToReportData() {
     }
     return d;
 }
+
+Money TdmCustStmt::AmountDue() {
+    const QVariant v = Table.FieldByName(QStringLiteral("Total")).value();
+    return v.isNull() ? Money() : v.value<Money>();
+}

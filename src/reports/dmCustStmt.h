@@ -35,6 +35,9 @@ public:
     // "Kind not supported!".
     void BuildStatement(int custAcctId, int kind, QDate toDate, QDate fromDate);
     bool IsBuilt() const { return built_; }
+    // What the statement's aging footer says is due (its "Total"): the
+    // statements of "all above zero" are those where it is above 0.
+    Money AmountDue();
 
     // Every customer's Id in name order: the customers a run of statements
     // for all goes through.

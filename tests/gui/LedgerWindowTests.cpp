@@ -179,17 +179,6 @@ TEST_F(LedgerWindows, TheGeneralLedgerListShowsBalancesAfterAPosting) {
         EXPECT_EQ(indentOf(w->Grid, at, 0), r.indent);
         EXPECT_EQ(indentOf(w->Grid, at, 1), r.indent);
     }
-
-    // A group has no journal of its own; account journals come later.
-    w->List->Locate({"Name"}, {"Expenses"});
-    w->miAccountJournal->trigger();
-    EXPECT_EQ(prompt_.errors, QStringList{"No details for account group!"});
-    w->List->Locate({"Name"}, {"Rent"});
-    w->miAccountJournal->trigger();
-    QTest::mouseClick(w->bbPrintJournal, Qt::LeftButton);
-    EXPECT_EQ(prompt_.messages,
-              (QStringList{"Function not implemented yet!", "Function not implemented yet!"}));
-    EXPECT_EQ(prompt_.errors.size(), 1);
 }
 
 TEST_F(LedgerWindows, TheLogListsCurrentPreviousAndDeletedVersions) {

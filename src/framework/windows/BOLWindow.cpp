@@ -290,18 +290,48 @@ void TfrmWithFilterBOL::FilterClick() {
     });
 }
 
-void TfrmBOL::AddJournalCommands(QPushButton*& printJournal, QAction*& accountJournal,
-                                 const std::function<void()>& onPrintJournal,
-                                 const std::function<void()>& onAccountJournal) {
-    printJournal = new QPushButton(QStringLiteral("&Print Journal"), pnlCommand);
-    printJournal->setObjectName(QStringLiteral("bbPrintJournal"));
-    if (auto* command = qobject_cast<QHBoxLayout*>(pnlCommand->layout()))
-        command->insertWidget(command->indexOf(bbNew), printJournal);
-    connect(printJournal, &QPushButton::clicked, this, onPrintJournal);
+TfrmBOL::TJournalCommands TfrmBOL::AddJournalCommands(int accountKind,
+                                                      const QString& printWindow,
+                                                      const QString& printCaption,
+                                                      const QString& accountCaption) {
+    TJournalCommands c;
+    c.PrintJournal = new QAction(printCaption, this);
+    c.PrintJournal->setObjectName(QStringLiteral("miPrintJournal"));
+    connect(c.PrintJournal, &QAction::triggered, this, [printWindow] {
+        Guarded([&] {
+            if (!dmWindows->OtherWindows.IsRegistered(printWindow))
+                throw Exception(Msg::NotImplemented);
+            dmWindows->OtherWindows.Acquire(printWindow)->ShowChild();
+        });
+    });
 
-    accountJournal = new QAction(QStringLiteral("&Account Journal"), this);
-    accountJournal->setObjectName(QStringLiteral("miAccountJournal"));
-    Grid->addAction(accountJournal);
+    c.AccountJournal = new QAction(accountCaption, this);
+    c.AccountJournal->setObjectName(QStringLiteral("miAccountJournal"));
+    Grid->addAction(c.AccountJournal);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(accountJournal, &QAction::triggered, this, onAccountJournal);
+    connect(c.AccountJournal, &QAction::triggered, this, [this, accountKind] {
+        Guarded([&] {
+            if (!Connected || !List || List->Query.IsEmpty())
+                return;
+            const int id = List->Query.FieldByName(QStringLiteral("Id")).asInteger();
+            const QString name = TAccountJournalViewer::WindowName;
+            if (!dmWindows->OtherWindows.IsRegistered(name))
+                throw Exception(Msg::NotImplemented);
+            auto* viewer =
+                dynamic_cast<TAccountJournalViewer*>(dmWindows->OtherWindows.Acquire(name));
+            if (!viewer)
+                throw Exception(Msg::NotImplemented);
+            viewer->ShowAccountJournal(accountKind, id);
+        });
+    });
+    return c;
+}
+
+QPushButton* TfrmBOL::AddCommandButton(QAction* action, const QString& objectName) {
+    auto* button = new QPushButton(action->text(), pnlCommand);
+    button->setObjectName(objectName);
+    if (auto* command = qobject_cast<QHBoxLayout*>(pnlCommand->layout()))
+        command->insertWidget(command->indexOf(bbNew), button);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
 }

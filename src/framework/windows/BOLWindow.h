@@ -15,6 +15,17 @@ class QToolButton;
 class TBusinessObjectList;
 class TbolWithFilter;
 
+// The window that shows one account's journal (registered among the other
+// windows as "TfrmAccountJournal"). ShowAccountJournal refuses what has no
+// journal (a group of the chart, an item that is not stocked) before it
+// shows anything.
+class TAccountJournalViewer {
+public:
+    static inline const QString WindowName = QStringLiteral("TfrmAccountJournal");
+    virtual ~TAccountJournalViewer() = default;
+    virtual void ShowAccountJournal(int accountKind, int accountId) = 0;
+};
+
 // The list window: a grid over the list named like the window (its item
 // name), acquired when the repository connects it and released when it is
 // destroyed. "&New" and "&Edit" open the record window of the same name;
@@ -68,11 +79,20 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // The journal commands of an account list: a "&Print Journal" button
-    // before New and an "&Account Journal" pop-up on the grid.
-    void AddJournalCommands(QPushButton*& printJournal, QAction*& accountJournal,
-                            const std::function<void()>& onPrintJournal,
-                            const std::function<void()>& onAccountJournal);
+    // The journal commands of an account list (account kind 0 general
+    // ledger, 1 customer, 2 vendor, 3 item): an "&Account Journal" pop-up on
+    // the grid that shows the current row's journal in the account journal
+    // window, and an action that opens the kind's print-journal window
+    // (`printWindow` of the other windows). Nothing happens on an empty list.
+    struct TJournalCommands {
+        QAction* PrintJournal = nullptr;
+        QAction* AccountJournal = nullptr;
+    };
+    TJournalCommands AddJournalCommands(int accountKind, const QString& printWindow,
+                                        const QString& printCaption,
+                                        const QString& accountCaption);
+    // A command button before "&New" that triggers the action.
+    QPushButton* AddCommandButton(QAction* action, const QString& objectName);
     // The layout of pnlFilter, for windows that add to it.
     class QHBoxLayout* filterLayout_ = nullptr;
 

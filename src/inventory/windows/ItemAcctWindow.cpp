@@ -508,24 +508,10 @@ TfrmItemAcctList::TfrmItemAcctList(QWidget* parent) : TfrmWithFilterBOL(parent) 
                 TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 100)});
     Grid->setColumnHidden(colBalance, true);
 
-    AddJournalCommands(bbPrintJournal, miAccountJournal, [this] { PrintJournalClick(); },
-                       [this] { AccountJournalClick(); });
-}
-
-void TfrmItemAcctList::PrintJournalClick() {
-    Guarded([] {
-        // The item journal printing window comes with the account journals.
-        userPrompt().inform(Msg::NotImplemented);
-    });
-}
-
-void TfrmItemAcctList::AccountJournalClick() {
-    Guarded([this] {
-        if (!Connected || !List || List->Query.IsEmpty())
-            return;
-        if (!IsStockedKind(List->Query.FieldByName(QStringLiteral("Kind")).asInteger()))
-            throw Exception(QStringLiteral("No details for non inventory item!"));
-        // The account journal window comes with the account journals.
-        userPrompt().inform(Msg::NotImplemented);
-    });
+    const TJournalCommands journal =
+        AddJournalCommands(3, QStringLiteral("TfrmPrintItemJournal"),
+                           QStringLiteral("&Print Journal"), QStringLiteral("&Account Journal"));
+    miPrintJournal = journal.PrintJournal;
+    miAccountJournal = journal.AccountJournal;
+    bbPrintJournal = AddCommandButton(miPrintJournal, QStringLiteral("bbPrintJournal"));
 }

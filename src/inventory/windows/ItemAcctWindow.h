@@ -109,11 +109,9 @@ public:
     explicit TfrmItemAcctList(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {680, 460}; }
 
-    void PrintJournalClick();
-    void AccountJournalClick();
-
     enum Column { colName, colKind, colDescription, colQtyOnHand, colBalance };
 
-    QPushButton* bbPrintJournal = nullptr;
+    QAction* miPrintJournal = nullptr;
     QAction* miAccountJournal = nullptr;
+    QPushButton* bbPrintJournal = nullptr;
 };

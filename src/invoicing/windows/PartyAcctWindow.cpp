@@ -1,6 +1,7 @@
 #include "invoicing/windows/PartyAcctWindow.h"
 
 #include "invoicing/OpenDocsBO.h"
+#include "invoicing/windows/CustStmtCommands.h"
 #include "invoicing/windows/OpenDocsDialog.h"
 
 #include "framework/BusinessObject.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -227,6 +229,18 @@ TfrmCustAcctList::TfrmCustAcctList(QWidget* parent) : TfrmWithFilterBOL(parent) 
     SetColumns({TGridColumn(QStringLiteral("Name"), QStringLiteral("Name"), 270),
                 TGridColumn(QStringLiteral("CreditLimit"), QStringLiteral("Credit Limit"), 120),
                 TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 120)});
+    const TJournalCommands journal =
+        AddJournalCommands(1, QStringLiteral("TfrmPrintCustJournal"),
+                           QStringLiteral("Print Account &Journal"), QStringLiteral("Account Journal"));
+    miPrintJournal = journal.PrintJournal;
+    miAccountJournal = journal.AccountJournal;
+    Statements = new TCustStmtCommands(this);
+    auto* others = new QMenu(this);
+    others->addAction(miPrintJournal);
+    others->addMenu(Statements->MakeMenu(others));
+    auto* showOthers = new QAction(QStringLiteral("&Others ..."), this);
+    bbOthers = AddCommandButton(showOthers, QStringLiteral("bbOthers"));
+    bbOthers->setMenu(others);
 }
 
 TfrmVendAcctList::TfrmVendAcctList(QWidget* parent) : TfrmWithFilterBOL(parent) {
@@ -234,4 +248,10 @@ TfrmVendAcctList::TfrmVendAcctList(QWidget* parent) : TfrmWithFilterBOL(parent) 
     SetColumns({TGridColumn(QStringLiteral("Name"), QStringLiteral("Name"), 270),
                 TGridColumn(QStringLiteral("CreditLimit"), QStringLiteral("Credit Limit"), 120),
                 TGridColumn(QStringLiteral("Balance"), QStringLiteral("Balance"), 120)});
+    const TJournalCommands journal =
+        AddJournalCommands(2, QStringLiteral("TfrmPrintVendJournal"),
+                           QStringLiteral("&Print Journal"), QStringLiteral("&Account Journal"));
+    miPrintJournal = journal.PrintJournal;
+    miAccountJournal = journal.AccountJournal;
+    bbPrintJournal = AddCommandButton(miPrintJournal, QStringLiteral("bbPrintJournal"));
 }

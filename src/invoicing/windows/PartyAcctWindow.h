@@ -4,7 +4,9 @@
 #include "framework/windows/BOWindow.h"
 
 struct PartyKind;
+class QAction;
 class QCheckBox;
+class TCustStmtCommands;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,14 +54,28 @@ public:
     explicit TfrmVendAcct(QWidget* parent = nullptr);
 };
 
+// The customers. "Account Journal" (pop-up) shows a customer's journal;
+// "&Others ..." offers "Print Account &Journal" and the statements of
+// account ("Print Customer &Statement").
 class TfrmCustAcctList : public TfrmWithFilterBOL {
     Q_OBJECT
 public:
     explicit TfrmCustAcctList(QWidget* parent = nullptr);
+
+    QAction* miPrintJournal = nullptr;
+    QAction* miAccountJournal = nullptr;
+    QPushButton* bbOthers = nullptr;
+    TCustStmtCommands* Statements = nullptr;
 };
 
+// The vendors. "&Account Journal" (pop-up) shows a vendor's journal; "&Print
+// Journal" prints the journals of many.
 class TfrmVendAcctList : public TfrmWithFilterBOL {
     Q_OBJECT
 public:
     explicit TfrmVendAcctList(QWidget* parent = nullptr);
+
+    QAction* miPrintJournal = nullptr;
+    QAction* miAccountJournal = nullptr;
+    QPushButton* bbPrintJournal = nullptr;
 };

@@ -27,29 +27,10 @@ TfrmGLAcctList::TfrmGLAcctList(QWidget* parent) : TfrmBOL(parent) {
     Grid->setItemDelegateForColumn(
         1, new TLevelIndentDelegate(30, TLevelIndentDelegate::Edge::Right, Grid));
 
-    AddJournalCommands(bbPrintJournal, miAccountJournal, [this] { PrintJournalClick(); },
-                       [this] { AccountJournalClick(); });
-}
-
-void TfrmGLAcctList::PrintJournalClick() {
-    Guarded([this] {
-        const QString name = QStringLiteral("TfrmPrintGLJournal");
-        if (!dmWindows->OtherWindows.IsRegistered(name)) {
-            userPrompt().inform(Msg::NotImplemented);
-            return;
-        }
-        dmWindows->OtherWindows.Acquire(name)->ShowChild();
-    });
-}
-
-void TfrmGLAcctList::AccountJournalClick() {
-    Guarded([this] {
-        auto* list = dynamic_cast<TbolGLAcct*>(List);
-        if (!Connected || !list || list->Query.IsEmpty())
-            return;
-        if (list->CurrentIsGroup())
-            throw Exception(QStringLiteral("No details for account group!"));
-        // The account journal window comes with the account journals.
-        userPrompt().inform(Msg::NotImplemented);
-    });
+    const TJournalCommands journal =
+        AddJournalCommands(0, QStringLiteral("TfrmPrintGLJournal"),
+                           QStringLiteral("&Print Journal"), QStringLiteral("&Account Journal"));
+    miPrintJournal = journal.PrintJournal;
+    miAccountJournal = journal.AccountJournal;
+    bbPrintJournal = AddCommandButton(miPrintJournal, QStringLiteral("bbPrintJournal"));
 }

@@ -16,9 +16,7 @@ public:
 
     QSize sizeHint() const override { return {600, 520}; }
 
-    void PrintJournalClick();
-    void AccountJournalClick();
-
-    QPushButton* bbPrintJournal = nullptr;
+    QAction* miPrintJournal = nullptr;
     QAction* miAccountJournal = nullptr;
+    QPushButton* bbPrintJournal = nullptr;
 };

@@ -10,16 +10,15 @@
 #include "reports/dmBS.h"
 #include "reports/dmPL.h"
 #include "reports/dmTB.h"
+#include "reports/windows/ReportGrid.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -227,23 +226,13 @@ void TfrmStatement::ExportCsvClick() {
     Guarded([this] {
         if (dm_->Rows().Rows.isEmpty())
             throw Exception(QStringLiteral("Data not available!"));
-        const QString name = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Export CSV"), windowTitle() + QStringLiteral(".csv"),
-            QStringLiteral("CSV files (*.csv);;All files (*)"));
-        if (!name.isEmpty())
-            ExportCsv(name);
+        // As data, the same as quillon-cli report --format csv.
+        SaveCsvAs(this, windowTitle() + QStringLiteral(".csv"), ReportDataToCsv(dm_->Data()));
     });
 }
 
 bool TfrmStatement::ExportCsv(const QString& fileName) {
-    QSaveFile f(fileName);
-    // As data, the same as quillon-cli report --format csv.
-    const QByteArray data = ReportDataToCsv(dm_->Data()).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        userPrompt().inform(QStringLiteral("Cannot write %1: %2").arg(fileName, f.errorString()));
-        return false;
-    }
-    return true;
+    return Guarded([&] { WriteCsvFile(fileName, ReportDataToCsv(dm_->Data())); });
 }
 
 TfrmTB::TfrmTB(QWidget* parent)

@@ -7,13 +7,12 @@
 #include "printing/PrintForm.h"
 #include "reports/ReportPrintForms.h"
 #include "reports/StockReportTable.h"
+#include "reports/windows/ReportGrid.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -89,27 +88,7 @@ void TfrmStockReport::RefreshClick() {
 }
 
 void TfrmStockReport::showRows() {
-    grdRows->clear();
-    grdRows->setColumnCount(rows_.ColumnCount);
-    const int headings = std::min(rows_.HeadingRows, int(rows_.Rows.size()));
-    QStringList labels;
-    for (int c = 0; c < rows_.ColumnCount; ++c)
-        labels << (headings > 0 ? rows_.Rows[0].Cells[c].Text : QString());
-    grdRows->setHorizontalHeaderLabels(labels);
-    grdRows->setRowCount(int(rows_.Rows.size()) - headings);
-    for (int r = headings; r < rows_.Rows.size(); ++r)
-        for (int c = 0; c < rows_.ColumnCount; ++c) {
-            const TReportCell& cell = rows_.Rows[r].Cells[c];
-            auto* item = new QTableWidgetItem(
-                cell.Level > 0 ? QString(cell.Level * 4, u' ') + cell.Text : cell.Text);
-            QFont f = item->font();
-            f.setBold(cell.Bold);
-            item->setFont(f);
-            item->setTextAlignment(
-                Qt::AlignVCenter |
-                (cell.Alignment == TReportCell::Align::Right ? Qt::AlignRight : Qt::AlignLeft));
-            grdRows->setItem(r - headings, c, item);
-        }
+    FillReportGrid(grdRows, rows_);
     grdRows->resizeColumnsToContents();
     grdRows->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 }
@@ -138,20 +117,10 @@ void TfrmStockReport::ExportCsvClick() {
     Guarded([this] {
         if (!loaded_)
             throw Exception(QStringLiteral("Data not available!"));
-        const QString name = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Export CSV"), QStringLiteral("Stock Report.csv"),
-            QStringLiteral("CSV files (*.csv);;All files (*)"));
-        if (!name.isEmpty())
-            ExportCsv(name);
+        SaveCsvAs(this, QStringLiteral("Stock Report.csv"), ReportToCsv(rows_));
     });
 }
 
 bool TfrmStockReport::ExportCsv(const QString& fileName) {
-    QSaveFile f(fileName);
-    const QByteArray data = ReportToCsv(rows_).toUtf8();
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        userPrompt().inform(QStringLiteral("Cannot write %1: %2").arg(fileName, f.errorString()));
-        return false;
-    }
-    return true;
+    return Guarded([&] { WriteCsvFile(fileName, ReportToCsv(rows_)); });
 }

@@ -11,14 +11,13 @@
 #include "printing/ReportKinds.h"
 #include "printing/windows/PrintCommands.h"
 #include "reports/dmTaxableJournal.h"
+#include "reports/windows/ReportGrid.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -184,14 +183,6 @@ void TfrmTaxableJournal::ExportCsvClick() {
         if (!dm_)
             return;
         const TReportData table = dm_->ToReportData(); // "Data not available!" before Refresh
-        const QString name = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Export CSV"), QStringLiteral("Taxable Journal.csv"),
-            QStringLiteral("CSV files (*.csv);;All files (*)"));
-        if (name.isEmpty())
-            return;
-        QSaveFile f(name);
-        const QByteArray data = ReportDataToCsv(table).toUtf8();
-        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-            throw Exception(QStringLiteral("Cannot write %1: %2").arg(name, f.errorString()));
+        SaveCsvAs(this, QStringLiteral("Taxable Journal.csv"), ReportDataToCsv(table));
     });
 }
