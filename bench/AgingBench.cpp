@@ -20,7 +20,11 @@
 //     total, paid, discount), every value read to the end;
 //   - TdmAccountJournal::OpenJournal of the AR control account over the whole
 //     range, beside the plain select of its ledger lines with the columns the
-//     journal shows, read to the end.
+//     journal shows, read to the end. The select states the plan the engine
+//     chooses once its index statistics are current (the transactions of the
+//     range, their lines by key): with the statistics of the empty template
+//     it intersects every transaction's lines with all the account's lines,
+//     which takes hours at this size.
 // --keep FILE keeps a copy of the books.
 #include "BenchHarness.h"
 
@@ -286,7 +290,8 @@ int main(int argc, char** argv) {
         "select t.Id, l.Version, t.Date_, t.SourceKind, t.SourceId, t.SourceRef, l.Description, "
         "l.LineNo_, l.Debit, l.Credit, l.PmtMethodId, l.PmtRef, l.Cleared from TransLine l join "
         "Trans t on t.Id = l.MasterId where l.AccountId = :AccountId and t.Date_ >= :FromDate "
-        "and t.Date_ < :ToDate order by t.Date_, t.Id");
+        "and t.Date_ < :ToDate plan sort (join (t index (Trans_Date_), l index (PK_TransLine))) "
+        "order by t.Date_, t.Id");
     qint64 lineRows = 0;
     const auto selectLines = [&] { lineRows = plainSelect(data, ledgerLines, journalParams); };
     TdmAccountJournal journal;
