@@ -20,11 +20,13 @@
 //     total, paid, discount), every value read to the end;
 //   - TdmAccountJournal::OpenJournal of the AR control account over the whole
 //     range, beside the plain select of its ledger lines with the columns the
-//     journal shows, read to the end. The select states the plan the engine
-//     chooses once its index statistics are current (the transactions of the
-//     range, their lines by key): with the statistics of the empty template
-//     it intersects every transaction's lines with all the account's lines,
-//     which takes hours at this size.
+//     journal shows, read to the end.
+// Both selects state the plans the engine chooses once its index statistics
+// are current (the documents' (IsClosed, Date_) index; the transactions of the
+// range and their lines by key). With the statistics of the empty template it
+// reads every document through the Date_ index, and it intersects every
+// transaction's lines with all of the account's lines, which takes hours at
+// this size.
 // --keep FILE keeps a copy of the books.
 #include "BenchHarness.h"
 
@@ -268,11 +270,13 @@ int main(int argc, char** argv) {
     const QVariantMap agingParams{{QStringLiteral("ToDate"), kAsOf.addDays(1).startOfDay()}};
     const QString openInvoices = QStringLiteral(
         "select d.CustAcctId, p.Name, d.Date_, d.Total, d.AmountPaid, d.Discount from SalesInv d "
-        "join CustAcct p on p.Id = d.CustAcctId where d.IsClosed = 'F' and d.Date_ < :ToDate");
+        "join CustAcct p on p.Id = d.CustAcctId where d.IsClosed = 'F' and d.Date_ < :ToDate "
+        "plan join (d index (SalesInv_ClosedDate), p index (PK_CustAcct))");
     const QString openMemos = QStringLiteral(
         "select d.CustAcctId, p.Name, d.Date_, d.Total, d.AmountApplied, d.Discount from "
         "CreditMemo d join CustAcct p on p.Id = d.CustAcctId where d.Kind <> 1 and d.IsClosed = "
-        "'F' and d.Date_ < :ToDate");
+        "'F' and d.Date_ < :ToDate plan join (d index (CreditMemo_ClosedDate), p index "
+        "(PK_CustAcct))");
     qint64 openRows = 0;
     const auto selectOpen = [&] {
         openRows = plainSelect(data, openInvoices, agingParams) +
