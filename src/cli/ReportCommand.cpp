@@ -15,6 +15,8 @@
 #include "reports/dmTaxableJournal.h"
 #include "util/DateRoutines.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -238,10 +240,11 @@ report::TReportDocument printAccountJournal(const ReportArgs& a) {
 // Builds the statement of each customer asked for (one Id, or every customer
 // in name order for "all", with --positive only those whose amount due is
 // above zero) and hands each to `each`.
-void forEachStatement(const ReportArgs& a, const std::function<void(TdmCustStmt&)>& each) {
+void forEachStatement(const ReportArgs& a,
+                      const std::function<void(TdmCustStmt&, int customerId)>& each) {
     a.allowOnly(QStringLiteral("statement"),
                 {QStringLiteral("customer"), QStringLiteral("type"), QStringLiteral("from"),
-                 QStringLiteral("to"), QStringLiteral("positive")});
+                 QStringLiteral("to"), QStringLiteral("positive"), QStringLiteral("each")});
     const QString which = a.text(QStringLiteral("customer")).toLower();
     const bool all = which == QLatin1String("all");
     bool ok = all;
@@ -266,14 +269,14 @@ void forEachStatement(const ReportArgs& a, const std::function<void(TdmCustStmt&
         s.BuildStatement(id, kind, to, from);
         if (!positive ||
             s.Table.FieldByName(QStringLiteral("Total")).value().value<Money>() > Money())
-            each(s);
+            each(s, id);
     }
 }
 
 ReportResult customerStatement(const ReportArgs& a) {
     ReportResult result;
     int count = 0;
-    forEachStatement(a, [&](TdmCustStmt& s) {
+    forEachStatement(a, [&](TdmCustStmt& s, int) {
         TReportTable t = s.ToReportTable();
         if (count++ == 0) {
             result = {t, s.ToReportData()};
@@ -299,7 +302,7 @@ ReportResult customerStatement(const ReportArgs& a) {
 // statements asked for in one document.
 report::TReportDocument printCustomerStatement(const ReportArgs& a) {
     std::optional<report::TReportDocument> doc;
-    forEachStatement(a, [&](TdmCustStmt& s) {
+    forEachStatement(a, [&](TdmCustStmt& s, int) {
         TrptCustStmt form(s.ReportKind());
         report::TReportDocument one = printDefault(form, s);
         if (!doc)
@@ -310,6 +313,43 @@ report::TReportDocument printCustomerStatement(const ReportArgs& a) {
     if (!doc)
         throw Exception(QStringLiteral("No statement to print!"));
     return *doc;
+}
+
+// A file name of --each: the pattern with {id} replaced by the customer's Id
+// and {name} by the customer's name, in which what a file name cannot hold
+// (a slash, a control character, a leading dot) becomes "_".
+QString eachFileName(const QString& pattern, int id, const QString& name) {
+    QString safe;
+    for (const QChar c : name.trimmed())
+        safe += c == u'/' || c == u'\\' || c.category() == QChar::Other_Control ? QChar(u'_') : c;
+    if (safe.startsWith(u'.'))
+        safe[0] = u'_';
+    QString file = pattern;
+    file.replace(QStringLiteral("{id}"), QString::number(id));
+    file.replace(QStringLiteral("{name}"), safe);
+    return file;
+}
+
+// One PDF per statement, through the default template of its kind, to the
+// files that `pattern` names; returns the files written, in order.
+QStringList printEachStatement(const ReportArgs& a, const QString& pattern) {
+    QStringList written;
+    forEachStatement(a, [&](TdmCustStmt& s, int customerId) {
+        TrptCustStmt form(s.ReportKind());
+        const report::TReportDocument doc = printDefault(form, s);
+        const QString file = eachFileName(pattern, customerId,
+                                          s.Table.FieldByName(QStringLiteral("Name")).asString());
+        if (written.contains(file))
+            throw Exception(QStringLiteral("Two statements would be written to %1!").arg(file));
+        const QString dir = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(dir))
+            throw Exception(QStringLiteral("Cannot create the folder %1!").arg(dir));
+        doc.WritePdf(file);
+        written << file;
+    });
+    if (written.isEmpty())
+        throw Exception(QStringLiteral("No statement to print!"));
+    return written;
 }
 
 // The report kinds; a new kind adds its row here.
@@ -365,6 +405,11 @@ int help() {
            "                  as text or one PDF)\n"
            "  --positive      statement --customer all: only customers whose amount due\n"
            "                  is above zero\n"
+           "  --each PATTERN  statement --format pdf: one PDF per customer instead of one\n"
+           "                  file (--out), named by PATTERN, which must hold {id} (the\n"
+           "                  customer's Id) and may hold {name} (the customer's name);\n"
+           "                  missing folders are made, each file written is listed:\n"
+           "                    --customer all --format pdf --each stmt/{id}-{name}.pdf\n"
            "  --details       ar-aging, ap-aging: the open documents instead of the\n"
            "                  summary, of --party ID (default all) and --bucket B (0-30,\n"
            "                  31-60, 61-90, >90 or all, the default)\n"
@@ -460,7 +505,7 @@ int cmdReport(const QStringList& args) {
          QStringLiteral("compare"), QStringLiteral("tax"), QStringLiteral("type"),
          QStringLiteral("account"), QStringLiteral("id"), QStringLiteral("customer"),
          QStringLiteral("party"), QStringLiteral("bucket"), QStringLiteral("format"),
-         QStringLiteral("out")},
+         QStringLiteral("out"), QStringLiteral("each")},
         {QStringLiteral("debit-credit"), QStringLiteral("positive"), QStringLiteral("details")});
     if (o.help)
         return help();
@@ -481,7 +526,14 @@ int cmdReport(const QStringList& args) {
         format != QLatin1String("json") && format != QLatin1String("pdf"))
         usage = QStringLiteral("--format is text, csv, json or pdf");
     const bool pdf = format == QLatin1String("pdf");
-    if (usage.isEmpty() && pdf && !o.values.contains(QStringLiteral("out")))
+    const bool each = o.values.contains(QStringLiteral("each"));
+    const QString pattern = o.values.value(QStringLiteral("each"));
+    if (usage.isEmpty() && each &&
+        (QLatin1String(kind->name) != QLatin1String("statement") || !pdf ||
+         o.values.contains(QStringLiteral("out")) || !pattern.contains(QStringLiteral("{id}"))))
+        usage = QStringLiteral("--each PATTERN goes with statement --format pdf, instead of "
+                               "--out, and holds {id}");
+    if (usage.isEmpty() && pdf && !each && !o.values.contains(QStringLiteral("out")))
         usage = QStringLiteral("--format pdf needs --out FILE");
     if (!usage.isEmpty()) {
         err << usage << "\n";
@@ -493,6 +545,14 @@ int cmdReport(const QStringList& args) {
     std::optional<report::TReportDocument> printout;
     try {
         const ReportArgs args(o);
+        if (each) {
+            const QStringList written = printEachStatement(args, pattern);
+            dmApp->CloseDataFile();
+            QTextStream out(stdout);
+            for (const QString& file : written)
+                out << file << "\n";
+            return 0;
+        }
         if (pdf && kind->print)
             printout = kind->print(args);
         else if (pdf)

@@ -9,6 +9,7 @@
 #include "reports/dmCustStmt.h"
 #include "reports/dmTaxableJournal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +18,14 @@ namespace {
 // rules are in pixels, so a printed cell is indented as a screen cell of the
 // same width would be.
 constexpr double kAmountWidth = 46;
+constexpr double kMinNameWidth = 60;
+// Letter paper and the listing's margins (mm).
+constexpr double kLetterWidth = 215.9, kLetterHeight = 279.4, kMargins = 25.4;
+// A column sized by its text: the width of a character of the listing's
+// 9-point font, the cell's padding, and the most characters a column is
+// sized for (longer texts wrap).
+constexpr double kMmPerChar = 2.0, kCellPadding = 2.0;
+constexpr int kMaxSizedChars = 40;
 constexpr double kPixelsPerMm = 96 / 25.4;
 
 int pixels(double mm) {
@@ -34,13 +43,38 @@ report::TReportDocument LayOutReportTable(const TReportTable& table) {
     list.company = table.Company;
     list.centerHeadings = true;
     const int n = table.ColumnCount;
-    const double paper = 215.9 - 25.4;
-    const double names = std::max(60.0, paper - kAmountWidth * (n - 1));
+    const bool headings = table.HeadingRows > 0 && !table.Rows.isEmpty();
+    // A statement (a name column and up to two amount columns) gives the
+    // amounts a fixed width and the names the rest. A wider listing sizes
+    // each column by its widest text, turns the paper when portrait is too
+    // narrow for that, and aligns each column as its heading.
+    const double portrait = kLetterWidth - kMargins;
+    const bool fixed = portrait - kAmountWidth * (n - 1) >= kMinNameWidth;
+    QVector<double> widths(n);
+    if (fixed) {
+        for (int c = 0; c < n; ++c)
+            widths[c] = c == 0 ? portrait - kAmountWidth * (n - 1) : kAmountWidth;
+    } else {
+        double needed = 0;
+        for (int c = 0; c < n; ++c) {
+            int chars = 1;
+            for (const TReportRow& r : table.Rows)
+                chars = std::max(chars, int(r.Cells[c].Text.size()));
+            widths[c] = std::min(chars, kMaxSizedChars) * kMmPerChar + kCellPadding;
+            needed += widths[c];
+        }
+        list.landscape = needed > portrait;
+        const double paper = (list.landscape ? kLetterHeight : kLetterWidth) - kMargins;
+        for (double& w : widths)
+            w *= paper / needed;
+    }
     for (int c = 0; c < n; ++c) {
         TListColumn col;
-        col.width = c == 0 ? names : kAmountWidth;
-        col.number = c > 0;
-        if (table.HeadingRows > 0 && !table.Rows.isEmpty())
+        col.width = widths[c];
+        col.number = fixed || !headings
+                         ? c > 0
+                         : table.Rows[0].Cells[c].Alignment == TReportCell::Align::Right;
+        if (headings)
             col.heading = table.Rows[0].Cells[c].Text;
         list.columns << col;
     }

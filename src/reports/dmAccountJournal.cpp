@@ -41,13 +41,27 @@ QString accountTable(int accountKind) {
     }
 }
 
+// The ledger lines of one account in a range, with the plan stated: the
+// engine's index statistics are those of the empty tables the data file was
+// made with, and with them it reads a general-ledger account's lines by
+// intersecting, for every transaction of the range, its lines with all the
+// lines of the account (TransLine_AccountId), which grows with the square of
+// a busy account's lines. A general-ledger account (a control account
+// collects most lines) is read from the transactions of the range with their
+// lines by key; a customer or vendor, whose lines are few, from its own lines
+// (TransLine_SubAccount) with their transactions by key.
 const QString kLedgerLinesSql = QStringLiteral(
     "select t.Id, l.Version, t.Date_, t.SourceKind, t.SourceId, t.SourceRef, l.Description, "
     "l.LineNo_, l.Debit, l.Credit, l.Cleared, m.Name, l.PmtRef "
     "from TransLine l join Trans t on t.Id = l.MasterId "
     "left join PaymentMethod m on m.Id = l.PmtMethodId "
     "where %1 and t.Date_ >= :FromDate and t.Date_ < :ToDate "
+    "plan sort (join (%2, m index (PK_PaymentMethod))) "
     "order by t.Date_, t.Id, l.LineNo_");
+const QString kByTransactionsPlan =
+    QStringLiteral("join (t index (Trans_Date_), l index (PK_TransLine))");
+const QString kBySubAccountPlan =
+    QStringLiteral("join (l index (TransLine_SubAccount), t index (PK_Trans))");
 
 const QString kItemLinesSql = QStringLiteral(
     "select t.Id, l.Version, t.Date_, t.SourceKind, t.SourceId, t.SourceRef, l.Description, "
@@ -245,10 +259,12 @@ void TdmAccountJournal::BuildJournal() {
     if (accountKind_ == AcctKind::Item) {
         query = &sql_.get(kItemLinesSql);
     } else if (accountKind_ == AcctKind::GeneralLedger) {
-        query = &sql_.get(kLedgerLinesSql.arg(QStringLiteral("l.AccountId = :AccountId")));
+        query = &sql_.get(
+            kLedgerLinesSql.arg(QStringLiteral("l.AccountId = :AccountId"), kByTransactionsPlan));
     } else {
         query = &sql_.get(kLedgerLinesSql.arg(
-            QStringLiteral("l.AccountKind = :AccountKind and l.SubAccountId = :AccountId")));
+            QStringLiteral("l.AccountKind = :AccountKind and l.SubAccountId = :AccountId"),
+            kBySubAccountPlan));
         query->setParam(u"AccountKind", accountKind_);
     }
     db::Statement& s = *query;

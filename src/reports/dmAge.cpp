@@ -83,7 +83,8 @@ QString TdmAge::documentSql(bool memos, bool grouped, bool onePartyOnly) const {
     else
         sql = QStringLiteral("select d.%1, p.Name, d.Id, d.Ref, d.Date_, %2, d.Total, %3 ")
                   .arg(side_.PartyField,
-                       memos ? QStringLiteral("cast(null as timestamp)") : QStringLiteral("d.DueDate"),
+                       memos ? QStringLiteral("cast(null as timestamp)")
+                             : QStringLiteral("d.DueDate"),
                        due);
     sql += QStringLiteral("from %1 d join %2 p on p.Id = d.%3 where %4d.IsClosed = 'F' and "
                           "d.Date_ < :ToDate")
@@ -93,6 +94,17 @@ QString TdmAge::documentSql(bool memos, bool grouped, bool onePartyOnly) const {
         sql += QStringLiteral(" and d.%1 = :PartyId").arg(side_.PartyField);
     if (grouped)
         sql += QStringLiteral(" group by d.%1, p.Name").arg(side_.PartyField);
+    // Every party's open documents through the (IsClosed, Date_) index,
+    // stated: with the empty template's index statistics the engine reads
+    // every document up to the date through the Date_ index instead (a few
+    // open documents among many settled ones). One party's are found by its
+    // (party, IsClosed) index either way.
+    if (!onePartyOnly) {
+        const QString join =
+            QStringLiteral("join (d index (%1_ClosedDate), p index (PK_%2))")
+                .arg(memos ? side_.MemoTable : side_.InvoiceTable, side_.PartyTable);
+        sql += QStringLiteral(" plan ") + (grouped ? QStringLiteral("sort (%1)").arg(join) : join);
+    }
     return sql;
 }
 
@@ -101,8 +113,7 @@ QVector<TdmAge::TSummaryRow> TdmAge::sumBuckets(QDate asOf, int partyId) {
     QVector<TSummaryRow> rows;
     Snapshot snap;
     for (const bool memos : {false, true}) {
-        db::Statement& s =
-            sql_.get(documentSql(memos, true, partyId != 0));
+        db::Statement& s = sql_.get(documentSql(memos, true, partyId != 0));
         s.setParam(u"ToDate", asOf.addDays(1).startOfDay());
         s.setParam(u"D30", asOf.addDays(-30).startOfDay());
         s.setParam(u"D60", asOf.addDays(-60).startOfDay());
@@ -160,8 +171,7 @@ QVector<TdmAge::TDocument> TdmAge::Details(int partyId, int bucket) {
         return docs;
     Snapshot snap;
     for (const bool memos : {false, true}) {
-        db::Statement& s =
-            sql_.get(documentSql(memos, false, partyId != 0));
+        db::Statement& s = sql_.get(documentSql(memos, false, partyId != 0));
         s.setParam(u"ToDate", asOf_.addDays(1).startOfDay());
         if (partyId != 0)
             s.setParam(u"PartyId", partyId);
@@ -250,19 +260,40 @@ TReportData TdmAge::ToReportData() const {
     return d;
 }
 
+QString TdmAge::PartyName(int partyId) {
+    if (partyId == 0)
+        return {};
+    for (const TSummaryRow& r : summary_)
+        if (r.PartyId == partyId)
+            return r.Name;
+    // A party with nothing open has no summary row.
+    db::Statement& s =
+        sql_.get(QStringLiteral("select Name from %1 where Id = :Id").arg(side_.PartyTable));
+    s.setParam(u"Id", partyId);
+    Snapshot snap;
+    s.open(snap.tr());
+    QString name;
+    try {
+        if (s.fetch())
+            name = s.value(0).toString();
+    } catch (...) {
+        s.close();
+        throw;
+    }
+    s.close();
+    return name;
+}
+
 TReportTable TdmAge::DetailsToReportTable(int partyId, int bucket) {
     const QVector<TDocument> docs = Details(partyId, bucket);
     TReportTable t;
     t.Company = dmApp->Company().value(u"Name").toString();
-    QString partyName;
-    for (const TSummaryRow& r : summary_)
-        if (partyId != 0 && r.PartyId == partyId)
-            partyName = r.Name;
-    t.Title = QStringLiteral("%1 Report (Details)\nAs Of %2").arg(side_.Title, ShortDate(asOf_));
-    if (!partyName.isEmpty())
-        t.Title += QStringLiteral("\n") + partyName;
-    if (bucket != AllBuckets)
-        t.Title += QStringLiteral("\n") + BucketLabel(bucket) + QStringLiteral(" days");
+    // The heading lines keep their places: the party's name is blank for all
+    // parties, the period blank for every bucket.
+    t.Title =
+        QStringLiteral("%1 Report (Details)\nAs Of %2\n%3\n%4")
+            .arg(side_.Title, ShortDate(asOf_), PartyName(partyId),
+                 bucket == AllBuckets ? QString() : BucketLabel(bucket) + QStringLiteral(" days"));
     t.Clear(8);
     const QStringList headings{QStringLiteral("Date"),       QStringLiteral("Due Date"),
                                side_.PartyHeading,           QStringLiteral("Source"),

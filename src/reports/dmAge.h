@@ -86,9 +86,15 @@ public:
     // name, current, days31To60, days61To90, over90, all; parameter asOf.
     TReportData ToReportData() const;
 
+    // The name of a party (blank for 0, all parties, and for an unknown Id).
+    QString PartyName(int partyId);
+
     // The details of one party (0: all) and bucket as the details report
-    // lays them out: "Date", "Due Date", the party, "Source", "Reference",
-    // "Total", "Amount Due", "Days", then the total of what is due.
+    // lays them out: the title lines "AR Aging Report (Details)", "As Of "
+    // and the date, the party's name (blank for all), the bucket's label and
+    // " days" (blank for every bucket); then "Date", "Due Date", the party,
+    // "Source", "Reference", "Total", "Amount Due", "Days", then the total of
+    // what is due.
     TReportTable DetailsToReportTable(int partyId, int bucket);
     // The same as data: type ("document", or "total"), date, dueDate,
     // partyId, partyName, sourceKind (short code), sourceId, ref, total,

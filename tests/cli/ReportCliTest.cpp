@@ -4,6 +4,7 @@
 // the screen's layout.
 #include "CliFixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -351,4 +352,65 @@ TEST_F(ReportCli, StatementListsTheDocumentsThenTheAging) {
     EXPECT_TRUE(owing.out.contains("SI-1")) << owing.out.toStdString();
     EXPECT_FALSE(owing.out.contains("Zenith")) << owing.out.toStdString();
     EXPECT_EQ(cli({"report", "statement", file_, "--customer", "all", "--format", "csv"}).code, 2);
+}
+
+// The pages of a PDF that Qt wrote (one page object each).
+static int pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+               bytes.count("/Type /Page/") + bytes.count("/Type /Page>"));
+}
+
+TEST_F(ReportCli, StatementsPrintOnePdfPerCustomerByAFileNamePattern) {
+    withDataFile([](db::Database& db, db::Transaction& tr) {
+        db::exec(db, tr,
+                 "insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, CreditLimit, "
+                 "TermsId, TaxAfterDisc) values (2, 1, 'North/South', 13, 0, 0, 2, 'F')");
+        db::exec(db, tr,
+                 "insert into SalesInv (Id, Version, Ref, Kind, CustAcctId, Date_, Total, "
+                 "AmountPaid, Discount, IsClosed) values (1, 1, 'SI-1', 0, 1, "
+                 "'2026-03-05', 100, 40, 0, 'F')");
+    });
+    const QString one = dir_.path() + "/all.pdf";
+    ASSERT_EQ(cli({"report", "statement", file_, "--customer", "all", "--to", "2026-03-31",
+                   "--format", "pdf", "--out", one})
+                  .code,
+              0);
+    ASSERT_EQ(pdfPages(one), 2); // the one-file form: both statements in one document
+
+    const CliRun each =
+        cli({"report", "statement", file_, "--customer", "all", "--to", "2026-03-31", "--format",
+             "pdf", "--each", dir_.path() + "/stmt/{id}-{name}.pdf"});
+    ASSERT_EQ(each.code, 0) << each.err.toStdString();
+    const QStringList files{dir_.path() + "/stmt/1-Acme.pdf",
+                            dir_.path() + "/stmt/2-North_South.pdf"};
+    EXPECT_EQ(each.out.split('\n', Qt::SkipEmptyParts), files);
+    for (const QString& f : files)
+        EXPECT_EQ(pdfPages(f), 1) << f.toStdString();
+
+    // --positive leaves out the customer who owes nothing.
+    const CliRun owing =
+        cli({"report", "statement", file_, "--customer", "all", "--positive", "--to", "2026-03-31",
+             "--format", "pdf", "--each", dir_.path() + "/owing/{id}.pdf"});
+    ASSERT_EQ(owing.code, 0) << owing.err.toStdString();
+    EXPECT_EQ(owing.out.split('\n', Qt::SkipEmptyParts), QStringList{dir_.path() + "/owing/1.pdf"});
+    EXPECT_FALSE(QFile::exists(dir_.path() + "/owing/2.pdf"));
+
+    // Refused: a pattern without {id} (customers may share a name), beside
+    // --out, in another format or for another report.
+    const QString pattern = dir_.path() + "/x/{id}.pdf";
+    for (const QStringList& wrong :
+         {QStringList{"statement", file_, "--customer", "all", "--format", "pdf", "--each",
+                      dir_.path() + "/x/{name}.pdf"},
+          QStringList{"statement", file_, "--customer", "all", "--format", "pdf", "--each", pattern,
+                      "--out", one},
+          QStringList{"statement", file_, "--customer", "all", "--each", pattern},
+          QStringList{"ar-aging", file_, "--format", "pdf", "--each", pattern}}) {
+        const CliRun run = cli(QStringList{"report"} + wrong);
+        EXPECT_EQ(run.code, 2) << wrong.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QDir(dir_.path() + "/x").exists());
 }
