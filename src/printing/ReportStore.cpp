@@ -4,6 +4,8 @@
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "printing/ReportKinds.h"
+#include "printing/ReportTemplate.h"
 
 namespace ReportStore {
 
@@ -58,6 +60,37 @@ QString DefaultName(int kind) {
     if (rows.isEmpty())
         throw ERecordNotFound();
     return rows.first().value(u"NAME").toString();
+}
+
+void SaveTemplate(int kind, const QString& name, const QByteArray& json) {
+    if (kind < 0 || kind >= ReportKind::Count)
+        throw Exception(QStringLiteral("Report kind %1 is not known!").arg(kind));
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 50)
+        throw Exception(QStringLiteral("A report form's name must have 1 to 50 characters!"));
+    report::TReportTemplate::Parse(trimmed, json); // refuses what the engine cannot print
+    if (!dmApp || !dmApp->IsOpen())
+        throw Exception(Msg::NoDataFileOpen);
+    const QVariantMap key{{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), trimmed}};
+    QVariantMap row = key;
+    row.insert(QStringLiteral("Template"), json);
+    dmApp->StartTrans();
+    try {
+        if (db::exec(dmApp->Db(), dmApp->Tr(),
+                     QStringLiteral("update ReportTemplate set Template = :Template, "
+                                    "Version = Version + 1 where Kind = :Kind and Name = :Name"),
+                     row) == 0) {
+            row.insert(QStringLiteral("Id"), dmApp->GetNextId(QStringLiteral("ReportTemplate")));
+            db::exec(dmApp->Db(), dmApp->Tr(),
+                     QStringLiteral("insert into ReportTemplate (Id, Version, Name, Kind, Template) "
+                                    "values (:Id, 1, :Name, :Kind, :Template)"),
+                     row);
+        }
+        dmApp->CommitTrans();
+    } catch (...) {
+        dmApp->RollbackTrans();
+        throw;
+    }
 }
 
 void SetDefault(int kind, const QString& name) {

@@ -15,6 +15,11 @@ QByteArray LoadTemplate(int kind, const QString& name);
 // The kind's default template name; "Record not found!" without a
 // DefaultReport row for the kind.
 QString DefaultName(int kind);
+// Stores the template's JSON under the kind and name, replacing the stored
+// one of that name (its Version goes up) or adding it with a new Id. The
+// text must parse as a template of the engine (Exception naming the problem,
+// nothing stored otherwise). Commits on its own.
+void SaveTemplate(int kind, const QString& name, const QByteArray& json);
 // Makes an existing template the kind's default (the DefaultReport row
 // must exist: "Record not found!" otherwise). Commits on its own.
 void SetDefault(int kind, const QString& name);
