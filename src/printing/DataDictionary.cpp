@@ -44,7 +44,8 @@ constexpr TOffered kOffered[] = {
 // their types (field type codes of RDB$FIELDS).
 const QString kColumns = QStringLiteral(
     "select trim(rf.rdb$field_name) as FieldName, f.rdb$field_type as FieldType, "
-    "coalesce(f.rdb$field_scale, 0) as FieldScale, coalesce(f.rdb$field_length, 0) as FieldLength, "
+    "coalesce(f.rdb$field_scale, 0) as FieldScale, "
+    "coalesce(f.rdb$character_length, f.rdb$field_length, 0) as FieldLength, "
     "coalesce(f.rdb$field_sub_type, 0) as SubType "
     "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
     "where rf.rdb$relation_name = :Table order by rf.rdb$field_position");
@@ -89,12 +90,12 @@ const bool registered = [] {
 } // namespace
 
 int TDictField::FilterType() const {
-    static const QStringList names{
-        QStringLiteral("String"),  QStringLiteral("SmallInt"), QStringLiteral("Integer"),
-        QStringLiteral("Float"),   QStringLiteral("Currency"), QStringLiteral("Date"),
-        QStringLiteral("Boolean")};
-    static const int types[] = {TWhereDef::ftString,   TWhereDef::ftSmallInt, TWhereDef::ftInteger,
-                                TWhereDef::ftFloat,    TWhereDef::ftCurrency, TWhereDef::ftDate,
+    static const QStringList names{QStringLiteral("String"),   QStringLiteral("SmallInt"),
+                                   QStringLiteral("Integer"),  QStringLiteral("Float"),
+                                   QStringLiteral("Currency"), QStringLiteral("Date"),
+                                   QStringLiteral("Boolean")};
+    static const int types[] = {TWhereDef::ftString, TWhereDef::ftSmallInt, TWhereDef::ftInteger,
+                                TWhereDef::ftFloat,  TWhereDef::ftCurrency, TWhereDef::ftDate,
                                 TWhereDef::ftBoolean};
     for (int i = 0; i < names.size(); ++i)
         if (DataType.compare(names[i], Qt::CaseInsensitive) == 0)
@@ -129,7 +130,8 @@ TDataDictionary TDataDictionary::Load() {
     };
     for (const db::Row& r : db::selectRows(
              dmApp->Db(), dmApp->Tr(),
-             QStringLiteral("select * from ReportField order by TableName, FieldAlias, FieldName"))) {
+             QStringLiteral(
+                 "select * from ReportField order by TableName, FieldAlias, FieldName"))) {
         TDictField f;
         f.Table = r.value(u"TABLENAME").toString().trimmed();
         f.Name = r.value(u"FIELDNAME").toString().trimmed();
@@ -179,15 +181,16 @@ void TDataDictionary::FillIfEmpty(db::Database& database) {
     db::Transaction tr(database);
     tr.start();
     try {
-        if (!db::selectRows(database, tr, QStringLiteral("select first 1 TableName from ReportTable"))
+        if (!db::selectRows(database, tr,
+                            QStringLiteral("select first 1 TableName from ReportTable"))
                  .isEmpty()) {
             tr.commit();
             return;
         }
         for (const TOffered& o : kOffered) {
             const QString table = QString::fromLatin1(o.table);
-            const auto columns =
-                db::selectRows(database, tr, kColumns, {{QStringLiteral("Table"), table.toUpper()}});
+            const auto columns = db::selectRows(database, tr, kColumns,
+                                                {{QStringLiteral("Table"), table.toUpper()}});
             if (columns.isEmpty())
                 continue; // not in this data file
             db::exec(database, tr,
@@ -202,17 +205,19 @@ void TDataDictionary::FillIfEmpty(db::Database& database) {
                              c.value(u"FIELDLENGTH").toInt(), c.value(u"SUBTYPE").toInt());
                 if (type.isEmpty() || hidden(name) || !IsIdentifier(name))
                     continue;
-                const QString searchable = type == u"Memo" ? QStringLiteral("F") : QStringLiteral("T");
-                db::exec(database, tr,
-                         QStringLiteral("insert into ReportField (TableName, FieldName, FieldAlias, "
-                                        "DataType, Selectable, Searchable, Sortable, AutoSearch, "
-                                        "Mandatory) values (:TableName, :FieldName, :FieldAlias, "
-                                        ":DataType, 'T', :Searchable, :Searchable, 'F', 'F')"),
-                         {{QStringLiteral("TableName"), table},
-                          {QStringLiteral("FieldName"), name},
-                          {QStringLiteral("FieldAlias"), name},
-                          {QStringLiteral("DataType"), type},
-                          {QStringLiteral("Searchable"), searchable}});
+                const QString searchable =
+                    type == u"Memo" ? QStringLiteral("F") : QStringLiteral("T");
+                db::exec(
+                    database, tr,
+                    QStringLiteral("insert into ReportField (TableName, FieldName, FieldAlias, "
+                                   "DataType, Selectable, Searchable, Sortable, AutoSearch, "
+                                   "Mandatory) values (:TableName, :FieldName, :FieldAlias, "
+                                   ":DataType, 'T', :Searchable, :Searchable, 'F', 'F')"),
+                    {{QStringLiteral("TableName"), table},
+                     {QStringLiteral("FieldName"), name},
+                     {QStringLiteral("FieldAlias"), name},
+                     {QStringLiteral("DataType"), type},
+                     {QStringLiteral("Searchable"), searchable}});
             }
         }
         tr.commit();

@@ -41,9 +41,9 @@ public:
     static TDataDictionary Load();
 
     const QVector<TDictTable>& Tables() const { return tables_; }
-    const TDictTable* Table(const QString& name) const;          // case-insensitive
-    QVector<TDictField> Fields(const QString& table) const;      // in dictionary order
-    const TDictField* Field(const QString& qualified) const;     // "Table.Field"
+    const TDictTable* Table(const QString& name) const;      // case-insensitive
+    QVector<TDictField> Fields(const QString& table) const;  // in dictionary order
+    const TDictField* Field(const QString& qualified) const; // "Table.Field"
     const TDictField* Field(const QString& table, const QString& field) const;
 
     void AddTable(TDictTable table) { tables_ << std::move(table); }

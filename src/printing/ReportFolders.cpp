@@ -60,8 +60,9 @@ void requireFolder(int id) {
 }
 
 int parentOf(int id) {
-    const auto rows = select(QStringLiteral("select ParentId from ReportFolder where FolderId = :Id"),
-                             {{QStringLiteral("Id"), id}});
+    const auto rows =
+        select(QStringLiteral("select ParentId from ReportFolder where FolderId = :Id"),
+               {{QStringLiteral("Id"), id}});
     if (rows.isEmpty())
         throw ERecordNotFound(QStringLiteral("Report folder %1 not found!").arg(id));
     return rows.first().value(u"PARENTID").toInt();

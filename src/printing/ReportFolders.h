@@ -57,7 +57,7 @@ void SaveItem(int id, const QByteArray& definition);
 void RenameItem(int id, const QString& name);
 void MoveItem(int id, int folderId);
 void DeleteItem(int id);
-TItem Item(int id);                 // "Record not found!" when there is none
-QByteArray LoadItem(int id);        // the stored definition
+TItem Item(int id);          // "Record not found!" when there is none
+QByteArray LoadItem(int id); // the stored definition
 
 } // namespace ReportFolders

@@ -71,18 +71,20 @@ public:
             !TDataDictionary::IsIdentifier(found->Name) || !tables_.contains(t.toUpper()))
             throw Exception(
                 QStringLiteral("Field \"%1\" is not offered for this search!").arg(qualified));
-        const bool allowed = qstrcmp(use, "select") == 0   ? found->Selectable
-                             : qstrcmp(use, "search") == 0 ? found->Searchable &&
-                                                                 found->FilterType() >= 0
-                             : qstrcmp(use, "sort") == 0   ? found->Sortable
-                                                           : true;
+        const bool allowed = qstrcmp(use, "select") == 0 ? found->Selectable
+                             : qstrcmp(use, "search") == 0
+                                 ? found->Searchable && found->FilterType() >= 0
+                             : qstrcmp(use, "sort") == 0 ? found->Sortable
+                                                         : true;
         if (!allowed)
             throw Exception(QStringLiteral("Field \"%1\" cannot be used to %2!")
                                 .arg(label(*found), QLatin1String(use)));
         return *found;
     }
 
-    const QString& tableName(const QString& name) const { return canonical_.find(name.toUpper()).value(); }
+    const QString& tableName(const QString& name) const {
+        return canonical_.find(name.toUpper()).value();
+    }
 
 private:
     void table(const QString& name) {
@@ -172,11 +174,10 @@ TUserSearch TUserSearch::FromJson(const QJsonObject& o) {
     s.Fields = stringsOf(o.value(u"fields"));
     for (const QJsonValue& v : o.value(u"conditions").toArray()) {
         const QJsonObject c = v.toObject();
-        s.Conditions << TSearchCondition{c.value(u"field").toString(),
-                                         c.value(u"condition").toInt(),
-                                         c.value(u"value").toString(),
-                                         c.value(u"value2").toString(),
-                                         c.value(u"mandatory").toBool()};
+        s.Conditions << TSearchCondition{
+            c.value(u"field").toString(), c.value(u"condition").toInt(),
+            c.value(u"value").toString(), c.value(u"value2").toString(),
+            c.value(u"mandatory").toBool()};
     }
     s.OrderBy = stringsOf(o.value(u"orderBy"));
     return s;
@@ -247,14 +248,16 @@ TSearchQuery TUserSearchRunner::Build(const TUserSearch& search, QDate today) co
     for (const TSearchCondition& c : search.Conditions) {
         const TDictField& f = names.field(c.Field, "search");
         const bool between = c.Condition == TWhereDef::cBetween;
-        const bool empty = c.Value.trimmed().isEmpty() && (!between || c.Value2.trimmed().isEmpty());
+        const bool empty =
+            c.Value.trimmed().isEmpty() && (!between || c.Value2.trimmed().isEmpty());
         if (needsValue(c.Condition) && empty) {
             if (c.Mandatory)
                 throw Exception(QStringLiteral("A value is required for %1!").arg(label(f)));
             continue;
         }
         if (between && (c.Value.trimmed().isEmpty() || c.Value2.trimmed().isEmpty()))
-            throw Exception(QStringLiteral("Both values are required for %1 between!").arg(label(f)));
+            throw Exception(
+                QStringLiteral("Both values are required for %1 between!").arg(label(f)));
         TFilterRow row;
         row.FieldName = f.Qualified();
         row.FieldType = f.FilterType();

@@ -79,11 +79,11 @@ struct TSearchQuery {
 
 // What a report found.
 struct TSearchResult {
-    report::TPipeline Rows;     // "Search"
+    report::TPipeline Rows; // "Search"
     QStringList Headings;
-    QVector<bool> Numbers;       // per column: right-aligned in the listing
-    QStringList CriteriaValues;  // "Criteria": Field1, Field2 ...
-    QStringList CriteriaText;    // "Name like AC", one per condition used
+    QVector<bool> Numbers;      // per column: right-aligned in the listing
+    QStringList CriteriaValues; // "Criteria": Field1, Field2 ...
+    QStringList CriteriaText;   // "Name like AC", one per condition used
 };
 
 class TUserSearchRunner {
