@@ -6,6 +6,7 @@
 #include "framework/WhereDef.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
+#include "printing/ReportEngine.h"
 #include "printing/ReportFolders.h"
 
 #include <QComboBox>
@@ -336,7 +337,7 @@ void TfrmReportExplorer::RunClick() {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int r = 0; r < result.Rows.RowCount(); ++r)
         for (int c = 0; c < result.Headings.size(); ++c) {
-            auto* cell = new QTableWidgetItem(report::FormatValue(result.Rows.Value(r, c)));
+            auto* cell = new QTableWidgetItem(::report::FormatValue(result.Rows.Value(r, c)));
             if (result.Numbers.value(c))
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(r, c, cell);
@@ -359,7 +360,7 @@ void TfrmReportExplorer::PreviewClick() {
     if (!printOutput())
         throw Exception(QStringLiteral("No preview is available!"));
     printOutput()->Preview(
-        std::make_shared<const report::TReportDocument>(LayOutUserReport(report, result)));
+        std::make_shared<const ::report::TReportDocument>(LayOutUserReport(report, result)));
 }
 
 void TfrmReportExplorer::PrintClick() {
