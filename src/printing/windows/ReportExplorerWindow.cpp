@@ -109,7 +109,7 @@ TfrmReportExplorer::TfrmReportExplorer(QWidget* parent)
     btnNewFolder = button(QStringLiteral("New &Folder"), QStringLiteral("btnNewFolder"), this);
     btnNewReport = button(QStringLiteral("&New Report"), QStringLiteral("btnNewReport"), this);
     btnEdit = button(QStringLiteral("&Edit Search"), QStringLiteral("btnEdit"), this);
-    btnRename = button(QStringLiteral("Re&name"), QStringLiteral("btnRename"), this);
+    btnRename = button(QStringLiteral("Rena&me"), QStringLiteral("btnRename"), this);
     btnDelete = button(QStringLiteral("&Delete"), QStringLiteral("btnDelete"), this);
     btnRun = button(QStringLiteral("&Run"), QStringLiteral("btnRun"), this);
     btnPreview = button(QStringLiteral("Pre&view"), QStringLiteral("btnPreview"), this);
