@@ -5,6 +5,7 @@
 #include "core/dmApp.h"
 #include "printing/ReportKinds.h"
 #include "printing/ReportStore.h"
+#include "printing/ReportTemplate.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -93,12 +94,12 @@ int cmdTemplate(const QStringList& args) {
             return 1;
         }
         const QByteArray json = in.readAll();
+        // Only what the engine can print is stored.
+        report::TReportTemplate::Parse(name.trimmed(), json);
         if (!cli::OpenDataFile(o.positional[4]) || !signIn(o))
             return 1;
-        if (!dmApp->HasRight(QStringLiteral("ReportDesigner"), 5))
-            throw Exception(QStringLiteral("Access right required!"));
-        const bool replacing = ReportStore::TemplateNames(kind).contains(name.trimmed());
-        ReportStore::SaveTemplate(kind, name, json);
+        const bool replacing = ReportStore::TemplateExists(kind, name.trimmed());
+        ReportStore::SaveTemplate(kind, name.trimmed(), json);
         cli::out() << (replacing ? "Replaced" : "Added") << " template \"" << name.trimmed()
                    << "\" of kind " << kind << "\n";
         dmApp->CloseDataFile();

@@ -4,8 +4,6 @@
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
-#include "printing/ReportKinds.h"
-#include "printing/ReportTemplate.h"
 
 namespace ReportStore {
 
@@ -62,18 +60,36 @@ QString DefaultName(int kind) {
     return rows.first().value(u"NAME").toString();
 }
 
+void SetDefault(int kind, const QString& name) {
+    if (change(QStringLiteral("update DefaultReport set Name = :Name where Kind = :Kind"),
+               {{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), name}}) != 1)
+        throw ERecordNotFound();
+    dmApp->RefreshSharedTables();
+}
+
+void CheckDesignRight() {
+    if (!dmApp || !dmApp->HasRight(QStringLiteral("ReportDesigner"), 5))
+        throw Exception(QStringLiteral("Access right required!"));
+}
+
+bool TemplateExists(int kind, const QString& name) {
+    return !select(QStringLiteral("select Id from ReportTemplate "
+                                  "where Kind = :Kind and Name = :Name"),
+                   {{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), name}})
+                .isEmpty();
+}
+
 void SaveTemplate(int kind, const QString& name, const QByteArray& json) {
-    if (kind < 0 || kind >= ReportKind::Count)
-        throw Exception(QStringLiteral("Report kind %1 is not known!").arg(kind));
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 50)
-        throw Exception(QStringLiteral("A report form's name must have 1 to 50 characters!"));
-    report::TReportTemplate::Parse(trimmed, json); // refuses what the engine cannot print
-    if (!dmApp || !dmApp->IsOpen())
+    CheckDesignRight();
+    if (name.trimmed().isEmpty())
+        throw Exception(QStringLiteral("The report form needs a name!"));
+    if (name.size() > 50)
+        throw Exception(QStringLiteral("The report form's name is longer than 50 characters!"));
+    if (!dmApp->IsOpen())
         throw Exception(Msg::NoDataFileOpen);
-    const QVariantMap key{{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), trimmed}};
+    const QVariantMap key{{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), name}};
     QVariantMap row = key;
-    row.insert(QStringLiteral("Template"), json);
+    row.insert(QStringLiteral("Template"), QString::fromUtf8(json));
     dmApp->StartTrans();
     try {
         if (db::exec(dmApp->Db(), dmApp->Tr(),
@@ -81,11 +97,10 @@ void SaveTemplate(int kind, const QString& name, const QByteArray& json) {
                                     "Version = Version + 1 where Kind = :Kind and Name = :Name"),
                      row) == 0) {
             row.insert(QStringLiteral("Id"), dmApp->GetNextId(QStringLiteral("ReportTemplate")));
-            db::exec(
-                dmApp->Db(), dmApp->Tr(),
-                QStringLiteral("insert into ReportTemplate (Id, Version, Name, Kind, Template) "
-                               "values (:Id, 1, :Name, :Kind, :Template)"),
-                row);
+            db::exec(dmApp->Db(), dmApp->Tr(),
+                     QStringLiteral("insert into ReportTemplate (Id, Version, Name, Kind, Template) "
+                                    "values (:Id, 1, :Name, :Kind, :Template)"),
+                     row);
         }
         dmApp->CommitTrans();
     } catch (...) {
@@ -94,14 +109,8 @@ void SaveTemplate(int kind, const QString& name, const QByteArray& json) {
     }
 }
 
-void SetDefault(int kind, const QString& name) {
-    if (change(QStringLiteral("update DefaultReport set Name = :Name where Kind = :Kind"),
-               {{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), name}}) != 1)
-        throw ERecordNotFound();
-    dmApp->RefreshSharedTables();
-}
-
 void DeleteTemplate(int kind, const QString& name) {
+    CheckDesignRight();
     if (DefaultName(kind) == name)
         throw Exception(QStringLiteral("The default report form cannot be deleted!"));
     change(QStringLiteral("delete from ReportTemplate where Kind = :Kind and Name = :Name"),

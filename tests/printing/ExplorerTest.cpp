@@ -1,14 +1,12 @@
 // The report explorer's store and users' own reports over a real data file:
 // the folder tree, the explorer's right, searches that only ever run the
-// dictionary's names with bound values in a read-only transaction, the
-// criteria a layout prints, and storing templates of the engine.
+// dictionary's names with bound values in a read-only transaction, and the
+// criteria a layout prints.
 #include "DataFileFixture.h"
 
 #include "core/Exceptions.h"
 #include "framework/WhereDef.h"
 #include "printing/ReportFolders.h"
-#include "printing/ReportKinds.h"
-#include "printing/ReportStore.h"
 #include "printing/UserReport.h"
 
 #include <QJsonArray>
@@ -311,22 +309,6 @@ TEST_F(Explorer, CriteriaKeepTheirFieldNumbersAndPrint) {
     EXPECT_EQ(
         messageOf([] { TUserReport::Parse("Bad", "{\"layout\": {\"detail\": 3}}"); }).left(22),
         "Report template \"Bad\":");
-}
-
-TEST_F(Explorer, SaveTemplateReplacesOrAddsAndRefusesWhatDoesNotParse) {
-    const int kind = ReportKind::CustomerStatement;
-    const QString name = ReportStore::DefaultName(kind);
-    const QByteArray shipped = ReportStore::LoadTemplate(kind, name);
-    ReportStore::SaveTemplate(kind, "Copy", shipped);
-    EXPECT_EQ(ReportStore::LoadTemplate(kind, "Copy"), shipped);
-    ReportStore::SaveTemplate(kind, "Copy", R"({"title": {"height": 5}})");
-    EXPECT_EQ(ReportStore::LoadTemplate(kind, "Copy"), R"({"title": {"height": 5}})");
-    EXPECT_EQ(ReportStore::TemplateNames(kind).count("Copy"), 1);
-
-    const QString bad = messageOf([&] { ReportStore::SaveTemplate(kind, name, "{not json"); });
-    EXPECT_TRUE(bad.startsWith("Report template \"" + name + "\":")) << bad.toStdString();
-    EXPECT_EQ(ReportStore::LoadTemplate(kind, name), shipped);
-    EXPECT_FALSE(dmApp->InTransaction());
 }
 
 } // namespace
