@@ -164,8 +164,9 @@ TEST_F(Explorer, HostileValuesAreBoundAndChangeNothing) {
         EXPECT_FALSE(q.Sql.contains("1=1")) << q.Sql.toStdString();
         const TSearchResult r = runner.Run(s);
         EXPECT_EQ(count("CustAcct"), 2);
-        if (c.condition != TWhereDef::cNotEqual)
+        if (c.condition != TWhereDef::cNotEqual) {
             EXPECT_EQ(r.Rows.RowCount(), 0);
+        }
     }
     // A value that is not of the field's type is refused before anything runs.
     TUserSearch s = customers();
