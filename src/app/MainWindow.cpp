@@ -12,6 +12,7 @@
 #include "core/windows/MessageBoxPrompt.h"
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
+#include "printing/windows/ReportExplorerWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,6 +131,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     });
     procedures_.insert(QStringLiteral("CloseAll"), [this] { CloseAllChildren(); });
     procedures_.insert(QStringLiteral("About"), [this] { About(); });
+    procedures_.insert(QStringLiteral("ReportExplorer"), [this] { ShowReportExplorer(this); });
 
     BuildCommands();
     DisableCommands();

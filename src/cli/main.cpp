@@ -8,6 +8,7 @@
 #include "cli/PrintCommand.h"
 #include "cli/ReconcileCommand.h"
 #include "cli/ReportCommand.h"
+#include "cli/TemplateCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
@@ -48,7 +49,7 @@ int usage() {
            "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
            "              match a bank statement (OFX or CSV) to the bank account's\n"
            "              uncleared lines; --apply clears the matched ones\n"
-        << reportUsage() << exportJournalUsage()
+        << reportUsage() << exportJournalUsage() << templateUsage()
         << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
@@ -303,6 +304,8 @@ int main(int argc, char** argv) {
             rc = cmdPrint(args);
         else if (command == QLatin1String("reconcile"))
             rc = cmdReconcile(args);
+        else if (command == QLatin1String("template"))
+            rc = cmdTemplate(args);
         else
             rc = usage();
     } catch (const Exception& e) {

@@ -310,6 +310,22 @@ void TWhereDef::Fill(const QString& queryType, const QString& filterDir, const Q
     rows_ = std::move(rows);
 }
 
+void TWhereDef::FillFields(const QString& queryType, std::vector<TFilterRow> rows) {
+    for (TFilterRow& row : rows) {
+        row.FieldName = row.FieldName.trimmed();
+        if (!isColumnName(row.FieldName) || !isFieldType(row.FieldType))
+            throw Exception(QStringLiteral("Invalid filter field '%1' (type %2) for %3")
+                                .arg(row.FieldName)
+                                .arg(row.FieldType)
+                                .arg(queryType));
+    }
+    queryType_ = queryType;
+    filterDir_.clear();
+    filterExt_.clear();
+    filterName_.clear();
+    rows_ = std::move(rows);
+}
+
 void TWhereDef::Reset() {
     for (TFilterRow& row : rows_) {
         row.Used = QStringLiteral("F");

@@ -88,6 +88,12 @@ public:
     // application's filters folder and the query type's filter extension.
     void Fill(const QString& queryType);
     void Fill(const QString& queryType, const QString& filterDir, const QString& filterExt);
+    // Fills the rows from fields the caller offers instead of QueryDefField
+    // (a user's saved search over the report dictionary), with the same
+    // checks: each FieldName must be a plain or table-qualified column name
+    // and each type known, else Exception and the rows stay as they were.
+    // The same field may come more than once (two conditions on it).
+    void FillFields(const QString& queryType, std::vector<TFilterRow> rows);
     // Every row unused, condition "equal", values empty; no filter name.
     void Reset();
 

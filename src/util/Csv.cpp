@@ -62,3 +62,18 @@ CsvText ParseCsv(const QString& text, QChar separator) {
         endRow();
     return out;
 }
+
+QString CsvField(const QString& text, QChar separator) {
+    if (!text.contains(separator) && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+QString CsvLine(const QStringList& fields, QChar separator) {
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString& f : fields)
+        out << CsvField(f, separator);
+    return out.join(separator);
+}

@@ -19,3 +19,9 @@ struct CsvText {
 // inside doubled); quoted fields may span lines. Blank rows are skipped. A
 // quote that is never closed is an error naming the line it opened on.
 CsvText ParseCsv(const QString& text, QChar separator = u',');
+
+// One field as a CSV line writes it: quoted (a quote inside doubled) when it
+// holds the separator, a quote or a line break.
+QString CsvField(const QString& text, QChar separator = u',');
+// The fields joined by the separator, each written by CsvField.
+QString CsvLine(const QStringList& fields, QChar separator = u',');

@@ -16,6 +16,7 @@
 #include "invoicing/windows/DueDateDialog.h"
 #include "invoicing/windows/InvoiceDialogs.h"
 #include "printing/PrintForm.h"
+#include "printing/windows/ReportExplorerWindow.h"
 #include "printing/windows/SelectReportFormDialog.h"
 
 #include <QAbstractButton>
@@ -121,6 +122,20 @@ TEST_F(MainWindowTest, CommandsFollowTheSignedInUsersRights) {
     EXPECT_FALSE(main_->Menu("&Sales")->menuAction()->isEnabled());
     EXPECT_TRUE(Enabled("Login"));
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+}
+
+TEST_F(MainWindowTest, ReportExplorerOpensModally) {
+    AddUser(501, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    main_->EnableCommandsByRights();
+    bool shown = false;
+    apptest::WhenModal<TfrmReportExplorer>([&](TfrmReportExplorer* d) {
+        shown = true;
+        d->reject();
+    });
+    main_->Command("ReportExplorer")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompt_.messages.isEmpty()) << prompt_.messages.join('\n').toStdString();
 }
 
 TEST_F(MainWindowTest, EveryCommandIconComesFromTheIconTheme) {
@@ -323,6 +338,7 @@ TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
         void BindSource() override {}
     } report;
     TWhereDef where;
+    const TUserSearchRunner searches(TDataDictionary::Load());
     const std::pair<const char*, std::function<QDialog*()>> dialogs[] = {
         {"custom fields", [&] { return new TdlgCustomFields(invoice.Table); }},
         {"attention", [&] { return new TdlgAttnTo(invoice.Table); }},
@@ -338,6 +354,8 @@ TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
         {"select report form", [&] { return new TfrmSelectReportForm(1, &report); }},
         {"filter", [&] { return new TdlgFilter(where); }},
         {"pick list", [] { return new TfrmListDlg; }},
+        {"report explorer", [] { return new TfrmReportExplorer; }},
+        {"search editor", [&] { return new TdlgSearchEditor(searches, TUserSearch{}); }},
     };
     for (const auto& [name, make] : dialogs) {
         std::unique_ptr<QDialog> dialog(make());

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "printing/DataDictionary.h"
+#include "printing/Pipeline.h"
+#include "printing/ReportDocument.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+// A user's own report, kept as a report explorer item: a saved search over
+// the tables and fields of the report dictionary, and how it prints.
+//
+// The stored definition (ReportItem.Template) is JSON:
+//   {"search": {"table": "SalesInv",
+//               "joins": [{"table": "CustAcct", "type": "inner" | "left",
+//                          "from": "SalesInv.CustAcctId", "to": "CustAcct.Id"}],
+//               "fields": ["SalesInv.Ref", "CustAcct.Name", ...],
+//               "conditions": [{"field": "CustAcct.Name", "condition": 1,
+//                               "value": "AC", "value2": "", "mandatory": false}],
+//               "orderBy": ["SalesInv.Date_"]},
+//    "layout": TEMPLATE}   optional: a template of the report engine over the
+//                          pipelines "Search" (the rows found), "Criteria"
+//                          (Field1, Field2 ...: the values searched for) and
+//                          "Company"; without it the rows print as a listing.
+// Conditions are those of the list filters (TWhereDef::Condition); a date
+// value may be a date macro (BMONTH, TODAY ...), read when the report runs.
+
+struct TSearchJoin {
+    QString Table;
+    bool Left = false;
+    QString From; // "Table.Field" of a table before this one
+    QString To;   // "Table.Field" of this table
+};
+
+struct TSearchCondition {
+    QString Field; // "Table.Field"
+    int Condition = 0;
+    QString Value, Value2; // as the user typed them
+    bool Mandatory = false;
+};
+
+struct TUserSearch {
+    QString Table;
+    QVector<TSearchJoin> Joins;
+    QStringList Fields;
+    QVector<TSearchCondition> Conditions;
+    QStringList OrderBy;
+
+    QJsonObject ToJson() const;
+    static TUserSearch FromJson(const QJsonObject& o);
+    // The tables the search reads: its table, then each join's.
+    QStringList TableNames() const;
+};
+
+struct TUserReport {
+    QString Name;
+    TUserSearch Search;
+    QJsonObject Layout; // empty: the listing
+
+    QByteArray ToJson() const;
+    // Reads a stored definition; Exception naming the report for one that is
+    // not JSON or whose layout is not a template of the engine.
+    static TUserReport Parse(const QString& name, const QByteArray& json);
+};
+
+// A search made ready to run: its select and the values bound to it.
+struct TSearchQuery {
+    QString Sql;
+    QVariantMap Params;
+    QStringList Columns;  // pipeline field names, one per selected field
+    QStringList Headings; // the dictionary's aliases
+    QVector<const TDictField*> Fields;
+};
+
+// What a report found.
+struct TSearchResult {
+    report::TPipeline Rows; // "Search"
+    QStringList Headings;
+    QVector<bool> Numbers;      // per column: right-aligned in the listing
+    QStringList CriteriaValues; // "Criteria": Field1, Field2 ...
+    QStringList CriteriaText;   // "Name like AC", one per condition used
+};
+
+class TUserSearchRunner {
+public:
+    explicit TUserSearchRunner(TDataDictionary dictionary) : dict_(std::move(dictionary)) {}
+
+    const TDataDictionary& Dictionary() const { return dict_; }
+
+    // Builds the select from dictionary names only: a table, join or field
+    // the dictionary does not offer for that use, or a name that is not a
+    // plain identifier, is refused with an Exception naming it. The values
+    // of the conditions are bound parameters, never part of the text. A
+    // condition without a value is left out, unless mandatory ("A value is
+    // required for ...").
+    TSearchQuery Build(const TUserSearch& search, QDate today = QDate::currentDate()) const;
+
+    // Runs the search in a read-only snapshot transaction of its own: it sees
+    // one moment of the data file and cannot change anything in it.
+    TSearchResult Run(const TUserSearch& search, QDate today = QDate::currentDate()) const;
+
+private:
+    TDataDictionary dict_;
+};
+
+// The values searched for, in the order of the conditions: a "between"
+// takes two positions and any other one, whether it has a value or not, so
+// later conditions keep their field numbers.
+QStringList CriteriaValues(const QVector<TSearchCondition>& conditions);
+// The one-record pipeline "Criteria" with fields Field1 to FieldN; n is at
+// least `fields` so that a template reading a field past the values gets an
+// empty one.
+report::TPipeline CriteriaPipeline(const QStringList& values, int fields = 0);
+
+// Lays the report out: its layout over "Search", "Criteria" and "Company",
+// or the listing with the name as title and the criteria below it.
+report::TReportDocument LayOutUserReport(const TUserReport& report, const TSearchResult& result);
+// The rows as CSV: a heading line, then one line per row.
+QString UserReportCsv(const TSearchResult& result);
