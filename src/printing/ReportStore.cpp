@@ -67,7 +67,50 @@ void SetDefault(int kind, const QString& name) {
     dmApp->RefreshSharedTables();
 }
 
+void CheckDesignRight() {
+    if (!dmApp || !dmApp->HasRight(QStringLiteral("ReportDesigner"), 5))
+        throw Exception(QStringLiteral("Access right required!"));
+}
+
+bool TemplateExists(int kind, const QString& name) {
+    return !select(QStringLiteral("select Id from ReportTemplate "
+                                  "where Kind = :Kind and Name = :Name"),
+                   {{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), name}})
+                .isEmpty();
+}
+
+void SaveTemplate(int kind, const QString& name, const QByteArray& json) {
+    CheckDesignRight();
+    if (name.trimmed().isEmpty())
+        throw Exception(QStringLiteral("The report form needs a name!"));
+    if (name.size() > 50)
+        throw Exception(QStringLiteral("The report form's name is longer than 50 characters!"));
+    if (!dmApp->IsOpen())
+        throw Exception(Msg::NoDataFileOpen);
+    const QVariantMap key{{QStringLiteral("Kind"), kind}, {QStringLiteral("Name"), name}};
+    QVariantMap row = key;
+    row.insert(QStringLiteral("Template"), QString::fromUtf8(json));
+    dmApp->StartTrans();
+    try {
+        if (db::exec(dmApp->Db(), dmApp->Tr(),
+                     QStringLiteral("update ReportTemplate set Template = :Template, "
+                                    "Version = Version + 1 where Kind = :Kind and Name = :Name"),
+                     row) == 0) {
+            row.insert(QStringLiteral("Id"), dmApp->GetNextId(QStringLiteral("ReportTemplate")));
+            db::exec(dmApp->Db(), dmApp->Tr(),
+                     QStringLiteral("insert into ReportTemplate (Id, Version, Name, Kind, Template) "
+                                    "values (:Id, 1, :Name, :Kind, :Template)"),
+                     row);
+        }
+        dmApp->CommitTrans();
+    } catch (...) {
+        dmApp->RollbackTrans();
+        throw;
+    }
+}
+
 void DeleteTemplate(int kind, const QString& name) {
+    CheckDesignRight();
     if (DefaultName(kind) == name)
         throw Exception(QStringLiteral("The default report form cannot be deleted!"));
     change(QStringLiteral("delete from ReportTemplate where Kind = :Kind and Name = :Name"),

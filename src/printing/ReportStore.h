@@ -18,7 +18,16 @@ QString DefaultName(int kind);
 // Makes an existing template the kind's default (the DefaultReport row
 // must exist: "Record not found!" otherwise). Commits on its own.
 void SetDefault(int kind, const QString& name);
-// Deletes a template; the kind's default cannot be deleted.
+// Deletes a template; the kind's default cannot be deleted. Needs the
+// designer right.
 void DeleteTemplate(int kind, const QString& name);
+// Stores a template under its kind and name: replaces the text of the one
+// of that name, or adds it. Needs the designer right. Commits on its own;
+// a failure leaves the data file as it was.
+void SaveTemplate(int kind, const QString& name, const QByteArray& json);
+bool TemplateExists(int kind, const QString& name);
+// Creating, changing and deleting templates takes right 5 on
+// "ReportDesigner": "Access right required!" otherwise.
+void CheckDesignRight();
 
 } // namespace ReportStore
