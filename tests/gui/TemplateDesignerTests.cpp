@@ -62,7 +62,7 @@ public:
             scriptRan = true;
             script(designer);
             if (designer->isVisible())
-                designer->reject();
+                designer->bbClose->click();
         });
         poll.start();
         OpenTemplateDesigner(form);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace report;
 
 namespace {
@@ -42,14 +44,14 @@ QMap<QString, QStringList> fieldsOf(const QVector<TPipeline>& pipelines) {
 
 QString describe(const TDrawOp& op) {
     return QStringLiteral("%1 (%2,%3 %4x%5) \"%6\" %7 %8pt bold %9 width %10 fill %11 %12")
-        .arg(op.kind)
+        .arg(int(op.kind))
         .arg(op.rect.x())
         .arg(op.rect.y())
         .arg(op.rect.width())
         .arg(op.rect.height())
         .arg(op.text, op.font.family())
         .arg(op.font.pointSizeF())
-        .arg(op.font.bold())
+        .arg(int(op.font.bold()))
         .arg(op.width)
         .arg(op.fill.name(), op.color.name())
         .append(QStringLiteral(" align %1 image %2x%3")
@@ -270,8 +272,8 @@ TEST(TemplateDesign, EditsLayOutAsTheLayoutEditedByHandAndUndoRestoresIt) {
 
     // An edit of what is not there changes nothing.
     const int steps = design.UndoStack().count();
-    EXPECT_THROW(design.MoveItem(TItemRef{lineBand, 7}, {1, 1}), Exception);
-    EXPECT_THROW(design.AddItem(TBandRef{TBandRef::GroupHeader, {0}, 3}, due), Exception);
+    EXPECT_THROW((design.MoveItem(TItemRef{lineBand, 7}, QPointF(1, 1))), Exception);
+    EXPECT_THROW((design.AddItem(TBandRef{TBandRef::GroupHeader, {0}, 3}, due)), Exception);
     EXPECT_EQ(design.UndoStack().count(), steps);
 }
 

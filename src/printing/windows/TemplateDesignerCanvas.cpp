@@ -183,7 +183,7 @@ void TTemplateCanvas::paintItem(QPainter& p, const TItem& it, const QRectF& r,
     p.setPen(ink);
     const Qt::Alignment align = it.wrap ? it.align | Qt::AlignTop : it.align | it.valign;
     const QString label = itemLabel(it, QString());
-    p.drawText(r, int(align | (it.wrap ? Qt::TextWordWrap : 0)), label);
+    p.drawText(r, int(align) | (it.wrap ? int(Qt::TextWordWrap) : 0), label);
 }
 
 void TTemplateCanvas::paintEvent(QPaintEvent*) {
@@ -194,8 +194,7 @@ void TTemplateCanvas::paintEvent(QPaintEvent*) {
         const QRect caption(kMargin, b.caption, width_, kCaption);
         p.fillRect(caption, current ? palette().highlight() : palette().button());
         p.setPen(current ? palette().highlightedText().color() : palette().buttonText().color());
-        QFont small = font();
-        p.setFont(small);
+        p.setFont(font());
         p.drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    BandCaption(layout, b.ref));
         const QRect area(kMargin, b.top, width_, b.height);

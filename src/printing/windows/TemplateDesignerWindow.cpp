@@ -551,6 +551,8 @@ void TfrmTemplateDesigner::editItem(const QString& what,
 
 TItemRef TfrmTemplateDesigner::AddItem(ItemType type) {
     const TBandRef band = targetBand();
+    if (design_->Pipelines().isEmpty() && type == ItemType::Field)
+        throw Exception(QStringLiteral("The print form has no pipeline!"));
     TItem it;
     it.type = type;
     it.rect = QRectF(2, 1, 30, 5);
@@ -562,7 +564,10 @@ TItemRef TfrmTemplateDesigner::AddItem(ItemType type) {
         break;
     case ItemType::Field:
     case ItemType::Formula: {
-        it.pipeline = bandPipeline.isEmpty() ? design_->Pipelines().firstKey() : bandPipeline;
+        if (!bandPipeline.isEmpty())
+            it.pipeline = bandPipeline;
+        else if (!design_->Pipelines().isEmpty())
+            it.pipeline = design_->Pipelines().firstKey();
         it.field = design_->FieldsOf(it.pipeline).value(0);
         if (type == ItemType::Formula) {
             // Over a page band a sum has no records: it starts as the page.
@@ -586,8 +591,6 @@ TItemRef TfrmTemplateDesigner::AddItem(ItemType type) {
         it.rect = QRectF(2, 1, 40, 15);
         break;
     }
-    if (design_->Pipelines().isEmpty() && (type == ItemType::Field))
-        throw Exception(QStringLiteral("The print form has no pipeline!"));
     const TItemRef ref = design_->AddItem(band, it);
     canvas_->SelectItem(ref);
     canvas_->setFocus();
