@@ -7,6 +7,7 @@
 #include "printing/ReportEngine.h"
 #include "printing/TemplateDesignerModel.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QPainter>
@@ -95,107 +96,51 @@ QImage logo() {
     return image;
 }
 
-// An invoice-like layout with something of every kind: a picture, a frame,
-// fonts, alignments, colours, a wrapped note, a nested detail, groups and
-// the formulas.
+QString logoBase64() {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo().save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+// An invoice-like layout, written by hand, with something of every kind: a
+// picture, a frame, fonts, alignments, colours, a wrapped note, a nested
+// detail with a link, a group and the formulas.
 QByteArray invoiceLayout() {
-    TReportTemplate t;
-    t.name = QStringLiteral("Invoice");
-    t.page.size = QPageSize::A4;
-    t.page.margins = QMarginsF(10, 15, 10, 12);
-    t.font.size = 10;
-    TItem pic;
-    pic.type = ItemType::Image;
-    pic.rect = QRectF(0, 0, 30, 15);
-    pic.image = logo();
-    TItem name;
-    name.type = ItemType::Field;
-    name.pipeline = QStringLiteral("Company");
-    name.field = QStringLiteral("Name");
-    name.rect = QRectF(40, 0, 80, 6);
-    name.font = TFont{QStringLiteral("DejaVu Serif"), 14, true, true};
-    name.align = Qt::AlignHCenter;
-    name.color = QColor(QStringLiteral("#204080"));
-    name.border = 0.3;
-    t.pageHeader.height = 20;
-    t.pageHeader.items << pic << name;
-    TItem note;
-    note.type = ItemType::Text;
-    note.text = QStringLiteral("Thank you for your business, payable within thirty days of the "
-                               "invoice date to the account shown.");
-    note.rect = QRectF(0, 0, 40, 5);
-    note.wrap = true;
-    note.valign = Qt::AlignTop;
-    t.title.items << note;
-    t.title.height = 12;
-    t.detail = std::make_unique<TDataBand>();
-    t.detail->pipeline = QStringLiteral("SalesInv");
-    t.detail->band.height = 8;
-    TItem ref;
-    ref.type = ItemType::Field;
-    ref.pipeline = QStringLiteral("SalesInv");
-    ref.field = QStringLiteral("Ref");
-    ref.rect = QRectF(0, 0, 30, 6);
-    t.detail->band.items << ref;
-    TDataBand lines;
-    lines.pipeline = QStringLiteral("SalesInvLine");
-    lines.link << qMakePair(QStringLiteral("Id"), QStringLiteral("MasterId"));
-    lines.band.height = 6;
-    lines.repeatHeader = true;
-    TItem amount;
-    amount.type = ItemType::Field;
-    amount.pipeline = QStringLiteral("SalesInvLine");
-    amount.field = QStringLiteral("Amount");
-    amount.format = QStringLiteral("#,##0.00");
-    amount.align = Qt::AlignRight;
-    amount.blankZero = true;
-    amount.rect = QRectF(100, 0, 30, 5);
-    lines.band.items << amount;
-    TItem heading;
-    heading.type = ItemType::Text;
-    heading.text = QStringLiteral("Amount");
-    heading.rect = QRectF(100, 0, 30, 5);
-    heading.font.bold = true;
-    lines.header.height = 6;
-    lines.header.items << heading;
-    TItem box;
-    box.type = ItemType::Box;
-    box.rect = QRectF(0, 0, 130, 6);
-    box.lineWidth = 0.4;
-    box.fill = QColor(QStringLiteral("#eeeeee"));
-    lines.footer.items << box;
-    TItem sum;
-    sum.type = ItemType::Formula;
-    sum.formula = Formula::Sum;
-    sum.pipeline = QStringLiteral("SalesInvLine");
-    sum.field = QStringLiteral("Amount");
-    sum.rect = QRectF(100, 0, 30, 5);
-    sum.align = Qt::AlignRight;
-    lines.footer.items << sum;
-    lines.footer.height = 7;
-    TGroup byItem;
-    byItem.field = QStringLiteral("ItemId");
-    byItem.header.height = 5;
-    byItem.footer.height = 3;
-    lines.groups << byItem;
-    t.detail->details << lines;
-    TItem line;
-    line.type = ItemType::Line;
-    line.rect = QRectF(0, 1, 190, 0);
-    line.lineWidth = 0.5;
-    TItem pages;
-    pages.type = ItemType::Formula;
-    pages.formula = Formula::PageOfPages;
-    pages.text = QStringLiteral("Page %1 of %2");
-    pages.rect = QRectF(150, 2, 40, 5);
-    TItem printed;
-    printed.type = ItemType::Formula;
-    printed.formula = Formula::PrintDate;
-    printed.format = QStringLiteral("dd/MM/yyyy");
-    printed.rect = QRectF(0, 2, 40, 5);
-    t.pageFooter.height = 8;
-    t.pageFooter.items << line << pages << printed;
-    return TemplateToText(t);
+    return QStringLiteral(R"({
+  "page": {"size": "A4", "margins": {"left": 10, "top": 15, "right": 10, "bottom": 12}},
+  "font": {"size": 10},
+  "pageHeader": {"height": 20, "items": [
+    {"type": "image", "x": 0, "y": 0, "w": 30, "h": 15, "data": "LOGO"},
+    {"type": "field", "pipeline": "Company", "field": "Name", "x": 40, "y": 0, "w": 80, "h": 6,
+     "font": {"family": "DejaVu Serif", "size": 14, "bold": true, "italic": true},
+     "align": "center", "color": "#204080", "border": 0.3}]},
+  "title": {"height": 12, "items": [
+    {"type": "text", "x": 0, "y": 0, "w": 40, "h": 5, "wrap": true, "valign": "top",
+     "text": "Thank you for your business, payable within thirty days of the invoice date."}]},
+  "detail": {"pipeline": "SalesInv", "height": 8, "items": [
+      {"type": "field", "field": "Ref", "x": 0, "y": 0, "w": 30, "h": 6}],
+    "details": [{"pipeline": "SalesInvLine", "height": 6, "link": {"Id": "MasterId"},
+      "repeatHeader": true, "skipEmpty": true,
+      "items": [{"type": "field", "field": "Amount", "format": "#,##0.00", "align": "right",
+                 "blankZero": true, "x": 100, "y": 0, "w": 30, "h": 5}],
+      "header": {"height": 6, "items": [
+        {"type": "text", "text": "Amount", "x": 100, "y": 0, "w": 30, "h": 5,
+         "font": {"bold": true}}]},
+      "footer": {"height": 7, "items": [
+        {"type": "box", "x": 0, "y": 0, "w": 130, "h": 6, "width": 0.4, "fill": "#eeeeee"},
+        {"type": "formula", "fn": "sum", "field": "Amount", "align": "right",
+         "x": 100, "y": 0, "w": 30, "h": 5}]},
+      "groups": [{"field": "ItemId", "header": {"height": 5}, "footer": {"height": 3}}]}]},
+  "pageFooter": {"height": 8, "items": [
+    {"type": "line", "x": 0, "y": 1, "w": 190, "h": 0, "width": 0.5},
+    {"type": "formula", "fn": "pageOfPages", "x": 150, "y": 2, "w": 40, "h": 5},
+    {"type": "formula", "fn": "printDate", "format": "dd/MM/yyyy", "x": 0, "y": 2, "w": 40,
+     "h": 5}]}
+})")
+        .replace(QStringLiteral("LOGO"), logoBase64())
+        .toUtf8();
 }
 
 } // namespace
