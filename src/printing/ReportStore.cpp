@@ -97,10 +97,11 @@ void SaveTemplate(int kind, const QString& name, const QByteArray& json) {
                                     "Version = Version + 1 where Kind = :Kind and Name = :Name"),
                      row) == 0) {
             row.insert(QStringLiteral("Id"), dmApp->GetNextId(QStringLiteral("ReportTemplate")));
-            db::exec(dmApp->Db(), dmApp->Tr(),
-                     QStringLiteral("insert into ReportTemplate (Id, Version, Name, Kind, Template) "
-                                    "values (:Id, 1, :Name, :Kind, :Template)"),
-                     row);
+            db::exec(
+                dmApp->Db(), dmApp->Tr(),
+                QStringLiteral("insert into ReportTemplate (Id, Version, Name, Kind, Template) "
+                               "values (:Id, 1, :Name, :Kind, :Template)"),
+                row);
         }
         dmApp->CommitTrans();
     } catch (...) {

@@ -190,16 +190,15 @@ QJsonObject dataBandJson(const TDataBand& d) {
 QJsonObject TemplateToJson(const TReportTemplate& layout) {
     QJsonObject o;
     QJsonObject page;
-    page[u"size"] = layout.page.size == QPageSize::A4 ? QStringLiteral("A4")
-                                                      : QStringLiteral("Letter");
+    page[u"size"] =
+        layout.page.size == QPageSize::A4 ? QStringLiteral("A4") : QStringLiteral("Letter");
     page[u"orientation"] =
         layout.page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
     const QMarginsF& m = layout.page.margins;
-    page[u"margins"] = QJsonObject{
-        {QStringLiteral("left"), m.left()},
-        {QStringLiteral("top"), m.top()},
-        {QStringLiteral("right"), m.right()},
-        {QStringLiteral("bottom"), m.bottom()}};
+    page[u"margins"] = QJsonObject{{QStringLiteral("left"), m.left()},
+                                   {QStringLiteral("top"), m.top()},
+                                   {QStringLiteral("right"), m.right()},
+                                   {QStringLiteral("bottom"), m.bottom()}};
     o[u"page"] = page;
     o[u"font"] = fontJson(layout.font);
     const std::pair<const char16_t*, const TBand*> bands[] = {{u"title", &layout.title},
@@ -365,7 +364,8 @@ QString BandCaption(const TReportTemplate& layout, const TBandRef& ref) {
 }
 
 QString TMissingField::Text() const {
-    const QString where = bandCaption.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(bandCaption);
+    const QString where =
+        bandCaption.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(bandCaption);
     if (noPipeline && pipeline.isEmpty())
         return QStringLiteral("An item names no pipeline") + where;
     if (noPipeline)
@@ -383,8 +383,8 @@ class TLayoutChange : public QUndoCommand {
 public:
     TLayoutChange(TTemplateDesign& design, const QString& text, TReportTemplate before,
                   TReportTemplate after, int mergeId, const TItemRef& target)
-        : QUndoCommand(text), design_(design), before_(std::move(before)),
-          after_(std::move(after)), mergeId_(mergeId), target_(target) {}
+        : QUndoCommand(text), design_(design), before_(std::move(before)), after_(std::move(after)),
+          mergeId_(mergeId), target_(target) {}
 
     void undo() override { design_.layout_ = CloneTemplate(before_); }
     void redo() override { design_.layout_ = CloneTemplate(after_); }
@@ -458,8 +458,8 @@ template <class Edit>
 void TTemplateDesign::change(const QString& text, Edit edit, int mergeId, const TItemRef& target) {
     TReportTemplate after = CloneTemplate(layout_);
     edit(after); // throws before anything is pushed
-    undo_.push(new TLayoutChange(*this, text, CloneTemplate(layout_), std::move(after), mergeId,
-                                 target));
+    undo_.push(
+        new TLayoutChange(*this, text, CloneTemplate(layout_), std::move(after), mergeId, target));
 }
 
 void TTemplateDesign::SetPage(const TPageSetup& page) {
@@ -542,6 +542,8 @@ void TTemplateDesign::DeleteBand(const TBandRef& ref) {
 }
 
 void TTemplateDesign::SetBandHeight(const TBandRef& ref, double height) {
+    if (const TBand* band = FindBand(layout_, ref); band && band->height == std::max(0.0, height))
+        return;
     change(QStringLiteral("Band height"),
            [&](TReportTemplate& t) { bandOf(t, ref).height = std::max(0.0, height); });
 }
@@ -577,10 +579,16 @@ void TTemplateDesign::MoveItem(const TItemRef& ref, QPointF by) {
 }
 
 void TTemplateDesign::SetItemRect(const TItemRef& ref, const QRectF& rect) {
+    if (const TItem* current = FindItem(layout_, ref); current && current->rect == rect)
+        return;
     change(QStringLiteral("Place item"), [&](TReportTemplate& t) { itemOf(t, ref).rect = rect; });
 }
 
 void TTemplateDesign::ChangeItem(const TItemRef& ref, const TItem& item, const QString& what) {
+    // Leaving a property as it was is no step to undo.
+    if (const TItem* current = FindItem(layout_, ref);
+        current && itemJson(*current) == itemJson(item))
+        return;
     change(QStringLiteral("Change %1").arg(what),
            [&](TReportTemplate& t) { itemOf(t, ref) = item; });
 }
@@ -598,16 +606,16 @@ bool hasField(const QStringList& fields, const QString& field) {
 QVector<TMissingField> TTemplateDesign::itemMissing(const TItemRef& ref, const TItem& it) const {
     QVector<TMissingField> out;
     auto missing = [&](const QString& pipeline, const QString& field, bool noPipeline) {
-        out << TMissingField{ref, ref.band, BandCaption(layout_, ref.band), pipeline, field,
-                             noPipeline};
+        out << TMissingField{ref,      ref.band, BandCaption(layout_, ref.band),
+                             pipeline, field,    noPipeline};
     };
     const bool overRecords = it.formula == Formula::Sum || it.formula == Formula::Count ||
                              it.formula == Formula::AmountInWords;
     const bool readsRecords = it.type == ItemType::Field ||
                               (it.type == ItemType::Image && it.image.isNull()) ||
                               (it.type == ItemType::Formula && overRecords);
-    const bool needsField = readsRecords && !(it.type == ItemType::Formula &&
-                                              it.formula == Formula::Count);
+    const bool needsField =
+        readsRecords && !(it.type == ItemType::Formula && it.formula == Formula::Count);
     QStringList fields;
     if (needsField)
         fields << it.field;
@@ -651,7 +659,8 @@ QVector<TMissingField> TTemplateDesign::MissingFields() const {
                 fields << link.second;
             check(d->pipeline, fields);
             if (!ref.detail.isEmpty()) {
-                const TDataBand* outer = FindDetail(layout_, ref.detail.mid(0, ref.detail.size() - 1));
+                const TDataBand* outer =
+                    FindDetail(layout_, ref.detail.mid(0, ref.detail.size() - 1));
                 QStringList outerFields;
                 for (const auto& link : d->link)
                     outerFields << link.first;

@@ -41,9 +41,12 @@ struct TBandRef {
         GroupHeader,
         GroupFooter
     };
-    Part part = Title;
+    TBandRef(Part p = Title, QVector<int> detailPath = {}, int groupIndex = -1)
+        : part(p), detail(std::move(detailPath)), group(groupIndex) {}
+
+    Part part;
     QVector<int> detail;
-    int group = -1;
+    int group;
 
     bool IsDetailPart() const { return part >= Detail; }
     bool operator==(const TBandRef& o) const {
@@ -84,7 +87,7 @@ struct TMissingField {
     TBandRef band;
     QString bandCaption; // for what the band itself reads
     QString pipeline;
-    QString field;          // empty: the item names none
+    QString field;           // empty: the item names none
     bool noPipeline = false; // the print form has no such pipeline
     QString Text() const;
 };
@@ -139,8 +142,8 @@ public:
 
 private:
     friend class TLayoutChange;
-    template <class Edit> void change(const QString& text, Edit edit, int mergeId = -1,
-                                      const TItemRef& target = {});
+    template <class Edit>
+    void change(const QString& text, Edit edit, int mergeId = -1, const TItemRef& target = {});
     QVector<TMissingField> itemMissing(const TItemRef& ref, const TItem& item) const;
 
     TReportTemplate layout_;

@@ -124,9 +124,8 @@ TEST_F(TemplateDesigning, NewEditAndDeleteNeedTheDesignerRightPreviewAndPrintDoN
     execSql("insert into ReportTemplate (Id, Version, Name, Kind, Template) select 900, 1, "
             "'Invoice Copy', Kind, Template from ReportTemplate where Kind = 1 and "
             "Name = 'Sales Invoice'");
-    dmApp->SetRightsFunction([](const QString& item, int right) {
-        return !(item == "ReportDesigner" && right == 5);
-    });
+    dmApp->SetRightsFunction(
+        [](const QString& item, int right) { return !(item == "ReportDesigner" && right == 5); });
     TfrmSelectReportForm dialog(1, form_.get());
     ASSERT_EQ(dialog.grdTemplates->rowCount(), 2);
     for (QPushButton* b : {dialog.bbNew, dialog.bbEdit, dialog.bbDelete})
@@ -213,8 +212,8 @@ TEST_F(TemplateDesigning, AnItemDraggedAndMovedWithTheKeysIsSavedIntoTheDataFile
         QTest::keyClick(canvas, Qt::Key_Down);
         QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
         EXPECT_EQ(FindItem(d->Design().Layout(), moved)->rect.topLeft(),
-                  start.topLeft() + QPointF(10 + TTemplateCanvas::kLargeStep,
-                                            TTemplateCanvas::kStep));
+                  start.topLeft() +
+                      QPointF(10 + TTemplateCanvas::kLargeStep, TTemplateCanvas::kStep));
         EXPECT_TRUE(d->windowTitle().endsWith('*')) << "modified";
         QTest::mouseClick(d->bbSave, Qt::LeftButton);
         EXPECT_FALSE(d->windowTitle().endsWith('*')) << "saved";
@@ -317,24 +316,24 @@ TEST_F(TemplateDesigning, ANewInvoiceLayoutWithTheLogoIsMadeTheDefaultAndPrints)
 
     // The window's Print prints the default: the new layout with the logo.
     QWidget window;
-    TPrintCommands commands(&window, QStringLiteral("SalesInv"), 1,
-                            [this] { return std::any(static_cast<TBusinessObject*>(invoice_.get())); });
+    TPrintCommands commands(&window, QStringLiteral("SalesInv"), 1, [this] {
+        return std::any(static_cast<TBusinessObject*>(invoice_.get()));
+    });
     ASSERT_TRUE(commands.Print());
     ASSERT_EQ(printed.size(), 1);
     const TReportDocument& doc = printed[0];
     const QString text = doc.PageText(0);
     const QString ref = scalar("select Ref from SalesInv").toString();
     ASSERT_FALSE(ref.isEmpty());
-    for (const QString& expected :
-         {ref, dmApp->Company().value(u"NAME").toString().trimmed(), QString("Repair work"),
-          QString("100.00")})
+    for (const QString& expected : {ref, dmApp->Company().value(u"NAME").toString().trimmed(),
+                                    QString("Repair work"), QString("100.00")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n"
                                              << text.toStdString();
     EXPECT_FALSE(text.split('\n').contains("INVOICE")) << "not the shipped layout";
     int logos = 0;
     for (const TDrawOp& op : doc.Pages[0])
-        if (op.kind == TDrawOp::Image &&
-            op.image.convertToFormat(QImage::Format_ARGB32) == logo.convertToFormat(QImage::Format_ARGB32))
+        if (op.kind == TDrawOp::Image && op.image.convertToFormat(QImage::Format_ARGB32) ==
+                                             logo.convertToFormat(QImage::Format_ARGB32))
             ++logos;
     EXPECT_EQ(logos, 1);
 }

@@ -28,7 +28,8 @@ QVector<TPipeline> pipelinesFor(const TReportTemplate& layout, int rows = 3) {
     QVector<TPipeline> out;
     const QMap<QString, QStringList> uses = layout.Uses();
     for (auto it = uses.begin(); it != uses.end(); ++it) {
-        TPipeline p(it.key(), it.value().isEmpty() ? QStringList{QStringLiteral("Id")} : it.value());
+        TPipeline p(it.key(),
+                    it.value().isEmpty() ? QStringList{QStringLiteral("Id")} : it.value());
         for (int r = 0; r < rows; ++r)
             p.AddRow(QVariantList(p.Fields().size(), r + 1));
         out << p;
@@ -219,7 +220,8 @@ TEST(TemplateDesign, EditsLayOutAsTheLayoutEditedByHandAndUndoRestoresIt) {
     const int steps = design.UndoStack().count();
     EXPECT_THROW((design.MoveItem(TItemRef{lineBand, 7}, QPointF(1, 1))), Exception);
     EXPECT_THROW((design.AddItem(TBandRef{TBandRef::GroupHeader, {0}, 3}, due)), Exception);
-    EXPECT_EQ(design.UndoStack().count(), steps);
+    design.ChangeItem(added, *FindItem(design.Layout(), added), QStringLiteral("nothing"));
+    EXPECT_EQ(design.UndoStack().count(), steps) << "a property left as it was is no step";
 }
 
 TEST(TemplateDesign, WhatThePipelinesLackIsListedWithItsItem) {

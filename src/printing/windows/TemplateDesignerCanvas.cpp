@@ -12,9 +12,9 @@ using namespace report;
 
 namespace {
 
-constexpr int kMargin = 10;  // px around the page
-constexpr int kCaption = 18; // px: a band's caption strip
-constexpr int kGrip = 6;     // px: the corner and edge that resize
+constexpr int kMargin = 10;    // px around the page
+constexpr int kCaption = 18;   // px: a band's caption strip
+constexpr int kGrip = 6;       // px: the corner and edge that resize
 constexpr double kMinBand = 4; // mm shown of an empty band
 
 QRectF normalized(const QRectF& r) {
@@ -143,8 +143,7 @@ QString TTemplateCanvas::itemLabel(const TItem& it, const QString& bandPipeline)
     }
 }
 
-void TTemplateCanvas::paintItem(QPainter& p, const TItem& it, const QRectF& r,
-                                bool missing) const {
+void TTemplateCanvas::paintItem(QPainter& p, const TItem& it, const QRectF& r, bool missing) const {
     const QColor ink = missing ? QColor(Qt::red) : it.color;
     switch (it.type) {
     case ItemType::Line:

@@ -14,7 +14,7 @@
 class TTemplateCanvas : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double kStep = 0.5;     // mm: the grid and an arrow key
+    static constexpr double kStep = 0.5;    // mm: the grid and an arrow key
     static constexpr double kLargeStep = 5; // mm: Shift and an arrow key
 
     explicit TTemplateCanvas(report::TTemplateDesign& design, QWidget* parent = nullptr);

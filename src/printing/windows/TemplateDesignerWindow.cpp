@@ -60,14 +60,13 @@ const std::pair<const char*, ItemType> kItemTypes[] = {
     {"&Text", ItemType::Text}, {"&Field", ItemType::Field}, {"F&ormula", ItemType::Formula},
     {"&Line", ItemType::Line}, {"&Box", ItemType::Box},     {"&Image", ItemType::Image}};
 
-const std::pair<const char*, Formula> kFormulas[] = {
-    {"sum", Formula::Sum},
-    {"count", Formula::Count},
-    {"page", Formula::Page},
-    {"pages", Formula::Pages},
-    {"page of pages", Formula::PageOfPages},
-    {"print date", Formula::PrintDate},
-    {"amount in words", Formula::AmountInWords}};
+const std::pair<const char*, Formula> kFormulas[] = {{"sum", Formula::Sum},
+                                                     {"count", Formula::Count},
+                                                     {"page", Formula::Page},
+                                                     {"pages", Formula::Pages},
+                                                     {"page of pages", Formula::PageOfPages},
+                                                     {"print date", Formula::PrintDate},
+                                                     {"amount in words", Formula::AmountInWords}};
 
 QString typeCaption(ItemType t) {
     for (const auto& [caption, type] : kItemTypes)
@@ -311,7 +310,8 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
                         QStringLiteral("dd/MM/yyyy"), QStringLiteral("MM/dd/yyyy")});
     form->addRow(QStringLiteral("For&mat:"), cbFormat);
     auto formatChanged = [this] {
-        editItem(QStringLiteral("format"), [this](TItem& it) { it.format = cbFormat->currentText(); });
+        editItem(QStringLiteral("format"),
+                 [this](TItem& it) { it.format = cbFormat->currentText(); });
     };
     connect(cbFormat, &QComboBox::activated, this, formatChanged);
     connect(cbFormat->lineEdit(), &QLineEdit::editingFinished, this, formatChanged);
@@ -368,14 +368,12 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
     alignRow->addWidget(chWrap);
     form->addRow(QStringLiteral("&Alignment:"), alignRow);
     connect(cbAlign, &QComboBox::activated, this, [this] {
-        editItem(QStringLiteral("alignment"), [this](TItem& it) {
-            it.align = Qt::Alignment(cbAlign->currentData().toInt());
-        });
+        editItem(QStringLiteral("alignment"),
+                 [this](TItem& it) { it.align = Qt::Alignment(cbAlign->currentData().toInt()); });
     });
     connect(cbVAlign, &QComboBox::activated, this, [this] {
-        editItem(QStringLiteral("alignment"), [this](TItem& it) {
-            it.valign = Qt::Alignment(cbVAlign->currentData().toInt());
-        });
+        editItem(QStringLiteral("alignment"),
+                 [this](TItem& it) { it.valign = Qt::Alignment(cbVAlign->currentData().toInt()); });
     });
     connect(chWrap, &QCheckBox::toggled, this, [this](bool on) {
         editItem(QStringLiteral("wrap"), [&](TItem& it) { it.wrap = on; });
@@ -520,10 +518,10 @@ void TfrmTemplateDesigner::fillProperties() {
         edFontSize->setValue(it->font.size);
         chBold->setChecked(it->font.bold);
         chItalic->setChecked(it->font.italic);
-        cbAlign->setCurrentIndex(
-            cbAlign->findData(int(it->align & (Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignRight))));
-        cbVAlign->setCurrentIndex(
-            cbVAlign->findData(int(it->valign & (Qt::AlignTop | Qt::AlignVCenter | Qt::AlignBottom))));
+        cbAlign->setCurrentIndex(cbAlign->findData(
+            int(it->align & (Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignRight))));
+        cbVAlign->setCurrentIndex(cbVAlign->findData(
+            int(it->valign & (Qt::AlignTop | Qt::AlignVCenter | Qt::AlignBottom))));
         chWrap->setChecked(it->wrap);
         edBorder->setValue(it->type == ItemType::Line || it->type == ItemType::Box ? it->lineWidth
                                                                                    : it->border);
@@ -536,8 +534,7 @@ void TfrmTemplateDesigner::fillProperties() {
     filling_ = false;
 }
 
-void TfrmTemplateDesigner::editItem(const QString& what,
-                                    const std::function<void(TItem&)>& edit) {
+void TfrmTemplateDesigner::editItem(const QString& what, const std::function<void(TItem&)>& edit) {
     if (filling_)
         return;
     const TItemRef ref = canvas_->SelectedItem();
@@ -651,7 +648,8 @@ void TfrmTemplateDesigner::AddGroupClick() {
         if (!canvas_->HasBand() || !canvas_->SelectedBand().IsDetailPart())
             throw Exception(QStringLiteral("Select the detail band to group first!"));
         const QVector<int> path = canvas_->SelectedBand().detail;
-        const QStringList fields = design_->FieldsOf(BandPipeline(design_->Layout(), canvas_->SelectedBand()));
+        const QStringList fields =
+            design_->FieldsOf(BandPipeline(design_->Layout(), canvas_->SelectedBand()));
         const int pick = userPrompt().pickFromList(QStringLiteral("Group on field"), fields);
         if (pick < 0)
             return;
@@ -684,9 +682,9 @@ void TfrmTemplateDesigner::LoadImageFile(const QString& fileName) {
 }
 
 void TfrmTemplateDesigner::LoadImageClick() {
-    const QString name = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Load Image"), QString(),
-        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    const QString name =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load Image"), QString(),
+                                     QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (!name.isEmpty())
         Guarded([&] { LoadImageFile(name); });
 }
@@ -724,8 +722,7 @@ bool TfrmTemplateDesigner::SaveClick() {
 }
 
 void TfrmTemplateDesigner::SetAsDefaultClick() {
-    if ((design_->IsModified() || savedName_.isEmpty() ||
-         savedName_ != edName->text().trimmed()) &&
+    if ((design_->IsModified() || savedName_.isEmpty() || savedName_ != edName->text().trimmed()) &&
         !SaveClick())
         return;
     Guarded([this] { ReportStore::SetDefault(form_.Kind(), savedName_); });
