@@ -214,6 +214,10 @@ TEST_F(TemplateDesigning, AnItemDraggedAndMovedWithTheKeysIsSavedIntoTheDataFile
         EXPECT_EQ(FindItem(d->Design().Layout(), moved)->rect.topLeft(),
                   start.topLeft() +
                       QPointF(10 + TTemplateCanvas::kLargeStep, TTemplateCanvas::kStep));
+        // Its bottom right corner dragged makes it wider.
+        const QPoint corner = canvas->ItemArea(moved).bottomRight();
+        drag(canvas, corner, corner + QPoint(int(5 * canvas->Scale()), 0));
+        EXPECT_EQ(FindItem(d->Design().Layout(), moved)->rect.size(), start.size() + QSizeF(5, 0));
         EXPECT_TRUE(d->windowTitle().endsWith('*')) << "modified";
         QTest::mouseClick(d->bbSave, Qt::LeftButton);
         EXPECT_FALSE(d->windowTitle().endsWith('*')) << "saved";
@@ -229,8 +233,11 @@ TEST_F(TemplateDesigning, AnItemDraggedAndMovedWithTheKeysIsSavedIntoTheDataFile
     const TReportTemplate after = TReportTemplate::Parse("Sales Invoice", stored("Sales Invoice"));
     const TItem* item = FindItem(after, moved);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->rect, start.translated(15, 0.5));
-    EXPECT_EQ(item->field, FindItem(before, moved)->field);
+    EXPECT_EQ(item->rect, QRectF(start.topLeft() + QPointF(15, 0.5), start.size() + QSizeF(5, 0)));
+    // Nothing else changed.
+    TReportTemplate expected = CloneTemplate(before);
+    const_cast<TItem*>(FindItem(expected, moved))->rect = item->rect;
+    EXPECT_EQ(TemplateToText(after), TemplateToText(expected));
     EXPECT_EQ(templates(), 1);
     // The print form prints the template as saved.
     form_->Print();

@@ -233,6 +233,15 @@ void TTemplateCanvas::mousePressEvent(QMouseEvent* event) {
     pressAt_ = at;
     drag_ = Drag::None;
     const TReportTemplate& layout = design_.Layout();
+    // The selected item's grip is drawn over everything, so it wins.
+    if (const TItem* selected = FindItem(layout, item_); selected && placed(item_.band)) {
+        const QPointF corner = toPixels(selected->rect, *placed(item_.band)).bottomRight();
+        if (std::abs(at.x() - corner.x()) <= kGrip && std::abs(at.y() - corner.y()) <= kGrip) {
+            dragStart_ = dragRect_ = selected->rect;
+            drag_ = Drag::Resize;
+            return;
+        }
+    }
     for (const TPlacedBand& b : bands_) {
         if (at.y() < b.caption || at.y() > b.top + b.height + 2)
             continue;

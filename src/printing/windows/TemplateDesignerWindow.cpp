@@ -93,10 +93,22 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(TrptDM& form, QWidget* parent)
     edName->setPlaceholderText(QStringLiteral("Name of the report form"));
     auto* nameLabel = new QLabel(QStringLiteral("&Name:"), this);
     nameLabel->setBuddy(edName);
-    actUndo = design_->UndoStack().createUndoAction(this, QStringLiteral("&Undo"));
+    // Undo and redo keep short captions; what they would undo is their tip.
+    QUndoStack& stack = design_->UndoStack();
+    actUndo = new QAction(QStringLiteral("&Undo"), this);
     actUndo->setShortcut(QKeySequence::Undo);
-    actRedo = design_->UndoStack().createRedoAction(this, QStringLiteral("&Redo"));
+    actRedo = new QAction(QStringLiteral("&Redo"), this);
     actRedo->setShortcut(QKeySequence::Redo);
+    connect(actUndo, &QAction::triggered, &stack, &QUndoStack::undo);
+    connect(actRedo, &QAction::triggered, &stack, &QUndoStack::redo);
+    auto undoState = [this, &stack] {
+        actUndo->setEnabled(stack.canUndo());
+        actUndo->setToolTip(QStringLiteral("Undo %1").arg(stack.undoText()));
+        actRedo->setEnabled(stack.canRedo());
+        actRedo->setToolTip(QStringLiteral("Redo %1").arg(stack.redoText()));
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, undoState);
+    undoState();
     auto* tools = new QToolBar(this);
     tools->addAction(actUndo);
     tools->addAction(actRedo);
@@ -153,8 +165,10 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(TrptDM& form, QWidget* parent)
     bbSetAsDefault->setAutoDefault(false);
     auto* top = new QHBoxLayout;
     top->addWidget(nameLabel);
-    top->addWidget(edName, 1);
+    edName->setMinimumWidth(240);
+    top->addWidget(edName);
     top->addWidget(tools);
+    top->addStretch(1);
     top->addWidget(bbSave);
     top->addWidget(bbSetAsDefault);
     top->addWidget(bbClose);
@@ -366,7 +380,7 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
     alignRow->addWidget(cbAlign);
     alignRow->addWidget(cbVAlign);
     alignRow->addWidget(chWrap);
-    form->addRow(QStringLiteral("&Alignment:"), alignRow);
+    form->addRow(QStringLiteral("Alignment:"), alignRow);
     connect(cbAlign, &QComboBox::activated, this, [this] {
         editItem(QStringLiteral("alignment"),
                  [this](TItem& it) { it.align = Qt::Alignment(cbAlign->currentData().toInt()); });
@@ -388,7 +402,7 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
     auto* borderRow = new QHBoxLayout;
     borderRow->addWidget(edBorder);
     borderRow->addWidget(bbColor);
-    form->addRow(QStringLiteral("Bo&rder:"), borderRow);
+    form->addRow(QStringLiteral("Border:"), borderRow);
     connect(edBorder, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         editItem(QStringLiteral("border"), [&](TItem& it) {
             // Lines and boxes draw with their pen width; the rest get a frame.
