@@ -49,9 +49,11 @@ void TTemplateCanvas::Refresh() {
         bands_ << b;
         y = b.top + b.height + 1;
     }
-    if (item_.IsValid() && !FindItem(layout, item_))
+    // A selection the layout no longer shows goes (an emptied page band is
+    // still in the layout but not on the page).
+    if (item_.IsValid() && (!FindItem(layout, item_) || !placed(item_.band)))
         item_ = {};
-    if (hasBand_ && !FindBand(layout, band_))
+    if (hasBand_ && !placed(band_))
         hasBand_ = false;
     setMinimumSize(sizeHint());
     updateGeometry();

@@ -473,7 +473,7 @@ void TfrmTemplateDesigner::updateTitle() {
     const QString name = edName->text().trimmed();
     setWindowTitle(QStringLiteral("Report Designer - %1%2")
                        .arg(name.isEmpty() ? QStringLiteral("(new)") : name,
-                            design_->IsModified() ? QStringLiteral(" *") : QString()));
+                            unsaved() ? QStringLiteral(" *") : QString()));
 }
 
 void TfrmTemplateDesigner::fillMissing() {
@@ -756,15 +756,19 @@ void TfrmTemplateDesigner::RefreshPreview() {
     }
 }
 
+bool TfrmTemplateDesigner::unsaved() const {
+    const QString name = edName->text().trimmed();
+    return design_->IsModified() || (!name.isEmpty() && name != savedName_);
+}
+
 void TfrmTemplateDesigner::reject() {
-    if (design_->IsModified() &&
-        !AskToSaveBeforeClose(
-            QStringLiteral("the report form"),
-            [this] {
-                if (!SaveClick())
-                    throw EAbort(); // the reason was shown; the designer stays
-            },
-            [] {}))
+    if (unsaved() && !AskToSaveBeforeClose(
+                         QStringLiteral("the report form"),
+                         [this] {
+                             if (!SaveClick())
+                                 throw EAbort(); // the reason was shown; the designer stays
+                         },
+                         [] {}))
         return;
     QDialog::reject();
 }

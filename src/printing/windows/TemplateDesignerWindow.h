@@ -113,6 +113,8 @@ private:
     void fillProperties();
     void fillMissing();
     void updateTitle();
+    // Changes not in the data file yet: the layout's, or a new name.
+    bool unsaved() const;
     // Applies a change of the selected item's properties as one step.
     void editItem(const QString& what, const std::function<void(report::TItem&)>& edit);
     report::TBandRef targetBand() const;
