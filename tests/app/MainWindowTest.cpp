@@ -17,6 +17,7 @@
 #include "invoicing/windows/InvoiceDialogs.h"
 #include "printing/PrintForm.h"
 #include "printing/windows/SelectReportFormDialog.h"
+#include "printing/windows/TemplateDesignerWindow.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -336,12 +337,15 @@ TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
         {"open bills",
          [&] { return new TdlgOpenDocuments(disbursement, "Open", "Open Debit &Memos"); }},
         {"select report form", [&] { return new TfrmSelectReportForm(1, &report); }},
+        {"report designer", [&] { return new TfrmTemplateDesigner(report); }},
         {"filter", [&] { return new TdlgFilter(where); }},
         {"pick list", [] { return new TfrmListDlg; }},
     };
     for (const auto& [name, make] : dialogs) {
         std::unique_ptr<QDialog> dialog(make());
         EXPECT_EQ(DuplicateMnemonics(dialog.get()), QStringList()) << name;
+        for (const QMenu* menu : dialog->findChildren<QMenu*>())
+            EXPECT_EQ(DuplicateMnemonics(menu->actions()), QStringList()) << name;
     }
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
 }

@@ -116,7 +116,7 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(TrptDM& form, QWidget* parent)
 
     tbAddBand = new QToolButton(this);
     tbAddBand->setObjectName(QStringLiteral("tbAddBand"));
-    tbAddBand->setText(QStringLiteral("B&ands"));
+    tbAddBand->setText(QStringLiteral("&Bands"));
     tbAddBand->setPopupMode(QToolButton::InstantPopup);
     auto* bands = new QMenu(tbAddBand);
     const std::pair<const char*, TBandRef::Part> bandParts[] = {
@@ -150,13 +150,13 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(TrptDM& form, QWidget* parent)
                          [this, t] { Guarded([&] { AddItem(t); }); });
     }
     items->addSeparator();
-    items->addAction(QStringLiteral("De&lete Item"), this, &TfrmTemplateDesigner::DeleteItemClick);
+    items->addAction(QStringLiteral("&Delete Item"), this, &TfrmTemplateDesigner::DeleteItemClick);
     tbAddItem->setMenu(items);
     tools->addWidget(tbAddItem);
 
     bbSave = new QPushButton(QStringLiteral("&Save"), this);
     bbSave->setObjectName(QStringLiteral("bbSave"));
-    bbSetAsDefault = new QPushButton(QStringLiteral("Set As &Default"), this);
+    bbSetAsDefault = new QPushButton(QStringLiteral("Set As Def&ault"), this);
     bbSetAsDefault->setObjectName(QStringLiteral("bbSetAsDefault"));
     bbClose = new QPushButton(QStringLiteral("&Close"), this);
     bbClose->setObjectName(QStringLiteral("bbClose"));
@@ -296,7 +296,7 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
     });
     cbField = new QComboBox(gbItem);
     cbField->setObjectName(QStringLiteral("cbField"));
-    form->addRow(QStringLiteral("F&ield:"), cbField);
+    form->addRow(QStringLiteral("Fi&eld:"), cbField);
     connect(cbField, &QComboBox::activated, this, [this] {
         editItem(QStringLiteral("field"), [this](TItem& it) {
             it.field = cbField->currentData().toString();
@@ -308,7 +308,7 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
     cbFormula->setObjectName(QStringLiteral("cbFormula"));
     for (const auto& [caption, formula] : kFormulas)
         cbFormula->addItem(QString::fromLatin1(caption), int(formula));
-    form->addRow(QStringLiteral("Form&ula:"), cbFormula);
+    form->addRow(QStringLiteral("For&mula:"), cbFormula);
     connect(cbFormula, &QComboBox::activated, this, [this] {
         editItem(QStringLiteral("formula"), [this](TItem& it) {
             it.formula = Formula(cbFormula->currentData().toInt());
@@ -322,7 +322,7 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
     cbFormat->addItems({QString(), QStringLiteral("#,##0.00"), QStringLiteral("#,##0.0000"),
                         QStringLiteral("0"), QStringLiteral("dd MMM yyyy"),
                         QStringLiteral("dd/MM/yyyy"), QStringLiteral("MM/dd/yyyy")});
-    form->addRow(QStringLiteral("For&mat:"), cbFormat);
+    form->addRow(QStringLiteral("F&ormat:"), cbFormat);
     auto formatChanged = [this] {
         editItem(QStringLiteral("format"),
                  [this](TItem& it) { it.format = cbFormat->currentText(); });
@@ -332,7 +332,7 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
 
     cbFontFamily = new QFontComboBox(gbItem);
     cbFontFamily->setObjectName(QStringLiteral("cbFontFamily"));
-    form->addRow(QStringLiteral("F&ont:"), cbFontFamily);
+    form->addRow(QStringLiteral("&Font:"), cbFontFamily);
     connect(cbFontFamily, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
         editItem(QStringLiteral("font"), [&](TItem& it) {
             // The report's own font is kept as "no family of its own".
@@ -436,7 +436,7 @@ QWidget* TfrmTemplateDesigner::makeProperties() {
     }
     form->addRow(QStringLiteral("X, Y, W, H:"), place);
 
-    bbImage = new QPushButton(QStringLiteral("Load I&mage ..."), gbItem);
+    bbImage = new QPushButton(QStringLiteral("Load Ima&ge ..."), gbItem);
     bbImage->setObjectName(QStringLiteral("bbImage"));
     form->addRow(QString(), bbImage);
     connect(bbImage, &QPushButton::clicked, this, &TfrmTemplateDesigner::LoadImageClick);
