@@ -219,6 +219,13 @@ TEST_F(TemplateDesigning, AnItemDraggedAndMovedWithTheKeysIsSavedIntoTheDataFile
         drag(canvas, corner, corner + QPoint(int(5 * canvas->Scale()), 0));
         EXPECT_EQ(FindItem(d->Design().Layout(), moved)->rect.size(), start.size() + QSizeF(5, 0));
         EXPECT_TRUE(d->windowTitle().endsWith('*')) << "modified";
+        // Tab walks the items in page order from the first.
+        canvas->SelectBand(TBandRef{TBandRef::PageHeader});
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        EXPECT_EQ(canvas->SelectedItem(), (TItemRef{LayoutBands(d->Design().Layout()).first(), 1}));
+        QTest::keyClick(canvas, Qt::Key_Backtab);
+        EXPECT_EQ(canvas->SelectedItem(), (TItemRef{LayoutBands(d->Design().Layout()).first(), 0}));
         QTest::mouseClick(d->bbSave, Qt::LeftButton);
         EXPECT_FALSE(d->windowTitle().endsWith('*')) << "saved";
         QTest::mouseClick(d->bbClose, Qt::LeftButton);

@@ -359,3 +359,16 @@ void TTemplateCanvas::keyPressEvent(QKeyEvent* event) {
     }
     Guarded([&] { design_.MoveItem(item_, by); });
 }
+
+bool TTemplateCanvas::focusNextPrevChild(bool next) {
+    QVector<TItemRef> all;
+    for (const TPlacedBand& b : bands_)
+        for (int i = 0; i < FindBand(design_.Layout(), b.ref)->items.size(); ++i)
+            all << TItemRef{b.ref, i};
+    const int at = int(all.indexOf(item_));
+    const int to = at < 0 ? (next ? 0 : int(all.size()) - 1) : at + (next ? 1 : -1);
+    if (to < 0 || to >= all.size())
+        return QWidget::focusNextPrevChild(next);
+    SelectItem(all[to]);
+    return true;
+}

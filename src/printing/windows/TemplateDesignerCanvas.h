@@ -7,8 +7,9 @@
 // The designer's page: the layout's bands one below the other, each under
 // a caption strip, drawn to scale with their items. A click selects an item
 // or a band; dragging moves an item, its bottom right corner resizes it and
-// a band's bottom edge sets the band's height. The arrow keys move the
-// selected item by 0.5 mm (with Shift by 5 mm), Delete removes it. Items
+// a band's bottom edge sets the band's height. Tab and Shift+Tab walk the
+// items in page order (past the last one focus moves on), the arrow keys
+// move the selected item by 0.5 mm (with Shift by 5 mm), Delete removes it. Items
 // that read a field the print form does not have are drawn in red. Every
 // change goes through the design's undoable edits.
 class TTemplateCanvas : public QWidget {
@@ -44,6 +45,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct TPlacedBand {
