@@ -18,6 +18,10 @@ void setPrintOutput(TPrintOutput* output) {
     output_ = output;
 }
 
+void TPrintOutput::Design(TrptDM&) {
+    throw Exception(QStringLiteral("The report designer is not available!"));
+}
+
 TrptDM::TrptDM(int kind) : kind_(kind) {
     BindPipeline(QStringLiteral("Company"), [] {
         return report::TPipeline::FromRow(QStringLiteral("Company"), dmApp->Company());
@@ -51,8 +55,16 @@ void TrptDM::Print() {
 }
 
 void TrptDM::Design() {
-    // The designer is not part of the program yet, so nobody may open it.
-    throw Exception(QStringLiteral("Access right required!"));
+    ReportStore::CheckDesignRight();
+    TPrintOutput* out = printOutput();
+    if (!out)
+        throw Exception(QStringLiteral("The report designer is not available!"));
+    out->Design(*this);
+}
+
+void TrptDM::NewTemplate() {
+    templateName_.clear();
+    template_.clear();
 }
 
 void TrptDM::RefreshTemplates() {
@@ -69,7 +81,7 @@ void TrptDM::BindPipeline(const QString& name, report::TPipelineSource source) {
     sources_.emplace_back(name, std::move(source));
 }
 
-std::vector<report::TPipeline> TrptDM::readPipelines() {
+std::vector<report::TPipeline> TrptDM::ReadPipelines() {
     BeforeRead();
     std::vector<report::TPipeline> pipelines;
     try {
@@ -86,8 +98,11 @@ std::vector<report::TPipeline> TrptDM::readPipelines() {
 report::TReportDocument TrptDM::MakeDocument() {
     if (templateName_.isEmpty())
         throw ERecordNotFound();
-    const report::TReportTemplate layout = report::TReportTemplate::Parse(templateName_, template_);
-    const std::vector<report::TPipeline> read = readPipelines();
+    return MakeDocument(report::TReportTemplate::Parse(templateName_, template_));
+}
+
+report::TReportDocument TrptDM::MakeDocument(const report::TReportTemplate& layout) {
+    const std::vector<report::TPipeline> read = ReadPipelines();
     return report::TReportEngine::Run(layout, QVector<report::TPipeline>(read.begin(), read.end()));
 }
 

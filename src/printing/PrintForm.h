@@ -3,6 +3,7 @@
 #include "framework/Repositable.h"
 #include "printing/Pipeline.h"
 #include "printing/ReportDocument.h"
+#include "printing/ReportTemplate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <any>
 #include <memory>
 #include <vector>
+
+class TrptDM;
 
 // Where a print form sends a laid-out report: the window layer shows the
 // preview and drives the printer; without it only PDF files can be written.
@@ -21,6 +24,9 @@ public:
     // Returns false when the user cancelled; a printer failure throws.
     virtual bool Print(const report::TReportDocument& document, bool showDialog,
                        bool showCancelDialog) = 0;
+    // Opens the template designer on the form's current template (a new
+    // one when the form has no template name) and returns when it closes.
+    virtual void Design(TrptDM& form);
 };
 TPrintOutput* printOutput();
 void setPrintOutput(TPrintOutput* output);
@@ -53,9 +59,13 @@ public:
     virtual void SetSource(std::any object);
     virtual void Preview();
     virtual void Print();
-    // The end-user designer: "Access right required!" without right 5 on
-    // "ReportDesigner" (and, until the designer exists, for everyone).
+    // The end-user designer on the current template: "Access right
+    // required!" without right 5 on "ReportDesigner".
     virtual void Design();
+    // Starts a new, empty template (no name yet) for Design.
+    void NewTemplate();
+    // The current template's stored JSON text.
+    const QByteArray& TemplateText() const { return template_; }
     // Prints to the device chosen by Preview or Print.
     virtual void Run();
     // Reads the template again, so a changed or deleted one is seen.
@@ -63,6 +73,10 @@ public:
 
     // The report laid out over the source as it is now.
     report::TReportDocument MakeDocument();
+    // A layout not stored yet (the designer's) laid out over the source.
+    report::TReportDocument MakeDocument(const report::TReportTemplate& layout);
+    // The pipelines as they are now, read from the source's buffers.
+    std::vector<report::TPipeline> ReadPipelines();
     // Lays the report out and writes it as a PDF file.
     void SaveAsPdf(const QString& fileName);
 
@@ -82,7 +96,6 @@ protected:
 
 private:
     enum class Device { Screen, Printer };
-    std::vector<report::TPipeline> readPipelines();
 
     int kind_;
     QString templateName_;

@@ -318,6 +318,14 @@ private:
                 break;
             }
             }
+            if (item.border > 0 && item.type != ItemType::Line && item.type != ItemType::Box) {
+                TDrawOp frame;
+                frame.kind = TDrawOp::Box;
+                frame.rect = QRectF(r.left(), r.top(), r.width(), bottom - r.top());
+                frame.color = item.color;
+                frame.width = item.border;
+                b.ops << frame;
+            }
             b.height = std::max(b.height, bottom);
         }
         return b;

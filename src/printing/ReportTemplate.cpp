@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace report {
 
 QString TemplateError(const QString& name, const QString& problem) {
@@ -118,6 +120,7 @@ public:
         it.blankZero = o.value(u"blankZero").toBool();
         it.lineWidth = o.value(u"width").toDouble(it.type == ItemType::Box ? 0.2 : 0.25);
         it.fill = color(o.value(u"fill"), QColor());
+        it.border = std::max(0.0, o.value(u"border").toDouble());
         switch (it.type) {
         case ItemType::Field:
             needField(it, type);

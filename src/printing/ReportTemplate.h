@@ -48,7 +48,8 @@
 //        a right-aligned item in from the right and moves any other right,
 //        "boldField": a field that, when "T" or true, prints the item bold,
 //        "underlineField": a field that, when "T" or true, draws a line along
-//        the bottom of the item}
+//        the bottom of the item, "border": a frame around a text, field,
+//        formula or image item (pen width in mm; absent or 0: none)}
 //   "text":    "text"
 //   "field":   "pipeline" (default: the data band's), "field", "format"
 //              ("#,##0.00", "0", "dd MMM yyyy" ...), "blankZero": true
@@ -88,6 +89,7 @@ struct TItem {
     bool blankZero = false;
     Formula formula = Formula::Sum;
     double lineWidth = 0.2;
+    double border = 0; // a frame around text and images (mm); 0: none
     QColor fill;
     QImage image;
 };

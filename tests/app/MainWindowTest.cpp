@@ -18,6 +18,7 @@
 #include "printing/PrintForm.h"
 #include "printing/windows/ReportExplorerWindow.h"
 #include "printing/windows/SelectReportFormDialog.h"
+#include "printing/windows/TemplateDesignerWindow.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -352,6 +353,7 @@ TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
         {"open bills",
          [&] { return new TdlgOpenDocuments(disbursement, "Open", "Open Debit &Memos"); }},
         {"select report form", [&] { return new TfrmSelectReportForm(1, &report); }},
+        {"report designer", [&] { return new TfrmTemplateDesigner(report); }},
         {"filter", [&] { return new TdlgFilter(where); }},
         {"pick list", [] { return new TfrmListDlg; }},
         {"report explorer", [] { return new TfrmReportExplorer; }},
@@ -360,6 +362,8 @@ TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
     for (const auto& [name, make] : dialogs) {
         std::unique_ptr<QDialog> dialog(make());
         EXPECT_EQ(DuplicateMnemonics(dialog.get()), QStringList()) << name;
+        for (const QMenu* menu : dialog->findChildren<QMenu*>())
+            EXPECT_EQ(DuplicateMnemonics(menu->actions()), QStringList()) << name;
     }
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
 }

@@ -652,7 +652,10 @@ TEST_F(JournalPrinting, AModifiedEntryIsSavedFirstAndSetAsDefaultChangesTheNextP
     EXPECT_FALSE(grid->item(1, 1)->text().isEmpty()) << "the tick moves";
     EXPECT_EQ(grid->currentRow(), 1);
 
-    // The designer is not there: New, Edit and Delete are refused.
+    // Without the designer right New, Edit and Delete are refused; preview
+    // and print are not.
+    dmApp->SetRightsFunction(
+        [](const QString& item, int right) { return !(item == "ReportDesigner" && right == 5); });
     for (QPushButton* b : {dialog.bbNew, dialog.bbEdit, dialog.bbDelete})
         QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(prompt_.errors, QStringList(3, "Access right required!"));

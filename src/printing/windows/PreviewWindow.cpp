@@ -122,6 +122,13 @@ void TfrmPreview::render() {
         view_->setPixmap(QPixmap::fromImage(document_->RenderPage(page_, dpi())));
 }
 
+void TfrmPreview::SetDocument(std::shared_ptr<const report::TReportDocument> document) {
+    document_ = std::move(document);
+    setWindowTitle(QStringLiteral("Print Preview - %1").arg(document_->Title));
+    page_ = std::clamp(page_, 0, std::max(0, document_->PageCount() - 1));
+    render();
+}
+
 void TfrmPreview::ShowPage(int page) {
     page_ = std::clamp(page, 0, std::max(0, document_->PageCount() - 1));
     render();

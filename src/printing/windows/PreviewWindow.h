@@ -22,6 +22,9 @@ public:
     QSize sizeHint() const override { return {860, 960}; }
 
     int Page() const { return page_; }
+    const report::TReportDocument& Document() const { return *document_; }
+    // Shows another document, staying on the same page where it has one.
+    void SetDocument(std::shared_ptr<const report::TReportDocument> document);
     void ShowPage(int page);
     void PrintClick();
     void SaveAsPdfClick();

@@ -1,6 +1,7 @@
 #include "printing/windows/SelectReportFormDialog.h"
 
 #include "core/Exceptions.h"
+#include "core/UserPrompt.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
 #include "printing/ReportStore.h"
@@ -99,21 +100,55 @@ void TfrmSelectReportForm::rowChanged() {
 
 void TfrmSelectReportForm::NewClick() {
     Guarded([this] {
+        ReportStore::CheckDesignRight();
         report_->SetShowPrintDialog(true);
         report_->SetShowCancelDialog(true);
-        report_->Design();
+        const QString current = report_->GetTemplateName();
+        report_->NewTemplate();
+        try {
+            report_->Design();
+        } catch (...) {
+            restore(current);
+            throw;
+        }
+        // Closed without saving: the form goes back to the template it had.
+        if (report_->GetTemplateName().isEmpty())
+            restore(current);
     });
     Guarded([this] { RefreshList(); });
 }
 
 void TfrmSelectReportForm::EditClick() {
-    NewClick();
+    Guarded([this] {
+        ReportStore::CheckDesignRight();
+        report_->SetShowPrintDialog(true);
+        report_->SetShowCancelDialog(true);
+        report_->SetTemplateName(CurrentName());
+        report_->Design();
+    });
+    Guarded([this] { RefreshList(); });
 }
 
 void TfrmSelectReportForm::DeleteClick() {
-    // Deleting a template is the designer's business too.
-    Guarded([this] { report_->Design(); });
+    Guarded([this] {
+        ReportStore::CheckDesignRight();
+        const QString name = CurrentName();
+        if (name.isEmpty())
+            return;
+        if (userPrompt().ask(QStringLiteral("Delete record?"), UserPrompt::OkCancel) !=
+            UserPrompt::Ok)
+            return;
+        ReportStore::DeleteTemplate(kind_, name);
+        if (report_->GetTemplateName() == name)
+            report_->NewTemplate();
+        report_->RefreshTemplates();
+    });
     Guarded([this] { RefreshList(); });
+}
+
+void TfrmSelectReportForm::restore(const QString& name) {
+    if (!name.isEmpty())
+        report_->SetTemplateName(name);
 }
 
 void TfrmSelectReportForm::PreviewClick() {

@@ -9,7 +9,8 @@ class TrptDM;
 // "Select Report Form": the templates of one report kind with the default
 // ticked. Moving in the list makes the row the print form's template;
 // Preview and Print run it, Set As Default makes it the kind's default.
-// New, Edit and Delete need the report designer.
+// New and Edit open the template designer, Delete removes a template
+// after asking; the three need the designer right.
 class TfrmSelectReportForm : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
 
 private:
     void rowChanged();
+    void restore(const QString& name);
     int kind_;
     TrptDM* report_;
     bool filling_ = false;

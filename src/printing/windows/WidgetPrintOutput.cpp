@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "printing/windows/PreviewWindow.h"
+#include "printing/windows/TemplateDesignerWindow.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -59,4 +60,8 @@ bool TWidgetPrintOutput::Print(const report::TReportDocument& document, bool sho
     if (!painter.end())
         throw Exception(QStringLiteral("The printer failed!"));
     return true;
+}
+
+void TWidgetPrintOutput::Design(TrptDM& form) {
+    OpenTemplateDesigner(form);
 }
