@@ -315,10 +315,12 @@ TEST_F(MainWindowTest, EveryMenuAndWindowHasUniqueAltLetters) {
             for (const QMenu* menu : window->findChildren<QMenu*>())
                 EXPECT_EQ(DuplicateMnemonics(menu->actions()), QStringList())
                     << qPrintable(menu->parentWidget()->objectName());
-            for (const QWidget* w : window->findChildren<QWidget*>())
-                if (w->contextMenuPolicy() == Qt::ActionsContextMenu)
+            for (const QWidget* w : window->findChildren<QWidget*>()) {
+                if (w->contextMenuPolicy() == Qt::ActionsContextMenu) {
                     EXPECT_EQ(DuplicateMnemonics(w->actions()), QStringList())
                         << qPrintable(w->objectName());
+                }
+            }
             main_->CloseAllChildren();
         }
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
