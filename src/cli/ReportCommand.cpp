@@ -267,8 +267,7 @@ void forEachStatement(const ReportArgs& a,
     TdmCustStmt s;
     for (int id : all ? TdmCustStmt::CustomerIds() : QVector<int>{customer}) {
         s.BuildStatement(id, kind, to, from);
-        if (!positive ||
-            s.Table.FieldByName(QStringLiteral("Total")).value().value<Money>() > Money())
+        if (!positive || s.AmountDue() > Money())
             each(s, id);
     }
 }

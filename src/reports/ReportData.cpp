@@ -1,16 +1,11 @@
 #include "reports/ReportData.h"
 
+#include "util/Csv.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-
-QString csvField(const QString& s) {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s;
-    return u'"' + QString(s).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 QString moneyText(Money m) {
     return m.toString(m.raw() % 100 == 0 ? 2 : 4);
@@ -78,12 +73,12 @@ QString ReportDataToCsv(const TReportData& data) {
     QString out;
     QStringList names;
     for (const TReportData::Field& f : data.Fields)
-        names << csvField(f.Name);
+        names << CsvField(f.Name);
     out += names.join(u',') + QStringLiteral("\r\n");
     for (const QVector<QVariant>& r : data.Records) {
         QStringList cells;
         for (int i = 0; i < data.Fields.size(); ++i)
-            cells << csvField(text(r.value(i), data.Fields[i].Type));
+            cells << CsvField(text(r.value(i), data.Fields[i].Type));
         out += cells.join(u',') + QStringLiteral("\r\n");
     }
     return out;

@@ -1,5 +1,6 @@
 #include "reports/ReportTable.h"
 
+#include "util/Csv.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,12 +54,6 @@ namespace {
 // The text an export writes for a cell: amounts as plain decimals.
 QString plainText(const TReportCell& c) {
     return c.Value ? c.Value->toString(2) : c.Text;
-}
-
-QString csvField(const QString& s) {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s;
-    return u'"' + QString(s).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
 } // namespace
@@ -123,7 +118,7 @@ QString ReportToCsv(const TReportTable& table) {
     for (const TReportRow& r : table.Rows) {
         QStringList fields;
         for (int i = 0; i < table.ColumnCount; ++i)
-            fields << csvField(plainText(r.Cells[i]));
+            fields << CsvField(plainText(r.Cells[i]));
         out += fields.join(u',') + QStringLiteral("\r\n");
     }
     return out;
