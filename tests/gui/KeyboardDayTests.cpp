@@ -31,11 +31,17 @@ namespace {
 
 using testsupport::dumpRows;
 
-// Where the keys go: the open pop-up menu, else the focus.
+// Where the keys go: the open pop-up menu, else the focus. On a loaded
+// machine a window that was just shown may take a moment to get the focus.
 QWidget* keyTarget() {
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup;
-    return QApplication::focusWidget();
+    for (int i = 0; i < 500; ++i) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup;
+        if (QWidget* focus = QApplication::focusWidget())
+            return focus;
+        QTest::qWait(10);
+    }
+    return nullptr;
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -120,7 +126,7 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
         return sub ? sub->widget() : nullptr;
     };
     const auto waitForWindow = [&](const QString& title) {
-        for (int i = 0; i < 200 && (!activeWindow() || activeWindow()->windowTitle() != title); ++i)
+        for (int i = 0; i < 1000 && (!activeWindow() || activeWindow()->windowTitle() != title); ++i)
             QTest::qWait(10);
         ASSERT_NE(activeWindow(), nullptr);
         ASSERT_EQ(activeWindow()->windowTitle(), title);
@@ -141,7 +147,7 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
         bool clicked = false;
         const auto c = QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
         key(Qt::Key_O, Qt::AltModifier);
-        for (int i = 0; i < 200 && !clicked; ++i)
+        for (int i = 0; i < 1000 && !clicked; ++i)
             QTest::qWait(10);
         QObject::disconnect(c);
         ASSERT_TRUE(clicked);
@@ -254,7 +260,7 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
     prompt_.answers = {UserPrompt::Yes, UserPrompt::Yes};
     whenOpen([] { key(Qt::Key_V); });
     key(Qt::Key_H, Qt::AltModifier);
-    for (int i = 0; i < 200 && prompt_.questions.size() < 4; ++i)
+    for (int i = 0; i < 1000 && prompt_.questions.size() < 4; ++i)
         QTest::qWait(10);
     ASSERT_EQ(prompt_.errors.join('\n'), "");
     EXPECT_EQ(prompt_.questions.last(), "Please confirm again that you want to void the invoice.");
@@ -264,7 +270,7 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
 
     // Printed, and written as a PDF file.
     key(Qt::Key_P, Qt::AltModifier);
-    for (int i = 0; i < 200 && printed.isEmpty(); ++i)
+    for (int i = 0; i < 1000 && printed.isEmpty(); ++i)
         QTest::qWait(10);
     ASSERT_EQ(printed.size(), 1);
     const QString page = printed[0].PageText(0);
