@@ -39,6 +39,12 @@ QWidget* keyTarget() {
             return popup;
         if (QWidget* focus = QApplication::focusWidget())
             return focus;
+        // The offscreen platform does not always give the activation back
+        // when a pop-up menu closes behind the prompts; a desktop does.
+        if (i == 50)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->inherits("QMainWindow"))
+                    QApplication::setActiveWindow(top);
         QTest::qWait(10);
     }
     return nullptr;
