@@ -10,6 +10,7 @@
 #include "ledger/windows/GJWindow.h"
 #include "ledger/windows/TransWindow.h"
 #include "printing/windows/PreviewWindow.h"
+#include "printing/windows/ReportExplorerWindow.h"
 
 #include <QApplication>
 
@@ -88,6 +89,23 @@ public:
         }
         prompt_.Context.clear();
         return ok;
+    }
+
+    // A modal window the command opens, saved and closed once it is up.
+    bool ShootModal(const QString& name, const std::function<void()>& open) {
+        prompt_.Context = name;
+        bool saved = false;
+        QTimer::singleShot(1500, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                saved = Save(dialog, name);
+                dialog->close();
+            }
+        });
+        RunAndShow(open);
+        if (!saved)
+            prompt_.error(QStringLiteral("no modal window"));
+        prompt_.Context.clear();
+        return saved;
     }
 
     // The print preview of the journal entry the list shows, or of the
@@ -178,6 +196,8 @@ int RunScreenshots(TfrmMain& main, const TScreenshotOptions& options) {
         ok &= main.CloseAllChildren();
     }
     ok &= shooter.ShootPreview();
+    ok &= shooter.ShootModal(QStringLiteral("Modal-ReportExplorer"),
+                             [&] { ShowReportExplorer(&main); });
     main.close();
     return ok && prompt.Errors == 0 ? 0 : 1;
 }
