@@ -444,7 +444,8 @@ report::TReportTemplate ListingLayout(const TUserReport& r, const TUserSearchRun
 
     // The title: whose report, which one, and what was searched for; the
     // criteria fields keep the numbering of CriteriaValues.
-    TItem company = field(QStringLiteral("Company"), QStringLiteral("Name"), QRectF(0, 0, width, 6));
+    TItem company =
+        field(QStringLiteral("Company"), QStringLiteral("Name"), QRectF(0, 0, width, 6));
     company.font.bold = true;
     company.font.size = 11;
     t.title.items << company << text(r.Name, QRectF(0, 6, width, 7), true, 13);
@@ -456,39 +457,42 @@ report::TReportTemplate ListingLayout(const TUserReport& r, const TUserSearchRun
                                   TWhereDef::ConditionText(c.Condition),
                               QRectF(0, y, 60, 5));
         if (needsValue(c.Condition))
-            t.title.items << field(QStringLiteral("Criteria"),
-                                   QStringLiteral("Field%1").arg(value), QRectF(61, y, 40, 5));
+            t.title.items << field(QStringLiteral("Criteria"), QStringLiteral("Field%1").arg(value),
+                                   QRectF(61, y, 40, 5));
         ++value;
         if (c.Condition == TWhereDef::cBetween) {
             t.title.items << text(QStringLiteral("and"), QRectF(102, y, 8, 5))
-                          << field(QStringLiteral("Criteria"),
-                                   QStringLiteral("Field%1").arg(value), QRectF(111, y, 40, 5));
+                          << field(QStringLiteral("Criteria"), QStringLiteral("Field%1").arg(value),
+                                   QRectF(111, y, 40, 5));
             ++value;
         }
         y += 5;
     }
     t.title.height = y + 2;
 
-    // The captions over the columns, and a field per column below them.
-    t.pageHeader.height = 7;
+    // The captions over the columns, under the title on the first page and
+    // at the top of every page the rows run onto, and a field per column
+    // below them.
     t.detail = std::make_unique<TDataBand>();
     t.detail->pipeline = QStringLiteral("Search");
     t.detail->band.height = 5;
+    t.detail->header.height = 7;
+    t.detail->repeatHeader = true;
     for (int c = 0; c < n; ++c) {
         const QRectF cell(c * column + 0.5, 0, column - 1, 5);
         const Qt::Alignment align = q.Fields[c]->IsNumber() ? Qt::AlignRight : Qt::AlignLeft;
         TItem caption = text(q.Headings[c], cell, true);
         caption.align = align;
-        t.pageHeader.items << caption;
-        TItem value = field(QStringLiteral("Search"), q.Columns[c], cell);
-        value.align = align;
-        t.detail->band.items << value;
+        t.detail->header.items << caption;
+        TItem data = field(QStringLiteral("Search"), q.Columns[c], cell);
+        data.align = align;
+        t.detail->band.items << data;
     }
     TItem rule;
     rule.type = ItemType::Line;
     rule.rect = QRectF(0, 6, width, 0);
     rule.lineWidth = 0.25;
-    t.pageHeader.items << rule;
+    t.detail->header.items << rule;
 
     t.pageFooter.height = 6;
     TItem page;

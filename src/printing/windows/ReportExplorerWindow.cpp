@@ -4,7 +4,6 @@
 #include "core/UserPrompt.h"
 #include "core/WaitCursor.h"
 #include "framework/WhereDef.h"
-#include "util/DateRoutines.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
@@ -12,6 +11,7 @@
 #include "printing/ReportFolders.h"
 #include "printing/ReportStore.h"
 #include "printing/windows/TemplateDesignerWindow.h"
+#include "util/DateRoutines.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

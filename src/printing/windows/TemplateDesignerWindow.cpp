@@ -719,10 +719,10 @@ bool TfrmTemplateDesigner::SaveClick() {
             QStringList lines;
             for (const TMissingField& m : missing)
                 lines << m.Text();
-            throw Exception(QStringLiteral("The %1 reads what the %2 does not have, so it cannot "
-                                           "print and was not saved:\n%3")
-                                .arg(owner_.LayoutNoun(), owner_.SourceNoun(),
-                                     lines.join(QLatin1Char('\n'))));
+            throw Exception(
+                QStringLiteral("The %1 reads what the %2 does not have, so it cannot "
+                               "print and was not saved:\n%3")
+                    .arg(owner_.LayoutNoun(), owner_.SourceNoun(), lines.join(QLatin1Char('\n'))));
         }
         const QByteArray json = design_->ToJson();
         TReportTemplate::Parse(name, json); // what is stored must load
