@@ -529,8 +529,11 @@ report::TReportDocument TUserReportLayout::MakeDocument(const report::TReportTem
 void TUserReportLayout::Save(const QString& name, const QByteArray& json) {
     ReportStore::CheckDesignRight();
     // The stored definition keeps its search; only the layout changes.
+    const QJsonDocument layout = QJsonDocument::fromJson(json);
+    if (!layout.isObject() || layout.object().isEmpty())
+        throw Exception(QStringLiteral("The layout of \"%1\" is not a report template!").arg(name));
     TUserReport stored = TUserReport::Parse(name, ReportFolders::LoadItem(id_));
-    stored.Layout = QJsonDocument::fromJson(json).object();
+    stored.Layout = layout.object();
     ReportFolders::SaveItem(id_, stored.ToJson());
     report_.Layout = stored.Layout;
 }
