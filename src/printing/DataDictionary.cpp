@@ -7,6 +7,7 @@
 #include "core/dmApp.h"
 #include "framework/WhereDef.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -39,6 +40,100 @@ constexpr TOffered kOffered[] = {
     {"Terms", "Terms"},
     {"PaymentMethod", "Payment Methods"},
 };
+
+// The offered tables' columns as the schema spells them; the catalogue
+// keeps names in capitals, which read badly as captions.
+// clang-format off
+const char* const kSpellings[] = {
+    "AccountId", "AccountKind", "AcctId", "Address", "AdjustInventory", "Amount", "AmountApplied",
+    "AmountPaid", "Attn", "Balance", "BillTo", "BillToAddress", "Category", "Change", "Cleared",
+    "Cogs", "CogsAcctId", "Contact", "ControlAccountId", "CostMethodKind", "CostPrice",
+    "CreationDate", "Credit", "CreditLimit", "CustAcctId", "Customer", "Date_", "Debit", "Deposit",
+    "Description", "DisburseAcctId", "Discount", "DiscountAcctId", "DiscountDate", "DiscountDay",
+    "DiscountPerc", "DueDate", "DueDay", "ExchGLAcctId", "ExchGLAmount", "FOB", "Fax", "Field1",
+    "Field2", "Field3", "Field4", "Field5", "Id", "Initial", "IsActive", "IsClosed", "IsGroup",
+    "ItemId", "ItemTransId", "Kind", "LastModified", "LastModifiedDate", "LineNo_", "MasterId",
+    "MasterVersion", "Memo1", "Memo2", "Memo3", "MinimumQty", "Name", "OurRef", "ParentId",
+    "PayTo", "PayToAddress", "Payment", "PaymentMethodId", "PaymentRef", "Perc", "Phone",
+    "PmtMethodId", "PmtRef", "Pos", "PreferredVendAcctId", "PriceGroupId", "PrintedName",
+    "PurcAcctId", "Qty", "QtyOnHand", "ReceiptAcctId", "ReceivedFrom", "ReceivedFromAddress",
+    "Ref", "RemitTo", "ReorderQty", "SN", "SalesAcctId", "SalesPrice", "SalesRepId",
+    "SalesReturnAcctId", "ShipDate", "ShipTo", "ShipToAddress", "SourceId", "SourceKind",
+    "SourceRef", "SubAccountId", "SubTotal", "Subcategory", "Tax", "TaxAfterDisc", "TaxId",
+    "TaxRate", "TaxRegistrationNo", "Taxable", "TaxableTotal", "Tender", "TermsId", "Total",
+    "TransId", "UnitPrice", "UserId", "VendAcctId", "Vendor", "Version", "Via", "YourRef",
+};
+// clang-format on
+
+// Parts of column names that are short for a word users know.
+const std::pair<const char*, const char*> kWords[] = {
+    {"Acct", "Account"},  {"Attn", "Attention"}, {"Cogs", "COGS"},
+    {"Cust", "Customer"}, {"Disc", "Discount"},  {"Exch", "Exchange"},
+    {"Id", "ID"},         {"No", "No."},         {"Perc", "Percent"},
+    {"Pmt", "Payment"},   {"Pos", "Position"},   {"Purc", "Purchase"},
+    {"Qty", "Quantity"},  {"SN", "Serial No."},  {"Trans", "Transaction"},
+    {"Vend", "Vendor"},
+};
+
+// The words of a column name: "ExchGLAcctId" is Exch, GL, Acct, Id;
+// "Memo1" is Memo, 1; a trailing "_" (Date_) is dropped.
+QStringList nameWords(const QString& name) {
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == u'_') {
+            if (!word.isEmpty())
+                words << word;
+            word.clear();
+            continue;
+        }
+        if (!word.isEmpty()) {
+            const QChar prev = word.back();
+            const bool next = i + 1 < name.size() && name[i + 1].isLower();
+            if ((c.isUpper() && (prev.isLower() || prev.isDigit() || (prev.isUpper() && next))) ||
+                (c.isDigit() != prev.isDigit())) {
+                words << word;
+                word.clear();
+            }
+        }
+        word += c;
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+// The alias a column gets: its words, shortened ones written out, or for a
+// column of no known spelling its name with only the first letter capital.
+QString readableAlias(const QString& field) {
+    static const QHash<QString, QString> spellings = [] {
+        QHash<QString, QString> h;
+        for (const char* s : kSpellings)
+            h.insert(QString::fromLatin1(s).toUpper(), QString::fromLatin1(s));
+        return h;
+    }();
+    const auto known = spellings.constFind(field.toUpper());
+    if (known == spellings.constEnd()) {
+        QString text = field.toLower().replace(u'_', u' ').simplified();
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        return text.isEmpty() ? field : text;
+    }
+    QStringList words = nameWords(known.value());
+    for (QString& w : words)
+        for (const auto& [shortWord, longWord] : kWords)
+            if (w == QLatin1String(shortWord))
+                w = QString::fromLatin1(longWord);
+    return words.join(u' ');
+}
+
+bool offered(const QString& table) {
+    for (const TOffered& o : kOffered)
+        if (table.compare(QLatin1String(o.table), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 // The catalogue's columns of one table with what the dictionary needs of
 // their types (field type codes of RDB$FIELDS).
@@ -84,6 +179,7 @@ bool hidden(const QString& field) {
 
 const bool registered = [] {
     TdmApp::AddLayoutUpgrade(&TDataDictionary::FillIfEmpty);
+    TdmApp::AddLayoutUpgrade(&TDataDictionary::UpgradeAliases);
     return true;
 }();
 
@@ -215,10 +311,40 @@ void TDataDictionary::FillIfEmpty(db::Database& database) {
                                    ":DataType, 'T', :Searchable, :Searchable, 'F', 'F')"),
                     {{QStringLiteral("TableName"), table},
                      {QStringLiteral("FieldName"), name},
-                     {QStringLiteral("FieldAlias"), name},
+                     {QStringLiteral("FieldAlias"), readableAlias(name)},
                      {QStringLiteral("DataType"), type},
                      {QStringLiteral("Searchable"), searchable}});
             }
+        }
+        tr.commit();
+    } catch (...) {
+        tr.rollback();
+        throw;
+    }
+}
+
+void TDataDictionary::UpgradeAliases(db::Database& database) {
+    db::Transaction tr(database);
+    tr.start();
+    try {
+        const auto generated =
+            db::selectRows(database, tr,
+                           QStringLiteral("select TableName, FieldName from ReportField "
+                                          "where FieldAlias = FieldName"));
+        for (const db::Row& r : generated) {
+            const QString table = r.value(u"TABLENAME").toString().trimmed();
+            const QString field = r.value(u"FIELDNAME").toString().trimmed();
+            const QString alias = readableAlias(field);
+            if (!offered(table) || alias == field)
+                continue;
+            // Still as generated when it is changed: an alias set meanwhile stays.
+            db::exec(database, tr,
+                     QStringLiteral("update ReportField set FieldAlias = :Alias "
+                                    "where TableName = :TableName and FieldName = :FieldName "
+                                    "and FieldAlias = FieldName"),
+                     {{QStringLiteral("Alias"), alias},
+                      {QStringLiteral("TableName"), r.value(u"TABLENAME")},
+                      {QStringLiteral("FieldName"), r.value(u"FIELDNAME")}});
         }
         tr.commit();
     } catch (...) {

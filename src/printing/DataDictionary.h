@@ -54,10 +54,17 @@ public:
     static bool IsIdentifier(const QString& name);
 
     // Fills an empty dictionary with the company tables offered by default,
-    // their fields and types read from the data file's catalogue. Runs when a
+    // their fields and types read from the data file's catalogue, each field
+    // with a readable alias ("Credit Limit"). Runs when a
     // data file is opened, so files made before the dictionary was shipped
     // get it too; a dictionary with any row is left as it is.
     static void FillIfEmpty(db::Database& db);
+    // Gives the offered tables' fields whose alias is still the generated
+    // one (the field's name in capitals, as files made before readable
+    // aliases have them) their readable alias ("Credit Limit" for
+    // CREDITLIMIT); an alias anyone set is kept. Runs when a data file is
+    // opened.
+    static void UpgradeAliases(db::Database& db);
 
 private:
     QVector<TDictTable> tables_;

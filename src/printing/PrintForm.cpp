@@ -18,6 +18,26 @@ void setPrintOutput(TPrintOutput* output) {
     output_ = output;
 }
 
+QMap<QString, QStringList> TPrintFormLayout::PipelineFields() {
+    QMap<QString, QStringList> fields;
+    for (const report::TPipeline& p : form_.ReadPipelines())
+        fields.insert(p.Name(), p.Fields());
+    return fields;
+}
+
+bool TPrintFormLayout::Exists(const QString& name) const {
+    return ReportStore::TemplateExists(form_.Kind(), name);
+}
+
+void TPrintFormLayout::Save(const QString& name, const QByteArray& json) {
+    ReportStore::SaveTemplate(form_.Kind(), name, json);
+    form_.SetTemplateName(name);
+}
+
+void TPrintFormLayout::SetDefault(const QString& name) {
+    ReportStore::SetDefault(form_.Kind(), name);
+}
+
 void TPrintOutput::Design(TrptDM&) {
     throw Exception(QStringLiteral("The report designer is not available!"));
 }

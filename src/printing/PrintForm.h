@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Repositable.h"
+#include "printing/LayoutOwner.h"
 #include "printing/Pipeline.h"
 #include "printing/ReportDocument.h"
 #include "printing/ReportTemplate.h"
@@ -104,4 +105,26 @@ private:
     bool showCancelDialog_ = true;
     Device device_ = Device::Screen;
     std::vector<std::pair<QString, report::TPipelineSource>> sources_;
+};
+
+// A print form's templates in the designer: the form's pipelines, its
+// source for the preview, saved into ReportTemplate under the form's kind
+// and the name typed; the form moves onto the template saved.
+class TPrintFormLayout : public report::TLayoutOwner {
+public:
+    explicit TPrintFormLayout(TrptDM& form) : form_(form) {}
+
+    QString LayoutName() const override { return form_.GetTemplateName(); }
+    QByteArray LayoutText() const override { return form_.TemplateText(); }
+    QMap<QString, QStringList> PipelineFields() override;
+    report::TReportDocument MakeDocument(const report::TReportTemplate& layout) override {
+        return form_.MakeDocument(layout);
+    }
+    bool Exists(const QString& name) const override;
+    void Save(const QString& name, const QByteArray& json) override;
+    bool HasDefault() const override { return true; }
+    void SetDefault(const QString& name) override;
+
+private:
+    TrptDM& form_;
 };

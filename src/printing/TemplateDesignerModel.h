@@ -14,9 +14,9 @@
 
 // The model behind the template designer: a layout being edited, every
 // change an undoable step on a QUndoStack, the check of the fields it reads
-// against the print form's pipelines, and the layout written back as the
-// JSON the engine reads. No widgets here; the designer window draws and
-// edits through it.
+// against its owner's pipelines (a print form's, a user report's), and the
+// layout written back as the JSON the engine reads. No widgets here; the
+// designer window draws and edits through it.
 namespace report {
 
 // The JSON of a layout; TReportTemplate::Parse reads it back as the same
@@ -81,20 +81,20 @@ QString BandCaption(const TReportTemplate& layout, const TBandRef& ref);
 // The pipeline whose records a band prints; empty for the page bands.
 QString BandPipeline(const TReportTemplate& layout, const TBandRef& ref);
 
-// A field that a layout reads and its print form does not have.
+// A field that a layout reads and its owner does not have.
 struct TMissingField {
     TItemRef item; // not valid for what the band itself reads
     TBandRef band;
     QString bandCaption; // for what the band itself reads
     QString pipeline;
     QString field;           // empty: the item names none
-    bool noPipeline = false; // the print form has no such pipeline
+    bool noPipeline = false; // the owner has no such pipeline
     QString Text() const;
 };
 
 class TTemplateDesign {
 public:
-    // The print form's pipelines with their fields, as the designer offers
+    // The owner's pipelines with their fields, as the designer offers
     // them. An empty text starts a new layout: Letter, a page header, a
     // detail band over the first pipeline that has records and a page footer.
     TTemplateDesign(const QString& name, const QByteArray& json,
@@ -105,7 +105,7 @@ public:
     const TReportTemplate& Layout() const { return layout_; }
     QUndoStack& UndoStack() { return undo_; }
     const QMap<QString, QStringList>& Pipelines() const { return pipelines_; }
-    // The fields of a pipeline of the print form; empty when there is none.
+    // The fields of a pipeline of the owner; empty when there is none.
     QStringList FieldsOf(const QString& pipeline) const { return pipelines_.value(pipeline); }
     bool IsModified() const { return !undo_.isClean(); }
     void SetSaved() { undo_.setClean(); }
@@ -137,7 +137,7 @@ public:
     QVector<TMissingField> MissingFields() const;
     bool IsMissing(const TItemRef& ref) const;
 
-    // The layout as the text stored in ReportTemplate.Template.
+    // The layout as the JSON text its owner stores.
     QByteArray ToJson() const { return TemplateToText(layout_); }
 
 private:

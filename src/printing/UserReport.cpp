@@ -8,7 +8,10 @@
 #include "framework/WhereDef.h"
 #include "printing/ListReport.h"
 #include "printing/ReportEngine.h"
+#include "printing/ReportFolders.h"
+#include "printing/ReportStore.h"
 #include "printing/ReportTemplate.h"
+#include "printing/TemplateDesignerModel.h"
 #include "util/Csv.h"
 #include "util/DateRoutines.h"
 #include "util/Money.h"
@@ -379,8 +382,12 @@ report::TReportDocument LayOutUserReport(const TUserReport& r, const TSearchResu
         }
         return LayOutList(list);
     }
-    const report::TReportTemplate layout =
-        report::TReportTemplate::Parse(r.Name, QJsonDocument(r.Layout).toJson());
+    return LayOutUserReport(
+        report::TReportTemplate::Parse(r.Name, QJsonDocument(r.Layout).toJson()), result);
+}
+
+report::TReportDocument LayOutUserReport(const report::TReportTemplate& layout,
+                                         const TSearchResult& result) {
     // As many criteria fields as the layout reads, so one past the values
     // prints empty.
     static const QRegularExpression fieldN(QStringLiteral("^Field(\\d+)$"),
@@ -395,6 +402,140 @@ report::TReportDocument LayOutUserReport(const TUserReport& r, const TSearchResu
     return report::TReportEngine::Run(
         layout, {report::TPipeline::FromRow(QStringLiteral("Company"), company), result.Rows,
                  CriteriaPipeline(result.CriteriaValues, criteriaFields)});
+}
+
+namespace {
+
+// The search as the designer reads its fields: stored values may be empty.
+TUserSearch withoutRequiredValues(TUserSearch search) {
+    for (TSearchCondition& c : search.Conditions)
+        c.Mandatory = false;
+    return search;
+}
+
+} // namespace
+
+report::TReportTemplate ListingLayout(const TUserReport& r, const TUserSearchRunner& runner) {
+    using namespace report;
+    const TSearchQuery q = runner.Build(withoutRequiredValues(r.Search));
+    TReportTemplate t;
+    t.name = r.Name;
+    const int n = int(q.Columns.size());
+    t.page.landscape = n > 6;
+    const double width = t.page.sizeMM().width() - t.page.margins.left() - t.page.margins.right();
+    const double column = width / std::max(n, 1);
+    auto text = [](const QString& caption, QRectF rect, bool bold = false, double size = 0) {
+        TItem it;
+        it.type = ItemType::Text;
+        it.text = caption;
+        it.rect = rect;
+        it.font.bold = bold;
+        it.font.size = size;
+        return it;
+    };
+    auto field = [](const QString& pipeline, const QString& name, QRectF rect) {
+        TItem it;
+        it.type = ItemType::Field;
+        it.pipeline = pipeline;
+        it.field = name;
+        it.rect = rect;
+        return it;
+    };
+
+    // The title: whose report, which one, and what was searched for; the
+    // criteria fields keep the numbering of CriteriaValues.
+    TItem company =
+        field(QStringLiteral("Company"), QStringLiteral("Name"), QRectF(0, 0, width, 6));
+    company.font.bold = true;
+    company.font.size = 11;
+    t.title.items << company << text(r.Name, QRectF(0, 6, width, 7), true, 13);
+    double y = 14;
+    int value = 1;
+    for (const TSearchCondition& c : r.Search.Conditions) {
+        const TDictField* f = runner.Dictionary().Field(c.Field);
+        t.title.items << text((f ? label(*f) : c.Field) + u' ' +
+                                  TWhereDef::ConditionText(c.Condition),
+                              QRectF(0, y, 60, 5));
+        if (needsValue(c.Condition))
+            t.title.items << field(QStringLiteral("Criteria"), QStringLiteral("Field%1").arg(value),
+                                   QRectF(61, y, 40, 5));
+        ++value;
+        if (c.Condition == TWhereDef::cBetween) {
+            t.title.items << text(QStringLiteral("and"), QRectF(102, y, 8, 5))
+                          << field(QStringLiteral("Criteria"), QStringLiteral("Field%1").arg(value),
+                                   QRectF(111, y, 40, 5));
+            ++value;
+        }
+        y += 5;
+    }
+    t.title.height = y + 2;
+
+    // The captions over the columns, under the title on the first page and
+    // at the top of every page the rows run onto, and a field per column
+    // below them.
+    t.detail = std::make_unique<TDataBand>();
+    t.detail->pipeline = QStringLiteral("Search");
+    t.detail->band.height = 5;
+    t.detail->header.height = 7;
+    t.detail->repeatHeader = true;
+    for (int c = 0; c < n; ++c) {
+        const QRectF cell(c * column + 0.5, 0, column - 1, 5);
+        const Qt::Alignment align = q.Fields[c]->IsNumber() ? Qt::AlignRight : Qt::AlignLeft;
+        TItem caption = text(q.Headings[c], cell, true);
+        caption.align = align;
+        t.detail->header.items << caption;
+        TItem data = field(QStringLiteral("Search"), q.Columns[c], cell);
+        data.align = align;
+        t.detail->band.items << data;
+    }
+    TItem rule;
+    rule.type = ItemType::Line;
+    rule.rect = QRectF(0, 6, width, 0);
+    rule.lineWidth = 0.25;
+    t.detail->header.items << rule;
+
+    t.pageFooter.height = 6;
+    TItem page;
+    page.type = ItemType::Formula;
+    page.formula = Formula::PageOfPages;
+    page.text = QStringLiteral("Page %1 of %2");
+    page.rect = QRectF(width - 50, 1, 50, 5);
+    page.align = Qt::AlignRight;
+    t.pageFooter.items << page;
+    return t;
+}
+
+TUserReportLayout::TUserReportLayout(int itemId, TUserReport report,
+                                     const TUserSearchRunner& runner,
+                                     QVector<TSearchCondition> values)
+    : id_(itemId), report_(std::move(report)), runner_(runner), values_(std::move(values)) {
+    const TSearchQuery q = runner_.Build(withoutRequiredValues(report_.Search));
+    pipelines_.insert(QStringLiteral("Search"), q.Columns);
+    pipelines_.insert(QStringLiteral("Criteria"),
+                      CriteriaPipeline(CriteriaValues(report_.Search.Conditions)).Fields());
+    const db::Row company = dmApp && dmApp->IsOpen() ? dmApp->Company() : db::Row();
+    pipelines_.insert(QStringLiteral("Company"),
+                      report::TPipeline::FromRow(QStringLiteral("Company"), company).Fields());
+    text_ = report_.Layout.isEmpty() ? report::TemplateToText(ListingLayout(report_, runner_))
+                                     : QJsonDocument(report_.Layout).toJson();
+}
+
+report::TReportDocument TUserReportLayout::MakeDocument(const report::TReportTemplate& layout) {
+    TUserSearch search = report_.Search;
+    search.Conditions = values_;
+    return LayOutUserReport(layout, runner_.Run(search));
+}
+
+void TUserReportLayout::Save(const QString& name, const QByteArray& json) {
+    ReportStore::CheckDesignRight();
+    // The stored definition keeps its search; only the layout changes.
+    const QJsonDocument layout = QJsonDocument::fromJson(json);
+    if (!layout.isObject() || layout.object().isEmpty())
+        throw Exception(QStringLiteral("The layout of \"%1\" is not a report template!").arg(name));
+    TUserReport stored = TUserReport::Parse(name, ReportFolders::LoadItem(id_));
+    stored.Layout = layout.object();
+    ReportFolders::SaveItem(id_, stored.ToJson());
+    report_.Layout = stored.Layout;
 }
 
 QString UserReportCsv(const TSearchResult& result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/DataDictionary.h"
+#include "printing/LayoutOwner.h"
 #include "printing/Pipeline.h"
 #include "printing/ReportDocument.h"
 
@@ -120,5 +121,45 @@ report::TPipeline CriteriaPipeline(const QStringList& values, int fields = 0);
 // Lays the report out: its layout over "Search", "Criteria" and "Company",
 // or the listing with the name as title and the criteria below it.
 report::TReportDocument LayOutUserReport(const TUserReport& report, const TSearchResult& result);
+report::TReportDocument LayOutUserReport(const report::TReportTemplate& layout,
+                                         const TSearchResult& result);
+// A layout that prints the search as the listing does, to start a design
+// from: the company's name, the report's name and the values searched for in
+// the title, the column captions in the page header, one field per column
+// over "Search" in the detail, the page number in the page footer.
+report::TReportTemplate ListingLayout(const TUserReport& report, const TUserSearchRunner& runner);
 // The rows as CSV: a heading line, then one line per row.
 QString UserReportCsv(const TSearchResult& result);
+
+// A user report's layout in the template designer. The pipelines are those
+// a run lays out: "Search" with the fields the search selects, "Criteria"
+// with a field per value searched for, and "Company". The preview runs the
+// search as the explorer does (read-only, bound values) with the values
+// given here; a report without a layout starts from its listing. Save puts
+// the layout into the report's definition in ReportItem, with its search,
+// and needs the designer right.
+class TUserReportLayout : public report::TLayoutOwner {
+public:
+    // Throws when the search cannot be built (a field the dictionary no
+    // longer offers ...).
+    TUserReportLayout(int itemId, TUserReport report, const TUserSearchRunner& runner,
+                      QVector<TSearchCondition> values);
+
+    QString LayoutName() const override { return report_.Name; }
+    QByteArray LayoutText() const override { return text_; }
+    QMap<QString, QStringList> PipelineFields() override { return pipelines_; }
+    report::TReportDocument MakeDocument(const report::TReportTemplate& layout) override;
+    bool FixedName() const override { return true; }
+    bool Exists(const QString&) const override { return false; }
+    void Save(const QString& name, const QByteArray& json) override;
+    QString LayoutNoun() const override { return QStringLiteral("report layout"); }
+    QString SourceNoun() const override { return QStringLiteral("report's search"); }
+
+private:
+    int id_;
+    TUserReport report_;
+    const TUserSearchRunner& runner_;
+    QVector<TSearchCondition> values_;
+    QByteArray text_;
+    QMap<QString, QStringList> pipelines_;
+};

@@ -7,9 +7,11 @@
 #include "core/Exceptions.h"
 #include "framework/WhereDef.h"
 #include "printing/ReportFolders.h"
+#include "printing/TemplateDesignerModel.h"
 #include "printing/UserReport.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,44 @@ TEST_F(Explorer, DictionaryIsFilledFromTheCatalogueWhenEmpty) {
     EXPECT_EQ(TDataDictionary::Load().Tables().size(), 1);
 }
 
+TEST_F(Explorer, AliasesAreReadableInNewFilesAndOldOnesKeepWhatTheAdministratorSet) {
+    const struct {
+        const char* field;
+        const char* alias;
+    } cases[] = {{"CustAcct.Name", "Name"},
+                 {"CustAcct.CreditLimit", "Credit Limit"},
+                 {"CustAcct.TaxAfterDisc", "Tax After Discount"},
+                 {"CustAcct.Memo1", "Memo 1"},
+                 {"SalesInv.Date_", "Date"},
+                 {"SalesInv.CustAcctId", "Customer Account ID"},
+                 {"GLAcct.Id", "ID"}};
+    auto check = [&](const char* file) {
+        const TDataDictionary d = TDataDictionary::Load();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(file) + " " + c.field);
+            ASSERT_NE(d.Field(c.field), nullptr);
+            EXPECT_EQ(d.Field(c.field)->Alias, c.alias);
+        }
+    };
+    check("new");
+
+    // A file whose dictionary was filled before: every alias the field's
+    // name in capitals, one set by the administrator since, and a table of
+    // the administrator's own.
+    execSql("update ReportField set FieldAlias = FieldName");
+    execSql("update ReportField set FieldAlias = 'Limit (USD)' "
+            "where TableName = 'CustAcct' and FieldName = 'CREDITLIMIT'");
+    execSql("insert into ReportTable (TableName, TableAlias) values ('Mine', 'Mine')");
+    execSql("insert into ReportField (TableName, FieldName, FieldAlias, DataType) "
+            "values ('Mine', 'CREDITLIMIT', 'CREDITLIMIT', 'Currency')");
+    reopen();
+    const TDataDictionary d = TDataDictionary::Load();
+    EXPECT_EQ(d.Field("CustAcct.Name")->Alias, "Name");
+    EXPECT_EQ(d.Field("SalesInv.CustAcctId")->Alias, "Customer Account ID");
+    EXPECT_EQ(d.Field("CustAcct.CreditLimit")->Alias, "Limit (USD)");
+    EXPECT_EQ(d.Field("Mine.CreditLimit")->Alias, "CREDITLIMIT");
+}
+
 TEST_F(Explorer, HostileValuesAreBoundAndChangeNothing) {
     TUserSearchRunner runner(TDataDictionary::Load());
     const QString hostile = "x'; delete from CustAcct; --";
@@ -173,7 +213,7 @@ TEST_F(Explorer, HostileValuesAreBoundAndChangeNothing) {
     s.Conditions = {
         {"CustAcct.Balance", TWhereDef::cGreater, "0; delete from CustAcct", {}, false}};
     EXPECT_EQ(messageOf([&] { runner.Run(s); }),
-              "'0; delete from CustAcct' is not a valid number for BALANCE");
+              "'0; delete from CustAcct' is not a valid number for Balance");
     s.Conditions = {{"SalesInv.Date_", TWhereDef::cEqual, "BMONTH", {}, false}};
     EXPECT_EQ(messageOf([&] { runner.Run(s); }),
               "Field \"SalesInv.Date_\" is not offered for this search!");
@@ -207,11 +247,11 @@ TEST_F(Explorer, OnlyDictionaryNamesReachTheSelect) {
         {[](TUserSearch& s) {
              s.Conditions = {{"CustAcct.Memo1", TWhereDef::cLike, "a", {}, false}};
          },
-         "Field \"MEMO1\" cannot be used to search!"},
+         "Field \"Memo 1\" cannot be used to search!"},
         {[](TUserSearch& s) {
              s.Conditions = {{"CustAcct.Name", TWhereDef::cEqual, "", {}, true}};
          },
-         "A value is required for NAME!"},
+         "A value is required for Name!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -266,7 +306,7 @@ TEST_F(Explorer, JoinsConditionsAndDateMacrosFindTheRows) {
     s.Conditions[0] = {"SalesInv.Date_", TWhereDef::cLess, "BMONTH", {}, false};
     EXPECT_EQ(runner.Run(s).Rows.RowCount(), 0);
     s.Conditions[0].Value = "tomorrow-ish";
-    EXPECT_EQ(messageOf([&] { runner.Run(s); }), "'tomorrow-ish' is not a valid date for DATE_");
+    EXPECT_EQ(messageOf([&] { runner.Run(s); }), "'tomorrow-ish' is not a valid date for Date");
 }
 
 TEST_F(Explorer, CriteriaKeepTheirFieldNumbersAndPrint) {
@@ -303,13 +343,68 @@ TEST_F(Explorer, CriteriaKeepTheirFieldNumbersAndPrint) {
     // Without a layout the rows print as a listing under the criteria.
     const report::TReportDocument list =
         LayOutUserReport({"Customers", r.Search, {}}, runner.Run(r.Search));
-    EXPECT_TRUE(list.PageText(0).contains("NAME like A")) << list.PageText(0).toStdString();
+    EXPECT_TRUE(list.PageText(0).contains("Name like A")) << list.PageText(0).toStdString();
     EXPECT_TRUE(list.PageText(0).contains("Acme"));
     EXPECT_FALSE(list.PageText(0).contains("Bolt"));
 
     EXPECT_EQ(
         messageOf([] { TUserReport::Parse("Bad", "{\"layout\": {\"detail\": 3}}"); }).left(22),
         "Report template \"Bad\":");
+}
+
+TEST_F(Explorer, DesignedLayoutReadsOnlyWhatTheSearchSelectsAndIsSavedWithTheSearch) {
+    TUserReport r{"Customers", customers(), {}};
+    r.Search.Conditions = {{"CustAcct.Name", TWhereDef::cLike, "", {}, true}};
+    const int id = rf::CreateItem(0, "Customers", r.ToJson());
+    TUserSearchRunner runner(TDataDictionary::Load());
+    TUserReportLayout owner(id, r, runner, {{"CustAcct.Name", TWhereDef::cLike, "A", {}, true}});
+    report::TTemplateDesign design(owner.LayoutName(), owner.LayoutText(), owner.PipelineFields());
+
+    // The starting layout prints the listing's rows, captions and criteria.
+    EXPECT_TRUE(design.MissingFields().isEmpty());
+    const QString start =
+        owner.MakeDocument(report::TReportTemplate::Parse("x", design.ToJson())).PageText(0);
+    for (const char* text : {"Customers", "Name like", "A", "Name", "Balance", "Acme"})
+        EXPECT_TRUE(start.split('\n').contains(text)) << text << " in\n" << start.toStdString();
+    EXPECT_FALSE(start.contains("Bolt"));
+
+    // Fields the search does not select, or criteria past its values, are
+    // flagged; those it has are not.
+    const struct {
+        const char* pipeline;
+        const char* field;
+        bool missing;
+    } cases[] = {{"Search", "Phone", true},    {"Search", "Balance", false},
+                 {"Criteria", "Field2", true}, {"Criteria", "Field1", false},
+                 {"Company", "Name", false},   {"Sales", "Ref", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        report::TItem it;
+        it.type = report::ItemType::Field;
+        it.pipeline = c.pipeline;
+        it.field = c.field;
+        it.rect = QRectF(0, 0, 20, 5);
+        const report::TItemRef ref = design.AddItem(report::TBandRef{report::TBandRef::Detail}, it);
+        EXPECT_EQ(design.IsMissing(ref), c.missing);
+        EXPECT_EQ(design.MissingFields().size(), c.missing ? 1 : 0);
+        design.UndoStack().undo();
+    }
+
+    // Saving needs the designer right; it changes only the layout.
+    dmApp->SetRightsFunction(
+        [](const QString& item, int right) { return !(item == "ReportDesigner" && right == 5); });
+    const QByteArray before = rf::LoadItem(id);
+    EXPECT_EQ(messageOf([&] { owner.Save("Customers", design.ToJson()); }),
+              "Access right required!");
+    EXPECT_EQ(rf::LoadItem(id), before);
+    dmApp->SetRightsFunction({});
+    owner.Save("Customers", design.ToJson());
+    const TUserReport saved = TUserReport::Parse("Customers", rf::LoadItem(id));
+    EXPECT_EQ(saved.Search.ToJson(), r.Search.ToJson());
+    EXPECT_EQ(report::TemplateToText(
+                  report::TReportTemplate::Parse("x", QJsonDocument(saved.Layout).toJson())),
+              design.ToJson());
+    EXPECT_EQ(count("ReportTemplate where Name = 'Customers'"), 0);
 }
 
 } // namespace

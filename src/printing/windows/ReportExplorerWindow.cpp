@@ -4,10 +4,14 @@
 #include "core/UserPrompt.h"
 #include "core/WaitCursor.h"
 #include "framework/WhereDef.h"
+#include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportFolders.h"
+#include "printing/ReportStore.h"
+#include "printing/windows/TemplateDesignerWindow.h"
+#include "util/DateRoutines.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -109,6 +113,7 @@ TfrmReportExplorer::TfrmReportExplorer(QWidget* parent)
     btnNewFolder = button(QStringLiteral("New &Folder"), QStringLiteral("btnNewFolder"), this);
     btnNewReport = button(QStringLiteral("&New Report"), QStringLiteral("btnNewReport"), this);
     btnEdit = button(QStringLiteral("&Edit Search"), QStringLiteral("btnEdit"), this);
+    btnDesign = button(QStringLiteral("Design &Layout"), QStringLiteral("btnDesign"), this);
     btnRename = button(QStringLiteral("Rena&me"), QStringLiteral("btnRename"), this);
     btnDelete = button(QStringLiteral("&Delete"), QStringLiteral("btnDelete"), this);
     btnRun = button(QStringLiteral("&Run"), QStringLiteral("btnRun"), this);
@@ -118,7 +123,7 @@ TfrmReportExplorer::TfrmReportExplorer(QWidget* parent)
     btnClose = button(QStringLiteral("Close"), QStringLiteral("btnClose"), this);
 
     auto* row = new QHBoxLayout;
-    for (QPushButton* b : {btnNewFolder, btnNewReport, btnEdit, btnRename, btnDelete})
+    for (QPushButton* b : {btnNewFolder, btnNewReport, btnEdit, btnDesign, btnRename, btnDelete})
         row->addWidget(b);
     row->addStretch();
     for (QPushButton* b : {btnRun, btnPreview, btnPrint, btnExport, btnClose})
@@ -139,6 +144,7 @@ TfrmReportExplorer::TfrmReportExplorer(QWidget* parent)
     connect(btnNewReport, &QPushButton::clicked, this,
             guarded(&TfrmReportExplorer::NewReportClick));
     connect(btnEdit, &QPushButton::clicked, this, guarded(&TfrmReportExplorer::EditClick));
+    connect(btnDesign, &QPushButton::clicked, this, guarded(&TfrmReportExplorer::DesignClick));
     connect(btnRename, &QPushButton::clicked, this, guarded(&TfrmReportExplorer::RenameClick));
     connect(btnDelete, &QPushButton::clicked, this, guarded(&TfrmReportExplorer::DeleteClick));
     connect(btnRun, &QPushButton::clicked, this, guarded(&TfrmReportExplorer::RunClick));
@@ -307,17 +313,36 @@ void TfrmReportExplorer::DeleteClick() {
     loadFolders();
 }
 
-bool TfrmReportExplorer::prepare(TUserReport& report, TSearchResult& result) {
-    report = currentReport();
+void TfrmReportExplorer::DesignClick() {
+    ReportStore::CheckDesignRight();
+    const int id = CurrentItem();
+    TUserReport report = currentReport();
+    const TUserReport stored = report;
+    if (!askValues(report))
+        return;
+    TUserReportLayout owner(id, stored, runner_, report.Search.Conditions);
+    OpenTemplateDesigner(owner);
+    loadItems();
+    SelectItem(id);
+}
+
+bool TfrmReportExplorer::askValues(TUserReport& report) {
     bool ask = false;
     for (const TSearchCondition& c : report.Search.Conditions)
         ask = ask || c.Condition <= TWhereDef::cBetween;
-    if (ask) {
-        TdlgSearchValues values(runner_.Dictionary(), report.Search.Conditions, this);
-        if (values.exec() != QDialog::Accepted)
-            return false;
-        report.Search.Conditions = values.Conditions();
-    }
+    if (!ask)
+        return true;
+    TdlgSearchValues values(runner_.Dictionary(), report.Search.Conditions, this);
+    if (values.exec() != QDialog::Accepted)
+        return false;
+    report.Search.Conditions = values.Conditions();
+    return true;
+}
+
+bool TfrmReportExplorer::prepare(TUserReport& report, TSearchResult& result) {
+    report = currentReport();
+    if (!askValues(report))
+        return false;
     WaitCursor wait;
     result = runner_.Run(report.Search);
     return true;
@@ -671,14 +696,39 @@ TdlgSearchValues::TdlgSearchValues(const TDataDictionary& dictionary,
         const bool two = c.Condition == TWhereDef::cBetween;
         grdValues->setItem(r, 2, one ? new QTableWidgetItem(c.Value) : fixed({}));
         grdValues->setItem(r, 3, two ? new QTableWidgetItem(c.Value2) : fixed({}));
+        // A date is picked from the calendar or typed, a date macro (TODAY,
+        // BMONTH ...) included; the stored value, macros too, is where the
+        // field starts.
         const TDictField* f = dictionary.Field(c.Field);
         if (f && f->FilterType() == TWhereDef::ftDate)
-            grdValues->item(r, 2)->setToolTip(
-                QStringLiteral("A date, or TODAY, YESTERDAY, BMONTH, EMONTH, BPMONTH, EPMONTH, "
-                               "BYEAR, EYEAR, BPYEAR, EPYEAR"));
+            for (int column : {2, 3}) {
+                if (column == 2 ? !one : !two)
+                    continue;
+                auto* edit = new TDateEdit(grdValues);
+                edit->setObjectName(QStringLiteral("deValue%1_%2").arg(r).arg(column - 1));
+                edit->setToolTip(
+                    QStringLiteral("A date, or TODAY, YESTERDAY, BMONTH, EMONTH, BPMONTH, "
+                                   "EPMONTH, BYEAR, EYEAR, BPYEAR, EPYEAR"));
+                const QString stored = column == 2 ? c.Value : c.Value2;
+                QDate date;
+                if (!stored.trimmed().isEmpty()) {
+                    try {
+                        date = ParseDateMacro(stored);
+                    } catch (const DateConvertError&) {
+                        // A stored value that is no date starts empty.
+                    }
+                }
+                edit->SetValue(date.isValid() ? QVariant(date) : QVariant());
+                grdValues->setCellWidget(r, column, edit);
+            }
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        // Text typed into a date that is no date is named, not run as the
+        // field's last date.
+        if (Guarded([this] { TDateEdit::CheckTypedDates(this); }))
+            accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Values to search for (* required):"), this));
@@ -688,9 +738,14 @@ TdlgSearchValues::TdlgSearchValues(const TDataDictionary& dictionary,
 
 QVector<TSearchCondition> TdlgSearchValues::Conditions() const {
     QVector<TSearchCondition> out = conditions_;
+    auto value = [this](int row, int column) {
+        if (const auto* date = qobject_cast<const TDateEdit*>(grdValues->cellWidget(row, column)))
+            return date->IsNull() ? QString() : date->date().toString(Qt::ISODate);
+        return grdValues->item(row, column)->text();
+    };
     for (int r = 0; r < out.size(); ++r) {
-        out[r].Value = grdValues->item(r, 2)->text();
-        out[r].Value2 = grdValues->item(r, 3)->text();
+        out[r].Value = value(r, 2);
+        out[r].Value2 = value(r, 3);
     }
     return out;
 }

@@ -30,7 +30,7 @@ public:
 
     QTreeWidget* tvFolders;
     QTableWidget* grdItems;
-    QPushButton *btnNewFolder, *btnNewReport, *btnEdit, *btnRename, *btnDelete;
+    QPushButton *btnNewFolder, *btnNewReport, *btnEdit, *btnDesign, *btnRename, *btnDelete;
     QPushButton *btnRun, *btnPreview, *btnPrint, *btnExport, *btnClose;
 
     // Where Export CSV writes; empty: cancelled. A file dialog by default.
@@ -44,6 +44,9 @@ public:
     void NewFolderClick();
     void NewReportClick();
     void EditClick();
+    // The template designer over the report's layout (its listing when it has
+    // none), after the designer right and the values its preview runs with.
+    void DesignClick();
     void RenameClick();
     void DeleteClick();
     void RunClick();
@@ -57,6 +60,9 @@ private:
     // The current report with the values the user gives its conditions;
     // false when cancelled.
     bool prepare(TUserReport& report, TSearchResult& result);
+    // Asks for the values of the report's conditions, starting from the
+    // stored ones; false when cancelled.
+    bool askValues(TUserReport& report);
     TUserReport currentReport() const;
 
     TUserSearchRunner runner_;

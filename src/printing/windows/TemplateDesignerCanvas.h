@@ -10,7 +10,7 @@
 // a band's bottom edge sets the band's height. Tab and Shift+Tab walk the
 // items in page order (past the last one focus moves on), the arrow keys
 // move the selected item by 0.5 mm (with Shift by 5 mm), Delete removes it. Items
-// that read a field the print form does not have are drawn in red. Every
+// that read a field the layout's owner does not have are drawn in red. Every
 // change goes through the design's undoable edits.
 class TTemplateCanvas : public QWidget {
     Q_OBJECT

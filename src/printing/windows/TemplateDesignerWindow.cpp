@@ -38,13 +38,6 @@ using namespace report;
 
 namespace {
 
-QMap<QString, QStringList> pipelineFields(TrptDM& form) {
-    QMap<QString, QStringList> fields;
-    for (const TPipeline& p : form.ReadPipelines())
-        fields.insert(p.Name(), p.Fields());
-    return fields;
-}
-
 QDoubleSpinBox* millimetres(QWidget* parent, const char* name, double max = 1000) {
     auto* box = new QDoubleSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -77,11 +70,18 @@ QString typeCaption(ItemType t) {
 
 } // namespace
 
+TfrmTemplateDesigner::TfrmTemplateDesigner(TLayoutOwner& owner, QWidget* parent)
+    : TfrmTemplateDesigner(nullptr, &owner, parent) {}
+
 TfrmTemplateDesigner::TfrmTemplateDesigner(TrptDM& form, QWidget* parent)
-    : QDialog(parent), form_(form),
-      design_(std::make_unique<TTemplateDesign>(form.GetTemplateName(), form.TemplateText(),
-                                                pipelineFields(form))),
-      savedName_(form.GetTemplateName()) {
+    : TfrmTemplateDesigner(std::make_unique<TPrintFormLayout>(form), nullptr, parent) {}
+
+TfrmTemplateDesigner::TfrmTemplateDesigner(std::unique_ptr<TLayoutOwner> owned, TLayoutOwner* owner,
+                                           QWidget* parent)
+    : QDialog(parent), owned_(std::move(owned)), owner_(owner ? *owner : *owned_),
+      design_(std::make_unique<TTemplateDesign>(owner_.LayoutName(), owner_.LayoutText(),
+                                                owner_.PipelineFields())),
+      savedName_(owner_.LayoutName()) {
     setObjectName(QStringLiteral("frmTemplateDesigner"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     canvas_ = new TTemplateCanvas(*design_, this);
@@ -89,8 +89,10 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(TrptDM& form, QWidget* parent)
     // The tool row: name, undo and redo, adding bands and items, saving.
     edName = new QLineEdit(savedName_, this);
     edName->setObjectName(QStringLiteral("edName"));
-    edName->setMaxLength(50);
-    edName->setPlaceholderText(QStringLiteral("Name of the report form"));
+    if (!owner_.FixedName())
+        edName->setMaxLength(50);
+    edName->setPlaceholderText(QStringLiteral("Name of the %1").arg(owner_.LayoutNoun()));
+    edName->setReadOnly(owner_.FixedName());
     auto* nameLabel = new QLabel(QStringLiteral("&Name:"), this);
     nameLabel->setBuddy(edName);
     // Undo and redo keep short captions; what they would undo is their tip.
@@ -171,6 +173,7 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(TrptDM& form, QWidget* parent)
     top->addStretch(1);
     top->addWidget(bbSave);
     top->addWidget(bbSetAsDefault);
+    bbSetAsDefault->setVisible(owner_.HasDefault());
     top->addWidget(bbClose);
 
     // The canvas on the left; properties, missing fields and the preview in
@@ -563,7 +566,7 @@ void TfrmTemplateDesigner::editItem(const QString& what, const std::function<voi
 TItemRef TfrmTemplateDesigner::AddItem(ItemType type) {
     const TBandRef band = targetBand();
     if (design_->Pipelines().isEmpty() && type == ItemType::Field)
-        throw Exception(QStringLiteral("The print form has no pipeline!"));
+        throw Exception(QStringLiteral("The %1 has no pipeline!").arg(owner_.SourceNoun()));
     TItem it;
     it.type = type;
     it.rect = QRectF(2, 1, 30, 5);
@@ -708,7 +711,7 @@ bool TfrmTemplateDesigner::SaveClick() {
         const QString name = edName->text().trimmed();
         if (name.isEmpty()) {
             edName->setFocus();
-            throw Exception(QStringLiteral("The report form needs a name!"));
+            throw Exception(QStringLiteral("The %1 needs a name!").arg(owner_.LayoutNoun()));
         }
         const QVector<TMissingField> missing = design_->MissingFields();
         if (!missing.isEmpty()) {
@@ -716,21 +719,21 @@ bool TfrmTemplateDesigner::SaveClick() {
             QStringList lines;
             for (const TMissingField& m : missing)
                 lines << m.Text();
-            throw Exception(QStringLiteral("The report form reads what the print form does not "
-                                           "have, so it cannot print and was not saved:\n%1")
-                                .arg(lines.join(QLatin1Char('\n'))));
+            throw Exception(
+                QStringLiteral("The %1 reads what the %2 does not have, so it cannot "
+                               "print and was not saved:\n%3")
+                    .arg(owner_.LayoutNoun(), owner_.SourceNoun(), lines.join(QLatin1Char('\n'))));
         }
         const QByteArray json = design_->ToJson();
         TReportTemplate::Parse(name, json); // what is stored must load
-        if (name != savedName_ && ReportStore::TemplateExists(form_.Kind(), name) &&
-            userPrompt().ask(
-                QStringLiteral("A report form named \"%1\" exists already. Replace it?").arg(name),
-                UserPrompt::YesNo) != UserPrompt::Yes)
+        if (name != savedName_ && owner_.Exists(name) &&
+            userPrompt().ask(QStringLiteral("A %1 named \"%2\" exists already. Replace it?")
+                                 .arg(owner_.LayoutNoun(), name),
+                             UserPrompt::YesNo) != UserPrompt::Yes)
             throw EAbort();
-        ReportStore::SaveTemplate(form_.Kind(), name, json);
+        owner_.Save(name, json);
         savedName_ = name;
         design_->SetSaved();
-        form_.SetTemplateName(name);
         updateTitle();
     });
 }
@@ -739,7 +742,7 @@ void TfrmTemplateDesigner::SetAsDefaultClick() {
     if ((design_->IsModified() || savedName_.isEmpty() || savedName_ != edName->text().trimmed()) &&
         !SaveClick())
         return;
-    Guarded([this] { ReportStore::SetDefault(form_.Kind(), savedName_); });
+    Guarded([this] { owner_.SetDefault(savedName_); });
 }
 
 void TfrmTemplateDesigner::RefreshPreview() {
@@ -747,7 +750,7 @@ void TfrmTemplateDesigner::RefreshPreview() {
         TReportTemplate layout = TReportTemplate::Parse(
             edName->text().trimmed().isEmpty() ? QStringLiteral("(new)") : edName->text().trimmed(),
             design_->ToJson());
-        Preview->SetDocument(std::make_shared<TReportDocument>(form_.MakeDocument(layout)));
+        Preview->SetDocument(std::make_shared<TReportDocument>(owner_.MakeDocument(layout)));
         previewStack_->setCurrentWidget(Preview);
     } catch (const std::exception& e) {
         // A layout half done does not lay out yet: say why instead.
@@ -763,7 +766,7 @@ bool TfrmTemplateDesigner::unsaved() const {
 
 void TfrmTemplateDesigner::reject() {
     if (unsaved() && !AskToSaveBeforeClose(
-                         QStringLiteral("the report form"),
+                         QStringLiteral("the ") + owner_.LayoutNoun(),
                          [this] {
                              if (!SaveClick())
                                  throw EAbort(); // the reason was shown; the designer stays
@@ -775,5 +778,10 @@ void TfrmTemplateDesigner::reject() {
 
 void OpenTemplateDesigner(TrptDM& form) {
     TfrmTemplateDesigner designer(form, QApplication::activeWindow());
+    designer.exec();
+}
+
+void OpenTemplateDesigner(TLayoutOwner& owner) {
+    TfrmTemplateDesigner designer(owner, QApplication::activeWindow());
     designer.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/LayoutOwner.h"
 #include "printing/TemplateDesignerModel.h"
 
 #include <QDialog>
@@ -25,17 +26,19 @@ class TTemplateCanvas;
 class TfrmPreview;
 class TrptDM;
 
-// The template designer of a print form: the page canvas, a side panel with
-// the selected item's properties (text, pipeline and field from the print
-// form's pipelines, formula, format, font, alignment, border, colour,
-// image), the page and band settings, the fields the layout reads that the
-// print form does not have, and a live preview of the layout over the
-// form's current document. Saves into the data file under the print form's
-// kind and the name typed; a layout that reads a missing field is not
-// saved. The print form's template becomes the one saved.
+// The template designer of a layout and its owner (a print form's
+// template, a user report's layout): the page canvas, a side panel with the
+// selected item's properties (text, pipeline and field from the owner's
+// pipelines, formula, format, font, alignment, border, colour, image), the
+// page and band settings, the fields the layout reads that the owner does
+// not have, and a live preview of the layout over the owner's data. Saves
+// through the owner under the name typed (or the owner's own name); a
+// layout that reads a missing field is not saved.
 class TfrmTemplateDesigner : public QDialog {
     Q_OBJECT
 public:
+    explicit TfrmTemplateDesigner(report::TLayoutOwner& owner, QWidget* parent = nullptr);
+    // On a print form's templates.
     explicit TfrmTemplateDesigner(TrptDM& form, QWidget* parent = nullptr);
     ~TfrmTemplateDesigner() override;
 
@@ -60,7 +63,7 @@ public:
     bool SaveClick();
     // Saves when needed, then makes the template the default of its kind.
     void SetAsDefaultClick();
-    // Lays the layout out over the print form's document into the preview.
+    // Lays the layout out over the owner's data into the preview.
     void RefreshPreview();
 
     QLineEdit* edName = nullptr;
@@ -119,7 +122,11 @@ private:
     void editItem(const QString& what, const std::function<void(report::TItem&)>& edit);
     report::TBandRef targetBand() const;
 
-    TrptDM& form_;
+    TfrmTemplateDesigner(std::unique_ptr<report::TLayoutOwner> owned, report::TLayoutOwner* owner,
+                         QWidget* parent);
+
+    std::unique_ptr<report::TLayoutOwner> owned_; // the print form's, made here
+    report::TLayoutOwner& owner_;
     std::unique_ptr<report::TTemplateDesign> design_;
     TTemplateCanvas* canvas_ = nullptr;
     QStackedWidget* previewStack_ = nullptr;
@@ -131,3 +138,5 @@ private:
 // Opens the designer on the print form's current template (a new one when
 // the form has none) and returns when the user closes it.
 void OpenTemplateDesigner(TrptDM& form);
+// Opens the designer on the owner's layout, until the user closes it.
+void OpenTemplateDesigner(report::TLayoutOwner& owner);
