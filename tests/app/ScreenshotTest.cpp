@@ -37,7 +37,7 @@ TEST(Screenshots, WritesOnePicturePerRegisteredWindow) {
 
     // The program registers the same windows as this one.
     TProgram program;
-    QSet<QString> expected{"Main.png", "Preview.png"};
+    QSet<QString> expected{"Main.png", "Preview.png", "Modal-ReportExplorer.png"};
     const std::pair<const char*, TWindowRepository*> kinds[] = {
         {"List-", &program.Windows.ListWindows},
         {"Record-", &program.Windows.RecordWindows},
