@@ -27,9 +27,14 @@
 // reads every document through the Date_ index, and it intersects every
 // transaction's lines with all of the account's lines, which takes hours at
 // this size.
+// The books are written after the opening, so these figures are with the
+// statistics the file had before (those of the template's empty tables).
+// Then the statistics are recomputed (timed), and the aging, the journal and
+// the two selects without their stated plans are measured once more.
 // --keep FILE keeps a copy of the books.
 #include "BenchHarness.h"
 
+#include "core/IndexStatistics.h"
 #include "core/SourceKinds.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
@@ -332,6 +337,41 @@ int main(int argc, char** argv) {
     const double journalRatio = plainJournal.perSecond() / journalFigure.perSecond();
     std::printf("goal: at most 2.00; aging %s, journal %s\n", agingRatio <= 2 ? "met" : "not met",
                 journalRatio <= 2 ? "met" : "not met");
+
+    // The same with the index statistics recomputed (what the next opening
+    // of these books does), and the two selects with no plan stated, left to
+    // the optimizer.
+    const auto recomputeStart = std::chrono::steady_clock::now();
+    const IndexStatistics::Result recomputed = IndexStatistics::Recompute(data.Db());
+    std::printf(
+        "\nindex statistics recomputed: %d indexes in %.2f s%s\n", recomputed.recomputed,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - recomputeStart).count(),
+        recomputed.ok() ? "" : " (some failed)");
+    const auto withoutPlan = [](const QString& sql) {
+        const qsizetype plan = sql.indexOf(QLatin1String(" plan "));
+        const qsizetype order = sql.indexOf(QLatin1String(" order by "));
+        return sql.left(plan) + (order > plan ? sql.mid(order) : QString());
+    };
+    const QString freeInvoices = withoutPlan(openInvoices), freeMemos = withoutPlan(openMemos),
+                  freeLines = withoutPlan(ledgerLines);
+    const auto selectOpenFree = [&] {
+        openRows = plainSelect(data, freeInvoices, agingParams) +
+                   plainSelect(data, freeMemos, agingParams);
+    };
+    const auto selectLinesFree = [&] { lineRows = plainSelect(data, freeLines, journalParams); };
+    const bench::Figure freshAging = bench::measure(
+        QStringLiteral("current statistics: TdmARAge::Refresh"), refresh, seconds, 2);
+    const bench::Figure freeAging = bench::measure(
+        QStringLiteral("current statistics: open documents, no plan"), selectOpenFree, seconds, 2);
+    const bench::Figure freshJournal =
+        bench::measure(QStringLiteral("current statistics: OpenJournal"), openJournal, seconds, 2);
+    const bench::Figure freeJournal =
+        bench::measure(QStringLiteral("current statistics: AR control lines, no plan"),
+                       selectLinesFree, seconds, 2);
+    std::printf("current statistics: aging %.1f ms (open documents without a plan %.1f ms), "
+                "journal %.1f ms (its lines without a plan %.1f ms)\n",
+                1000 / freshAging.perSecond(), 1000 / freeAging.perSecond(),
+                1000 / freshJournal.perSecond(), 1000 / freeJournal.perSecond());
 
     dmLookup = nullptr;
     data.CloseDataFile();

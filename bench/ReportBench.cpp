@@ -291,6 +291,10 @@ int main(int argc, char** argv) {
             data.CloseDataFile();
             dmApp = nullptr;
         }
+        // The books were written behind the program's back: their index
+        // statistics are still those of the template's empty tables. Any
+        // opening would recompute them; this shows what that costs.
+        report("quillon-cli maintain", timed(cli, {QStringLiteral("maintain"), file}));
         const Timed exported =
             timed(cli, {QStringLiteral("export-journal"), file, QStringLiteral("--out"), journal});
         report("quillon-cli export-journal", exported);

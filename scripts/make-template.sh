@@ -26,6 +26,28 @@ work="$tmp/new.gdb"
   sed -n -E "s/^INSERT INTO LastId \(Name, LastId\) VALUES \('([A-Za-z0-9_]+)', ([0-9]+)\);.*/CREATE SEQUENCE ID_\1 START WITH \2;/p" "$@" \
     | awk '{ $3 = toupper($3); print }'
   echo "COMMIT;"
+  # Index statistics computed over the rows the template ships with (built
+  # over empty tables they are all 0), and the record-id total they go with.
+  cat <<'SQL'
+SET TERM ^;
+EXECUTE BLOCK AS
+  DECLARE n VARCHAR(63);
+  DECLARE v BIGINT;
+  DECLARE total BIGINT = 0;
+BEGIN
+  FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :n DO
+    EXECUTE STATEMENT 'SET STATISTICS INDEX "' || n || '"';
+  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :n DO
+  BEGIN
+    EXECUTE STATEMENT 'SELECT GEN_ID("' || n || '", 0) FROM RDB$DATABASE' INTO :v;
+    total = total + v;
+  END
+  UPDATE OR INSERT INTO Maintenance (Name, LastDone, IdTotal)
+    VALUES ('IndexStatistics', CURRENT_TIMESTAMP, :total) MATCHING (Name);
+END^
+SET TERM ;^
+COMMIT;
+SQL
 } > "$tmp/all.sql"
 "$isql" -q -b -m -i "$tmp/all.sql" > "$tmp/isql.log" 2>&1 || { cat "$tmp/isql.log" >&2; echo "make-template: schema failed" >&2; exit 1; }
 if grep -q -E 'Statement failed|SQLSTATE|error' "$tmp/isql.log"; then

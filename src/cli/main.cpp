@@ -12,6 +12,7 @@
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
+#include "core/IndexStatistics.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
@@ -20,6 +21,7 @@
 #include "ledger/LedgerVerifier.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -40,6 +42,9 @@ int usage() {
            "  info FILE   show the layout version, the company and the row counts\n"
            "  verify FILE check that the ledger's balances agree with its lines and the\n"
            "              stock with its cost layers, and that each invoice's postings exist\n"
+           "  maintain FILE\n"
+           "              recompute the index statistics the database plans its queries\n"
+           "              with; --check only tells whether they are out of date\n"
            "  import KIND FILE DATAFILE\n"
            "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
            "              customers, vendors, gj, sales-invoices, purchase-invoices);\n"
@@ -87,6 +92,20 @@ int verifyHelp() {
            "monthly totals equal the sums of that month's lines. Prints each problem\n"
            "found and exits with 1,\n"
            "or prints \"No problems found.\" and exits with 0. The file is only read.\n";
+    out.flush();
+    return 0;
+}
+
+int maintainHelp() {
+    out << "Usage: quillon-cli maintain FILE [--check]\n\n"
+           "Recomputes the statistics of every index of FILE, from which the database\n"
+           "chooses how to run each query. A data file made from the template starts\n"
+           "with the statistics of empty tables; opening a file recomputes them when they\n"
+           "are out of date, and this command does it at any time (after a large import,\n"
+           "say). Exits with 0 when every index was done, 1 when some could not be (each\n"
+           "is listed), 2 on a wrong command line.\n"
+           "  --check  only tell whether the statistics are out of date, and why: exits\n"
+           "           with 0 when they are current, 1 when they are not.\n";
     out.flush();
     return 0;
 }
@@ -270,6 +289,42 @@ int cmdVerify(const QStringList& args) {
     return problems.isEmpty() ? 0 : 1;
 }
 
+int cmdMaintain(const QStringList& args) {
+    const Options o = cli::Parse(args, {}, {QStringLiteral("check")});
+    if (o.help)
+        return maintainHelp();
+    if (!o.error.isEmpty() || o.positional.size() != 1) {
+        err << (o.error.isEmpty() ? QStringLiteral("maintain takes one data file name") : o.error)
+            << "\n";
+        return 2;
+    }
+    // The command does itself what the opening would otherwise do.
+    IndexStatistics::SetRefreshAtOpening(false);
+    if (!cli::OpenDataFile(o.positional.first()))
+        return 1;
+    db::Database& db = dmApp->Db();
+    if (o.values.contains(QStringLiteral("check"))) {
+        const QString why = IndexStatistics::Staleness(db);
+        dmApp->CloseDataFile();
+        if (why.isEmpty()) {
+            out << "Index statistics are current.\n";
+            return 0;
+        }
+        out << "Index statistics are out of date: " << why << "\n";
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const IndexStatistics::Result r = IndexStatistics::Recompute(db);
+    dmApp->CloseDataFile();
+    for (const QString& f : r.failed)
+        err << "Not recomputed: " << f << "\n";
+    out << QStringLiteral("Index statistics recomputed: %1 indexes in %2 s\n")
+               .arg(r.recomputed)
+               .arg(timer.elapsed() / 1000.0, 0, 'f', 2);
+    return r.ok() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -294,6 +349,8 @@ int main(int argc, char** argv) {
             rc = cmdInfo(args);
         else if (command == QLatin1String("verify"))
             rc = cmdVerify(args);
+        else if (command == QLatin1String("maintain"))
+            rc = cmdMaintain(args);
         else if (command == QLatin1String("import"))
             rc = RunImport(args);
         else if (command == QLatin1String("report"))

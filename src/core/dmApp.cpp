@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/IdSequences.h"
+#include "core/IndexStatistics.h"
 #include "core/Settings.h"
 #include "core/UserPrompt.h"
 #include "core/dmCommon.h"
@@ -153,8 +154,14 @@ void TdmApp::OpenDataFile(const QString& fileName) {
         throw Exception(QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
     }
     try {
+        IndexStatistics::CreateMaintenanceTable(db_);
         for (LayoutUpgrade step : layoutUpgrades())
             step(db_);
+        // Statistics left from the template, or from books a fraction of
+        // their size, make the optimizer choose poor plans; recomputing them
+        // takes a while on large books, so it is done only when they are out
+        // of date, and a file that cannot be changed opens as it is.
+        IndexStatistics::AtOpening(db_);
         numbering_ = std::make_unique<Numbering>(db_);
         RefreshSharedTables();
     } catch (...) {

@@ -31,6 +31,16 @@ CREATE TABLE verinfo (
 
 INSERT INTO verinfo (MAJOR, MINOR, BUILDMAJOR, BUILDMINOR) VALUES (4, 0, 2, 9);
 
+-- Maintenance steps done on the data file: when each was last done and, for
+-- the index statistics, the record-id total (the sum of the id sequences)
+-- then, which tells how much the books have grown since.
+CREATE TABLE Maintenance (
+  Name VARCHAR(31) NOT NULL,
+  LastDone TIMESTAMP,
+  IdTotal BIGINT,
+  CONSTRAINT PK_Maintenance PRIMARY KEY (Name)
+);
+
 -- Users. Password_ holds an Argon2id hash string (crypto_pwhash_str), never the password.
 CREATE TABLE User_ (
   Id INTEGER NOT NULL,
