@@ -166,7 +166,7 @@ TAccountSums TLedgerSums::ReadClosing(QDate from, QDate to) {
 }
 
 TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition,
-                                  const QVariantMap& params) {
+                                  const QVariantMap& params, bool subAccount) {
     TDebitCredit total;
     auto add = [&](db::Statement& s, const TSumPlan::Range& range) {
         for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -184,15 +184,27 @@ TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition
                      dateCondition(QStringLiteral("l.FromDate"), QStringLiteral("l.ToDate"),
                                    *plan.Summary)),
             *plan.Summary);
+    // The lines are read by a stated plan, so that a data file whose index
+    // statistics could not be brought up to date (read-only, no rights) is
+    // not read through every line of a busy account: a part-month of a
+    // general-ledger account from the range's transactions with their lines
+    // by key, a customer's or vendor's (few) lines from their own index.
     for (const auto& range : {plan.Head, plan.Tail})
-        if (range)
+        if (range) {
+            const QString linesPlan =
+                subAccount ? QStringLiteral("l index (TransLine_SubAccount), t index (PK_Trans)")
+                : range->From.isNull()
+                    ? QStringLiteral("l index (TransLine_AccountId), t index (PK_Trans)")
+                    : QStringLiteral("t index (Trans_Date_), l index (PK_TransLine)");
             add(sql_.get(
                     QStringLiteral("select sum(l.Debit), sum(l.Credit) "
                                    "from TransLine l join Trans t on t.Id = l.MasterId "
                                    "where ") +
                     condition +
-                    dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), *range)),
+                    dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), *range) +
+                    QStringLiteral(" plan join (%1)").arg(linesPlan)),
                 *range);
+        }
     return total;
 }
 
@@ -217,7 +229,8 @@ TDebitCredit TLedgerSums::ReadSubAccount(const TSumPlan& plan, int accountKind, 
                    QStringLiteral("l.AccountKind = :AccountKind and l.SubAccountId = "
                                   ":SubAccountId"),
                    {{QStringLiteral("AccountKind"), accountKind},
-                    {QStringLiteral("SubAccountId"), subAccountId}});
+                    {QStringLiteral("SubAccountId"), subAccountId}},
+                   true);
 }
 
 TLedgerSums::TItemSums TLedgerSums::ReadItem(const TSumPlan& plan, int itemId) {

@@ -95,7 +95,8 @@ public:
 
 private:
     // The sums of the lines (alias l) that meet `condition`.
-    TDebitCredit readOne(const TSumPlan& plan, const QString& condition, const QVariantMap& params);
+    TDebitCredit readOne(const TSumPlan& plan, const QString& condition, const QVariantMap& params,
+                         bool subAccount = false);
     void addLines(TAccountSums& sums, const TSumPlan::Range& range, bool closingOnly);
 
     db::Transaction& tr_;

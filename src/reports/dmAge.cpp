@@ -94,17 +94,18 @@ QString TdmAge::documentSql(bool memos, bool grouped, bool onePartyOnly) const {
         sql += QStringLiteral(" and d.%1 = :PartyId").arg(side_.PartyField);
     if (grouped)
         sql += QStringLiteral(" group by d.%1, p.Name").arg(side_.PartyField);
-    // Every party's open documents through the (IsClosed, Date_) index,
-    // stated: with the empty template's index statistics the engine reads
-    // every document up to the date through the Date_ index instead (a few
-    // open documents among many settled ones). One party's are found by its
-    // (party, IsClosed) index either way.
-    if (!onePartyOnly) {
-        const QString join =
-            QStringLiteral("join (d index (%1_ClosedDate), p index (PK_%2))")
-                .arg(memos ? side_.MemoTable : side_.InvoiceTable, side_.PartyTable);
-        sql += QStringLiteral(" plan ") + (grouped ? QStringLiteral("sort (%1)").arg(join) : join);
-    }
+    // The documents are read by a stated plan, so that a data file whose
+    // index statistics could not be brought up to date (read-only, no
+    // rights) does not read every document up to the date through the Date_
+    // index: every party's open documents through the (IsClosed, Date_)
+    // index, one party's through its (party, IsClosed) index.
+    const QString table = memos ? side_.MemoTable : side_.InvoiceTable;
+    const QString documents =
+        onePartyOnly ? QStringLiteral("%1_%2Closed").arg(table, side_.PartyTable.left(4))
+                     : QStringLiteral("%1_ClosedDate").arg(table);
+    const QString join =
+        QStringLiteral("join (d index (%1), p index (PK_%2))").arg(documents, side_.PartyTable);
+    sql += QStringLiteral(" plan ") + (grouped ? QStringLiteral("sort (%1)").arg(join) : join);
     return sql;
 }
 
