@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Statement.h"
 
 #include <QDateTime>
@@ -35,18 +36,6 @@ template <class T> T readOnly(db::Database& db, const std::function<T(db::Transa
     T result = work(tr);
     tr.commit();
     return result;
-}
-
-void inOwnTransaction(db::Database& db, const std::function<void(db::Transaction&)>& work) {
-    db::Transaction tr(db);
-    tr.start();
-    try {
-        work(tr);
-        tr.commit();
-    } catch (...) {
-        tr.rollback();
-        throw;
-    }
 }
 
 QStringList column(db::Database& db, db::Transaction& tr, const QString& sql) {
@@ -99,7 +88,7 @@ qint64 recordedTotal(db::Database& db, db::Transaction& tr) {
 }
 
 void record(db::Database& db, qint64 total) {
-    inOwnTransaction(db, [&](db::Transaction& tr) {
+    db::RunInTransaction(db, [&](db::Transaction& tr) {
         db::exec(db, tr,
                  QStringLiteral("update or insert into Maintenance (Name, LastDone, IdTotal) "
                                 "values (:Name, :LastDone, :IdTotal) matching (Name)"),
@@ -134,7 +123,7 @@ void CreateMaintenanceTable(db::Database& db) {
     try {
         if (readOnly<bool>(db, [&](db::Transaction& tr) { return hasMaintenanceTable(db, tr); }))
             return;
-        inOwnTransaction(db, [&](db::Transaction& tr) {
+        db::RunInTransaction(db, [&](db::Transaction& tr) {
             db::exec(db, tr,
                      QStringLiteral("create table Maintenance (Name varchar(31) not null, "
                                     "LastDone timestamp, IdTotal bigint, constraint "
@@ -151,7 +140,7 @@ Result Recompute(db::Database& db) {
         readOnly<QStringList>(db, [&](db::Transaction& tr) { return userIndexes(db, tr); });
     // One transaction for all (a commit each would wait for the disk each
     // time); a statement that fails is undone alone and the others stay.
-    inOwnTransaction(db, [&](db::Transaction& tr) {
+    db::RunInTransaction(db, [&](db::Transaction& tr) {
         for (const QString& index : indexes) {
             try {
                 db::exec(db, tr, QStringLiteral("set statistics index %1").arg(quoted(index)));

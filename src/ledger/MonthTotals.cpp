@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "core/dmCommon.h"
@@ -47,18 +48,6 @@ bool exists(db::Database& db, const QString& sql, const QString& name) {
     const bool found = !db::selectRows(db, tr, sql, {{QStringLiteral("Name"), name}}).isEmpty();
     tr.commit();
     return found;
-}
-
-void runInOwnTransaction(db::Database& db, const std::function<void(db::Transaction&)>& work) {
-    db::Transaction tr(db);
-    tr.start();
-    try {
-        work(tr);
-        tr.commit();
-    } catch (...) {
-        tr.rollback();
-        throw;
-    }
 }
 
 // Runs on every opening of a data file, before anything reads it.
@@ -165,10 +154,10 @@ void TMonthTotals::UpgradeDataFile(db::Database& db) {
         QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :Name");
     const QString index = QStringLiteral("select 1 from rdb$indices where rdb$index_name = :Name");
     if (!exists(db, index, QStringLiteral("TRANS_KIND_DATE_")))
-        runInOwnTransaction(db, [&](db::Transaction& tr) { db::exec(db, tr, kCreateKindIndex); });
+        db::RunInTransaction(db, [&](db::Transaction& tr) { db::exec(db, tr, kCreateKindIndex); });
     if (exists(db, relation, QStringLiteral("ACCTMONTHTOTAL")))
         return;
     // The table's definition has to be committed before rows can go in.
-    runInOwnTransaction(db, [&](db::Transaction& tr) { db::exec(db, tr, kCreateTable); });
-    runInOwnTransaction(db, [&](db::Transaction& tr) { Rebuild(db, tr); });
+    db::RunInTransaction(db, [&](db::Transaction& tr) { db::exec(db, tr, kCreateTable); });
+    db::RunInTransaction(db, [&](db::Transaction& tr) { Rebuild(db, tr); });
 }

@@ -111,8 +111,9 @@ TEST(StatementAmount, BanksWriteAmountsManyWays) {
         Money m;
         const bool ok = ParseStatementAmount(QString::fromUtf8(c.text), &m);
         EXPECT_EQ(ok, c.amount != nullptr) << c.text;
-        if (ok && c.amount)
+        if (ok && c.amount) {
             EXPECT_EQ(m.toString(2), QString(c.amount)) << c.text;
+        }
     }
 }
 
