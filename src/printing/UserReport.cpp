@@ -548,3 +548,19 @@ QString UserReportCsv(const TSearchResult& result) {
     }
     return out;
 }
+
+QStringList LayoutFieldsMissing(const TUserReport& report, const TUserSearchRunner& runner) {
+    if (report.Layout.isEmpty())
+        return {};
+    TUserReportLayout owner(0, report, runner, {});
+    const QMap<QString, QStringList> given = owner.PipelineFields();
+    const report::TReportTemplate layout = report::TReportTemplate::Parse(
+        report.Name, QJsonDocument(report.Layout).toJson(QJsonDocument::Compact));
+    QStringList missing;
+    const QMap<QString, QStringList> uses = layout.Uses();
+    for (auto it = uses.begin(); it != uses.end(); ++it)
+        for (const QString& field : it.value())
+            if (!given.value(it.key()).contains(field, Qt::CaseInsensitive))
+                missing << it.key() + u'.' + field;
+    return missing;
+}

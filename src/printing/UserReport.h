@@ -131,6 +131,11 @@ report::TReportTemplate ListingLayout(const TUserReport& report, const TUserSear
 // The rows as CSV: a heading line, then one line per row.
 QString UserReportCsv(const TSearchResult& result);
 
+// What the report's layout reads that its search does not give
+// ("Search.NAME", "Criteria.Field3"): the layout would no longer print after
+// the search changed so. Empty for a report without a layout.
+QStringList LayoutFieldsMissing(const TUserReport& report, const TUserSearchRunner& runner);
+
 // A user report's layout in the template designer. The pipelines are those
 // a run lays out: "Search" with the fields the search selects, "Criteria"
 // with a field per value searched for, and "Company". The preview runs the

@@ -405,6 +405,14 @@ TEST_F(Explorer, DesignedLayoutReadsOnlyWhatTheSearchSelectsAndIsSavedWithTheSea
                   report::TReportTemplate::Parse("x", QJsonDocument(saved.Layout).toJson())),
               design.ToJson());
     EXPECT_EQ(count("ReportTemplate where Name = 'Customers'"), 0);
+
+    // A search changed so that the layout reads what it no longer gives is
+    // named before it is stored; a report without a layout has nothing to lose.
+    TUserReport changed = saved;
+    EXPECT_EQ(LayoutFieldsMissing(changed, runner), QStringList());
+    changed.Search.Fields = {"CustAcct.Name"};
+    EXPECT_EQ(LayoutFieldsMissing(changed, runner), QStringList{"Search.BALANCE"});
+    EXPECT_EQ(LayoutFieldsMissing({"Customers", changed.Search, {}}, runner), QStringList());
 }
 
 } // namespace

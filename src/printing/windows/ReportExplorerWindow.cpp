@@ -270,6 +270,16 @@ void TfrmReportExplorer::EditClick() {
     if (editor.exec() != QDialog::Accepted)
         return;
     report.Search = editor.Search();
+    // A designed layout that reads what the search no longer gives would
+    // fail at every run: the user decides before it is stored.
+    const QStringList missing = LayoutFieldsMissing(report, runner_);
+    if (!missing.isEmpty() &&
+        userPrompt().ask(QStringLiteral("The report's layout reads fields the search no longer "
+                                        "gives: %1. It will not print until its layout is "
+                                        "designed again. Save the search anyway?")
+                             .arg(missing.join(QStringLiteral(", "))),
+                         UserPrompt::YesNo) != UserPrompt::Yes)
+        return;
     rf::SaveItem(id, report.ToJson());
     loadItems();
 }
