@@ -256,11 +256,8 @@ int main(int argc, char** argv) {
         !bench::PostingOptions({{}, QStringLiteral("--no-forced-writes")}).apply(copy.path))
         return 1;
 
-    TdmApp data(bench::TemplateCopy::binDir());
-    dmApp = &data;
-    data.OpenDataFile(copy.path);
-    TdmLookup lookup;
-    dmLookup = &lookup;
+    bench::OpenBooks opened(copy.path);
+    TdmApp& data = opened.data;
 
     const auto start = std::chrono::steady_clock::now();
     const Books books = generate(data, documents);

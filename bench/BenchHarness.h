@@ -4,6 +4,7 @@
 
 #include "core/db/Row.h"
 #include "core/dmApp.h"
+#include "core/dmLookup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace bench {
 
@@ -117,6 +119,22 @@ struct TemplateCopy {
     static QString binDir() {
         return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     }
+};
+
+// The copied data file opened as the program opens it (dmApp), with the
+// lookups the business objects read (dmLookup).
+struct OpenBooks {
+    explicit OpenBooks(const QString& path) : data(TemplateCopy::binDir()) {
+        dmApp = &data;
+        data.OpenDataFile(path);
+        lookup = std::make_unique<TdmLookup>();
+        dmLookup = lookup.get();
+    }
+    OpenBooks(const OpenBooks&) = delete;
+    OpenBooks& operator=(const OpenBooks&) = delete;
+
+    TdmApp data;
+    std::unique_ptr<TdmLookup> lookup;
 };
 
 // The rows this connection has read and written so far (the engine's own

@@ -248,11 +248,8 @@ int main(int argc, char** argv) {
     if (!copy.copy() || !options.apply(copy.path))
         return 1;
 
-    TdmApp data(bench::TemplateCopy::binDir());
-    dmApp = &data;
-    data.OpenDataFile(copy.path);
-    TdmLookup lookup;
-    dmLookup = &lookup;
+    bench::OpenBooks books(copy.path);
+    TdmApp& data = books.data;
     const Setup setup = setUp(data);
     if (setup.cashAcct == 0) {
         std::fprintf(stderr, "the preferences name no payment method with an account\n");

@@ -225,11 +225,8 @@ int main(int argc, char** argv) {
     if (!copy.copy() || !options.apply(copy.path))
         return 1;
 
-    TdmApp data(bench::TemplateCopy::binDir());
-    dmApp = &data;
-    data.OpenDataFile(copy.path);
-    TdmLookup lookup;
-    dmLookup = &lookup;
+    bench::OpenBooks books(copy.path);
+    TdmApp& data = books.data;
     setUp(data);
 
     RawInvoice raw(data.Db());

@@ -155,11 +155,7 @@ void TdmReconcile::SetAllCleared(bool cleared) {
     ++summing_;
     try {
         for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
-            tblLine.Edit();
-            tblLine.FieldByName(kCleared).setValue(cleared ? QStringLiteral("T")
-                                                           : QStringLiteral("F"));
-            tblLine.FieldByName(kUpdateStatus).setValueForce(1);
-            tblLine.Post();
+            markCurrent(cleared);
         }
     } catch (...) {
         --summing_;
@@ -263,10 +259,7 @@ QList<TdmReconcile::TMatch> TdmReconcile::MatchStatement(const QList<TStatementL
             tblLine.First();
             for (int i = 1; i < m.Rows.first(); ++i)
                 tblLine.Next();
-            tblLine.Edit();
-            tblLine.FieldByName(kCleared).setValue(QStringLiteral("T"));
-            tblLine.FieldByName(kUpdateStatus).setValueForce(1);
-            tblLine.Post();
+            markCurrent(true);
         }
     } catch (...) {
         --summing_;
@@ -276,4 +269,11 @@ QList<TdmReconcile::TMatch> TdmReconcile::MatchStatement(const QList<TStatementL
     tblLine.First();
     SumCleared();
     return matches;
+}
+
+void TdmReconcile::markCurrent(bool cleared) {
+    tblLine.Edit();
+    tblLine.FieldByName(kCleared).setValue(cleared ? QStringLiteral("T") : QStringLiteral("F"));
+    tblLine.FieldByName(kUpdateStatus).setValueForce(1);
+    tblLine.Post();
 }

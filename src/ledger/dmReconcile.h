@@ -64,6 +64,8 @@ public:
     void ApplyReconcile();
 
 private:
+    // Ticks or unticks the current line (written when applied).
+    void markCurrent(bool cleared);
     int summing_ = 0;
     QDate statementDate_;
     StatementCache sql_;
