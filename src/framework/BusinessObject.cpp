@@ -579,6 +579,11 @@ QString TBusinessObject::NameOf(const QString& table, const QVariant& id) {
     return name;
 }
 
+QVariant TBusinessObject::NameValue(const QString& table, const QVariant& id) {
+    const QString name = NameOf(table, id);
+    return name.isEmpty() ? QVariant() : QVariant(name);
+}
+
 void TBusinessObject::LoadWith(db::Statement& load, int id) {
     load.close();
     load.setParam(u"Id", id);

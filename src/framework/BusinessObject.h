@@ -112,6 +112,9 @@ public:
     // The columns of a table's row by Id (through the object's prepared
     // statements); an empty row when there is none.
     db::Row LookupRow(const QString& table, const QString& columns, const QVariant& id);
+    // One integer column of the row with this Id (an account of a customer,
+    // an item ...); no such row: "<table> Id <id>: Record not found!".
+    int LookupInt(const QString& table, const QString& column, const QVariant& id);
 
 protected:
     // Raises the loading count for its lifetime, so that field rules which
@@ -168,12 +171,11 @@ protected:
     virtual void RefreshBuffers();
     virtual void NotifyRefresh();
 
-    // One integer column of the row with this Id (an account of a customer,
-    // an item ...); no such row: "<table> Id <id>: Record not found!".
-    int LookupInt(const QString& table, const QString& column, const QVariant& id);
     // The Name of a row for display (an account, a tax item), read once
     // until the buffers are refreshed; empty for a null or unknown Id.
     QString NameOf(const QString& table, const QVariant& id);
+    // The same as a lookup field shows it: null for a null or unknown Id.
+    QVariant NameValue(const QString& table, const QVariant& id);
 
     // The standard bodies of LoadRecord, DoPost and DeleteRecord for a class
     // whose statements follow TableSql.

@@ -61,7 +61,13 @@ void TStockPosting::BeginSave(const QVariant& date, const QString& description, 
 
 void TStockPosting::AddMove(int kind, int itemId, double qty, std::optional<Money> cost,
                             std::function<void(Money)> onCost, int lineNo, const QString& name) {
-    moves_.push_back({kind, itemId, qty, cost, std::move(onCost), lineNo, name});
+    moves_.push_back({kind, itemId, qty, cost, {}, std::move(onCost), lineNo, name});
+}
+
+void TStockPosting::AddMove(int kind, int itemId, double qty, std::function<Money()> costInPlan,
+                            std::function<void(Money)> onCost, int lineNo, const QString& name) {
+    moves_.push_back(
+        {kind, itemId, qty, std::nullopt, std::move(costInPlan), std::move(onCost), lineNo, name});
 }
 
 void TStockPosting::Start() {
@@ -91,10 +97,12 @@ void TStockPosting::Plan() {
     stock.LockItems(std::move(itemIds));
     if (hasStored_)
         trans.ReverseLines(stock);
-    for (const PlannedMove& m : moves_) {
+    for (PlannedMove& m : moves_) {
         std::optional<TLineContext> line;
         if (m.lineNo > 0)
             line.emplace(document_, m.lineNo, m.name);
+        if (m.costInPlan)
+            m.cost = m.costInPlan();
         const Money cost = move(m);
         if (m.onCost)
             m.onCost(cost);

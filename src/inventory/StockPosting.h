@@ -63,6 +63,13 @@ public:
                  std::function<void(Money)> onCost = {}, int lineNo = 0,
                  const QString& name = {});
 
+    // A move whose cost is known only once the moves before it were made (an
+    // assembly built from the components issued just before): costInPlan is
+    // asked for it in Plan, when this move's turn comes.
+    void AddMove(int kind, int itemId, double qty, std::function<Money()> costInPlan,
+                 std::function<void(Money)> onCost = {}, int lineNo = 0,
+                 const QString& name = {});
+
     // The ledger's changes of the items' own balances in this save, written
     // with the items' quantities: one write per item row (see
     // TLedgerPosting::HandItemBalancesTo).
@@ -81,6 +88,7 @@ private:
         int itemId = 0;
         double qty = 0;
         std::optional<Money> cost;
+        std::function<Money()> costInPlan;
         std::function<void(Money)> onCost;
         int lineNo = 0;
         QString name;

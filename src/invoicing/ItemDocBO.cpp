@@ -45,55 +45,12 @@ const QStringList kLineColumns{
     QStringLiteral("UnitPrice"),   QStringLiteral("Amount"),      QStringLiteral("Taxable"),
     QStringLiteral("TaxableTotal")};
 
-QVariant nameLookup(TBusinessObject& bo, const QString& table, const QVariant& id) {
-    if (id.isNull())
-        return {};
-    const db::Row row = bo.LookupRow(table, QStringLiteral("Name"), id);
-    return row.isEmpty() ? QVariant() : row.value(u"Name");
-}
 
-// A save writes the cost it issued or took back into each stock line and
-// the header. When the save rolls back, those costs were never stored: the
-// values from before the save come back, so that saving again costs the
-// lines from the stock records as they are.
-class TRestoreCostsEvent : public TEndTransactionEvent {
-public:
-    explicit TRestoreCostsEvent(TboItemDoc& document) : document_(document) {
-        document_.Lines.ForEachLine(
-            [this](DataSet& line) { lines_ << line.FieldByName(kCogs).value(); });
-        header_ = document_.Table.FieldByName(kCogs).value();
-    }
-    void EndTransaction(bool rolledBack) override {
-        if (!rolledBack || !document_.Table.Editing())
-            return;
-        int i = 0;
-        document_.Lines.ForEachLine([this, &i](DataSet& line) {
-            if (i >= lines_.size())
-                return;
-            const QVariant old = lines_[i++];
-            Field cogs = line.FieldByName(kCogs);
-            if (cogs.isNull() == old.isNull() && (old.isNull() || MoneyOf(old) == cogs.asMoney()))
-                return;
-            line.Edit();
-            cogs.setValue(old);
-            line.Post();
-        });
-        document_.Table.FieldByName(kCogs).setValueForce(header_);
-    }
-
-private:
-    TboItemDoc& document_;
-    QVariantList lines_;
-    QVariant header_;
-};
 } // namespace
 
 TboItemDoc::TboItemDoc(const QString& className, const ItemDocSide& side)
     : TboCreditInv(className), stock_(*this), taxable_(*this, side.sourceKind), posting_(*this),
-      side_(side) {
-    // Each item row is written once a save, its quantity with its balance.
-    posting_.HandItemBalancesTo(
-        [this](const std::map<int, Money>& changes) { stock_.TakeItemBalances(changes); });
+      stockLines_(*this, Lines, stock_, posting_), side_(side) {
     DataSet& t = Table;
     t.AddField(
         FieldDef(kRef, FieldType::String, 20).setRequired(side.purchase).setDisplayLabel(side.refLabel));
@@ -106,7 +63,7 @@ TboItemDoc::TboItemDoc(const QString& className, const ItemDocSide& side)
                                                   : QStringLiteral("Customer")));
     t.AddField(FieldDef(side.partyTable + QStringLiteral("Name"), FieldType::String, 50)
                    .setLookup(side.partyField, [this](const QVariant& id) {
-                       return nameLookup(*this, side_.partyTable, id);
+                       return NameValue(side_.partyTable, id);
                    }));
     t.AddField(FieldDef(side.printedName, FieldType::String, 50));
     t.AddField(FieldDef(side.appliedField, FieldType::Currency).setRequired().setReadOnly());
@@ -180,18 +137,7 @@ void TboItemDoc::OpenBufferTables() {
             f.asMoney() != Table.FieldByName(kOldTotal).asMoney())
             Table.FieldByName(kIsClosed).setValue(QStringLiteral("F"));
     };
-    if (costedLines()) {
-        // Another item or quantity takes its cost from the stock records again.
-        for (const QString& name : {kItemId, kQty}) {
-            auto changed = tblLine.FieldByName(name).events().OnChange;
-            tblLine.FieldByName(name).events().OnChange = [this, changed](const Field& f) {
-                if (changed)
-                    changed(f);
-                if (!Loading())
-                    tblLine.FieldByName(kCogs).setValue(QVariant());
-            };
-        }
-    }
+    stockLines_.InstallLineRules();
 }
 
 void TboItemDoc::TableNewRecord(DataSet& t) {
@@ -296,8 +242,6 @@ bool TboItemDoc::StockLooksShort() {
     return false;
 }
 
-bool TboItemDoc::costedLines() { return Table.FindField(kCogs) && tblLine.FindField(kCogs); }
-
 void TboItemDoc::ValidateRules() {
     // A document without lines would use a number and post nothing.
     bool anyLine = false;
@@ -327,8 +271,7 @@ void TboItemDoc::ValidateForSave() {
 
 void TboItemDoc::PrepareForPost() {
     TboCreditInv::PrepareForPost();
-    if (costedLines())
-        dmApp->AddEndTransactionEvent(std::make_unique<TRestoreCostsEvent>(*this));
+    stockLines_.BeginSave();
 }
 
 // The ledger lines the document states, its stock moves (whose costs post
@@ -336,63 +279,20 @@ void TboItemDoc::PrepareForPost() {
 void TboItemDoc::BuildPosting() {
     text_ = PostingText();
     const QVariant date = Table.FieldByName(kDate).value();
-    readItemAccounts();
+    QList<int> taxItem;
+    if (const Field taxId = Table.FieldByName(kTaxId); !taxId.isNull())
+        taxItem << taxId.asInteger();
+    stockLines_.ReadItemAccounts(taxItem);
     posting_.BeginSave(date, text_, side_.sourceKind, 0, GroupCount());
     AddPostingLines();
-    cogs_ = Money();
-    lineCosts_.clear();
     if (MovesStock() || !Table.FieldByName(kOldItemTransId).isNull()) {
         stock_.BeginSave(date, text_, side_.sourceKind);
         if (MovesStock())
-            addStockMoves();
+            stockLines_.AddLineMoves(side_.stockMove, [](DataSet& line) {
+                return IsStockKind(line.FieldByName(kKind).asInteger());
+            });
     }
     addTaxRecords();
-}
-
-void TboItemDoc::addStockMoves() {
-    const bool costed = costedLines();
-    int index = -1;
-    int lineNo = 0;
-    Lines.ForEachLine([&](DataSet& line) {
-        ++index;
-        ++lineNo;
-        // A stock line without a quantity is priced as one unit, and one
-        // unit is what leaves (or enters) stock for it.
-        const Field q = line.FieldByName(kQty);
-        const double qty = q.isNull() ? 1.0 : q.asFloat();
-        if (!IsStockKind(line.FieldByName(kKind).asInteger()) || qty == 0)
-            return;
-        const int itemId = line.FieldByName(kItemId).asInteger();
-        std::optional<Money> cost;
-        if (!costed)
-            cost = line.FieldByName(kAmount).asMoney();
-        else if (const Field given = line.FieldByName(kCogs); !given.isNull())
-            cost = given.asMoney();
-        stock_.AddMove(
-            side_.stockMove, itemId, qty, cost,
-            [this, index, itemId](Money c) { stockLineMoved(index, itemId, c); }, lineNo,
-            line.FieldByName(kItemName).asString());
-    });
-}
-
-// A costed line (sales, returns from customers) posts its cost between the
-// cost-of-goods account (group 4) and the item (group 5), and keeps it.
-void TboItemDoc::stockLineMoved(int lineIndex, int itemId, Money cost) {
-    if (!costedLines())
-        return;
-    if (cost < Money())
-        throw Exception(QStringLiteral("Cost of goods is negative!"));
-    if (cost > Money()) {
-        // The item's row, read under its lock by the move, names its accounts.
-        const TdmItemAcct& item = stock_.Stock();
-        const bool out = side_.stockMove == MoveKind::StockOut;
-        posting_.Lines.AddLine(AcctKind::GeneralLedger, item.GetCogsAcctId(), 4, {}, 0,
-                               out ? cost : Money(), out ? Money() : cost);
-        posting_.Lines.AddLine(AcctKind::Item, item.GetControlAccountId(), 5, {}, 0,
-                               out ? Money() : cost, out ? cost : Money(), itemId);
-    }
-    cogs_ += cost;
-    lineCosts_.insert(lineIndex, cost);
 }
 
 // One record per tax line with a base, then one for the document's tax;
@@ -416,22 +316,8 @@ void TboItemDoc::addTaxRecords() {
                      signedMoney(taxable));
 }
 
-// The costs the moves found go into their lines and the header, in one pass,
-// before the rows are written.
 void TboItemDoc::DoPost() {
-    if (costedLines()) {
-        int index = -1;
-        Lines.ForEachLine([&](DataSet& line) {
-            const auto cost = lineCosts_.constFind(++index);
-            const Field given = line.FieldByName(kCogs);
-            if (cost == lineCosts_.constEnd() || (!given.isNull() && given.asMoney() == *cost))
-                return;
-            line.Edit();
-            given.setValue(MoneyValue(*cost));
-            line.Post();
-        });
-        Table.FieldByName(kCogs).setValueForce(MoneyValue(cogs_));
-    }
+    stockLines_.WriteBackCosts();
     PostWithLines(header_, lines_);
 }
 
@@ -449,59 +335,7 @@ int TboItemDoc::PartyControlAccount() {
 }
 
 int TboItemDoc::ItemAccount(const QVariant& itemId, const QString& column) {
-    int account = 0;
-    if (const auto known = itemAccounts_.constFind(itemId.toInt());
-        !itemId.isNull() && known != itemAccounts_.constEnd())
-        account = known->value(column).toInt();
-    else
-        account = LookupInt(QStringLiteral("ItemAcct"), column, itemId);
-    if (account != 0)
-        return account;
-    // An item without the account its line posts to: say which one.
-    static const QHash<QString, QString> kWhat{
-        {QStringLiteral("SalesAcctId"), QStringLiteral("sales")},
-        {QStringLiteral("SalesReturnAcctId"), QStringLiteral("sales return")},
-        {QStringLiteral("PurcAcctId"), QStringLiteral("purchase")},
-        {QStringLiteral("ControlAccountId"), QStringLiteral("inventory control")}};
-    const QString name =
-        LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Name"), itemId).value(u"Name").toString();
-    throw Exception(QStringLiteral("Item %1 has no %2 account!")
-                        .arg(name.trimmed(), kWhat.value(column, column)));
-}
-
-// One read of the accounts of every item the document names (its lines and
-// its tax), in groups of a few sizes so that few statements are prepared.
-void TboItemDoc::readItemAccounts() {
-    itemAccounts_.clear();
-    QList<int> ids;
-    const auto note = [&ids](const Field& f) {
-        if (!f.isNull() && !ids.contains(f.asInteger()))
-            ids << f.asInteger();
-    };
-    Lines.ForEachLine([&](DataSet& line) { note(line.FieldByName(kItemId)); });
-    note(Table.FieldByName(kTaxId));
-    constexpr int kMost = 16;
-    for (qsizetype from = 0; from < ids.size(); from += kMost) {
-        const QList<int> part = ids.mid(from, kMost);
-        int size = 1;
-        while (size < part.size())
-            size *= 2;
-        QStringList markers;
-        for (int i = 0; i < size; ++i)
-            markers << QStringLiteral(":I%1").arg(i);
-        db::Statement& q =
-            Sql.get(QStringLiteral("select Id, SalesAcctId, SalesReturnAcctId, PurcAcctId, "
-                                   "ControlAccountId from ItemAcct where Id in (%1)")
-                        .arg(markers.join(QStringLiteral(", "))));
-        for (int i = 0; i < size; ++i)
-            q.setParam(QStringLiteral("I%1").arg(i), part.value(i, part.first()));
-        q.open(dmApp->Tr());
-        while (q.fetch()) {
-            const db::Row row(q);
-            itemAccounts_.insert(row.value(u"Id").toInt(), row);
-        }
-        q.close();
-    }
+    return stockLines_.ItemAccount(itemId, column);
 }
 
 void TboItemDoc::AddAmount(int group, int accountKind, int accountId, Money amount,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/TableSql.h"
+#include "inventory/CostedStockLines.h"
 #include "inventory/StockPosting.h"
 #include "invoicing/CreditInvBO.h"
 #include "ledger/LedgerPosting.h"
@@ -111,19 +112,13 @@ protected:
     TStockPosting stock_;
     TTaxPosting taxable_;
     TLedgerPosting posting_;
+    TCostedStockLines stockLines_;
 
 private:
-    void addStockMoves();
-    void stockLineMoved(int lineIndex, int itemId, Money cost);
     void addTaxRecords();
-    void readItemAccounts();
-    bool costedLines();
 
     ItemDocSide side_;
     TableSql header_, lines_;
     QString text_;
     QVariant historyId_; // the document qryPaymentHistory was read for
-    QHash<int, db::Row> itemAccounts_; // by item Id, for the save under way
-    Money cogs_;                       // the save's cost of goods so far
-    QHash<int, Money> lineCosts_;      // by visible line index, written back in DoPost
 };

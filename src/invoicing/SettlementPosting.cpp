@@ -1,74 +1,86 @@
 #include "invoicing/SettlementPosting.h"
 
 #include "core/Exceptions.h"
-#include "core/db/DbError.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BusinessObject.h"
 #include "ledger/LedgerKinds.h"
 #include "util/Rounding.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
-struct SettledTable {
-    QString table;
-    QString applied;
-    bool memo;
-};
+bool isMemo(int sourceKind) {
+    return sourceKind == SourceKind::CreditMemo || sourceKind == SourceKind::DebitMemo;
+}
 
-SettledTable settledTable(int sourceKind) {
+// A settled document's own words for being settled beyond its total.
+QString overApplied(int sourceKind, const db::Row& row) {
+    if (isMemo(sourceKind))
+        return QStringLiteral("Amount applied is greater than Total!");
+    const QString noun = sourceKind == SourceKind::SalesInvoice
+                             ? QStringLiteral("Sales invoice ")
+                             : QStringLiteral("Purchase invoice ");
+    return noun + row.value(u"Ref").toString().trimmed() + QStringLiteral(", amount paid (") +
+           MoneyOf(row.value(u"AmountPaid")).toString(2) + QStringLiteral(") + discount (") +
+           MoneyOf(row.value(u"Discount")).toString(2) + QStringLiteral(") is greater than total (") +
+           MoneyOf(row.value(u"Total")).toString(2) + QStringLiteral(") !");
+}
+
+TSettledRows settledDocument(int sourceKind, const QString& table, const QString& applied) {
+    TSettledRows rows;
+    rows.table = table;
+    rows.keys = {QStringLiteral("Id")};
+    rows.columns = {applied, QStringLiteral("Discount")};
+    rows.limit = QStringLiteral("Total");
+    rows.closedFlag = QStringLiteral("IsClosed");
+    rows.version = QStringLiteral("Version");
+    rows.returning = {QStringLiteral("Ref")};
+    rows.overLimit = [sourceKind](const db::Row& row) { return overApplied(sourceKind, row); };
+    return rows;
+}
+
+const TSettledRows& settledRows(int sourceKind) {
+    static const TSettledRows sales =
+        settledDocument(SourceKind::SalesInvoice, QStringLiteral("SalesInv"), QStringLiteral("AmountPaid"));
+    static const TSettledRows purchase = settledDocument(
+        SourceKind::PurchaseInvoice, QStringLiteral("PurcInv"), QStringLiteral("AmountPaid"));
+    static const TSettledRows credit = settledDocument(
+        SourceKind::CreditMemo, QStringLiteral("CreditMemo"), QStringLiteral("AmountApplied"));
+    static const TSettledRows debit = settledDocument(
+        SourceKind::DebitMemo, QStringLiteral("DebitMemo"), QStringLiteral("AmountApplied"));
     switch (sourceKind) {
     case SourceKind::SalesInvoice:
-        return {QStringLiteral("SalesInv"), QStringLiteral("AmountPaid"), false};
+        return sales;
     case SourceKind::PurchaseInvoice:
-        return {QStringLiteral("PurcInv"), QStringLiteral("AmountPaid"), false};
+        return purchase;
     case SourceKind::CreditMemo:
-        return {QStringLiteral("CreditMemo"), QStringLiteral("AmountApplied"), true};
+        return credit;
     case SourceKind::DebitMemo:
-        return {QStringLiteral("DebitMemo"), QStringLiteral("AmountApplied"), true};
+        return debit;
     default:
         throw Exception(QStringLiteral("Source kind not supported!"));
     }
 }
 
-// The invoice's own words for being settled beyond its total.
-QString overApplied(int sourceKind, const QString& ref, Money total, Money paid, Money discount) {
-    if (settledTable(sourceKind).memo)
-        return QStringLiteral("Amount applied is greater than Total!");
-    const QString noun = sourceKind == SourceKind::SalesInvoice
-                             ? QStringLiteral("Sales invoice ")
-                             : QStringLiteral("Purchase invoice ");
-    return noun + ref + QStringLiteral(", amount paid (") + paid.toString(2) +
-           QStringLiteral(") + discount (") + discount.toString(2) +
-           QStringLiteral(") is greater than total (") + total.toString(2) + QStringLiteral(") !");
-}
-
 } // namespace
 
-QString TSettlementPosting::TableOf(int sourceKind) { return settledTable(sourceKind).table; }
+QString TSettlementPosting::TableOf(int sourceKind) { return settledRows(sourceKind).table; }
 
 bool TSettlementPosting::IsSettledKind(int sourceKind) {
     return sourceKind == SourceKind::SalesInvoice || sourceKind == SourceKind::PurchaseInvoice ||
-           sourceKind == SourceKind::CreditMemo || sourceKind == SourceKind::DebitMemo;
+           isMemo(sourceKind);
 }
 
-TSettlementPosting::TSettlementPosting(TBusinessObject& document) : document_(document) {
-    document_.AddPostingPart(*this);
-}
-
-void TSettlementPosting::Start() {
-    deltas_.clear();
-    active_ = false;
-}
+TSettlementPosting::TSettlementPosting(TBusinessObject& document)
+    : TSettlement(document, settledRows) {}
 
 // Memo lines carry the credit consumed as negative values; the memo's own
 // applied amount and discount rise by their opposite.
 void TSettlementPosting::add(int sourceKind, int sourceId, Money discount, Money payment,
                              int sign) {
-    active_ = true;
-    const bool memo = settledTable(sourceKind).memo;
+    settledRows(sourceKind); // an unknown kind is refused before anything is noted
+    const bool memo = isMemo(sourceKind);
     if (memo) {
         discount = -discount;
         payment = -payment;
@@ -76,9 +88,11 @@ void TSettlementPosting::add(int sourceKind, int sourceId, Money discount, Money
     if (discount < Money() || payment < Money())
         throw Exception(memo ? QStringLiteral("A memo's application must be a negative value!")
                              : QStringLiteral("An invoice's application must be a positive value!"));
-    Delta& d = deltas_[{sourceKind, sourceId}];
-    d.discount += sign > 0 ? discount : -discount;
-    d.payment += sign > 0 ? payment : -payment;
+    const std::vector<Money> deltas{payment, discount};
+    if (sign > 0)
+        TSettlement::Apply(sourceKind, sourceId, 0, deltas);
+    else
+        TSettlement::Release(sourceKind, sourceId, 0, deltas);
 }
 
 void TSettlementPosting::Release(int sourceKind, int sourceId, Money discount, Money payment) {
@@ -87,64 +101,6 @@ void TSettlementPosting::Release(int sourceKind, int sourceId, Money discount, M
 
 void TSettlementPosting::Apply(int sourceKind, int sourceId, Money discount, Money payment) {
     add(sourceKind, sourceId, discount, payment, +1);
-}
-
-void TSettlementPosting::Plan() {
-    // What nets to nothing is not touched (an unchanged line re-saved).
-    std::erase_if(deltas_, [](const auto& entry) {
-        return entry.second.discount.isZero() && entry.second.payment.isZero();
-    });
-}
-
-void TSettlementPosting::Write() {
-    if (!active_)
-        return;
-    active_ = false;
-    writeAll();
-}
-
-void TSettlementPosting::PlanDelete() { Plan(); }
-
-void TSettlementPosting::WriteDelete() { Write(); }
-
-void TSettlementPosting::writeAll() {
-    const int waitMs = dmApp->LockAttempts;
-    for (const auto& [key, delta] : deltas_) { // ascending kind, then Id
-        const auto [sourceKind, id] = key;
-        const SettledTable t = settledTable(sourceKind);
-        db::Statement& q = sql_.get(
-            QStringLiteral(
-                "update %1 set %2 = coalesce(%2, 0) + :Paid, Discount = coalesce(Discount, 0) + "
-                ":Disc, IsClosed = case when abs(Total - coalesce(%2, 0) - :Paid - "
-                "coalesce(Discount, 0) - :Disc) < 0.005 then 'T' else 'F' end, Version = "
-                "Version + 1 where Id = :Id returning Ref, Total, %2, Discount")
-                .arg(t.table, t.applied));
-        q.setParam(u"Paid", QVariant::fromValue(delta.payment));
-        q.setParam(u"Disc", QVariant::fromValue(delta.discount));
-        q.setParam(u"Id", id);
-        QElapsedTimer waited;
-        waited.start();
-        try {
-            if (q.execute(dmApp->Tr()) != 1)
-                throw ERecordNotFound(
-                    QStringLiteral("%1 Id %2: Record not found!").arg(t.table).arg(id));
-        } catch (const db::DbError& e) {
-            if (!e.isLockConflict())
-                throw;
-            // Changed by a save that committed while this one waited: what it
-            // settled was planned on figures that no longer hold.
-            throw Exception(waited.elapsed() < waitMs ? Msg::ChangedByAnother : Msg::RecordLocked);
-        }
-        const Money total = MoneyOf(q.value(1));
-        const Money applied = MoneyOf(q.value(2));
-        const Money discount = MoneyOf(q.value(3));
-        if (RoundMoney(total - applied - discount) < Money())
-            throw Exception(
-                overApplied(sourceKind, q.value(0).toString().trimmed(), total, applied, discount));
-        if (applied < Money() || discount < Money())
-            throw Exception(Msg::ChangedByAnother);
-    }
-    deltas_.clear();
 }
 
 Money EarlyPaymentDiscount(Money amountDue, double discountPerc, const QDate& discountDate,

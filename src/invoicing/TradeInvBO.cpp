@@ -29,12 +29,6 @@ const QString kQty = QStringLiteral("Qty");
 const QString kAmount = QStringLiteral("Amount");
 const QString kCustAcctId = QStringLiteral("CustAcctId");
 
-QVariant nameLookup(TBusinessObject& bo, const QString& table, const QVariant& id) {
-    if (id.isNull())
-        return {};
-    const db::Row row = bo.LookupRow(table, QStringLiteral("Name"), id);
-    return row.isEmpty() ? QVariant() : row.value(u"Name");
-}
 } // namespace
 
 // ---- the shared invoice ----
@@ -112,7 +106,7 @@ TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), invoiceS
                    }));
     t.AddField(FieldDef(QStringLiteral("SalesRepName"), FieldType::String, 50)
                    .setLookup(QStringLiteral("SalesRepId"), [this](const QVariant& id) {
-                       return nameLookup(*this, QStringLiteral("Employee"), id);
+                       return NameValue(QStringLiteral("Employee"), id);
                    }));
     t.AddField(FieldDef(QStringLiteral("BillTo"), FieldType::String, 150)
                    .setDisplayLabel(QStringLiteral("Bill To")));

@@ -216,11 +216,11 @@ TEST_F(SettlementTest, OverApplicationWritesNothing) {
     EXPECT_EQ(dump("select count(*) from CashReceipt"), "0\n");
 }
 
-// Two workstations pay the same invoice in full at once: the one that waited
-// gets the version message and the invoice is paid once.
-TEST_F(SettlementTest, ConcurrentPaymentsNeverOverApply) {
-    const auto [a, b] = twoInvoices();
-    (void)b;
+// Two workstations pay one invoice at once. The one that waited for the
+// other's commit applies its payment to the invoice as it now stands: both
+// save while the invoice lasts, and only a real over-application is refused.
+TEST_F(SettlementTest, ConcurrentPaymentsApplyToWhatIsLeft) {
+    const auto [a, b] = twoInvoices(); // 132.00 and 55.00
     TdmApp other(testsupport::binDir());
     struct Restore {
         TdmApp* app;
@@ -229,40 +229,50 @@ TEST_F(SettlementTest, ConcurrentPaymentsNeverOverApply) {
     TdmApp* mine = dmApp;
     other.OpenDataFile(file_);
 
-    TBusinessObject firstPayer(QStringLiteral("TboSettleTest"));
-    TSettlementPosting first(firstPayer);
-    dmApp->StartTrans();
-    first.Start();
-    first.Apply(SourceKind::SalesInvoice, a, Money(), Money::fromDouble(132));
-    first.Plan();
-    first.Write(); // holds the invoice's row until it commits
-
-    std::atomic<bool> committed{false};
-    std::thread committer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        committed = true;
-        mine->CommitTrans();
-    });
-    dmApp = &other;
-    QString refusal;
-    {
-        TBusinessObject secondPayer(QStringLiteral("TboSettleTest"));
-        TSettlementPosting second(secondPayer);
+    // The first payer holds the invoice's row until it commits, while the
+    // second one's write waits for it.
+    const auto payTwiceAtOnce = [&](int invoice, double each) {
+        TBusinessObject firstPayer(QStringLiteral("TboSettleTest"));
+        TSettlementPosting first(firstPayer);
         dmApp->StartTrans();
-        second.Start();
-        second.Apply(SourceKind::SalesInvoice, a, Money(), Money::fromDouble(132));
-        second.Plan();
-        refusal = messageOf([&] { second.Write(); });
-        dmApp->RollbackTrans();
-    }
-    committer.join();
-    dmApp = mine;
+        first.Start();
+        first.Apply(SourceKind::SalesInvoice, invoice, Money(), Money::fromDouble(each));
+        first.Plan();
+        first.Write();
+
+        std::atomic<bool> committed{false};
+        std::thread committer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            committed = true;
+            mine->CommitTrans();
+        });
+        dmApp = &other;
+        QString refusal;
+        {
+            TBusinessObject secondPayer(QStringLiteral("TboSettleTest"));
+            TSettlementPosting second(secondPayer);
+            dmApp->StartTrans();
+            second.Start();
+            second.Apply(SourceKind::SalesInvoice, invoice, Money(), Money::fromDouble(each));
+            second.Plan();
+            refusal = messageOf([&] {
+                second.Write();
+                dmApp->CommitTrans();
+            });
+            if (dmApp->InTransaction())
+                dmApp->RollbackTrans();
+        }
+        committer.join();
+        dmApp = mine;
+        EXPECT_TRUE(committed.load());
+        return refusal;
+    };
+
+    EXPECT_EQ(payTwiceAtOnce(a, 60), "(no error)");
+    EXPECT_EQ(payTwiceAtOnce(b, 55), "Sales invoice INV-00002, amount paid (110.00) + discount "
+                                     "(0.00) is greater than total (55.00) !");
     other.CloseDataFile();
-    EXPECT_TRUE(committed.load());
-    EXPECT_EQ(refusal, Msg::ChangedByAnother);
-    EXPECT_EQ(dump(qPrintable(QString("select AmountPaid, IsClosed from SalesInv where Id = %1")
-                                  .arg(a))),
-              "132.0000|T\n");
+    EXPECT_EQ(invoices(), QString("%1|120.0000|0.0000|F\n%2|55.0000|0.0000|T\n").arg(a).arg(b));
 }
 
 // The discount is the terms' percentage of what is due, to the cent, up to
