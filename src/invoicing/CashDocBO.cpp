@@ -53,7 +53,8 @@ struct Counter {
 
 TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     : TComposite2BusinessObject(className), settlement_(*this),
-      taxable_(*this, side.sourceKind), posting_(*this), side_(side) {
+      taxable_(*this, side.sourceKind), posting_(*this), paid_(*this, posting_, side.cashAcctField),
+      side_(side) {
     const QStringList header{"Id",           "Version",        "Ref",          "Kind",
                              "CreationDate", "LastModifiedDate", "Date_",      "Description",
                              "PaymentMethodId", "PaymentRef",  "Amount",       side.cashAcctField,
@@ -195,14 +196,8 @@ void TboCashDoc::OpenBufferTables() {
         for (const QString& f : {kAmount, kDiscount, kPayment, kExchGLAmount})
             h.FieldByName(f).setValue(money(Money()));
         h.FieldByName(kIsClosed).setValue(kT);
-        const db::Row& pref = dmApp->Preference();
-        h.FieldByName(kPaymentMethodId).setValue(pref.value(kPaymentMethodId));
-        h.FieldByName(kDiscountAcctId).setValue(pref.value(side_.discountPreference));
-        if (!pref.value(kPaymentMethodId).isNull()) {
-            const db::Row method = LookupRow(QStringLiteral("PaymentMethod"),
-                                             QStringLiteral("AcctId"), pref.value(kPaymentMethodId));
-            h.FieldByName(side_.cashAcctField).setValue(method.value(u"AcctId"));
-        }
+        h.FieldByName(kDiscountAcctId).setValue(dmApp->Preference().value(side_.discountPreference));
+        paid_.TakeDefaultMethod();
         setKindRequired();
     };
     t.FieldByName(kKind).events().OnValidate = [this](const Field& f) {
@@ -213,14 +208,7 @@ void TboCashDoc::OpenBufferTables() {
     t.FieldByName(kKind).events().OnChange = [this](const Field&) { kindChanged(); };
     t.FieldByName(kCustAcctId).events().OnChange = [this](const Field&) { partyChanged(true); };
     t.FieldByName(kVendAcctId).events().OnChange = [this](const Field&) { partyChanged(false); };
-    t.FieldByName(kPaymentMethodId).events().OnChange = [this](const Field& f) {
-        if (Loading() || f.isNull())
-            return;
-        const db::Row method =
-            LookupRow(QStringLiteral("PaymentMethod"), QStringLiteral("AcctId"), f.value());
-        if (!method.isEmpty())
-            Table.FieldByName(side_.cashAcctField).setValue(method.value(u"AcctId"));
-    };
+    paid_.InstallRules();
     t.FieldByName(kAmount).events().OnValidate = [](const Field& f) {
         if (f.asMoney() < Money())
             throw Exception(f.label() + QStringLiteral(" must be greate then 0!"));
@@ -840,7 +828,7 @@ Money TboCashReceipt::Applied() { return Header("Payment") + Header("ExchGLAmoun
 // or the distribution lines) on the other side.
 void TboCashReceipt::AddPostingLines() {
     const Money amount = Header("Amount");
-    Post(AcctKind::GeneralLedger, Table.FieldByName(Side().cashAcctField).asInteger(), 0, amount,
+    Post(AcctKind::GeneralLedger, paid_.CashAccount(), 0, amount,
          Money(), true);
     switch (Kind()) {
     case 0: {
@@ -891,7 +879,7 @@ Money TboCashDisburse::Applied() { return Header("Payment") - Header("ExchGLAmou
 
 void TboCashDisburse::AddPostingLines() {
     const Money amount = Header("Amount");
-    Post(AcctKind::GeneralLedger, Table.FieldByName(Side().cashAcctField).asInteger(), 0, Money(),
+    Post(AcctKind::GeneralLedger, paid_.CashAccount(), 0, Money(),
          amount, true);
     switch (Kind()) {
     case 1:

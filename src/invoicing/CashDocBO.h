@@ -4,6 +4,7 @@
 #include "framework/TableSql.h"
 #include "invoicing/SettlementPosting.h"
 #include "ledger/LedgerPosting.h"
+#include "ledger/PaidOnTheSpot.h"
 #include "ledger/TaxPosting.h"
 
 #include <QHash>
@@ -108,6 +109,7 @@ protected:
     TSettlementPosting settlement_;
     TTaxPosting taxable_;
     TLedgerPosting posting_;
+    TPaidOnTheSpot paid_;
 
 private:
     void kindChanged();

@@ -51,7 +51,7 @@ const QStringList kCommonColumns{
 
 TboMemo::TboMemo(const QString& className, const ItemDocSide& side, const QString& cashAcctField,
                  const QString& kindNames)
-    : TboItemDoc(className, side), cashAcctField_(cashAcctField),
+    : TboItemDoc(className, side), paid_(*this, posting_, cashAcctField),
       kindNames_(kindNames.split(u'|')) {
     DataSet& t = Table;
     t.AddField(FieldDef(cashAcctField, FieldType::Integer));
@@ -83,23 +83,12 @@ void TboMemo::OpenBufferTables() {
         if (Loading())
             return;
         setKindRequired();
-        if (f.asInteger() == 0) {
-            Table.FieldByName(kPaymentMethodId).setValue(QVariant());
-            Table.FieldByName(cashAcctField_).setValue(QVariant());
-        } else if (Table.FieldByName(kPaymentMethodId).isNull()) {
-            Table.FieldByName(kPaymentMethodId)
-                .setValue(LookupRow(QStringLiteral("Preference"), kPaymentMethodId, 1)
-                              .value(kPaymentMethodId));
-        }
+        if (f.asInteger() == 0)
+            paid_.Clear();
+        else if (Table.FieldByName(kPaymentMethodId).isNull())
+            paid_.TakeDefaultMethod();
     };
-    t.FieldByName(kPaymentMethodId).events().OnChange = [this](const Field& f) {
-        if (Loading() || f.isNull())
-            return;
-        const db::Row method =
-            LookupRow(QStringLiteral("PaymentMethod"), QStringLiteral("AcctId"), f.value());
-        if (!method.isEmpty())
-            Table.FieldByName(cashAcctField_).setValue(method.value(u"AcctId"));
-    };
+    paid_.InstallRules();
     auto calc = t.OnCalcFields;
     t.OnCalcFields = [this, calc](DataSet& d) {
         if (calc)
@@ -123,8 +112,7 @@ void TboMemo::RefreshBuffers() {
 void TboMemo::setKindRequired() {
     const bool refund = Table.FieldByName(kKind).asInteger() == 1;
     Table.SetRequired(Side().partyField, !refund);
-    Table.SetRequired(kPaymentMethodId, refund);
-    Table.SetRequired(cashAcctField_, refund);
+    paid_.SetRequired(refund);
 }
 
 void TboMemo::ValidateForSave() {
@@ -146,9 +134,7 @@ void TboMemo::AddPartyLine(bool debit) {
                                Table.FieldByName(Side().partyField).asInteger());
         return;
     }
-    posting_.Lines.AddLine(AcctKind::GeneralLedger, Table.FieldByName(cashAcctField_).asInteger(),
-                           1, Table.FieldByName(kPaymentRef).asString(),
-                           Table.FieldByName(kPaymentMethodId).asInteger(), dr, cr);
+    paid_.AddCashLine(1, dr, cr);
 }
 
 // ---- credit memo ----

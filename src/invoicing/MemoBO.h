@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoicing/ItemDocBO.h"
+#include "ledger/PaidOnTheSpot.h"
 
 // A return or allowance: kind 0 credits (debits) the party's account, an
 // open credit that payments apply later; kind 1 is a cash refund paid from
@@ -19,14 +20,13 @@ protected:
     void ValidateForSave() override;
 
     // The party's line (group 1): kind 0 the party's control account, kind 1
-    // the cash account with the payment method and reference.
+    // the refund's cash line.
     void AddPartyLine(bool debit);
-    const QString& CashAcctField() const { return cashAcctField_; }
 
 private:
     void setKindRequired();
 
-    QString cashAcctField_;
+    TPaidOnTheSpot paid_;
     QStringList kindNames_; // "Credit Account", "Cash Refund"
 };
 
