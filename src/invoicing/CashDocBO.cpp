@@ -708,6 +708,26 @@ void TboCashDoc::releaseStored(DataSet& line) {
 
 // ---- posting ----
 
+// Sales tax ("S") on money received counts as sales, purchase tax ("P") as
+// purchases taken back; money paid out the other way round. No kind chosen
+// yet: no base.
+Money TboCashDoc::LineTaxableTotal(Money amount, double rate, const QString& taxKind) {
+    if (taxKind.isEmpty())
+        return Money();
+    const Money base = RoundMoney(amount.times(100.0 / rate));
+    if (taxKind == QLatin1String("S"))
+        return side_.moneyIn ? base : -base;
+    if (taxKind == QLatin1String("P"))
+        return side_.moneyIn ? -base : base;
+    throw Exception(Msg::KindNotSupported);
+}
+
+// The tax record of a distribution line: (tax, purchase?).
+std::pair<Money, bool> TboCashDoc::LineTax(Money amount, const QString& taxKind) {
+    const bool purchase = taxKind == QLatin1String("P");
+    return {purchase == side_.moneyIn ? -amount : amount, purchase};
+}
+
 int TboCashDoc::ControlAccountOf(bool customer) {
     return LookupInt(customer ? QStringLiteral("CustAcct") : QStringLiteral("VendAcct"),
                      QStringLiteral("ControlAccountId"),
@@ -792,6 +812,7 @@ CashSide receiptSide() {
     s.refLabel = QStringLiteral("Receipt No");
     s.sourceKind = SourceKind::CashReceipt;
     s.cashAcctField = QStringLiteral("ReceiptAcctId");
+    s.moneyIn = true;
     s.nameField = QStringLiteral("ReceivedFrom");
     s.addressField = QStringLiteral("ReceivedFromAddress");
     s.settleKind = 0;
@@ -855,19 +876,6 @@ void TboCashReceipt::AddPostingLines() {
     }
 }
 
-Money TboCashReceipt::LineTaxableTotal(Money amount, double rate, const QString& taxKind) {
-    const Money base = RoundMoney(amount.times(100.0 / rate));
-    if (taxKind == QLatin1String("S"))
-        return base;
-    if (taxKind == QLatin1String("P"))
-        return -base;
-    throw Exception(Msg::KindNotSupported);
-}
-
-std::pair<Money, bool> TboCashReceipt::LineTax(Money amount, const QString& taxKind) {
-    return taxKind == QLatin1String("P") ? std::pair{-amount, true} : std::pair{amount, false};
-}
-
 // ---- disbursement ----
 
 TboCashDisburse::TboCashDisburse()
@@ -905,15 +913,3 @@ void TboCashDisburse::AddPostingLines() {
     }
 }
 
-Money TboCashDisburse::LineTaxableTotal(Money amount, double rate, const QString& taxKind) {
-    const Money base = RoundMoney(amount.times(100.0 / rate));
-    if (taxKind == QLatin1String("S"))
-        return -base;
-    if (taxKind == QLatin1String("P"))
-        return base;
-    return Money();
-}
-
-std::pair<Money, bool> TboCashDisburse::LineTax(Money amount, const QString& taxKind) {
-    return taxKind == QLatin1String("P") ? std::pair{amount, true} : std::pair{-amount, false};
-}

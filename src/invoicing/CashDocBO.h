@@ -22,6 +22,7 @@ struct CashSide {
     int invoiceKind = 0;   // the settled invoices' source kind: 1, 2
     int memoKind = 0;      // the settled memos' source kind: 6, 8
     QString discountPreference; // SalesDiscountAcctId, PurcDiscountAcctId
+    bool moneyIn = false;       // a receipt
 };
 
 // Money received or paid out: kind 0 with a customer, 1 with a vendor, 2
@@ -94,9 +95,9 @@ protected:
     // above it; more than Amount is the user's question).
     virtual Money Applied() = 0;
     // The distribution line's taxable total from its amount, rate and kind.
-    virtual Money LineTaxableTotal(Money amount, double rate, const QString& taxKind) = 0;
+    Money LineTaxableTotal(Money amount, double rate, const QString& taxKind);
     // The tax record of a distribution line: (tax, purchase?).
-    virtual std::pair<Money, bool> LineTax(Money amount, const QString& taxKind) = 0;
+    std::pair<Money, bool> LineTax(Money amount, const QString& taxKind);
 
     // The party's control account ("<table> Id <id>: Record not found!").
     int ControlAccountOf(bool customer);
@@ -143,8 +144,6 @@ public:
 protected:
     void AddPostingLines() override;
     Money Applied() override;
-    Money LineTaxableTotal(Money amount, double rate, const QString& taxKind) override;
-    std::pair<Money, bool> LineTax(Money amount, const QString& taxKind) override;
 };
 
 // A payment to a vendor (kind 1) applied to its purchase invoices and debit
@@ -156,6 +155,4 @@ public:
 protected:
     void AddPostingLines() override;
     Money Applied() override;
-    Money LineTaxableTotal(Money amount, double rate, const QString& taxKind) override;
-    std::pair<Money, bool> LineTax(Money amount, const QString& taxKind) override;
 };
