@@ -121,6 +121,19 @@ void TLineSet::ForEachLine(const std::function<void(DataSet&)>& fn) {
         fn(c);
 }
 
+void TLineSet::ForEachLineAndDeleted(const std::function<void(DataSet&, int)>& fn) {
+    DataSet& c = *ctblLine;
+    c.SetFiltered(false);
+    try {
+        for (c.First(); !c.Eof(); c.Next())
+            fn(c, statusOf(c));
+    } catch (...) {
+        c.SetFiltered(true);
+        throw;
+    }
+    c.SetFiltered(true);
+}
+
 void TLineSet::CopyOldValues() {
     ctblLine->Refresh();
     ForEachLine([](DataSet& c) { TBusinessObject::CopyOldFields(c); });

@@ -62,6 +62,9 @@ public:
     void SetLineMasterFields(const QVariant& masterId, const QVariant& masterVersion);
     // Calls fn with ctblLine on every visible line, in order.
     void ForEachLine(const std::function<void(DataSet&)>& fn);
+    // Calls fn with ctblLine and its UpdateStatus on every line, the
+    // deleted ones too (what a save must undo of them).
+    void ForEachLineAndDeleted(const std::function<void(DataSet&, int status)>& fn);
 
     // The buffer steps of the owner's protocol.
     void AssignName();

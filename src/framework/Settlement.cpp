@@ -4,7 +4,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "core/dmCommon.h"
-#include "framework/BusinessObject.h"
+#include "framework/CompositeBusinessObject.h"
 #include "util/Rounding.h"
 
 namespace {
@@ -50,6 +50,25 @@ QString changeSql(const TSettledRows& rows) {
 TSettlement::TSettlement(TBusinessObject& document, RowsOf rowsOf)
     : document_(document), rowsOf_(std::move(rowsOf)) {
     document_.AddPostingPart(*this);
+}
+
+void TSettlement::SettleLines(TLineSet& lines, const TakeOf& of) {
+    lines.ForEachLineAndDeleted([&](DataSet& line, int status) {
+        if (status == TLineSet::Changed || status == TLineSet::Deleted)
+            if (const auto take = of(line, true))
+                Release(take->kind, take->key1, take->key2, take->deltas);
+        if (status == TLineSet::Changed || status == TLineSet::New)
+            if (const auto take = of(line, false))
+                Apply(take->kind, take->key1, take->key2, take->deltas);
+    });
+}
+
+void TSettlement::ReleaseLines(TLineSet& lines, const TakeOf& of) {
+    lines.ForEachLineAndDeleted([&](DataSet& line, int status) {
+        if (status != TLineSet::New)
+            if (const auto take = of(line, true))
+                Release(take->kind, take->key1, take->key2, take->deltas);
+    });
 }
 
 void TSettlement::Start() {
@@ -106,7 +125,7 @@ void TSettlement::writeAll() {
         const TSettledRows& rows = rowsOf_(kind);
         if (!rows.masterTable.isEmpty() && (kind != masterKind || key1 != masterId)) {
             finishMaster();
-            lockMaster(rows, key1);
+            masterRef_ = lockMaster(rows, key1);
             masterKind = kind;
             masterId = key1;
         }
@@ -142,9 +161,14 @@ void TSettlement::change(const Key& key, const std::vector<Money>& deltas) {
                         : QStringLiteral("%1 Id %2: Record not found!").arg(rows.table).arg(key1));
         },
         dmApp->LockAttempts);
-    const db::Row now(q);
-    if (leftOpen(rows, now) < 0)
+    db::Row now(q);
+    if (leftOpen(rows, now) < 0) {
+        if (rows.keys.size() > 1) {
+            now.setValue(u"Line", key2);
+            now.setValue(u"MasterRef", masterRef_);
+        }
         throw Exception(rows.overLimit(now));
+    }
     for (const QString& c : rows.columns)
         if (MoneyOf(now.value(c)) < Money())
             throw Exception(Msg::ChangedByAnother);
@@ -152,8 +176,8 @@ void TSettlement::change(const Key& key, const std::vector<Money>& deltas) {
 
 // Another document delivering on the same order waits here, before any line,
 // so lines and master are always taken in one order.
-void TSettlement::lockMaster(const TSettledRows& rows, int masterId) {
-    db::Statement& q = sql_.get(QStringLiteral("update %1 set %2 = %2 where Id = :Id")
+QString TSettlement::lockMaster(const TSettledRows& rows, int masterId) {
+    db::Statement& q = sql_.get(QStringLiteral("update %1 set %2 = %2 where Id = :Id returning Ref")
                                     .arg(rows.masterTable, rows.masterClosedFlag));
     q.setParam(u"Id", masterId);
     RetryWhileLocked(
@@ -163,6 +187,7 @@ void TSettlement::lockMaster(const TSettledRows& rows, int masterId) {
                     QStringLiteral("%1 Id %2: Record not found!").arg(rows.masterTable).arg(masterId));
         },
         dmApp->LockAttempts);
+    return q.value(0).toString().trimmed();
 }
 
 void TSettlement::closeMaster(const TSettledRows& rows, int masterId) {

@@ -10,10 +10,21 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
+class DataSet;
 class TBusinessObject;
+class TLineSet;
+
+// What one document line takes from one target.
+struct TSettledTake {
+    int kind = 0;
+    int key1 = 0;
+    int key2 = 0;
+    std::vector<Money> deltas;
+};
 
 // The rows one kind of settled target lives in, and how a change of them is
 // checked: a document's applied amount and discount against its total, or an
@@ -38,7 +49,8 @@ struct TSettledRows {
     QString masterTable;
     QString masterClosedFlag = QStringLiteral("IsClosed");
     // The refusal when the limit is passed, from the row as it now stands
-    // (the limit, the columns, the returning columns by name).
+    // (the limit, the columns, the returning columns by name; for a line
+    // also its key as "Line" and its master's reference as "MasterRef").
     std::function<QString(const db::Row&)> overLimit;
 };
 
@@ -67,6 +79,16 @@ public:
     void Release(int kind, int key1, int key2, const std::vector<Money>& deltas);
     void Apply(int kind, int key1, int key2, const std::vector<Money>& deltas);
 
+    // What a document's lines take: of(line, stored) names the target and
+    // the deltas of a line as loaded (stored, from its Old fields) or as it
+    // is now; nullopt when the line takes nothing. In BuildPosting a stored
+    // line (changed or deleted) gives back what it took and a changed or new
+    // line takes what it takes now; in BuildDeletion every stored line gives
+    // back what it took.
+    using TakeOf = std::function<std::optional<TSettledTake>(DataSet& line, bool stored)>;
+    void SettleLines(TLineSet& lines, const TakeOf& of);
+    void ReleaseLines(TLineSet& lines, const TakeOf& of);
+
     void Start() override;
     void Plan() override;
     void Write() override;
@@ -78,7 +100,7 @@ private:
 
     void add(const Key& key, const std::vector<Money>& deltas, int sign);
     void change(const Key& key, const std::vector<Money>& deltas);
-    void lockMaster(const TSettledRows& rows, int masterId);
+    QString lockMaster(const TSettledRows& rows, int masterId);
     void closeMaster(const TSettledRows& rows, int masterId);
     void writeAll();
 
@@ -86,5 +108,6 @@ private:
     RowsOf rowsOf_;
     std::map<Key, std::vector<Money>> deltas_;
     bool active_ = false;
+    QString masterRef_; // of the master whose lines are being changed
     StatementCache sql_;
 };

@@ -498,7 +498,7 @@ void TboCashDoc::addLine(int sourceKind, int sourceId,
         // A document this receipt had applied when it was loaded (its line
         // since deleted from view) shows what it had applied as due again.
         Money back;
-        forAllLines([&](DataSet& c, int status) {
+        Lines.ForEachLineAndDeleted([&](DataSet& c, int status) {
             if (status != TLineSet::New &&
                 c.FieldByName(QStringLiteral("OldSourceKind")).asInteger() == sourceKind &&
                 c.FieldByName(QStringLiteral("OldSourceId")).asInteger() == sourceId)
@@ -686,19 +686,6 @@ void TboCashDoc::PrepareForPost() {
     TComposite2BusinessObject::PrepareForPost();
 }
 
-void TboCashDoc::forAllLines(const std::function<void(DataSet&, int)>& fn) {
-    DataSet& c = *Lines.ctblLine;
-    c.SetFiltered(false);
-    try {
-        for (c.First(); !c.Eof(); c.Next())
-            fn(c, c.FieldByName(kUpdateStatus).asInteger());
-    } catch (...) {
-        c.SetFiltered(true);
-        throw;
-    }
-    c.SetFiltered(true);
-}
-
 void TboCashDoc::releaseStored(DataSet& line) {
     settlement_.Release(line.FieldByName(QStringLiteral("OldSourceKind")).asInteger(),
                         line.FieldByName(QStringLiteral("OldSourceId")).asInteger(),
@@ -758,7 +745,7 @@ void TboCashDoc::BuildPosting() {
                        side_.sourceKind);
     AddPostingLines();
     if (Kind() == side_.settleKind)
-        forAllLines([this](DataSet& l, int status) {
+        Lines.ForEachLineAndDeleted([this](DataSet& l, int status) {
             if (status == TLineSet::Changed || status == TLineSet::Deleted)
                 releaseStored(l);
             if (status == TLineSet::Changed || status == TLineSet::New)
@@ -780,7 +767,7 @@ void TboCashDoc::BuildPosting() {
 }
 
 void TboCashDoc::BuildDeletion() {
-    forAllLines([this](DataSet& l, int status) {
+    Lines.ForEachLineAndDeleted([this](DataSet& l, int status) {
         if (status != TLineSet::New)
             releaseStored(l);
     });

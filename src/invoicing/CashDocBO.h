@@ -127,7 +127,6 @@ private:
     void openOpen(DataSet& query, int sourceKind);
     bool isMemo(int sourceKind) const { return sourceKind == side_.memoKind; }
     void releaseStored(DataSet& line);
-    void forAllLines(const std::function<void(DataSet&, int)>& fn);
 
     CashSide side_;
     TableSql header_, lines_, lines2_;
