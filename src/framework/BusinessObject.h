@@ -100,6 +100,19 @@ public:
     void SetModified() { modified_ = true; }
     bool Loading() const { return loadingCount_ > 0; }
 
+    // Raises the loading count for its lifetime, so that field rules which
+    // react to changes stay quiet while the object writes fields itself.
+    class LoadingBracket {
+    public:
+        explicit LoadingBracket(TBusinessObject& bo) : bo_(bo) { ++bo_.loadingCount_; }
+        ~LoadingBracket() { --bo_.loadingCount_; }
+        LoadingBracket(const LoadingBracket&) = delete;
+        LoadingBracket& operator=(const LoadingBracket&) = delete;
+
+    private:
+        TBusinessObject& bo_;
+    };
+
     bool IsDated() const { return isDated_; }
     bool AutoRef() const { return autoRef_; }
     QString RefFieldName() const { return refFieldName_; }
@@ -117,19 +130,6 @@ public:
     int LookupInt(const QString& table, const QString& column, const QVariant& id);
 
 protected:
-    // Raises the loading count for its lifetime, so that field rules which
-    // react to changes stay quiet while the object writes fields itself.
-    class LoadingBracket {
-    public:
-        explicit LoadingBracket(TBusinessObject& bo) : bo_(bo) { ++bo_.loadingCount_; }
-        ~LoadingBracket() { --bo_.loadingCount_; }
-        LoadingBracket(const LoadingBracket&) = delete;
-        LoadingBracket& operator=(const LoadingBracket&) = delete;
-
-    private:
-        TBusinessObject& bo_;
-    };
-
     // Finishes creation: names the buffers, opens them and the clone cursor.
     // Concrete classes call it at the end of their constructor.
     void OpenBuffers();

@@ -559,6 +559,13 @@ void TboInvoice::SumLines() {
     EnsureEditing();
     Table.FieldByName(kSubTotal).setValue(MoneyValue(s));
     Table.FieldByName(kTaxableTotal).setValue(MoneyValue(t));
+    // Tax after the early-payment discount (a document with terms): the
+    // taxable total is what the discount leaves of it.
+    if (const auto afterDisc = Table.FindField(QStringLiteral("TaxAfterDisc"));
+        afterDisc && afterDisc->asString() == QLatin1String("T")) {
+        const double kept = 1 - Table.FieldByName(QStringLiteral("DiscountPerc")).asFloat() / 100;
+        Table.FieldByName(kTaxableTotal).setValue(MoneyValue(RoundMoney(t.times(kept))));
+    }
 }
 
 void TboInvoice::Recalc() {

@@ -22,11 +22,9 @@ const QString kDate = QStringLiteral("Date_");
 const QString kTaxId = QStringLiteral("TaxId");
 const QString kTax = QStringLiteral("Tax");
 const QString kTotal = QStringLiteral("Total");
-const QString kOldTotal = QStringLiteral("OldTotal");
 const QString kTaxableTotal = QStringLiteral("TaxableTotal");
 const QString kDiscount = QStringLiteral("Discount");
 const QString kCogs = QStringLiteral("Cogs");
-const QString kIsClosed = QStringLiteral("IsClosed");
 const QString kItemTransId = QStringLiteral("ItemTransId");
 const QString kOldItemTransId = QStringLiteral("OldItemTransId");
 const QString kItemId = QStringLiteral("ItemId");
@@ -36,7 +34,6 @@ const QString kAmount = QStringLiteral("Amount");
 const QString kAdjustInventory = QStringLiteral("AdjustInventory");
 const QString kTaxAfterDisc = QStringLiteral("TaxAfterDisc");
 
-const QString kNotAllowedKind = QStringLiteral("Kind not allowed!");
 
 const QStringList kLineColumns{
     QStringLiteral("MasterId"),    QStringLiteral("LineNo_"),     QStringLiteral("Version"),
@@ -49,14 +46,14 @@ const QStringList kLineColumns{
 } // namespace
 
 TboItemDoc::TboItemDoc(const QString& className, const ItemDocSide& side)
-    : TboCreditInv(className), stock_(*this), taxable_(*this, side.sourceKind), posting_(*this),
+    : TboInvoice(className), stock_(*this), taxable_(*this, side.sourceKind), posting_(*this),
       stockLines_(*this, Lines, stock_, posting_), side_(side) {
     DataSet& t = Table;
+    t.AddField(FieldDef(kDate, FieldType::DateTime));
     t.AddField(
         FieldDef(kRef, FieldType::String, 20).setRequired(side.purchase).setDisplayLabel(side.refLabel));
     t.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
     t.AddField(FieldDef(QStringLiteral("LastModifiedDate"), FieldType::DateTime));
-    t.AddField(FieldDef(kKind, FieldType::SmallInt).setRequired());
     t.AddField(FieldDef(side.partyField, FieldType::Integer)
                    .setRequired()
                    .setDisplayLabel(side.purchase ? QStringLiteral("Vendor")
@@ -66,88 +63,48 @@ TboItemDoc::TboItemDoc(const QString& className, const ItemDocSide& side)
                        return NameValue(side_.partyTable, id);
                    }));
     t.AddField(FieldDef(side.printedName, FieldType::String, 50));
-    t.AddField(FieldDef(side.appliedField, FieldType::Currency).setRequired().setReadOnly());
-    t.AddField(FieldDef(kDiscount, FieldType::Currency).setReadOnly());
-    t.AddField(FieldDef(kIsClosed, FieldType::String, 1).setRequired(!side.purchase));
     t.AddField(FieldDef(QStringLiteral("TransId"), FieldType::Integer));
     t.AddField(FieldDef(kItemTransId, FieldType::Integer));
     for (int i = 1; i <= 5; ++i)
         t.AddField(FieldDef(QStringLiteral("Field%1").arg(i), FieldType::String, 30));
     // Buffer only: the values as loaded.
     t.AddField(FieldDef(QStringLiteral("Old") + side.partyField, FieldType::Integer));
-    t.AddField(FieldDef(kOldTotal, FieldType::Currency));
-    t.AddField(FieldDef(QStringLiteral("OldIsClosed"), FieldType::String, 1));
     t.AddField(FieldDef(kOldItemTransId, FieldType::Integer));
 
     tblLine.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
 
-    DataSet& h = qryPaymentHistory;
-    h.SetName(QStringLiteral("qryPaymentHistory"));
-    const auto column = [&h](const QString& name, FieldType type, int size, const QString& label) {
-        h.AddField(FieldDef(name, type, size).setDisplayLabel(label).setReadOnly());
-    };
-    column(kDate, FieldType::DateTime, 0, QStringLiteral("Date"));
-    column(kRef, FieldType::String, 20,
-           side.purchase ? QStringLiteral("Disbursement") : QStringLiteral("Receipt"));
-    column(kDiscount, FieldType::Currency, 0, QStringLiteral("Discount"));
-    column(QStringLiteral("Payment"), FieldType::Currency, 0, QStringLiteral("Payment"));
-    column(kAmount, FieldType::Currency, 0, QStringLiteral("Disc + Pmt"));
-    column(QStringLiteral("Name"), FieldType::String, 50, QStringLiteral("Payment Method"));
-    column(QStringLiteral("PaymentRef"), FieldType::String, 20, QStringLiteral("Payment Ref"));
-    h.Open();
 }
 
 TboItemDoc::~TboItemDoc() = default;
 
-void TboItemDoc::DeclareStatements(const QStringList& columns) {
-    header_ = TableSql::ForRecord(side_.table, columns,
-                                  QStringLiteral(" and Kind <> %1").arg(side_.openingKind));
-    // The settled amounts belong to the settling documents.
+void TboItemDoc::DeclareStatements(const QStringList& columns, const QString& loadCondition,
+                                   const QStringList& unwritten) {
+    header_ = TableSql::ForRecord(side_.table, columns, loadCondition);
     QStringList updated = columns;
-    updated.removeAll(side_.appliedField);
-    updated.removeAll(kDiscount);
+    for (const QString& c : unwritten)
+        updated.removeAll(c);
     header_.update = TableSql::ForRecord(side_.table, updated).update;
     QStringList lineColumns = kLineColumns;
     if (tblLine.FindField(kCogs))
         lineColumns << kCogs;
     lines_ = TableSql::ForLines(side_.table + QStringLiteral("Line"), lineColumns);
-    if (!columns.contains(kTaxAfterDisc))
+    if (Table.FindField(kTaxAfterDisc) && !columns.contains(kTaxAfterDisc))
         Table.SetRequired(kTaxAfterDisc, false);
 }
 
 void TboItemDoc::OpenBufferTables() {
-    TboCreditInv::OpenBufferTables();
-    DataSet& t = Table;
-    t.FieldByName(side_.partyField).events().OnChange = [this](const Field&) {
+    TboInvoice::OpenBufferTables();
+    Table.FieldByName(side_.partyField).events().OnChange = [this](const Field&) {
         if (!Loading())
             PartyChanged();
-    };
-    t.FieldByName(kKind).events().OnValidate = [this](const Field& f) {
-        if (f.asInteger() == side_.openingKind)
-            throw Exception(kNotAllowedKind);
-    };
-    auto totalChanged = t.FieldByName(kTotal).events().OnChange;
-    t.FieldByName(kTotal).events().OnChange = [this, totalChanged](const Field& f) {
-        if (totalChanged)
-            totalChanged(f);
-        if (Loading())
-            return;
-        LoadingBracket loading(*this);
-        if (Table.State() == DataSetState::Edit &&
-            f.asMoney() != Table.FieldByName(kOldTotal).asMoney())
-            Table.FieldByName(kIsClosed).setValue(QStringLiteral("F"));
     };
     stockLines_.InstallLineRules();
 }
 
 void TboItemDoc::TableNewRecord(DataSet& t) {
-    TboCreditInv::TableNewRecord(t);
+    TboInvoice::TableNewRecord(t);
     LoadingBracket loading(*this);
     t.FieldByName(kDate).setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-    t.FieldByName(kKind).setValue(side_.kinds.value(0));
-    t.FieldByName(side_.appliedField).setValueForce(MoneyValue(Money()));
-    t.FieldByName(kDiscount).setValueForce(MoneyValue(Money()));
-    t.FieldByName(kIsClosed).setValue(QStringLiteral("F"));
     if (const auto adjust = t.FindField(kAdjustInventory))
         adjust->setValue(QStringLiteral("T"));
     if (const auto cogs = t.FindField(kCogs))
@@ -155,50 +112,6 @@ void TboItemDoc::TableNewRecord(DataSet& t) {
 }
 
 void TboItemDoc::LoadRecord(int id) { LoadWithLines(header_, lines_, id); }
-
-void TboItemDoc::RefreshBuffers() {
-    TboCreditInv::RefreshBuffers();
-    historyId_ = QVariant();
-    EmptyDataSet(qryPaymentHistory);
-}
-
-void TboItemDoc::OpenPaymentHistory() {
-    const QVariant id = Table.FieldByName(kId).value();
-    if (IsEmpty() || Table.State() == DataSetState::Insert || id.isNull()) {
-        historyId_ = QVariant();
-        EmptyDataSet(qryPaymentHistory);
-        return;
-    }
-    if (historyId_ == id)
-        return;
-    const QString doc =
-        side_.purchase ? QStringLiteral("CashDisburse") : QStringLiteral("CashReceipt");
-    // A return's lines carry the credit consumed as negative amounts.
-    const QString sign = side_.sign < 0 ? QStringLiteral("-1.0 * ") : QString();
-    db::Statement& s = Sql.get(
-        QStringLiteral("SELECT %1.Date_ , %1.Ref , %3%1Line.Discount as Discount , "
-                       "%3%1Line.Payment as Payment , %3( %1Line.Discount + %1Line.Payment ) "
-                       "as Amount, PaymentMethod.Name, %1.PaymentRef FROM %1Line , %1, "
-                       "PaymentMethod WHERE ( %1Line.SourceKind = %2 ) and ( %1Line.SourceId = "
-                       ":SourceId ) and ( %1Line.MasterId = %1.Id ) and ( PaymentMethod.Id = "
-                       "%1.PaymentMethodId) order by %1.Date_, %1.Id")
-            .arg(doc)
-            .arg(side_.sourceKind)
-            .arg(sign));
-    s.setParam(u"SourceId", id);
-    EmptyDataSet(qryPaymentHistory);
-    s.open(dmApp->Tr());
-    AppendAllFromQuery(qryPaymentHistory, s);
-    s.close();
-    qryPaymentHistory.First();
-    historyId_ = id;
-}
-
-Money TboItemDoc::AmountApplied() {
-    return Table.FieldByName(side_.appliedField).asMoney() + Table.FieldByName(kDiscount).asMoney();
-}
-
-Money TboItemDoc::AmountDue() { return Table.FieldByName(kTotal).asMoney() - AmountApplied(); }
 
 QString TboItemDoc::PostingText() {
     const QString party = Table.FieldByName(side_.printedName).asString().trimmed();
@@ -248,16 +161,10 @@ void TboItemDoc::ValidateRules() {
     Lines.ForEachLine([&anyLine](DataSet&) { anyLine = true; });
     if (!anyLine)
         throw Exception(QStringLiteral("No item line!"));
-    if (Table.State() != DataSetState::Edit)
-        return;
-    if (Table.FieldByName(kTotal).asMoney() < AmountApplied())
-        throw Exception(QStringLiteral("Total less than amount already applied!"));
 }
 
 void TboItemDoc::ValidateForSave() {
-    TboCreditInv::ValidateForSave();
-    if (!side_.kinds.contains(Table.FieldByName(kKind).asInteger()))
-        throw Exception(kNotAllowedKind);
+    TboInvoice::ValidateForSave();
     // An inactive party keeps its stored documents but takes no new ones.
     const Field party = Table.FieldByName(side_.partyField);
     if (party.isNull())
@@ -270,7 +177,7 @@ void TboItemDoc::ValidateForSave() {
 }
 
 void TboItemDoc::PrepareForPost() {
-    TboCreditInv::PrepareForPost();
+    TboInvoice::PrepareForPost();
     stockLines_.BeginSave();
 }
 
@@ -319,12 +226,6 @@ void TboItemDoc::addTaxRecords() {
 void TboItemDoc::DoPost() {
     stockLines_.WriteBackCosts();
     PostWithLines(header_, lines_);
-}
-
-void TboItemDoc::BeforeDeleteRecord() {
-    if (Table.FieldByName(side_.appliedField).asMoney() > Money() ||
-        Table.FieldByName(kDiscount).asMoney() > Money())
-        throw Exception(side_.deleteRefusal);
 }
 
 void TboItemDoc::DeleteRecord() { DeleteWithLines(header_, lines_); }

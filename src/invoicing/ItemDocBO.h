@@ -3,7 +3,7 @@
 #include "framework/TableSql.h"
 #include "inventory/CostedStockLines.h"
 #include "inventory/StockPosting.h"
-#include "invoicing/CreditInvBO.h"
+#include "invoicing/InvoiceBO.h"
 #include "ledger/LedgerPosting.h"
 #include "ledger/TaxPosting.h"
 
@@ -11,10 +11,12 @@
 #include <QList>
 
 // What tells one priced item document from another where all of them do the
-// same: the tables, the party, the kinds it takes, the column the settling
-// documents fill, the sign of its tax records and how its stock lines move.
+// same: the tables, the party, the sign of its tax records and how its stock
+// lines move.
+class TOpenItem;
+
 struct ItemDocSide {
-    QString table;        // SalesInv, PurcInv, CreditMemo, DebitMemo
+    QString table;        // SalesInv, PurcInv, CreditMemo, DebitMemo, CashSales
     QString partyField;   // CustAcctId, VendAcctId
     QString partyTable;   // CustAcct, VendAcct
     QString printedName;  // Customer, Vendor
@@ -22,39 +24,28 @@ struct ItemDocSide {
     QString refLabel;     // "Invoice No", "Credit No"
     int sourceKind = 0;
     bool purchase = false; // the vendor side: purchase tax, party a vendor
-    QList<int> kinds;      // the kinds this document saves (invoices: 0)
-    int openingKind = 0;   // opening documents: never loaded or saved here
-    QString appliedField;  // AmountPaid, AmountApplied
-    int sign = 1;          // -1: a return; its tax records and history negated
+    int sign = 1;          // -1: a return; its tax records negated
     int stockMove = 0;     // the MoveKind of its stock lines
-    QString deleteRefusal; // deleting a settled document
 };
 
-// The base of every priced item document that posts: invoices and memos. It
-// owns what they share apart from terms and settlement: the party and its
-// copied fields, the Kind rules, the settled amounts and the closed flag, the
-// accounts of the items named, the stock moves of the stock lines (with the
-// cost of goods where the lines carry one), the tax records, and the posting
-// parts that write them (stock, tax, ledger) in the save's one transaction.
-// A concrete document states its fields, its statements' columns and its
-// ledger lines (AddPostingLines).
-class TboItemDoc : public TboCreditInv {
+// The base of every priced item document that posts: invoices, memos and
+// cash sales. It owns what they share: the date, the party and its copied
+// fields, the accounts of the items named, the stock moves of the stock
+// lines (with the cost of goods where the lines carry one, through
+// TCostedStockLines), the tax records, and the posting parts that write them
+// (stock, tax, ledger) in the save's one transaction. What only some of them
+// have is a part they take: open items and terms (invoices, memos), paid on
+// the spot (refunds, cash sales). A concrete document states its fields, its
+// statements' columns and its ledger lines (AddPostingLines).
+class TboItemDoc : public TboInvoice {
 public:
     ~TboItemDoc() override;
 
     const ItemDocSide& Side() const { return side_; }
     QString Caption() const override { return side_.caption; }
 
-    // The receipts (disbursements) applied to the document: date, reference,
-    // discount, payment, their sum as Amount, the payment method's Name and
-    // the payment reference (a return's consumed credit shown positive).
-    // Read for the document shown, once per document; empty for a new one.
-    DataSet qryPaymentHistory;
-    void OpenPaymentHistory();
-    // What the settling documents applied (applied amount + Discount) and
-    // what is still due (Total less both).
-    Money AmountApplied();
-    Money AmountDue();
+    // The open-item state, for a document that takes it; else nullptr.
+    virtual TOpenItem* OpenItems() { return nullptr; }
     // "<Caption> - <party>" or just the caption.
     QString PostingText();
 
@@ -75,17 +66,17 @@ protected:
     TboItemDoc(const QString& className, const ItemDocSide& side);
 
     // Declares the statements over `columns` (the concrete class adds its
-    // own fields before and calls OpenBuffers() after). The settled amounts
-    // are never written by the document itself; terms fields are required
-    // only where the columns have them.
-    void DeclareStatements(const QStringList& columns);
+    // own fields before and calls OpenBuffers() after): the load statement
+    // with loadCondition, the update without the unwritten columns (what
+    // other documents write). Tax after discount is required only where
+    // the columns have it.
+    void DeclareStatements(const QStringList& columns, const QString& loadCondition = {},
+                           const QStringList& unwritten = {});
 
     void OpenBufferTables() override;
     void TableNewRecord(DataSet& table) override;
     void LoadRecord(int id) override;
-    void RefreshBuffers() override;
     void ValidateRules() override;
-    void BeforeDeleteRecord() override;
     void DoPost() override;
     void DeleteRecord() override;
     void BuildPosting() override;
@@ -120,5 +111,4 @@ private:
     ItemDocSide side_;
     TableSql header_, lines_;
     QString text_;
-    QVariant historyId_; // the document qryPaymentHistory was read for
 };

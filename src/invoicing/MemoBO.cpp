@@ -27,11 +27,19 @@ ItemDocSide memoSide(bool purchase) {
     s.refLabel = purchase ? QStringLiteral("Reference") : QStringLiteral("Credit No");
     s.sourceKind = purchase ? SourceKind::DebitMemo : SourceKind::CreditMemo;
     s.purchase = purchase;
+    s.sign = -1;
+    s.stockMove = purchase ? MoveKind::PurchaseReturn : MoveKind::SalesReturn;
+    return s;
+}
+
+TOpenItemSide memoOpenItem(bool purchase) {
+    TOpenItemSide s;
+    s.sourceKind = purchase ? SourceKind::DebitMemo : SourceKind::CreditMemo;
+    s.purchase = purchase;
+    s.sign = -1;
     s.kinds = {0, 1};
     s.openingKind = 2;
     s.appliedField = QStringLiteral("AmountApplied");
-    s.sign = -1;
-    s.stockMove = purchase ? MoveKind::PurchaseReturn : MoveKind::SalesReturn;
     s.deleteRefusal = purchase ? QStringLiteral("There are payament records for this debit memo, "
                                                 "deletion is not allowed!")
                                : QStringLiteral("There are payament records for this credit "
@@ -49,9 +57,11 @@ const QStringList kCommonColumns{
 
 // ---- the shared memo ----
 
-TboMemo::TboMemo(const QString& className, const ItemDocSide& side, const QString& cashAcctField,
+TboMemo::TboMemo(const QString& className, const ItemDocSide& side,
+                 const TOpenItemSide& openItem, const QString& cashAcctField,
                  const QString& kindNames)
-    : TboItemDoc(className, side), paid_(*this, posting_, cashAcctField),
+    : TboItemDoc(className, side), openItem_(*this, openItem),
+      paid_(*this, posting_, cashAcctField),
       kindNames_(kindNames.split(u'|')) {
     DataSet& t = Table;
     t.AddField(FieldDef(cashAcctField, FieldType::Integer));
@@ -60,13 +70,21 @@ TboMemo::TboMemo(const QString& className, const ItemDocSide& side, const QStrin
     t.AddField(FieldDef(kPaymentRef, FieldType::String, side.purchase ? 30 : 20)
                    .setDisplayLabel(QStringLiteral("Payment Ref")));
     t.AddField(FieldDef(kKindName, FieldType::String, 30).setCalculated());
+    // Memos take the tax on what the lines come to; the field only answers
+    // the invoice window's check box, which memos hide.
+    t.AddField(FieldDef(QStringLiteral("TaxAfterDisc"), FieldType::String, 1));
     t.AddField(FieldDef(QStringLiteral("OldKind"), FieldType::SmallInt));
     SetAutoRef(!side.purchase);
     SetTypedRefUnique(side.purchase);
 }
 
+void TboMemo::DeclareStatements(const QStringList& columns) {
+    TboItemDoc::DeclareStatements(columns, openItem_.LoadCondition(), openItem_.SettledColumns());
+}
+
 void TboMemo::OpenBufferTables() {
     TboItemDoc::OpenBufferTables();
+    openItem_.InstallRules();
     DataSet& t = Table;
     auto kindValidate = t.FieldByName(kKind).events().OnValidate;
     t.FieldByName(kKind).events().OnValidate = [this, kindValidate](const Field& f) {
@@ -75,7 +93,7 @@ void TboMemo::OpenBufferTables() {
         if (Loading() || Table.State() != DataSetState::Edit)
             return;
         if (f.asInteger() != Table.FieldByName(QStringLiteral("OldKind")).asInteger() &&
-            AmountApplied() > Money())
+            openItem_.AmountApplied() > Money())
             throw Exception(QStringLiteral(
                 "Changing of type is not allowed because credit has been applied!"));
     };
@@ -99,11 +117,17 @@ void TboMemo::OpenBufferTables() {
 
 void TboMemo::TableNewRecord(DataSet& t) {
     TboItemDoc::TableNewRecord(t);
+    {
+        LoadingBracket loading(*this);
+        openItem_.NewRecord();
+        t.FieldByName(QStringLiteral("TaxAfterDisc")).setValue(QStringLiteral("F"));
+    }
     setKindRequired();
 }
 
 void TboMemo::RefreshBuffers() {
     TboItemDoc::RefreshBuffers();
+    openItem_.Refresh();
     if (!IsEmpty())
         setKindRequired();
 }
@@ -119,6 +143,13 @@ void TboMemo::ValidateForSave() {
     setKindRequired();
     TboItemDoc::ValidateForSave();
 }
+
+void TboMemo::ValidateRules() {
+    TboItemDoc::ValidateRules();
+    openItem_.ValidateRules();
+}
+
+void TboMemo::BeforeDeleteRecord() { openItem_.BeforeDelete(); }
 
 void TboMemo::AddPartyLine(bool debit) {
     const Money total = Table.FieldByName(kTotal).asMoney();
@@ -140,7 +171,8 @@ void TboMemo::AddPartyLine(bool debit) {
 // ---- credit memo ----
 
 TboCreditMemo::TboCreditMemo()
-    : TboMemo(QStringLiteral("TboCreditMemo"), memoSide(false), QStringLiteral("DisburseAcctId"),
+    : TboMemo(QStringLiteral("TboCreditMemo"), memoSide(false), memoOpenItem(false),
+              QStringLiteral("DisburseAcctId"),
               QStringLiteral("Credit Account|Cash Refund")) {
     PriceSide = SalesReturnSide;
     DataSet& t = Table;
@@ -198,7 +230,8 @@ void TboCreditMemo::AddPostingLines() {
 // ---- debit memo ----
 
 TboDebitMemo::TboDebitMemo()
-    : TboMemo(QStringLiteral("TboDebitMemo"), memoSide(true), QStringLiteral("ReceiptAcctId"),
+    : TboMemo(QStringLiteral("TboDebitMemo"), memoSide(true), memoOpenItem(true),
+              QStringLiteral("ReceiptAcctId"),
               QStringLiteral("Debit Account|Cash Refund")) {
     PriceSide = PurchaseSide;
     DataSet& t = Table;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoicing/ItemDocBO.h"
+#include "invoicing/OpenItem.h"
 #include "ledger/PaidOnTheSpot.h"
 
 // A return or allowance: kind 0 credits (debits) the party's account, an
@@ -9,15 +10,24 @@
 // (credit memo, when AdjustInventory says so) or goes out again (debit
 // memo). Its tax records are negative, so returns reduce the tax reports.
 class TboMemo : public TboItemDoc {
+public:
+    TOpenItem* OpenItems() override { return &openItem_; }
+
 protected:
     // cashAcctField: DisburseAcctId (credit memo) or ReceiptAcctId.
-    TboMemo(const QString& className, const ItemDocSide& side, const QString& cashAcctField,
-            const QString& kindNames);
+    TboMemo(const QString& className, const ItemDocSide& side, const TOpenItemSide& openItem,
+            const QString& cashAcctField, const QString& kindNames);
+
+    // The statements over `columns`, without opening memos and without
+    // writing what the payments applied.
+    void DeclareStatements(const QStringList& columns);
 
     void OpenBufferTables() override;
     void TableNewRecord(DataSet& table) override;
     void RefreshBuffers() override;
     void ValidateForSave() override;
+    void ValidateRules() override;
+    void BeforeDeleteRecord() override;
 
     // The party's line (group 1): kind 0 the party's control account, kind 1
     // the refund's cash line.
@@ -26,6 +36,7 @@ protected:
 private:
     void setKindRequired();
 
+    TOpenItem openItem_;
     TPaidOnTheSpot paid_;
     QStringList kindNames_; // "Credit Account", "Cash Refund"
 };

@@ -33,11 +33,10 @@ const QString kCustAcctId = QStringLiteral("CustAcctId");
 
 // ---- the shared invoice ----
 
-TboTradeInv::TboTradeInv(const QString& className, const ItemDocSide& side)
-    : TboItemDoc(className, side) {
+TboTradeInv::TboTradeInv(const QString& className, const ItemDocSide& side,
+                         const TOpenItemSide& openItem)
+    : TboItemDoc(className, side), terms_(*this, true), openItem_(*this, openItem) {
     DataSet& t = Table;
-    t.AddField(FieldDef(kDueDate, FieldType::DateTime));
-    t.AddField(FieldDef(QStringLiteral("DiscountDate"), FieldType::DateTime));
     t.AddField(FieldDef(QStringLiteral("ShipTo"), FieldType::String, 150)
                    .setDisplayLabel(QStringLiteral("Ship To")));
     t.AddField(FieldDef(QStringLiteral("OurRef"), FieldType::String, 20));
@@ -48,27 +47,34 @@ TboTradeInv::TboTradeInv(const QString& className, const ItemDocSide& side)
     SetTypedRefUnique(side.purchase);
 }
 
+void TboTradeInv::DeclareStatements(const QStringList& columns) {
+    TboItemDoc::DeclareStatements(columns, openItem_.LoadCondition(), openItem_.SettledColumns());
+}
+
 void TboTradeInv::OpenBufferTables() {
     TboItemDoc::OpenBufferTables();
-    DataSet& t = Table;
-    auto termsChanged = t.FieldByName(kTermsId).events().OnChange;
-    t.FieldByName(kTermsId).events().OnChange = [this, termsChanged](const Field& f) {
-        if (termsChanged)
-            termsChanged(f);
-        if (!Loading())
-            CalcDueDates();
-    };
-    t.FieldByName(kDate).events().OnChange = [this](const Field&) {
-        if (!Loading())
-            CalcDueDates();
-    };
+    terms_.InstallRules();
+    openItem_.InstallRules();
 }
 
 void TboTradeInv::TableNewRecord(DataSet& t) {
     TboItemDoc::TableNewRecord(t);
     LoadingBracket loading(*this);
-    t.FieldByName(kDueDate).setValue(t.FieldByName(kDate).value());
+    terms_.NewRecord();
+    openItem_.NewRecord();
 }
+
+void TboTradeInv::RefreshBuffers() {
+    TboItemDoc::RefreshBuffers();
+    openItem_.Refresh();
+}
+
+void TboTradeInv::ValidateRules() {
+    TboItemDoc::ValidateRules();
+    openItem_.ValidateRules();
+}
+
+void TboTradeInv::BeforeDeleteRecord() { openItem_.BeforeDelete(); }
 
 // ---- sales ----
 
@@ -83,17 +89,24 @@ ItemDocSide invoiceSide(bool purchase) {
     s.refLabel = QStringLiteral("Invoice No");
     s.sourceKind = purchase ? SourceKind::PurchaseInvoice : SourceKind::SalesInvoice;
     s.purchase = purchase;
+    s.stockMove = purchase ? MoveKind::StockIn : MoveKind::StockOut;
+    return s;
+}
+
+TOpenItemSide invoiceOpenItem(bool purchase) {
+    TOpenItemSide s;
+    s.sourceKind = purchase ? SourceKind::PurchaseInvoice : SourceKind::SalesInvoice;
+    s.purchase = purchase;
     s.kinds = {0};
     s.openingKind = 1;
     s.appliedField = QStringLiteral("AmountPaid");
-    s.stockMove = purchase ? MoveKind::StockIn : MoveKind::StockOut;
     s.deleteRefusal =
         QStringLiteral("There are payament records for this invoice, deletion is not allowed!");
     return s;
 }
 } // namespace
 
-TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), invoiceSide(false)) {
+TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), invoiceSide(false), invoiceOpenItem(false)) {
     DataSet& t = Table;
     t.AddField(FieldDef(QStringLiteral("Attn"), FieldType::String, 50));
     t.AddField(FieldDef(QStringLiteral("SalesRepId"), FieldType::Integer));
@@ -305,7 +318,7 @@ void TboSalesInv::VoidInvoice() {
 
 // ---- purchase ----
 
-TboPurcInv::TboPurcInv() : TboTradeInv(QStringLiteral("TboPurcInv"), invoiceSide(true)) {
+TboPurcInv::TboPurcInv() : TboTradeInv(QStringLiteral("TboPurcInv"), invoiceSide(true), invoiceOpenItem(true)) {
     PriceSide = PurchaseSide;
     DataSet& t = Table;
     t.AddField(FieldDef(QStringLiteral("TaxRegistrationNo"), FieldType::String, 30)

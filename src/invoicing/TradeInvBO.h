@@ -1,6 +1,8 @@
 #pragma once
 
+#include "invoicing/DocumentTerms.h"
 #include "invoicing/ItemDocBO.h"
+#include "invoicing/OpenItem.h"
 
 // An invoice on credit to a customer or from a vendor: an item document with
 // terms, due and discount dates, shipping fields and the payments that
@@ -10,11 +12,27 @@
 // of them as a whole and a delete removes them, so any error leaves every
 // table as it was.
 class TboTradeInv : public TboItemDoc {
-protected:
-    TboTradeInv(const QString& className, const ItemDocSide& side);
+public:
+    TOpenItem* OpenItems() override { return &openItem_; }
+    // Sets DueDate and DiscountDate from Date_ and the terms of TermsId.
+    void CalcDueDates() { terms_.CalcDueDates(); }
+    Money AmountDue() { return openItem_.AmountDue(); }
 
+protected:
+    TboTradeInv(const QString& className, const ItemDocSide& side, const TOpenItemSide& openItem);
+
+    // The statements over `columns`, without opening invoices and without
+    // writing what the payments applied.
+    void DeclareStatements(const QStringList& columns);
     void OpenBufferTables() override;
     void TableNewRecord(DataSet& table) override;
+    void RefreshBuffers() override;
+    void ValidateRules() override;
+    void BeforeDeleteRecord() override;
+
+private:
+    TDocumentTerms terms_;
+    TOpenItem openItem_;
 };
 
 // A customer's invoice. Before the save's transaction, a save that raises

@@ -549,9 +549,9 @@ TEST_F(TradeInvTest, PaymentHistoryListsTheReceiptsAppliedToTheInvoice) {
                            "Payment) values (1, 2, %1, 1, 9)")
                 .arg(id));
 
-    sales_->OpenPaymentHistory();
+    sales_->OpenItems()->OpenPaymentHistory();
     QStringList rows;
-    DataSet& h = sales_->qryPaymentHistory;
+    DataSet& h = sales_->OpenItems()->qryPaymentHistory;
     for (h.First(); !h.Eof(); h.Next())
         rows << QStringList{h.FieldByName("Ref").asString(),
                             TboInvoice::MoneyOf(h.FieldByName("Discount").value()).toString(2),
@@ -563,8 +563,8 @@ TEST_F(TradeInvTest, PaymentHistoryListsTheReceiptsAppliedToTheInvoice) {
     EXPECT_EQ(rows, (QStringList{"OR-1|1.00|50.00|51.00|Cheque|CHQ-1",
                                  "OR-2|2.00|50.00|52.00|Cheque|CHQ-2"}));
     sales_->StartAppend();
-    sales_->OpenPaymentHistory();
-    EXPECT_EQ(sales_->qryPaymentHistory.RecordCount(), 0);
+    sales_->OpenItems()->OpenPaymentHistory();
+    EXPECT_EQ(sales_->OpenItems()->qryPaymentHistory.RecordCount(), 0);
 }
 
 // The list shows the invoices entered here with what is still due, and its

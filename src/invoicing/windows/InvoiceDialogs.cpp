@@ -3,6 +3,7 @@
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
+#include "invoicing/OpenItem.h"
 #include "invoicing/TradeInvBO.h"
 
 #include <QGridLayout>
@@ -140,7 +141,8 @@ TdlgPaymentHistory::TdlgPaymentHistory(TboItemDoc& invoice, const Captions& capt
     : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(captions.Title));
     resize(760, 380);
-    invoice.OpenPaymentHistory();
+    TOpenItem& items = *invoice.OpenItems();
+    items.OpenPaymentHistory();
     DataSet& t = invoice.Table;
     const auto figure = [this](const QString& name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -173,7 +175,7 @@ TdlgPaymentHistory::TdlgPaymentHistory(TboItemDoc& invoice, const Captions& capt
     layout->addLayout(head);
 
     source_ = new TDataSource(this);
-    source_->SetDataSet(&invoice.qryPaymentHistory);
+    source_->SetDataSet(&items.qryPaymentHistory);
     grdHistory = new TDBGrid(this);
     grdHistory->setObjectName(QStringLiteral("grdHistory"));
     grdHistoryModel = new TDataSetModel(source_, this);
@@ -197,10 +199,10 @@ TdlgPaymentHistory::TdlgPaymentHistory(TboItemDoc& invoice, const Captions& capt
     lbTotalDiscount = figure(QStringLiteral("lbTotalDiscount"), money("Discount").format(2));
     lbTotalPayment =
         figure(QStringLiteral("lbTotalPayment"),
-               TboInvoice::MoneyOf(t.FieldByName(invoice.Side().appliedField).value()).format(2));
-    lbTotalAmount = figure(QStringLiteral("lbTotalAmount"), invoice.AmountApplied().format(2));
+               TboInvoice::MoneyOf(t.FieldByName(items.Side().appliedField).value()).format(2));
+    lbTotalAmount = figure(QStringLiteral("lbTotalAmount"), items.AmountApplied().format(2));
     lbInvoiceTotal = figure(QStringLiteral("lbInvoiceTotal"), money("Total").format(2));
-    lbAmountDue = figure(QStringLiteral("lbAmountDue"), invoice.AmountDue().format(2));
+    lbAmountDue = figure(QStringLiteral("lbAmountDue"), items.AmountDue().format(2));
     auto* figures = new QGridLayout;
     int row = 0;
     for (const auto& [caption, label] :
