@@ -30,6 +30,13 @@ public:
     explicit ERecordNotFound(const QString& message) : Exception(message) {}
 };
 
+// A not-found refusal naming where it looked: "<table> Id <id>: <text>".
+inline ERecordNotFound NotFound(const QString& table, const QString& id,
+                                const QString& text = QStringLiteral("Record not found!")) {
+    return ERecordNotFound(QStringLiteral("%1 Id %2: %3")
+                               .arg(table, id.isEmpty() ? QStringLiteral("(none)") : id, text));
+}
+
 class ECreditLimitExceeded : public Exception {
 public:
     ECreditLimitExceeded() : Exception(QStringLiteral("Credit limit exceeded!")) {}

@@ -224,7 +224,7 @@ void TBusinessObject::Save(bool inTransaction) {
         return;
     }
     WaitCursor wait;
-    lineContext_.clear();
+    context_.clear();
     try {
         CaptureInput();
         ValidateForSave();
@@ -236,6 +236,8 @@ void TBusinessObject::Save(bool inTransaction) {
     } catch (Exception& e) {
         addContext(e);
         throw;
+    } catch (const db::DbError& e) {
+        throw databaseRefusal(e);
     }
 }
 
@@ -259,7 +261,7 @@ void TBusinessObject::Delete(bool inTransaction) {
         return;
     }
     WaitCursor wait;
-    lineContext_.clear();
+    context_.clear();
     try {
         ValidateForDelete();
         SaveTransaction transaction;
@@ -268,6 +270,8 @@ void TBusinessObject::Delete(bool inTransaction) {
     } catch (Exception& e) {
         addContext(e);
         throw;
+    } catch (const db::DbError& e) {
+        throw databaseRefusal(e);
     }
 }
 
@@ -281,33 +285,47 @@ QString TBusinessObject::DocumentLabel() {
     return Caption() + QStringLiteral(" ") + Table.FieldByName(QStringLiteral("Id")).asString();
 }
 
-// A posting document's refusals say which document, and which line, they
-// come from; silent aborts and the questions' signals stay as they are.
+// A document's refusals say which document, and where in it (the line,
+// outermost first), they come from; silent aborts and the questions' signals
+// stay as they are. Records that are no documents (a customer, an item) are
+// named by the window that shows them.
 void TBusinessObject::addContext(Exception& e) {
-    if (parts_.empty() || IsSilent(e) || dynamic_cast<ECreditLimitExceeded*>(&e) ||
+    if ((parts_.empty() && !isDated_) || IsSilent(e) || dynamic_cast<ECreditLimitExceeded*>(&e) ||
         e.message().isEmpty())
         return;
     QStringList where;
     const QString label = DocumentLabel();
     if (!e.message().contains(label)) // "Invoice No B-100 already exists!" names it
         where << label;
-    if (!lineContext_.isEmpty())
-        where << lineContext_;
-    lineContext_.clear();
+    where << context_;
+    context_.clear();
     if (!where.isEmpty())
         e.AddContext(where.join(QStringLiteral(", ")));
 }
 
-TLineContext::TLineContext(TBusinessObject& document, int lineNo, const QString& name)
-    : document_(document), uncaught_(std::uncaught_exceptions()) {
-    document_.lineContext_ = name.trimmed().isEmpty()
-                                 ? QStringLiteral("line %1").arg(lineNo)
-                                 : QStringLiteral("line %1 (%2)").arg(lineNo).arg(name.trimmed());
+// The engine's own words, after the document's: a database error that no
+// rule of the document foresaw (a constraint, a lost row). A lost connection
+// stays what it is, for the callers that recover from it.
+Exception TBusinessObject::databaseRefusal(const db::DbError& e) {
+    if (e.isConnectionLost())
+        throw;
+    Exception refusal(QStringLiteral("The data file refused the save: ") + e.message().trimmed());
+    addContext(refusal);
+    return refusal;
 }
 
+TLineContext::TLineContext(TBusinessObject& document, int lineNo, const QString& name)
+    : document_(document), uncaught_(std::uncaught_exceptions()) {
+    document_.context_ << (name.trimmed().isEmpty()
+                               ? QStringLiteral("line %1").arg(lineNo)
+                               : QStringLiteral("line %1 (%2)").arg(lineNo).arg(name.trimmed()));
+    depth_ = document_.context_.size();
+}
+
+// Left by an exception, the line stays named for the save's message.
 TLineContext::~TLineContext() {
-    if (std::uncaught_exceptions() == uncaught_)
-        document_.lineContext_.clear();
+    if (std::uncaught_exceptions() == uncaught_ && document_.context_.size() >= depth_)
+        document_.context_.resize(depth_ - 1);
 }
 
 void TBusinessObject::Clear() {
@@ -562,8 +580,7 @@ db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
 int TBusinessObject::LookupInt(const QString& table, const QString& column, const QVariant& id) {
     const db::Row row = LookupRow(table, column, id);
     if (row.isEmpty())
-        throw ERecordNotFound(QStringLiteral("%1 Id %2: Record not found!")
-                                  .arg(table, id.isNull() ? QStringLiteral("(none)") : id.toString()));
+        throw NotFound(table, id.toString());
     return row.value(column).toInt();
 }
 
@@ -590,7 +607,7 @@ void TBusinessObject::LoadWith(db::Statement& load, int id) {
     load.open(dmApp->Tr());
     if (!load.fetch()) {
         load.close();
-        throw ERecordNotFound();
+        throw NotFound(RefTableName(), QString::number(id));
     }
     AppendFromQuery(*CTable, load);
     const bool more = load.fetch();

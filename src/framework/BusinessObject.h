@@ -12,6 +12,9 @@
 #include <QString>
 
 class Exception;
+namespace db {
+class DbError;
+}
 
 #include <functional>
 #include <memory>
@@ -204,11 +207,12 @@ private:
     bool appending_ = false;
     bool refPending_ = false; // a number is drawn once the rows are written
     std::vector<TPostingPart*> parts_;
-    QString lineContext_; // the line a refusal comes from (TLineContext)
+    QStringList context_; // where in the document a refusal comes from (TLineContext)
     QHash<QString, QString> names_; // NameOf
 
     void postSteps();
     void addContext(Exception& e);
+    Exception databaseRefusal(const db::DbError& e);
     int loadingCount_ = 0;
     std::unique_ptr<class WaitCursor> loadWait_;
 
@@ -234,6 +238,7 @@ public:
 private:
     TBusinessObject& document_;
     int uncaught_;
+    qsizetype depth_ = 0;
 };
 
 // Clears the reference number a save drew when its transaction is rolled back.

@@ -436,7 +436,8 @@ void TboItemAcct::validatePart(const Field& f) {
     const int partKind = found ? q.value(0).toInt() : -1;
     q.close();
     if (!found)
-        throw Exception(QStringLiteral("Item not found!"));
+        throw NotFound(QStringLiteral("ItemAcct"), f.value().toString(),
+                       QStringLiteral("Item not found!"));
     if (partKind != ItemKind::InventoryProduct)
         throw Exception(QStringLiteral("Part is not an inventory product!"));
 }

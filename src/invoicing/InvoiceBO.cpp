@@ -270,7 +270,7 @@ void TboInvoice::setKindFromItem() {
     }
     const auto item = FindItem(id);
     if (!item)
-        throw Exception(QStringLiteral("Item not found!"));
+        throw NotFound(QStringLiteral("ItemAcct"), id.toString(), QStringLiteral("Item not found!"));
     tblLine.FieldByName(kKind).setValue(item->kind);
     roundStockQty();
 }
@@ -279,7 +279,8 @@ void TboInvoice::fillLineFromItem() {
     DataSet& l = tblLine;
     const auto item = FindItem(l.FieldByName(kItemId).value());
     if (!item)
-        throw Exception(QStringLiteral("Item not found!"));
+        throw NotFound(QStringLiteral("ItemAcct"), l.FieldByName(kItemId).asString(),
+                       QStringLiteral("Item not found!"));
     QStringList pieces;
     {
         LoadingBracket loading(*this);

@@ -57,7 +57,7 @@ void CheckPostingAccount(int accountId, const std::function<bool(int kind)>& fit
     thread_local TChartShape chart;
     const TChartShape::Node* account = chart.Find(accountId);
     if (!account)
-        throw ERecordNotFound();
+        throw NotFound(QStringLiteral("GLAcct"), QString::number(accountId));
     if (account->IsGroup || !fits(account->Kind))
         throw Exception(QStringLiteral("Invalid value!"));
 }
@@ -93,7 +93,7 @@ void TBalanceChanges::AddToMonth(int accountId, QDate date, Money debit, Money c
 const TChartShape::Node& TBalanceChanges::node(int accountId) {
     const TChartShape::Node* n = chart_.Find(accountId);
     if (!n)
-        throw ERecordNotFound();
+        throw NotFound(QStringLiteral("GLAcct"), QString::number(accountId));
     return *n;
 }
 
@@ -157,7 +157,7 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
         RetryWhileLocked(
             [&] {
                 if (checked.execute(dmApp->Tr()) != 1)
-                    throw ERecordNotFound(QStringLiteral("CustAcct %1: record not found!").arg(id));
+                    throw NotFound(QStringLiteral("CustAcct"), QString::number(id));
             },
             dmApp->LockAttempts);
         const Money balance = MoneyOf(checked.value(0));
@@ -171,7 +171,11 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
     RetryWhileLocked(
         [&] {
             if (update.execute(dmApp->Tr()) != 1)
-                throw ERecordNotFound();
+                throw NotFound(gl                      ? QStringLiteral("GLAcct")
+                               : rank == CustomerRank ? QStringLiteral("CustAcct")
+                               : rank == VendorRank   ? QStringLiteral("VendAcct")
+                                                      : QStringLiteral("ItemAcct"),
+                               QString::number(id));
         },
         dmApp->LockAttempts);
     if (!gl)

@@ -335,7 +335,7 @@ void TboGJ::validateParty(const Field& f, const QString& table) {
     const bool active = found && q.value(0).toString() != QLatin1String("F");
     q.close();
     if (!found)
-        throw ERecordNotFound();
+        throw NotFound(table, f.value().toString());
     if (!active && !condenseMode_)
         throw Exception(kInvalidValue);
 }
@@ -355,7 +355,7 @@ void TboGJ::validateTax(const Field& f) {
     const double rate = found ? q.value(1).toDouble() : 0;
     q.close();
     if (!found)
-        throw ERecordNotFound();
+        throw NotFound(QStringLiteral("ItemAcct"), f.value().toString());
     if (!isTax)
         throw Exception(kInvalidValue);
     chosenTaxRate_ = rate;

@@ -60,7 +60,7 @@ TEST_F(Import, ABadEntryIsReportedByNumberAndLeavesNothingBehind) {
          "2,,,1,99,,5\n"
          "3,2026-03-10,third,0,27,7.01,\n"
          "3,,,0,12,,7.01\n",
-         "Record 2: line 5: Account 99: Record not found!"},
+         "Record 2: line 5: Account 99: CustAcct Id 99: Record not found!"},
     };
     for (const Case& c : cases) {
         prepare(QString(c.name) + ".gdb");

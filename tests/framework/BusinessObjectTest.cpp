@@ -120,7 +120,7 @@ TEST_F(Documents, AFailedSaveWritesNothingAndReleasesTheNumber) {
     doc_->Table.FieldByName("Amount").setValue(money("1"));
     addLine("line");
     doc_->FailAfterLines = true;
-    EXPECT_EQ(messageOf([&] { doc_->Save(); }), "Simulated failure after the lines");
+    EXPECT_EQ(messageOf([&] { doc_->Save(); }), "new TestDoc: Simulated failure after the lines");
 
     EXPECT_TRUE(doc_->Table.FieldByName("Ref").isNull()); // the drawn number was cleared
     EXPECT_EQ(doc_->Table.FieldByName("Description").asString(), "Will fail"); // input kept
@@ -138,9 +138,9 @@ TEST_F(Documents, AFailedSaveWritesNothingAndReleasesTheNumber) {
 
 TEST_F(Documents, RequiredFieldsAreCheckedInFieldOrder) {
     doc_->StartAppend();
-    EXPECT_EQ(messageOf([&] { doc_->Save(); }), "Description field is required!");
+    EXPECT_EQ(messageOf([&] { doc_->Save(); }), "new TestDoc: Description field is required!");
     doc_->Table.FieldByName("Description").setValue("x");
-    EXPECT_EQ(messageOf([&] { doc_->Save(); }), "Amount field is required!");
+    EXPECT_EQ(messageOf([&] { doc_->Save(); }), "new TestDoc: Amount field is required!");
     EXPECT_EQ(scalar("select count(*) from TestDoc").toInt(), 0);
     EXPECT_EQ(docRefLastId(), 0);
 }
@@ -162,17 +162,19 @@ TEST_F(Documents, FreezeAndProtectionDates) {
     execSql("update Protect set TestDoc = 1");
 
     setDates("2026-03-10", QString());
-    EXPECT_EQ(messageOf([&] { rename("frozen"); }), "Cannot update data that are before the freeze date!");
+    EXPECT_EQ(messageOf([&] { rename("frozen"); }),
+              "TD-0001: Cannot update data that are before the freeze date!");
     doc_->Load(id);
-    EXPECT_EQ(messageOf([&] { doc_->Delete(); }), "Cannot delete data that are before data freeze date!");
+    EXPECT_EQ(messageOf([&] { doc_->Delete(); }),
+              "TD-0001: Cannot delete data that are before data freeze date!");
     setDates("2026-03-09", QString());
     rename("a day later it saves");
 
     setDates(QString(), "2026-03-10");
     dmApp->SetRightsFunction([](const QString&, int right) { return right != 6; });
-    EXPECT_EQ(messageOf([&] { rename("protected"); }), "Update protected right required!");
+    EXPECT_EQ(messageOf([&] { rename("protected"); }), "TD-0001: Update protected right required!");
     doc_->Load(id);
-    EXPECT_EQ(messageOf([&] { doc_->Delete(); }), "Update protected right required!");
+    EXPECT_EQ(messageOf([&] { doc_->Delete(); }), "TD-0001: Update protected right required!");
     dmApp->SetRightsFunction({});
     rename("with right 6");
 
@@ -192,7 +194,7 @@ TEST_F(Documents, FreezeAndProtectionDates) {
         other.detach();
     }
     EXPECT_EQ(messageOf([&] { rename("after the other's freeze"); }),
-              "Cannot update data that are before the freeze date!");
+              "TD-0001: Cannot update data that are before the freeze date!");
 }
 
 TEST_F(Documents, RightsAreAskedByItemName) {
@@ -204,8 +206,8 @@ TEST_F(Documents, RightsAreAskedByItemName) {
     } cases[] = {
         {1, [&] { doc_->Load(id); }, "View right required!"},
         {2, [&] { doc_->StartAppend(); }, "Add right required!"},
-        {3, [&] { doc_->Load(id); doc_->Save(); }, "Update right required!"},
-        {4, [&] { doc_->Load(id); doc_->Delete(); }, "Deletion right required!"},
+        {3, [&] { doc_->Load(id); doc_->Save(); }, "TD-0001: Update right required!"},
+        {4, [&] { doc_->Load(id); doc_->Delete(); }, "TD-0001: Deletion right required!"},
     };
     for (const Case& c : cases) {
         QString asked;
@@ -300,7 +302,8 @@ TEST_F(Documents, FailedLineWriteRollsBackTheHeader) {
     // Someone else changed line 1 meanwhile.
     execSql("update TestDocLine set Version = 5 where MasterId = :Id and LineNo_ = 1", {{"Id", id}});
     EXPECT_EQ(messageOf([&] { doc_->Save(); }),
-              "Cannot update record because it has been changed or deleted by another user!");
+              "TD-0001: Cannot update record because it has been changed or deleted by another "
+              "user!");
     EXPECT_EQ(scalar("select Description from TestDoc").toString(), "Stock count");
     EXPECT_EQ(scalar("select Version from TestDoc").toInt(), 1);
     EXPECT_EQ(storedLines(id), (QStringList{"1:1:5:a", "2:2:1:b"}));

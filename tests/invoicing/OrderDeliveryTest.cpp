@@ -194,6 +194,19 @@ TEST_F(OrderDeliveryTest, DeliveriesKeepTheOrderLinesInStep) {
     EXPECT_EQ(order(), "1|0\n2|0\n3|\nF|1\n");
 }
 
+// A row the data file itself refuses (a delivery of no order) is reported
+// as the save of that document, and nothing is written.
+TEST_F(OrderDeliveryTest, ADatabaseRefusalNamesTheDocument) {
+    TboTestDelivery d;
+    d.NewFromOrder(7);
+    d.Table.FieldByName("SalesOrderId").setValue(QVariant());
+    const QString message = messageOf([&] { d.Save(); });
+    EXPECT_TRUE(message.startsWith("new DeliveryOrder: The data file refused the save: "))
+        << message.toStdString();
+    EXPECT_EQ(order(), "1|0\n2|0\n3|\nF|1\n");
+    EXPECT_EQ(dump("select count(*) from DeliveryOrder"), "0\n");
+}
+
 // Two workstations deliver the last units of one order line at once: the
 // one that waited sees what the other shipped and is refused; the line is
 // never shipped beyond its quantity.

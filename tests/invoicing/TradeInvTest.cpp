@@ -580,7 +580,7 @@ TEST_F(TradeInvTest, TheInvoiceListLeavesOutOpeningBalancesAndAsksForCredit) {
             "(900, 1, 'OB-1', 1, '2026-01-01', 1, 0, 0, 0, 500, 0, 0, 0, 'F')");
     execSql(
         QStringLiteral("update SalesInv set AmountPaid = 100, Discount = 2 where Id = %1").arg(id));
-    EXPECT_EQ(messageOf([&] { sales_->Load(900); }), "Record not found!");
+    EXPECT_EQ(messageOf([&] { sales_->Load(900); }), "SalesInv Id 900: Record not found!");
     {
         auto* list = context.BusinessObjectLists.AcquireAs<TbolSalesInv>("SalesInv");
         ASSERT_NE(list, nullptr);

@@ -129,9 +129,9 @@ TEST_F(GeneralJournal, TheAccountTypeAndTaxItemDecideWhatALineNeeds) {
     };
     for (const Refusal& r : {Refusal{"GLAcctId", 6, "Invalid value!"},      // a group
                              Refusal{"GLAcctId", 13, "Invalid value!"},     // a control account
-                             Refusal{"GLAcctId", 999, "Record not found!"}, //
+                             Refusal{"GLAcctId", 999, "GLAcct Id 999: Record not found!"},
                              Refusal{"TaxId", 1, "Invalid value!"},         // not a tax item
-                             Refusal{"TaxId", 999, "Record not found!"}}) {
+                             Refusal{"TaxId", 999, "ItemAcct Id 999: Record not found!"}}) {
         EXPECT_EQ(messageOf([&] { t.FieldByName(r.field).setValue(r.value); }), r.message)
             << r.field << " " << r.value;
         EXPECT_TRUE(t.FieldByName(r.field).isNull());
@@ -251,7 +251,7 @@ TEST_F(GeneralJournal, AFailedSaveWritesNothingAndReleasesItsNumber) {
     typeEntry(*gj_, {{0, 16, nullptr, "20.00", kTax10, "S"}, GLDr(60, "20.00")});
     execSql("delete from GLAcct where Id = 60");
     const QString before = journalState();
-    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "new Journal Entry: Record not found!");
+    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "new Journal Entry: GLAcct Id 60: Record not found!");
     EXPECT_EQ(journalState(), before);
     EXPECT_TRUE(gj_->Table.FieldByName("Ref").asString().isEmpty());
 
@@ -266,7 +266,7 @@ TEST_F(GeneralJournal, AFailedSaveWritesNothingAndReleasesItsNumber) {
     gj_->tblLine.Post();
     execSql("delete from GLAcct where Id = 60");
     const QString storedState = journalState();
-    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "GJ-00001: Record not found!");
+    EXPECT_EQ(messageOf([&] { gj_->Save(); }), "GJ-00001: GLAcct Id 60: Record not found!");
     EXPECT_EQ(journalState(), storedState);
 
     // The number the failed save drew is given to the next entry (record

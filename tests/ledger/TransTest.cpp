@@ -162,7 +162,7 @@ TEST_F(Posting, RefusalsLeaveEverythingAsItWas) {
     };
     const Case cases[] = {
         {"a missing GL account", {Dr(11, "10"), Cr(999, "10")}, "GL account 999 does not exist!"},
-        {"a missing customer", {Dr(13, "10", 99), Cr(19, "10")}, "Record not found!"},
+        {"a missing customer", {Dr(13, "10", 99), Cr(19, "10")}, "CustAcct Id 99: Record not found!"},
         {"a sub-account under an account without sub-ledger",
          {Dr(11, "10"), Cr(19, "10", 1)},
          "\"Sales\" takes no customer, vendor or item!"},
