@@ -148,7 +148,8 @@ void TdmCustStmt::addDocuments(QVector<TLine>& lines, bool openBeforeFrom) {
                 // Settled in full: nothing of them is ever open.
                 const QString ref = s.value(4).toString();
                 if (const Money discount = moneyAt(s, 5); !discount.isZero())
-                    lines.push_back({date, QStringLiteral("Discount - ") + ref, -discount, Money()});
+                    lines.push_back(
+                        {date, QStringLiteral("Discount - ") + ref, -discount, Money()});
                 if (const Money exchange = moneyAt(s, 6); !exchange.isZero())
                     lines.push_back(
                         {date, QStringLiteral("Exchange Difference - ") + ref, exchange, Money()});
@@ -300,9 +301,9 @@ TReportTable TdmCustStmt::ToReportTable() {
                        ShortDate(to_));
     // Each document at its full amount on its side, what of it is open,
     // and the running balance.
-    const QStringList headings{QStringLiteral("Date"),   QStringLiteral("Description"),
-                               QStringLiteral("Debit"),  QStringLiteral("Credit"),
-                               QStringLiteral("Open"),   QStringLiteral("Balance")};
+    const QStringList headings{QStringLiteral("Date"),  QStringLiteral("Description"),
+                               QStringLiteral("Debit"), QStringLiteral("Credit"),
+                               QStringLiteral("Open"),  QStringLiteral("Balance")};
     const QStringList fields{QStringLiteral("OriginalDebit"), QStringLiteral("OriginalCredit"),
                              QStringLiteral("Amount"), QStringLiteral("Balance")};
     t.Clear(6);

@@ -75,7 +75,7 @@ TEST_F(StatementOfAccountTest, BothKindsCloseAtTheLedgerBalanceAndTheAmountDue) 
     receipt({2026, 3, 20}, 0,
             {{SourceKind::CreditMemo, cm, -22}, {SourceKind::SalesInvoice, c, 22}});
     receipt({2026, 3, 25}, 40, {{SourceKind::SalesInvoice, a, 30}}); // 10.00 unapplied
-    invoice({2026, 4, 2});                                             // after the period
+    invoice({2026, 4, 2});                                           // after the period
     allVerifiersClean();
 
     const auto ledger = TdmBalAsOf().BalanceAsOf(AcctKind::Customer, 1, kTo);
