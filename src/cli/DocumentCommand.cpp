@@ -66,6 +66,7 @@ int run(const QStringList& args, bool voiding) {
         return 1;
     auto lookup = std::make_unique<TdmLookup>();
     dmLookup = lookup.get();
+    lookup->RetargetPriceTable(); // as a data file's opening does
     kind->answerOk = o.values.contains(QStringLiteral("yes-credit"));
     const QString ref = o.positional[1].trimmed();
     int rc = 0;
