@@ -38,12 +38,18 @@ protected:
         int id;
         std::optional<double> payment;
     };
-    void receipt(QDate date, double amount, const std::vector<Apply>& applications) {
+    void receipt(QDate date, double amount, const std::vector<Apply>& applications,
+                 double exchange = 0) {
         TboCashReceipt r;
         r.StartAppend();
         r.Table.FieldByName("Date_").setValue(date.startOfDay());
         r.Table.FieldByName("CustAcctId").setValue(1);
         r.Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(amount)));
+        if (exchange != 0) {
+            r.Table.FieldByName("ExchGLAcctId").setValue(19);
+            r.Table.FieldByName("ExchGLAmount")
+                .setValue(QVariant::fromValue(Money::fromDouble(exchange)));
+        }
         for (const Apply& a : applications) {
             if (a.payment)
                 r.AddApplicationLine(a.kind, a.id, Money(), Money::fromDouble(*a.payment));
@@ -75,12 +81,15 @@ TEST_F(StatementOfAccountTest, BothKindsCloseAtTheLedgerBalanceAndTheAmountDue) 
     receipt({2026, 3, 20}, 0,
             {{SourceKind::CreditMemo, cm, -22}, {SourceKind::SalesInvoice, c, 22}});
     receipt({2026, 3, 25}, 40, {{SourceKind::SalesInvoice, a, 30}}); // 10.00 unapplied
+    // 38.00 received settles the 33.00 left of the third, 5.00 exchange gain.
+    receipt({2026, 3, 28}, 38, {{SourceKind::SalesInvoice, c, 33}}, 5);
     invoice({2026, 4, 2});                                           // after the period
     allVerifiersClean();
 
     const auto ledger = TdmBalAsOf().BalanceAsOf(AcctKind::Customer, 1, kTo);
     const Money balance = ledger.Debit - ledger.Credit;
-    EXPECT_EQ(balance, Money::fromDouble(23)); // 3 x 55 - 22 - 25 - 53.90 - 1.10 - 40
+    // 3 x 55 - 22 - 25 - 53.90 - 1.10 - 40 - (38 - 5)
+    EXPECT_EQ(balance, Money::fromDouble(-10));
 
     for (int kind : {TdmCustStmt::BalanceForward, TdmCustStmt::OpenItem}) {
         SCOPED_TRACE(kind);
@@ -89,16 +98,19 @@ TEST_F(StatementOfAccountTest, BothKindsCloseAtTheLedgerBalanceAndTheAmountDue) 
         s.tblLine.Last();
         EXPECT_EQ(money(s.tblLine, "Balance"), balance);
         EXPECT_EQ(s.AmountDue(), balance);
-        // The discount is a credit line of its own beside its receipt.
-        bool discount = false;
-        for (s.tblLine.First(); !s.tblLine.Eof(); s.tblLine.Next())
-            if (s.tblLine.FieldByName("Description").asString() == "Discount - RCT-00002") {
-                discount = true;
-                EXPECT_EQ(money(s.tblLine, "OriginalCredit"), Money::fromDouble(1.10));
-                EXPECT_EQ(money(s.tblLine, "OriginalAmount"), Money::fromDouble(-1.10));
-                EXPECT_EQ(money(s.tblLine, "Amount"), Money());
-            }
-        EXPECT_TRUE(discount);
+        // The discount is a credit line of its own beside its receipt, the
+        // exchange gain a debit one; neither is ever open.
+        QStringList adjustments;
+        for (s.tblLine.First(); !s.tblLine.Eof(); s.tblLine.Next()) {
+            const QString text = s.tblLine.FieldByName("Description").asString();
+            if (text.startsWith("Discount") || text.startsWith("Exchange"))
+                adjustments << QString("%1|%2|%3|%4")
+                                   .arg(text, money(s.tblLine, "OriginalDebit").toString(2),
+                                        money(s.tblLine, "OriginalCredit").toString(2),
+                                        money(s.tblLine, "Amount").toString(2));
+        }
+        EXPECT_EQ(adjustments, (QStringList{"Discount - RCT-00002|0.00|1.10|0.00",
+                                            "Exchange Difference - RCT-00005|5.00|0.00|0.00"}));
     }
 }
 
