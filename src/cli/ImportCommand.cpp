@@ -19,7 +19,7 @@ namespace {
 int importHelp() {
     QTextStream& o = out();
     o << "Usage: quillon-cli import KIND FILE DATAFILE [--skip-existing] [--yes-credit]\n"
-         "                                               [--dry-run]\n\n"
+         "                                               [--dry-run] [--replace]\n\n"
          "Saves the records of FILE into DATAFILE, each through the window's business\n"
          "object with every one of its checks and in a database transaction of its own.\n"
          "A record that fails is reported on stderr with its number (and, for CSV, the\n"
@@ -38,6 +38,14 @@ int importHelp() {
          "cannot be read, 2 for a usage error. With --yes-credit a sales invoice over\n"
          "the customer's credit limit is saved; without it such an invoice is refused\n"
          "with the question the window would ask.\n"
+         "With --replace (documents: gj, invoices, memos, receipts, disbursements) a\n"
+         "record whose Ref is stored already replaces that document through its\n"
+         "window's edit path, in one transaction with the window's checks: the header\n"
+         "fields the record gives replace the stored ones, its lines replace every\n"
+         "stored line (what the old lines settled is released, the new ones applied,\n"
+         "the ledger, stock and tax rows replaced). Each is reported as \"Replaced\n"
+         "record N: REF (Id ID)\"; a record without a stored Ref is saved as new.\n"
+         "quillon-cli delete and void remove or void a stored document.\n"
          "With --dry-run every record is checked and saved as above, each seeing the\n"
          "records before it, inside one transaction that is rolled back at the end:\n"
          "the report and the exit code are those of the import, nothing is written and\n"
@@ -70,9 +78,10 @@ int importHelp() {
 } // namespace
 
 int RunImport(const QStringList& args) {
-    const cli::Options o = cli::Parse(
-        args, {},
-        {QStringLiteral("skip-existing"), QStringLiteral("yes-credit"), QStringLiteral("dry-run")});
+    const cli::Options o =
+        cli::Parse(args, {},
+                   {QStringLiteral("skip-existing"), QStringLiteral("yes-credit"),
+                    QStringLiteral("dry-run"), QStringLiteral("replace")});
     if (o.help)
         return importHelp();
     if (!o.error.isEmpty() || o.positional.size() != 3) {
@@ -92,6 +101,16 @@ int RunImport(const QStringList& args) {
     if (!kind) {
         err() << "Unknown kind '" << o.positional[0] << "': " << names.join(QStringLiteral(", "))
               << "\n";
+        return 2;
+    }
+    const bool replace = o.values.contains(QStringLiteral("replace"));
+    if (replace &&
+        (!kind->KeepsDocuments() || o.values.contains(QStringLiteral("skip-existing")))) {
+        err()
+            << (kind->KeepsDocuments()
+                    ? QStringLiteral("--replace and --skip-existing exclude each other")
+                    : QStringLiteral("--replace corrects documents; %1 are not").arg(kind->Name()))
+            << "\n";
         return 2;
     }
     const QString source = o.positional[1];
@@ -155,10 +174,19 @@ int RunImport(const QStringList& args) {
                 out().flush();
                 continue;
             }
-            const QString label = kind->Post(r);
+            // --replace: a record whose Ref is stored corrects that document.
+            const int stored =
+                replace && r.has(QStringLiteral("Ref"))
+                    ? kind->StoredId(r.value(QStringLiteral("Ref")), r.value(kind->PartyField()))
+                    : 0;
+            const QString label = stored > 0 ? kind->Replace(r, stored) : kind->Post(r);
             ++saved;
             if (dryRun)
-                out() << "Checked record " << r.number << ": it would be saved\n";
+                out() << "Checked record " << r.number << ": it would "
+                      << (stored > 0 ? "replace " + label : QStringLiteral("be saved")) << "\n";
+            else if (stored > 0)
+                out() << "Replaced record " << r.number << ": " << label << " (Id " << stored
+                      << ")\n";
             else
                 out() << "Saved record " << r.number << " as " << label << "\n";
             out().flush();

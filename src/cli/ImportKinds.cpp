@@ -9,13 +9,14 @@
 #include "core/dmApp.h"
 #include "framework/DataSet.h"
 #include "inventory/ItemAcctBO.h"
-#include "invoicing/PartyAcctBO.h"
 #include "invoicing/CashDocBO.h"
 #include "invoicing/MemoBO.h"
+#include "invoicing/PartyAcctBO.h"
 #include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/GLAcctBO.h"
 #include "util/Money.h"
+#include "util/Rounding.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,6 +34,27 @@ bool existsWhere(const QString& sql, const QString& value, QVariantMap params = 
         return false;
     params.insert(QStringLiteral("Value"), value.trimmed());
     return !db::selectRows(dmApp->Db(), dmApp->Tr(), sql, params).isEmpty();
+}
+
+// The Id of the one document `sql` (selecting Id, with :Value for the Ref)
+// finds; 0 for none.
+int storedIdWhere(const QString& sql, const QString& ref, QVariantMap params = {}) {
+    params.insert(QStringLiteral("Value"), ref.trimmed());
+    const auto rows = db::selectRows(dmApp->Db(), dmApp->Tr(), sql, params);
+    if (rows.size() > 1)
+        throw Exception(QStringLiteral("Ref %1 names %2 documents: give the party too")
+                            .arg(ref.trimmed())
+                            .arg(rows.size()));
+    return rows.isEmpty() ? 0 : rows.first().value(u"Id").toInt();
+}
+
+// Deletes every line of a line set, as the window's Ctrl+Delete does.
+void deleteAllLines(TLineSet& lines) {
+    lines.tblLine.CheckBrowseMode();
+    while (!lines.tblLine.IsEmpty()) {
+        lines.tblLine.First();
+        lines.DeleteCurrent();
+    }
 }
 
 // The text of a column typed into a buffer field by the field's type; a
@@ -63,7 +85,7 @@ void setText(DataSet& t, const QString& field, const QString& column, const QStr
             break;
         }
         case FieldType::Currency: {
-            const auto m = Money::parse(v);
+            const auto m = ParseMoneyEntry(v);
             if (!m)
                 throw Exception(QStringLiteral("an amount such as 1234.56 is expected"));
             value = QVariant::fromValue(*m);
@@ -178,9 +200,37 @@ public:
                            r.value(QStringLiteral("Ref")));
     }
 
-    QString Post(const ImportRecord& entry) override {
+    bool KeepsDocuments() const override { return true; }
+    int StoredId(const QString& ref, const QString&) override {
+        return storedIdWhere(QStringLiteral("select Id from GJ where Ref = :Value"), ref);
+    }
+    QString Post(const ImportRecord& entry) override { return typeAndSave(entry, 0); }
+    QString Replace(const ImportRecord& entry, int id) override { return typeAndSave(entry, id); }
+    QString Delete(int id) override {
+        TboGJ& gj = loaded(id);
+        const QString label = gj.Table.FieldByName(QStringLiteral("Ref")).asString();
+        gj.Delete();
+        return label;
+    }
+
+private:
+    TboGJ& loaded(int id) {
         TboGJ& gj = journal();
-        gj.StartAppend();
+        gj.Load(id);
+        if (gj.IsEmpty())
+            throw ERecordNotFound();
+        return gj;
+    }
+    // The entry typed into a new journal entry, or into the stored entry
+    // `id` whose lines it replaces, then saved.
+    QString typeAndSave(const ImportRecord& entry, int id) {
+        TboGJ& gj = journal();
+        if (id > 0) {
+            loaded(id).EnsureEditing();
+            deleteAllLines(gj.Lines);
+        } else {
+            gj.StartAppend();
+        }
         try {
             DataSet& h = gj.Table;
             if (entry.has(QStringLiteral("Date")))
@@ -215,7 +265,6 @@ public:
         return gj.Table.FieldByName(QStringLiteral("Ref")).asString();
     }
 
-private:
     TboGJ& journal() {
         if (!gj_)
             gj_ = std::make_unique<TboGJ>();
@@ -242,7 +291,7 @@ private:
     static std::optional<Money> amountOf(const QString& text) {
         if (text.trimmed().isEmpty())
             return std::nullopt;
-        const auto m = Money::parse(text);
+        const auto m = ParseMoneyEntry(text.trimmed());
         if (!m)
             throw Exception(QStringLiteral("invalid amount '%1'").arg(ValueExcerpt(text)));
         return m;
@@ -328,9 +377,25 @@ public:
             .arg(Collection());
     }
 
-    QString Post(const ImportRecord& r) override {
+    QString Post(const ImportRecord& r) override { return typeAndSave(r, 0); }
+    QString Replace(const ImportRecord& r, int id) override { return typeAndSave(r, id); }
+    QString Delete(int id) override {
+        TBusinessObject& bo = loaded(id);
+        const QString label = Label();
+        bo.Delete();
+        return label;
+    }
+
+protected:
+    // The record typed into a new document, or into the stored document
+    // `id` whose lines it replaces, then saved.
+    QString typeAndSave(const ImportRecord& r, int id) {
         TBusinessObject& bo = object();
-        bo.StartAppend();
+        if (id > 0) {
+            loaded(id).EnsureEditing();
+        } else {
+            bo.StartAppend();
+        }
         try {
             for (const Column& c : Columns()) {
                 if (c.field.line || c.bufferField.isEmpty() || !r.values.contains(c.field.name))
@@ -348,6 +413,8 @@ public:
             RethrowAt(r.fileLine);
         }
         try {
+            if (id > 0)
+                ClearLines();
             TypeLines(r); // a line's error names its own file line
         } catch (...) {
             if (bo.Table.Editing())
@@ -364,10 +431,19 @@ public:
         return Label();
     }
 
-protected:
+    TBusinessObject& loaded(int id) {
+        TBusinessObject& bo = object();
+        bo.Load(id);
+        if (bo.IsEmpty())
+            throw ERecordNotFound();
+        return bo;
+    }
+
     virtual QList<Column> Columns() const = 0;
     virtual TBusinessObject& object() = 0;
     virtual void TypeLines(const ImportRecord&) {}
+    // A replaced document's stored lines, all marked deleted.
+    virtual void ClearLines() {}
     virtual void SaveObject() { object().Save(); }
     // How the saved record is reported.
     virtual QString Label() {
@@ -680,6 +756,32 @@ public:
                           : QStringLiteral("its Ref is posted already");
     }
     QString SkipNeeds() const override { return QStringLiteral("Ref"); }
+    bool KeepsDocuments() const override { return true; }
+    QString PartyField() const override { return purchase() ? party() : QString(); }
+    int StoredId(const QString& ref, const QString& partyId) override {
+        if (purchase() && !partyId.trimmed().isEmpty())
+            return storedIdWhere(QStringLiteral("select Id from %1 where VendAcctId = :Vendor and "
+                                                "upper(trim(Ref)) = upper(:Value)")
+                                     .arg(table()),
+                                 ref, {{QStringLiteral("Vendor"), partyId.trimmed()}});
+        return storedIdWhere(
+            purchase() ? QStringLiteral("select Id from %1 where upper(trim(Ref)) = upper(:Value)")
+                             .arg(table())
+                       : QStringLiteral("select Id from %1 where Ref = :Value").arg(table()),
+            ref);
+    }
+    bool CanVoid() const override { return doc_ == SalesInvoice; }
+    // As the window's "Void Invoice": every quantity line to nought, closed,
+    // saved with the credit question answered as --yes-credit says.
+    QString Void(int id) override {
+        if (!CanVoid())
+            return ImportKind::Void(id);
+        auto& invoice = static_cast<TboSalesInv&>(document());
+        loaded(id);
+        invoice.VoidInvoice();
+        SaveAnswering(invoice, answerOk);
+        return Label();
+    }
     bool Exists(const ImportRecord& r) override {
         // A vendor's number is the vendor's own: other vendors may use it
         // too. It is compared as the document compares it, case and blanks
@@ -744,6 +846,7 @@ protected:
     }
     TBusinessObject& object() override { return document(); }
     void TypeLines(const ImportRecord& r) override { TypeLineColumns(document().tblLine, r); }
+    void ClearLines() override { deleteAllLines(document().Lines); }
     // The credit-limit question answered as --yes-credit says.
     void SaveObject() override { SaveAnswering(document(), answerOk); }
     QString Label() override {
@@ -795,7 +898,7 @@ private:
 
 // Cash receipts and disbursements: a header and its lines. A line names the
 // party's invoice or memo it settles by its number (Invoice or Memo, with
-// Discount and Payment; a memo's credit consumed as a positive amount) or,
+// Discount and Payment; a memo's credit consumed with either sign) or,
 // for kind 2, the ledger account money goes to (Account, LineAmount, tax).
 class CashDocsKind : public FieldKind {
 public:
@@ -835,6 +938,13 @@ public:
                                               : QStringLiteral("CashReceipt")),
                            r.value(QStringLiteral("Ref")));
     }
+    bool KeepsDocuments() const override { return true; }
+    int StoredId(const QString& ref, const QString&) override {
+        return storedIdWhere(
+            QStringLiteral("select Id from %1 where Ref = :Value")
+                .arg(disburse_ ? QStringLiteral("CashDisburse") : QStringLiteral("CashReceipt")),
+            ref);
+    }
 
 protected:
     QList<Column> Columns() const override {
@@ -858,7 +968,8 @@ protected:
             col("Invoice", "the number of an invoice it settles", nullptr, true),
             col("Memo", "the number of a memo whose credit it uses", nullptr, true),
             col("Discount", "discount taken on the invoice", nullptr, true),
-            col("Payment", "amount applied to the invoice or memo", nullptr, true),
+            col("Payment", "amount applied to the invoice, or the memo credit used (either sign)",
+                nullptr, true),
             col("Account", "kind 2: the GL account Id", "GLAcctId", true),
             col("LineAmount", "kind 2: the line's amount", "Amount", true),
             col("LineDescription", "kind 2: the line's text", "Description", true),
@@ -875,7 +986,10 @@ protected:
         const QString party =
             doc.Table.FieldByName(customer ? QStringLiteral("CustAcctId") : QStringLiteral("VendAcctId"))
                 .asString();
+        QHash<QPair<int, int>, int> rowOf; // each settled document's row
+        int position = 0;
         for (const ImportRecord& line : r.lines) {
+            ++position;
             try {
                 if (line.has(QStringLiteral("Invoice")) || line.has(QStringLiteral("Memo"))) {
                     const bool memo = line.has(QStringLiteral("Memo"));
@@ -899,16 +1013,36 @@ protected:
                         const QString text = line.value(QString::fromLatin1(column)).trimmed();
                         if (text.isEmpty())
                             return Money();
-                        const auto m = Money::parse(text);
+                        const auto m = ParseMoneyEntry(text);
                         if (!m)
                             throw Exception(QStringLiteral("%1 '%2': an amount is expected")
                                                 .arg(QLatin1String(column), text.left(40)));
                         return *m;
                     };
+                    const int id = found.first().value(u"Id").toInt();
+                    const int row = line.fileLine > 0 ? line.fileLine : position;
+                    if (const int first = rowOf.value({kind, id}); first > 0)
+                        throw Exception(
+                            QStringLiteral("%1 %2 is on this %3 twice (%4 %5 and %6)")
+                                .arg(memo ? QStringLiteral("Memo") : QStringLiteral("Invoice"),
+                                     number.trimmed(),
+                                     disburse_ ? QStringLiteral("disbursement")
+                                               : QStringLiteral("receipt"),
+                                     line.fileLine > 0 ? QStringLiteral("lines")
+                                                       : QStringLiteral("its lines"))
+                                .arg(first)
+                                .arg(row));
+                    rowOf.insert({kind, id}, row);
+                    // The Memo column says the line uses a memo's credit:
+                    // it is taken as written positive, or negative as the
+                    // window's grid shows it.
+                    const auto credit = [](Money m) { return m < Money() ? m : -m; };
                     const Money discount = amount("Discount");
                     const Money payment = amount("Payment");
-                    doc.AddApplicationLine(kind, found.first().value(u"Id").toInt(),
-                                           memo ? -discount : discount, memo ? -payment : payment);
+                    doc.AddApplicationLine(kind, id, memo ? credit(discount) : discount,
+                                           memo ? credit(payment) : payment);
+                    // Refused here, the line's own row is named.
+                    doc.CheckApplications();
                     continue;
                 }
                 DataSet& lines = doc.tblLine2;
@@ -938,6 +1072,10 @@ protected:
         } catch (...) {
             RethrowAt(r.fileLine);
         }
+    }
+    void ClearLines() override {
+        deleteAllLines(document().Lines);
+        deleteAllLines(document().Lines2);
     }
     // "Amount < Payment!" answered as --yes-credit says.
     void SaveObject() override { SaveAnswering(document(), answerOk); }

@@ -55,6 +55,22 @@ int IdOf(const QString& text, const char* what) {
 
 using importing::Normalized;
 
+int ImportKind::StoredId(const QString&, const QString&) {
+    throw Exception(QStringLiteral("%1 are not documents kept by their Ref").arg(Name()));
+}
+
+QString ImportKind::Replace(const ImportRecord&, int) {
+    throw Exception(QStringLiteral("%1 cannot be replaced").arg(Name()));
+}
+
+QString ImportKind::Delete(int) {
+    throw Exception(QStringLiteral("%1 cannot be deleted here").arg(Name()));
+}
+
+QString ImportKind::Void(int) {
+    throw Exception(QStringLiteral("%1 cannot be voided").arg(Name()));
+}
+
 namespace {
 
 // The field a column or key names, by its name or an alias; JSON looks among

@@ -75,6 +75,30 @@ public:
     // an engine error that means the connection is lost passes unchanged.
     virtual QString Post(const ImportRecord& record) = 0;
 
+    // Documents kept by their Ref (journal entries, invoices, memos,
+    // receipts, disbursements) can be corrected: import --replace, delete,
+    // void.
+    virtual bool KeepsDocuments() const { return false; }
+    // The Id of the stored document of that Ref (a vendor's document: of
+    // that vendor too; `party` empty: of any party), 0 when there is none.
+    // "Ref X names N documents ..." when it names several.
+    virtual int StoredId(const QString& ref, const QString& party);
+    // The party field of a record of the kind ("Vendor"), empty when a Ref
+    // alone names a document.
+    virtual QString PartyField() const { return {}; }
+    // Types the record into the stored document `id` and saves it through
+    // its window's edit path, in one transaction with the window's checks:
+    // the header fields the record gives replace the stored ones, its lines
+    // replace every stored line. Returns how the saved document is known.
+    virtual QString Replace(const ImportRecord& record, int id);
+    // Deletes the stored document `id` as its window does; returns how it
+    // was known.
+    virtual QString Delete(int id);
+    // Voids the stored invoice `id` as its window does (sales invoices
+    // only); returns how it is known.
+    virtual bool CanVoid() const { return false; }
+    virtual QString Void(int id);
+
     // --yes-credit: a question a save asks (the credit limit) is answered OK;
     // otherwise the record is refused with the question's text.
     bool answerOk = false;

@@ -11,8 +11,13 @@
 #include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/LedgerPrintForms.h"
+#include "ledger/dmTrans.h"
 #include "printing/PrintForm.h"
 #include "printing/ReportKinds.h"
+#include "reports/ReportPrintForms.h"
+#include "reports/dmAccountJournal.h"
+#include "reports/dmCustStmt.h"
+#include "reports/dmTaxableJournal.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -148,6 +153,69 @@ int cmdPrint(const QStringList& args) {
     dmApp->CloseDataFile();
     out << "Wrote " << pdf << " (" << pages << (pages == 1 ? " page" : " pages") << ")\n";
     return 0;
+}
+
+std::optional<QMap<QString, QStringList>> PrintFormPipelines(int kind) {
+    // The form over an empty source: its pipelines and fields are those of
+    // every record it prints.
+    const auto fieldsOf = [](TrptDM& form, std::any source) {
+        form.SetSource(std::move(source));
+        return TPrintFormLayout(form).PipelineFields();
+    };
+    if (const TPrintableKind* what = printable(kind)) {
+        TdmContext context;
+        RegisterLedgerPrintForms(context);
+        RegisterInvoicingPrintForms(context);
+        TdmLookup lookup;
+        dmLookup = &lookup;
+        struct Unset {
+            ~Unset() { dmLookup = nullptr; }
+        } unset;
+        std::unique_ptr<TBusinessObject> record = what->make();
+        std::unique_ptr<TrptDM> form =
+            context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));
+        return fieldsOf(*form, record.get());
+    }
+    switch (kind) {
+    // The statements and the taxable journal give their pipelines once
+    // built: over a day of the first customer or tax item (none: nothing to
+    // check against).
+    case ReportKind::CustomerStatement:
+    case ReportKind::CustomerStatementByDate: {
+        const QVector<int> customers = TdmCustStmt::CustomerIds();
+        if (customers.isEmpty())
+            return std::nullopt;
+        TdmCustStmt statement;
+        statement.BuildStatement(customers.first(),
+                                 kind == ReportKind::CustomerStatement ? TdmCustStmt::BalanceForward
+                                                                       : TdmCustStmt::OpenItem,
+                                 QDate::currentDate(), QDate::currentDate());
+        TrptCustStmt form(kind);
+        return fieldsOf(form, &statement);
+    }
+    case ReportKind::AccountJournal: {
+        TdmAccountJournal journal;
+        TrptAccountJournal form;
+        return fieldsOf(form, &journal);
+    }
+    case ReportKind::TaxableJournal: {
+        TdmTaxableJournal journal;
+        const auto taxes = journal.TaxItems();
+        if (taxes.isEmpty())
+            return std::nullopt;
+        journal.LoadTaxable(QStringLiteral("S"), taxes.first().Id, QDate::currentDate(),
+                            QDate::currentDate());
+        TrptTaxableJournal form;
+        return fieldsOf(form, &journal);
+    }
+    case ReportKind::TransactionLog: {
+        TdmTrans log;
+        TrptTrans form;
+        return fieldsOf(form, &log);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 namespace {

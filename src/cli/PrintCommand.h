@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // quillon-cli print KIND ID DATAFILE --pdf OUT.pdf [--template NAME]
 int cmdPrint(const QStringList& args);
+
+// The pipelines, with their fields, that the print form of report kind
+// `kind` gives its templates; nothing for a kind without a print form here.
+// The data file is open.
+std::optional<QMap<QString, QStringList>> PrintFormPipelines(int kind);
 
 // The application object of quillon-cli: printing lays text out, which needs
 // a GUI application (offscreen, no display); the other commands stay on a

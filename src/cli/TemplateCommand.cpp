@@ -1,11 +1,13 @@
 #include "cli/TemplateCommand.h"
 
 #include "cli/CliCommon.h"
+#include "cli/PrintCommand.h"
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
 #include "printing/ReportKinds.h"
 #include "printing/ReportStore.h"
 #include "printing/ReportTemplate.h"
+#include "printing/TemplateDesignerModel.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -26,11 +28,12 @@ int templateHelp() {
                   "journal, 21 customer statement by date.\n\n"
                   "export writes the JSON text of the kind's template NAME into FILE (\"-\": to\n"
                   "standard output) exactly as it is stored.\n"
-                  "import reads FILE, checks that it is a template the report engine can print,\n"
-                  "and stores it as the kind's template NAME, replacing the one of that name or\n"
-                  "adding it; the kind's default template stays as it is. With --user the user\n"
-                  "signs in first (the password from the first line of F) and needs right 5 on\n"
-                  "\"ReportDesigner\".\n\n"
+                  "import reads FILE, checks that it is a template the report engine can print\n"
+                  "and that it reads only fields the kind's print form gives (naming the band,\n"
+                  "item and field it misses), and stores it as the kind's template NAME,\n"
+                  "replacing the one of that name or adding it; the kind's default template\n"
+                  "stays as it is. With --user the user signs in first (the password from the\n"
+                  "first line of F) and needs right 5 on \"ReportDesigner\".\n\n"
                   "Exit code 0 when done, 1 when the template, the file or the data file cannot\n"
                   "be read or written (nothing is stored then), 2 for a usage error.\n";
     cli::out().flush();
@@ -98,6 +101,23 @@ int cmdTemplate(const QStringList& args) {
         report::TReportTemplate::Parse(name.trimmed(), json);
         if (!cli::OpenDataFile(o.positional[4]) || !signIn(o))
             return 1;
+        // Nor a layout that reads what the kind's print form does not give:
+        // every print with it would fail.
+        if (const auto pipelines = PrintFormPipelines(kind)) {
+            const report::TTemplateDesign design(name.trimmed(), json, *pipelines);
+            QStringList missing;
+            for (const report::TMissingField& m : design.MissingFields())
+                missing << (m.item.IsValid()
+                                ? m.Text() + QStringLiteral(", item %1").arg(m.item.index + 1)
+                                : m.Text());
+            if (!missing.isEmpty()) {
+                dmApp->CloseDataFile();
+                cli::err() << "The template reads what the print form of kind " << kind
+                           << " does not have, so it cannot print and was not stored:\n"
+                           << missing.join(QLatin1Char('\n')) << "\n";
+                return 1;
+            }
+        }
         const bool replacing = ReportStore::TemplateExists(kind, name.trimmed());
         ReportStore::SaveTemplate(kind, name.trimmed(), json);
         cli::out() << (replacing ? "Replaced" : "Added") << " template \"" << name.trimmed()

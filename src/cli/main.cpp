@@ -3,6 +3,7 @@
 // ledger and stock, import records from files, print reports.
 
 #include "cli/CliCommon.h"
+#include "cli/DocumentCommand.h"
 #include "cli/ExportJournal.h"
 #include "cli/ImportCommand.h"
 #include "cli/PrintCommand.h"
@@ -47,14 +48,16 @@ int usage() {
            "              with; --check only tells whether they are out of date\n"
            "  import KIND FILE DATAFILE\n"
            "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
-           "              customers, vendors, gj, sales-invoices, purchase-invoices);\n"
-           "              --dry-run checks them all and writes nothing\n"
+           "              customers, vendors, gj, sales-invoices, purchase-invoices,\n"
+           "              credit-memos, debit-memos, cash-receipts, cash-disbursements);\n"
+           "              --dry-run checks them all and writes nothing; --replace corrects\n"
+           "              stored documents of the same Ref\n"
            "  print KIND ID DATAFILE --pdf OUT.pdf\n"
            "              print a document into a PDF file through its report template\n"
            "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
            "              match a bank statement (OFX or CSV) to the bank account's\n"
            "              uncleared lines; --apply clears the matched ones\n"
-        << reportUsage() << exportJournalUsage() << templateUsage()
+        << documentCommandsUsage() << reportUsage() << exportJournalUsage() << templateUsage()
         << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
@@ -363,6 +366,10 @@ int main(int argc, char** argv) {
             rc = cmdReconcile(args);
         else if (command == QLatin1String("template"))
             rc = cmdTemplate(args);
+        else if (command == QLatin1String("delete"))
+            rc = cmdDeleteDocument(args);
+        else if (command == QLatin1String("void"))
+            rc = cmdVoidDocument(args);
         else
             rc = usage();
     } catch (const Exception& e) {

@@ -469,7 +469,9 @@ void TboCashDoc::fillLineFromSource(DataSet& line, bool addStored) {
 }
 
 void TboCashDoc::AddApplicationLine(int sourceKind, int sourceId, Money discount, Money payment) {
-    addLine(sourceKind, sourceId, [&](DataSet&) { return std::pair{discount, payment}; });
+    addLine(sourceKind, sourceId, [&](DataSet&) {
+        return std::pair{RoundMoney(discount), RoundMoney(payment)};
+    });
 }
 
 // The line's values come from `amounts`, called when the line shows what its
@@ -480,6 +482,23 @@ void TboCashDoc::addLine(int sourceKind, int sourceId,
     if (sourceKind != side_.invoiceKind && sourceKind != side_.memoKind)
         throw Exception(QStringLiteral("Source kind not supported!"));
     tblLine.CheckBrowseMode();
+    // One line per document: its key in the stored lines.
+    bool present = false;
+    Lines.ForEachLine([&](DataSet& c) {
+        present = present || (c.FieldByName(kSourceKind).asInteger() == sourceKind &&
+                              c.FieldByName(kSourceId).asInteger() == sourceId);
+    });
+    if (present)
+        throw Exception(
+            QStringLiteral("%1 %2 is on this %3 twice")
+                .arg(isMemo(sourceKind) ? QStringLiteral("Memo") : QStringLiteral("Invoice"),
+                     LookupRow(TSettlementPosting::TableOf(sourceKind), QStringLiteral("Ref"),
+                               sourceId)
+                         .value(u"Ref")
+                         .toString()
+                         .trimmed(),
+                     side_.settleKind == 0 ? QStringLiteral("receipt")
+                                           : QStringLiteral("disbursement")));
     DataSet& l = tblLine;
     addingLine_ = true;
     try {
@@ -643,7 +662,87 @@ void TboCashDoc::refreshLineDisplays() {
     tblLine.First();
 }
 
+// A new document that pays nothing and applies nothing would only take a
+// number. A receipt of nothing that sets a memo's credit against an invoice
+// applies something, and stays.
+void TboCashDoc::checkNotEmpty() {
+    if (Table.State() != DataSetState::Insert || !Header("Amount").isZero())
+        return;
+    bool applies = false;
+    Lines.ForEachLine([&](DataSet& l) {
+        applies = applies || !l.FieldByName(kDiscount).asMoney().isZero() ||
+                  !l.FieldByName(kPayment).asMoney().isZero();
+    });
+    Lines2.ForEachLine(
+        [&](DataSet& l) { applies = applies || !l.FieldByName(kAmount).asMoney().isZero(); });
+    if (!applies)
+        throw Exception(QStringLiteral("Amount must be greater than 0!"));
+}
+
+void TboCashDoc::checkApplication(DataSet& l, Money oldDiscount, Money oldPayment) {
+    const int kind = l.FieldByName(kSourceKind).asInteger();
+    const bool memo = isMemo(kind);
+    const QString document = l.FieldByName(QStringLiteral("SourceKindName")).asString() +
+                             QStringLiteral(" ") +
+                             l.FieldByName(QStringLiteral("SourceRef")).asString().trimmed();
+    for (const QString& name : {kDiscount, kPayment}) {
+        const Field f = l.FieldByName(name);
+        if (!memo && f.asMoney() < Money())
+            throw Exception(document + QStringLiteral(": ") + f.label() +
+                            QStringLiteral(" must be a positive value!"));
+        if (memo && f.asMoney() > Money())
+            throw Exception(document + QStringLiteral(": ") + f.label() +
+                            QStringLiteral(" must be a negative value!"));
+    }
+    // What the document would hold with this line in place of what this
+    // document had applied to it when loaded.
+    const db::Row row =
+        LookupRow(TSettlementPosting::TableOf(kind),
+                  memo ? QStringLiteral("Ref, Total, AmountApplied as Applied, Discount")
+                       : QStringLiteral("Ref, Total, AmountPaid as Applied, Discount"),
+                  l.FieldByName(kSourceId).value());
+    if (row.isEmpty())
+        return; // the save's own refusal names it
+    // Memo lines carry the credit consumed negative.
+    const auto consumed = [memo](Money m) { return memo ? -m : m; };
+    const Money total = MoneyOf(row.value(u"Total"));
+    const Money applied =
+        MoneyOf(row.value(u"Applied")) + consumed(l.FieldByName(kPayment).asMoney() - oldPayment);
+    const Money discount = MoneyOf(row.value(u"Discount")) +
+                           consumed(l.FieldByName(kDiscount).asMoney() - oldDiscount);
+    if (RoundMoney(total - applied - discount) >= Money())
+        return;
+    const QString refusal = TSettlementPosting::OverApplied(
+        kind, row.value(u"Ref").toString(), total, applied, discount);
+    throw Exception(memo ? document + QStringLiteral(": ") + refusal : refusal);
+}
+
+void TboCashDoc::CheckApplications() {
+    if (IsEmpty() || Kind() != side_.settleKind)
+        return;
+    tblLine.CheckBrowseMode();
+    // What each document had from this one as loaded (a line deleted since
+    // gives it back too).
+    QHash<QPair<int, int>, std::pair<Money, Money>> stored;
+    Lines.ForEachLineAndDeleted([&](DataSet& c, int status) {
+        if (status == TLineSet::New)
+            return;
+        auto& [discount, payment] =
+            stored[{c.FieldByName(QStringLiteral("OldSourceKind")).asInteger(),
+                    c.FieldByName(QStringLiteral("OldSourceId")).asInteger()}];
+        discount += c.FieldByName(QStringLiteral("OldDiscount")).asMoney();
+        payment += c.FieldByName(QStringLiteral("OldPayment")).asMoney();
+    });
+    Lines.ForEachLine([&](DataSet& l) {
+        const auto [discount, payment] = stored.value(
+            {l.FieldByName(kSourceKind).asInteger(), l.FieldByName(kSourceId).asInteger()});
+        checkApplication(l, discount, payment);
+    });
+}
+
 void TboCashDoc::ValidateRules() {
+    checkNotEmpty();
+    CheckApplications();
     if (Kind() != 2)
         return;
     Money sum;

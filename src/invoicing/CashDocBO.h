@@ -54,7 +54,9 @@ public:
     void OpenOpenMemos();
 
     // Appends an application line for the document with the given discount
-    // and payment (memo: negative values). Other source kinds: "Source kind
+    // and payment (memo: negative values), rounded to cents. A document
+    // already on the lines: "Invoice INV-00001 is on this receipt twice"
+    // ("Memo ...", "... disbursement ..."). Other source kinds: "Source kind
     // not supported!".
     void AddApplicationLine(int sourceKind, int sourceId, Money discount, Money payment);
     // The keyboard's Space or Enter on an open document: applies what is
@@ -62,6 +64,13 @@ public:
     // is on or before the discount date (after it the discount is the
     // user's to type); a memo's whole open credit.
     void ApplyInFull(int sourceKind, int sourceId);
+    // The refusals of the application lines as they stand, before any save
+    // (a save checks them too): a discount or payment of the wrong sign,
+    // naming the field and the document ("Sales Invoice INV-00001: Payment
+    // must be a positive value!"), and more than the document has open (its
+    // own over-application text). Checked line by line as they are added,
+    // the refusal is the last line's.
+    void CheckApplications();
 
     // The balance of the document's customer (kind 0) or vendor (kind 1) as
     // stored now; null for other kinds or no party.
@@ -127,6 +136,8 @@ private:
     void openOpen(DataSet& query, int sourceKind);
     bool isMemo(int sourceKind) const { return sourceKind == side_.memoKind; }
     void releaseStored(DataSet& line);
+    void checkApplication(DataSet& line, Money oldDiscount, Money oldPayment);
+    void checkNotEmpty();
 
     CashSide side_;
     TableSql header_, lines_, lines2_;

@@ -14,17 +14,11 @@ bool isMemo(int sourceKind) {
     return sourceKind == SourceKind::CreditMemo || sourceKind == SourceKind::DebitMemo;
 }
 
-// A settled document's own words for being settled beyond its total.
 QString overApplied(int sourceKind, const db::Row& row) {
-    if (isMemo(sourceKind))
-        return QStringLiteral("Amount applied is greater than Total!");
-    const QString noun = sourceKind == SourceKind::SalesInvoice
-                             ? QStringLiteral("Sales invoice ")
-                             : QStringLiteral("Purchase invoice ");
-    return noun + row.value(u"Ref").toString().trimmed() + QStringLiteral(", amount paid (") +
-           MoneyOf(row.value(u"AmountPaid")).toString(2) + QStringLiteral(") + discount (") +
-           MoneyOf(row.value(u"Discount")).toString(2) + QStringLiteral(") is greater than total (") +
-           MoneyOf(row.value(u"Total")).toString(2) + QStringLiteral(") !");
+    return TSettlementPosting::OverApplied(
+        sourceKind, row.value(u"Ref").toString(), MoneyOf(row.value(u"Total")),
+        MoneyOf(row.value(isMemo(sourceKind) ? u"AmountApplied" : u"AmountPaid")),
+        MoneyOf(row.value(u"Discount")));
 }
 
 TSettledRows settledDocument(int sourceKind, const QString& table, const QString& applied) {
@@ -64,6 +58,18 @@ const TSettledRows& settledRows(int sourceKind) {
 }
 
 } // namespace
+
+QString TSettlementPosting::OverApplied(int sourceKind, const QString& ref, Money total,
+                                        Money applied, Money discount) {
+    if (isMemo(sourceKind))
+        return QStringLiteral("Amount applied is greater than Total!");
+    const QString noun = sourceKind == SourceKind::SalesInvoice
+                             ? QStringLiteral("Sales invoice ")
+                             : QStringLiteral("Purchase invoice ");
+    return noun + ref.trimmed() + QStringLiteral(", amount paid (") + applied.toString(2) +
+           QStringLiteral(") + discount (") + discount.toString(2) +
+           QStringLiteral(") is greater than total (") + total.toString(2) + QStringLiteral(") !");
+}
 
 QString TSettlementPosting::TableOf(int sourceKind) { return settledRows(sourceKind).table; }
 

@@ -28,6 +28,9 @@ public:
     // The table of a settled document ("Source kind not supported!" for
     // another kind).
     static QString TableOf(int sourceKind);
+    // A settled document's own words for being settled beyond its total.
+    static QString OverApplied(int sourceKind, const QString& ref, Money total, Money applied,
+                               Money discount);
 
 private:
     void add(int sourceKind, int sourceId, Money discount, Money payment, int sign);

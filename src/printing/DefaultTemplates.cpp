@@ -646,18 +646,14 @@ QVector<TShippedTemplate> listings() {
         s.params = {
             {"Statement Date:", "ToDate"}, {"From:", "FromDate"}, {"Type:", "StmtKindName"}};
         s.parties = {{"TO", "PrintedName", "BillToAddress"}};
-        if (kind == ReportKind::CustomerStatement)
-            s.cols = {{"Date", "Date_", 28},
-                      {"Description", "Description", 76.5, false, {}, true},
-                      money("Debit", "Debit", 28),
-                      money("Credit", "Credit", 28),
-                      money("Balance", "Balance", 30)};
-        else
-            s.cols = {{"Date", "Date_", 28},
-                      {"Description", "Description", 60.5, false, {}, true},
-                      money("Original", "OriginalAmount", 34),
-                      money("Open", "Amount", 34),
-                      money("Balance", "Balance", 34)};
+        // Both kinds: each document's full amount on its side, what of it
+        // is still open, and the running balance.
+        s.cols = {{"Date", "Date_", 24},
+                  {"Description", "Description", 56.5, false, {}, true},
+                  money("Debit", "OriginalDebit", 27),
+                  money("Credit", "OriginalCredit", 27),
+                  money("Open", "Amount", 27),
+                  money("Balance", "Balance", 29)};
         s.extraFooter = agingBoxes("CustStmt", 4);
         s.extraFooterHeight = 18;
         add(kind,

@@ -25,12 +25,14 @@ QVariant moneyValue(Money m) {
 
 // The documents a statement lists, each with its full amount and what of it
 // is still open (R). Columns: Date_, the description's tail, the full
-// amount, R. %1 is the date condition and, before the period, the open one.
+// amount, R; a receipt adds its Ref, Discount and ExchGLAmount. %1 is the
+// date condition and, before the period, the open one.
 struct TSource {
     const char* Prefix; // "Sales Invoice - " ...
     bool Debit;         // a charge (invoice, disbursement) or a credit
     const char* Sql;
     const char* OpenCondition;
+    bool Receipt = false; // its discount and exchange difference follow it
 };
 
 const TSource kSources[] = {
@@ -42,12 +44,16 @@ const TSource kSources[] = {
      "select d.Date_, d.Ref, d.Total, d.Total - d.AmountApplied - coalesce(d.Discount, 0) "
      "from CreditMemo d where d.CustAcctId = :CustAcctId and d.Kind <> 1 and d.Total > 0 and %1",
      "d.IsClosed = 'F' and d.Total > d.AmountApplied + coalesce(d.Discount, 0)"},
+    // A receipt credits the customer with its amount, the discounts it
+    // allowed and less the exchange difference: all three are lines, so the
+    // running balance meets the ledger's.
     {"Receipt - ", false,
      "select d.Date_, trim(coalesce(m.Name, '') || ' ' || coalesce(d.PaymentRef, '')), d.Amount, "
-     "d.Amount - d.ExchGLAmount - d.Payment from CashReceipt d "
-     "left join PaymentMethod m on m.Id = d.PaymentMethodId "
-     "where d.CustAcctId = :CustAcctId and d.Kind = 0 and d.Amount > 0 and %1",
-     "coalesce(d.IsClosed, 'F') = 'F' and d.Amount > d.Payment + d.ExchGLAmount"},
+     "d.Amount - d.ExchGLAmount - d.Payment, d.Ref, d.Discount, d.ExchGLAmount "
+     "from CashReceipt d left join PaymentMethod m on m.Id = d.PaymentMethodId "
+     "where d.CustAcctId = :CustAcctId and d.Kind = 0 and (d.Amount > 0 or d.Discount <> 0 or "
+     "d.ExchGLAmount <> 0) and %1",
+     "coalesce(d.IsClosed, 'F') = 'F' and d.Amount > d.Payment + d.ExchGLAmount", true},
     {"Disbursement - ", true,
      "select d.Date_, trim(coalesce(m.Name, '') || ' ' || coalesce(d.PaymentRef, '')), d.Amount, "
      "d.Amount from CashDisburse d left join PaymentMethod m on m.Id = d.PaymentMethodId "
@@ -127,16 +133,26 @@ void TdmCustStmt::addDocuments(QVector<TLine>& lines, bool openBeforeFrom) {
         s.open(dmApp->Tr());
         try {
             while (s.fetch()) {
-                TLine l;
-                l.Date = s.value(0).toDateTime().date();
-                l.Description = QLatin1String(source.Prefix) + s.value(1).toString();
-                l.Original = moneyAt(s, 2);
-                l.Open = moneyAt(s, 3);
-                if (!source.Debit) {
-                    l.Original = -l.Original;
-                    l.Open = -l.Open;
+                const QDate date = s.value(0).toDateTime().date();
+                const Money original = moneyAt(s, 2);
+                if (original > Money()) {
+                    TLine l;
+                    l.Date = date;
+                    l.Description = QLatin1String(source.Prefix) + s.value(1).toString();
+                    l.Original = source.Debit ? original : -original;
+                    l.Open = source.Debit ? moneyAt(s, 3) : -moneyAt(s, 3);
+                    lines.push_back(l);
                 }
-                lines.push_back(l);
+                if (!source.Receipt || openBeforeFrom)
+                    continue;
+                // Settled in full: nothing of them is ever open.
+                const QString ref = s.value(4).toString();
+                if (const Money discount = moneyAt(s, 5); !discount.isZero())
+                    lines.push_back(
+                        {date, QStringLiteral("Discount - ") + ref, -discount, Money()});
+                if (const Money exchange = moneyAt(s, 6); !exchange.isZero())
+                    lines.push_back(
+                        {date, QStringLiteral("Exchange Difference - ") + ref, exchange, Money()});
             }
         } catch (...) {
             s.close();
@@ -283,20 +299,14 @@ TReportTable TdmCustStmt::ToReportTable() {
                   .arg(Table.FieldByName(QStringLiteral("StmtKindName")).asString(),
                        Table.FieldByName(QStringLiteral("Name")).asString(), ShortDate(from_),
                        ShortDate(to_));
-    const bool openItem = kind_ == OpenItem;
-    const QStringList headings =
-        openItem ? QStringList{QStringLiteral("Date"), QStringLiteral("Description"),
-                               QStringLiteral("Original"), QStringLiteral("Open"),
-                               QStringLiteral("Balance")}
-                 : QStringList{QStringLiteral("Date"), QStringLiteral("Description"),
+    // Each document at its full amount on its side, what of it is open,
+    // and the running balance.
+    const QStringList headings{QStringLiteral("Date"),  QStringLiteral("Description"),
                                QStringLiteral("Debit"), QStringLiteral("Credit"),
-                               QStringLiteral("Balance")};
-    const QStringList fields =
-        openItem ? QStringList{QStringLiteral("OriginalAmount"), QStringLiteral("Amount"),
-                               QStringLiteral("Balance")}
-                 : QStringList{QStringLiteral("Debit"), QStringLiteral("Credit"),
-                               QStringLiteral("Balance")};
-    t.Clear(5);
+                               QStringLiteral("Open"),  QStringLiteral("Balance")};
+    const QStringList fields{QStringLiteral("OriginalDebit"), QStringLiteral("OriginalCredit"),
+                             QStringLiteral("Amount"), QStringLiteral("Balance")};
+    t.Clear(6);
     int r = t.AddHeadingRow(headings, 2);
     auto amount = [&](int row, int column, Money m, bool bold = false) {
         t.SetAmount(row, column, m, bold);
@@ -317,7 +327,7 @@ TReportTable TdmCustStmt::ToReportTable() {
         const bool due = field == QLatin1String("Total");
         t.Cell(r, 1).Text = label;
         t.Cell(r, 1).Bold = due;
-        amount(r, 4, fieldMoney(Table, field), due);
+        amount(r, 5, fieldMoney(Table, field), due);
     }
     return t;
 }

@@ -13,9 +13,11 @@
 //
 // Balance Forward (kind 0) opens with the customer's ledger balance on the
 // day before From, then lists the period's documents (sales invoices, credit
-// memos other than cash refunds, receipts, disbursements to the customer)
-// whatever their state; the running balance follows their full amounts while
-// Debit and Credit show what of each is still open. Open Item (kind 1) lists
+// memos other than cash refunds, receipts with the discounts and exchange
+// differences they settled, disbursements to the customer) whatever their
+// state; the running balance follows their full amounts, so it closes at the
+// customer's ledger balance as of To, and Amount (Debit, Credit) shows what
+// of each is still open. Open Item (kind 1) lists
 // the documents from before the period that are still open, then the
 // period's, and runs the open amounts from zero.
 //

@@ -77,3 +77,10 @@ double RoundFloat2(double value) {
     std::from_chars(digits.data(), digits.data() + digits.size(), result);
     return negative ? -result : result;
 }
+
+std::optional<Money> ParseMoneyEntry(QStringView text) {
+    const auto m = Money::parse(text);
+    if (!m)
+        return std::nullopt;
+    return RoundMoney(*m);
+}

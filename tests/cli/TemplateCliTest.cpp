@@ -58,4 +58,45 @@ TEST_F(TemplateCli, BadFilesAndRequestsAreRefused) {
     EXPECT_EQ(cli({"template", "import", "1", "X", dir_.filePath("missing.json"), file_}).code, 1);
 }
 
+// A layout reading a field the kind's print form lacks would fail every
+// print: it is refused with the band, the item and the field, nothing stored.
+// The shipped layouts of every kind with a print form pass.
+TEST_F(TemplateCli, ALayoutReadingAMissingFieldIsRefused) {
+    const QString exported = dir_.filePath("invoice.json");
+    ASSERT_EQ(cli({"template", "export", "1", "Sales Invoice", exported, file_}).code, 0);
+    QByteArray layout = readAll(exported);
+    ASSERT_TRUE(layout.contains("\"field\":\"Qty\"") || layout.contains("\"field\": \"Qty\""));
+    layout.replace("\"Qty\"", "\"Quantity\"");
+    const QString bad = write("bad.json", layout);
+    const CliRun r = cli({"template", "import", "1", "Bad Invoice", bad, file_});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("Field \"Quantity\" is not in pipeline \"SalesInvLine\""))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(", item ")) << r.err.toStdString();
+    EXPECT_EQ(rows("select count(*) from ReportTemplate where Name = 'Bad Invoice'"),
+              QStringList{"0"});
+
+    // A statement's layout is checked against the statement's pipelines.
+    const QString statement = dir_.filePath("statement.json");
+    ASSERT_EQ(cli({"template", "export", "16", "Customer Statement", statement, file_}).code, 0);
+    QByteArray stmt = readAll(statement);
+    stmt.replace("\"OriginalDebit\"", "\"OrigDebit\"");
+    const CliRun refused =
+        cli({"template", "import", "16", "Bad", write("bad16.json", stmt), file_});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Field \"OrigDebit\" is not in pipeline \"CustStmtLine\""))
+        << refused.err.toStdString();
+
+    for (const char* kind : {"0", "1", "2", "3", "4", "6", "8", "16", "17", "18", "20", "21"}) {
+        SCOPED_TRACE(kind);
+        const QString file = dir_.filePath(QString("kind%1.json").arg(kind));
+        const QStringList names =
+            rows(QString("select Name from DefaultReport where Kind = %1").arg(kind));
+        ASSERT_EQ(names.size(), 1);
+        ASSERT_EQ(cli({"template", "export", kind, names[0], file, file_}).code, 0);
+        const CliRun ok = cli({"template", "import", kind, "Copy", file, file_});
+        EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
+    }
+}
+
 } // namespace

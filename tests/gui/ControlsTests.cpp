@@ -437,4 +437,37 @@ TEST_F(Buffer, AmountsShowThousandsSeparatorsAndAreTypedWithOrWithout) {
     source2.SetDataSet(nullptr);
 }
 
+// Money typed is rounded to cents as it is entered, half away from zero,
+// in a field and in a grid cell alike (the import reads it by the same rule).
+TEST_F(Buffer, MoneyTypedIsRoundedToCentsInFieldsAndCells) {
+    DataSet money;
+    money.AddField(FieldDef("Amount", FieldType::Currency));
+    money.Open();
+    money.Append();
+    TDataSource source2;
+    source2.SetDataSet(&money);
+    QLineEdit edit;
+    BindEdit(&edit, &source2, "Amount");
+    TDataSetModel model(&source2);
+    model.SetColumns({TGridColumn("Amount")});
+    model.SetEditable(true);
+    const auto stored = [&] {
+        return QString::number(money.FieldByName("Amount").value().value<Money>().raw());
+    };
+    for (const auto& [typed, raw] :
+         {std::pair{"0.005", "100"}, std::pair{"-2.345", "-23500"}, std::pair{"2.3449", "23400"}}) {
+        SCOPED_TRACE(typed);
+        edit.clear();
+        QTest::keyClicks(&edit, typed);
+        money.Post();
+        EXPECT_EQ(stored(), raw);
+        money.Edit();
+        money.FieldByName("Amount").setValue(QVariant());
+        EXPECT_TRUE(model.setData(model.index(0, 0), QString(typed), Qt::EditRole));
+        EXPECT_EQ(stored(), raw);
+    }
+    money.Cancel();
+    source2.SetDataSet(nullptr);
+}
+
 } // namespace

@@ -152,6 +152,63 @@ TEST_F(CashDocTest, MemoCreditSettlesPartOfAnInvoice) {
     allVerifiersClean();
 }
 
+// A new payment of nothing that applies nothing is refused; an application
+// line's refusals name the document and the field; one document is on a
+// receipt once. Nothing is written by any of them.
+TEST_F(CashDocTest, EmptyPaymentsAndBadApplicationsAreRefusedByName) {
+    const int inv = post(*sales_, {{Service, 1}}); // 55.00, INV-00001
+    const QString before = everything();
+    newReceipt(0, QDate(2026, 3, 12));
+    EXPECT_EQ(messageOf([&] { receipt_->Save(); }),
+              "new Cash Receipt: Amount must be greater than 0!");
+    disburse_->StartAppend();
+    disburse_->Table.FieldByName("Kind").setValue(2);
+    disburse_->Table.FieldByName("PaymentMethodId").setValue(2);
+    disburse_->Table.FieldByName("Description").setValue("Nothing");
+    EXPECT_EQ(messageOf([&] { disburse_->Save(); }),
+              "new Cash Disbursement: Amount must be greater than 0!");
+
+    newReceipt(10, QDate(2026, 3, 12));
+    receipt_->AddApplicationLine(SourceKind::SalesInvoice, inv, Money(), Money::fromDouble(10));
+    EXPECT_EQ(messageOf([&] {
+                  receipt_->AddApplicationLine(SourceKind::SalesInvoice, inv, Money(),
+                                               Money::fromDouble(5));
+              }),
+              "Invoice INV-00001 is on this receipt twice");
+    EXPECT_EQ(receipt_->tblLine.RecordCount(), 1);
+    receipt_->tblLine.First();
+    receipt_->tblLine.Edit();
+    // Typed in the grid it is refused at once; given to AddApplicationLine
+    // it is refused at the save, by name.
+    EXPECT_EQ(messageOf([&] {
+                  receipt_->tblLine.FieldByName("Discount")
+                      .setValue(QVariant::fromValue(Money::fromDouble(-1)));
+              }),
+              "Discount must be a positive value!");
+    receipt_->tblLine.Cancel();
+    newReceipt(9, QDate(2026, 3, 12));
+    receipt_->AddApplicationLine(SourceKind::SalesInvoice, inv, Money::fromDouble(-1),
+                                 Money::fromDouble(10));
+    EXPECT_EQ(messageOf([&] { receipt_->Save(); }),
+              "new Cash Receipt: Sales Invoice INV-00001: Discount must be a positive value!");
+    EXPECT_EQ(everything(), before);
+
+    // A receipt of nothing that sets a memo's credit against the invoice
+    // applies something: it is kept.
+    TboCreditMemo memo;
+    memo.StartAppend();
+    memo.Table.FieldByName("CustAcctId").setValue(1);
+    memo.Table.FieldByName("TaxId").setValue(int(Vat));
+    fill(memo, {{Service, 1, 20.0}}); // 22.00
+    memo.Save();
+    newReceipt(0, QDate(2026, 3, 30));
+    receipt_->ApplyInFull(SourceKind::CreditMemo, memo.Table.FieldByName("Id").asInteger());
+    receipt_->AddApplicationLine(SourceKind::SalesInvoice, inv, Money(), Money::fromDouble(22));
+    receipt_->Save();
+    EXPECT_EQ(invoice(inv), "22.0000|0.0000|F\n");
+    allVerifiersClean();
+}
+
 // Money paid out to an expense with tax on the line: the expense and the tax
 // are debited, the bank credited, the tax recorded as purchase tax.
 TEST_F(CashDocTest, CashExpenseWithTaxOnTheDistributionLine) {

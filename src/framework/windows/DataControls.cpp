@@ -4,6 +4,7 @@
 #include "framework/windows/WindowRoutines.h"
 #include "util/DateRoutines.h"
 #include "util/Money.h"
+#include "util/Rounding.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -62,7 +63,7 @@ bool isInputKey(const QKeyEvent* e) {
 }
 
 QVariant moneyFromText(const Field& field, const QString& text) {
-    const auto m = Money::parse(text);
+    const auto m = ParseMoneyEntry(text);
     if (!m)
         throw Exception(QStringLiteral("'%1' is not a valid value for field '%2'")
                             .arg(ValueExcerpt(text), field.label()));

@@ -2,6 +2,7 @@
 
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
+#include "util/Rounding.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -215,6 +216,10 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
         if (v.typeId() == QMetaType::QString && field.def().type != FieldType::String &&
             field.def().type != FieldType::Memo && v.toString().trimmed().isEmpty())
             v = QVariant();
+        // Money typed into a cell is rounded to cents as it is entered.
+        if (field.def().type == FieldType::Currency && v.typeId() == QMetaType::QString)
+            if (const auto m = ParseMoneyEntry(v.toString().trimmed()))
+                v = QVariant::fromValue(*m);
         // An editor left without a change writes nothing (the record stays
         // unmodified).
         if (field.def().convert(v) == field.value())
