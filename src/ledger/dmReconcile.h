@@ -36,18 +36,22 @@ public:
     void SetStatementDate(QDate date) { statementDate_ = date; }
 
     // A statement line and the uncleared ledger lines (tblLine record
-    // numbers) it may be: Matched ticks its one line; Ambiguous leaves
-    // several of the same amount on near dates to the user; Unmatched has
-    // none (bank charges, interest: a document to enter).
+    // numbers) it may be: the same amount (debit less credit equals the
+    // statement's exact signed amount) at most `days` apart. Matched when the
+    // two are each other's only candidate (the ledger line is then ticked);
+    // Ambiguous when the statement line has several candidates or its one
+    // candidate fits other statement lines too (Rivals: their line numbers,
+    // the first few); Unmatched with none (bank charges, interest: a
+    // document to enter). Lines ticked already are no candidates. Linear in
+    // the two lists: the ledger lines are indexed by amount, dates sorted.
     struct TMatch {
         enum Kind { Matched, Ambiguous, Unmatched };
         TStatementLine Line;
         Kind Result = Unmatched;
         QList<int> Rows;
+        QList<int> Rivals;
     };
-    // Matches by amount (debit less credit equals the statement's signed
-    // amount) and date (at most `days` apart), each ledger line to one
-    // statement line at the most; ticks the matched lines.
+    static constexpr int kRivalsShown = 5;
     QList<TMatch> MatchStatement(const QList<TStatementLine>& lines, int days = 3);
     // Reads the account's opening balance and uncleared lines; the ending
     // balance and the ticks start from nothing.
@@ -56,12 +60,18 @@ public:
     void SetAllCleared(bool cleared);
     Money Difference();
     // Marks the ticked lines cleared in one transaction, each under the
-    // version it was read with, then reads again. Refused while the
-    // difference is not zero ("Difference is not equal to zero!") or
-    // without the Run right on "Reconcile"; a line changed meanwhile
-    // clears none ("Cannot update record because it has been changed or
-    // deleted by another user!").
-    void ApplyReconcile();
+    // version it was read with, keeps the reconciliation on record
+    // (Reconciliation: account, statement date, balances, who and when;
+    // ReconciliationLine: the lines it cleared), then reads again; gives the
+    // number of lines cleared. Refused while the difference is not zero
+    // ("Difference is not equal to zero!") or without the Run right on
+    // "Reconcile"; a line changed meanwhile clears none and records nothing
+    // ("Cannot update record because it has been changed or deleted by
+    // another user!").
+    int ApplyReconcile();
+    // The lines ticked now.
+    int TickedCount();
+    QDate StatementDate() const { return statementDate_; }
 
 private:
     // Ticks or unticks the current line (written when applied).

@@ -326,11 +326,11 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
         form->addRow(caption, box);
         return box;
     };
-    seDate = column(QStringLiteral("&Date:"), mapping.DateColumn);
-    seDescription = column(QStringLiteral("D&escription:"), mapping.DescriptionColumn);
-    seAmount = column(QStringLiteral("&Amount (signed):"), mapping.AmountColumn);
-    seDebit = column(QStringLiteral("Money &out:"), mapping.DebitColumn);
-    seCredit = column(QStringLiteral("Money &in:"), mapping.CreditColumn);
+    seDate = column(QStringLiteral("&Date:"), mapping.Date.Index);
+    seDescription = column(QStringLiteral("D&escription:"), mapping.Description.value(0).Index);
+    seAmount = column(QStringLiteral("&Amount (signed):"), mapping.Amount.Index);
+    seDebit = column(QStringLiteral("Money &out:"), mapping.Debit.Index);
+    seCredit = column(QStringLiteral("Money &in:"), mapping.Credit.Index);
     edSeparator = new QLineEdit(QString(mapping.Separator), this);
     edSeparator->setMaxLength(1);
     form->addRow(QStringLiteral("&Separator:"), edSeparator);
@@ -350,11 +350,13 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
 
 TStatementMapping TdlgStatementMapping::Mapping() const {
     TStatementMapping m;
-    m.DateColumn = seDate->value() - 1;
-    m.DescriptionColumn = seDescription->value() - 1;
-    m.AmountColumn = seAmount->value() - 1;
-    m.DebitColumn = seDebit->value() - 1;
-    m.CreditColumn = seCredit->value() - 1;
+    m.Date = {seDate->value() - 1, {}};
+    m.Description = {{seDescription->value() - 1, {}}};
+    m.Amount = {seAmount->value() - 1, {}};
+    m.Debit = {seDebit->value() - 1, {}};
+    m.Credit = {seCredit->value() - 1, {}};
+    if (m.Debit.Given() || m.Credit.Given())
+        m.Amount = {};
     if (!edSeparator->text().isEmpty())
         m.Separator = edSeparator->text().at(0);
     m.DateFormat = edDateFormat->text().trimmed();
