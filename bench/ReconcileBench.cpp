@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         {
             bench::OpenBooks books(copy.path);
             writeLedger(n);
-            for (const QString format :
+            for (const QString& format :
                  {QStringLiteral("OFX"), QStringLiteral("CSV"), QStringLiteral("CAMT")}) {
                 const Times t = run(format, n);
                 times[{format, n}] = t;
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\nratio %d / %d lines (a linear cost gives %.1f):\n", large, small,
                 double(large) / small);
-    for (const QString format :
+    for (const QString& format :
          {QStringLiteral("OFX"), QStringLiteral("CSV"), QStringLiteral("CAMT")}) {
         const Times& a = times[{format, small}];
         const Times& b = times[{format, large}];

@@ -6,6 +6,10 @@
 #include "core/db/RunInTransaction.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "printing/DefaultTemplates.h"
+#include "printing/ReportKinds.h"
+
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -107,6 +111,44 @@ void TBankAccount::UpgradeDataFile(db::Database& db) {
                     "constraint FK_ReconciliationLine foreign key (ReconciliationId) references "
                     "Reconciliation (Id))"));
         });
+    // The reconciliation report's shipped layout, the kind's default.
+    if (!exists(db, QStringLiteral("select 1 from ReportTemplate where Kind = :Kind"),
+                {{QStringLiteral("Kind"), int(ReportKind::Reconciliation)}})) {
+        for (const TShippedTemplate& t : ShippedTemplates()) {
+            if (t.kind != ReportKind::Reconciliation)
+                continue;
+            db::RunInTransaction(db, [&](db::Transaction& tr) {
+                const QVariantMap taken{{QStringLiteral("Id"), t.id}};
+                const bool free =
+                    db::selectRows(db, tr,
+                                   QStringLiteral("select 1 from ReportTemplate where Id = :Id"),
+                                   taken)
+                        .isEmpty();
+                const QVariant id =
+                    free ? QVariant(t.id)
+                         : db::selectRows(
+                               db, tr,
+                               QStringLiteral("select max(Id) + 1 as Id from ReportTemplate"))
+                               .first()
+                               .value(u"Id");
+                db::exec(
+                    db, tr,
+                    QStringLiteral("insert into ReportTemplate (Id, Version, Name, Kind, Template) "
+                                   "values (:Id, 1, :Name, :Kind, :Template)"),
+                    {{QStringLiteral("Id"), id},
+                     {QStringLiteral("Name"), t.name},
+                     {QStringLiteral("Kind"), t.kind},
+                     {QStringLiteral("Template"),
+                      QString::fromUtf8(QJsonDocument(t.layout).toJson(QJsonDocument::Compact))}});
+                db::exec(db, tr, QStringLiteral("delete from DefaultReport where Kind = :Kind"),
+                         {{QStringLiteral("Kind"), t.kind}});
+                db::exec(
+                    db, tr,
+                    QStringLiteral("insert into DefaultReport (Kind, Name) values (:Kind, :Name)"),
+                    {{QStringLiteral("Kind"), t.kind}, {QStringLiteral("Name"), t.name}});
+            });
+        }
+    }
     if (!exists(db, QStringLiteral("select 1 from LastId where Name = 'Reconciliation'"), {}))
         db::RunInTransaction(db, [&](db::Transaction& tr) {
             db::exec(

@@ -920,9 +920,6 @@ QList<TStatement> ReadOfx(const QByteArray& bytes, const QString& name) {
             }
             stack.removeLast();
             if (closed == QLatin1String("STMTTRN")) {
-                if (!current)
-                    throw lineError(name, trn.LineNo,
-                                    QStringLiteral("a transaction outside a statement"));
                 trn.Date = parseDate(dtPosted.left(8), QStringLiteral("yyyyMMdd"));
                 if (!trn.Date.isValid())
                     throw lineError(name, trn.LineNo,
@@ -964,6 +961,12 @@ QList<TStatement> ReadOfx(const QByteArray& bytes, const QString& name) {
                 current->FileName = name;
                 current->LineNo = tagLine;
             } else if (tag == QLatin1String("STMTTRN")) {
+                if (!current) { // a bare list of transactions: one statement, no account
+                    statements << TStatement();
+                    current = &statements.last();
+                    current->FileName = name;
+                    current->LineNo = tagLine;
+                }
                 trn = TStatementLine();
                 trn.LineNo = tagLine;
                 dtPosted.clear();

@@ -1,6 +1,8 @@
 #include "ledger/LedgerPrintForms.h"
 
 #include "core/Exceptions.h"
+#include "core/db/Row.h"
+#include "core/dmApp.h"
 #include "framework/Repository.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/dmTrans.h"
@@ -11,6 +13,8 @@
 void RegisterLedgerPrintForms(TdmContext& context) {
     context.Reports.Register(QStringLiteral("GJ"), [] { return std::make_unique<TrptGJ>(); });
     context.Reports.Register(QStringLiteral("Trans"), [] { return std::make_unique<TrptTrans>(); });
+    context.Reports.Register(QStringLiteral("Reconciliation"),
+                             [] { return std::make_unique<TrptReconciliation>(); });
 }
 
 TrptGJ::TrptGJ()
@@ -82,4 +86,49 @@ report::TPipeline TrptTrans::readLines() {
     lines.EnableControls();
     heads.EnableControls();
     return result;
+}
+
+// ---- TrptReconciliation ----
+
+TrptReconciliation::TrptReconciliation() : TrptDM(ReportKind::Reconciliation) {}
+
+int TrptReconciliation::id() const {
+    if (const int* id = std::any_cast<int>(&Source))
+        return *id;
+    throw Exception(QStringLiteral("Nothing to print!"));
+}
+
+void TrptReconciliation::BindSource() {
+    // Fixed fields, so a reconciliation without lines still prints.
+    const auto read = [this](const QString& name, const QStringList& fields, const QString& sql) {
+        report::TPipeline pipeline(name, fields);
+        for (const db::Row& r :
+             db::selectRows(dmApp->Db(), dmApp->Tr(), sql, {{QStringLiteral("Id"), id()}})) {
+            QVariantList values;
+            for (const QString& f : fields)
+                values << r.value(f);
+            pipeline.AddRow(std::move(values));
+        }
+        return pipeline;
+    };
+    BindPipeline(QStringLiteral("plReconciliation"), [read] {
+        return read(
+            QStringLiteral("plReconciliation"),
+            {QStringLiteral("Id"), QStringLiteral("AccountId"), QStringLiteral("AccountName"),
+             QStringLiteral("StatementDate"), QStringLiteral("OpeningBal"),
+             QStringLiteral("EndingBal"), QStringLiteral("AmountCleared"),
+             QStringLiteral("LineCount"), QStringLiteral("UserId"), QStringLiteral("Applied")},
+            QStringLiteral("select r.Id, r.AccountId, a.Name as AccountName, r.StatementDate, "
+                           "r.OpeningBal, r.EndingBal, r.AmountCleared, r.LineCount, "
+                           "r.UserId, r.Applied from Reconciliation r join GLAcct a on "
+                           "a.Id = r.AccountId where r.Id = :Id"));
+    });
+    BindPipeline(QStringLiteral("plReconciliationLine"), [read] {
+        return read(
+            QStringLiteral("plReconciliationLine"),
+            {QStringLiteral("Date_"), QStringLiteral("Remark"), QStringLiteral("Debit"),
+             QStringLiteral("Credit")},
+            QStringLiteral("select Date_, Remark, Debit, Credit from ReconciliationLine "
+                           "where ReconciliationId = :Id order by Date_, MasterId, LineNo_"));
+    });
 }

@@ -10,6 +10,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 namespace {
 const QString kBankAcctId = QStringLiteral("BankAcctId");
@@ -61,7 +63,10 @@ TdmReconcile::TdmReconcile() {
     for (const QString& f : {kOpeningBal, kEndingBal, kAmountCleared})
         Table.FieldByName(f).setValueForce(money(Money()));
     Table.Post();
-    Table.FieldByName(kBankAcctId).events().OnChange = [this](const Field&) { LoadReconcile(); };
+    Table.FieldByName(kBankAcctId).events().OnChange = [this](const Field&) {
+        pending_.clear();
+        LoadReconcile();
+    };
 
     tblLine.SetName(dmApp->NewTempTableName());
     for (const char* f : {"MasterId", "LineNo_", "Version", "SourceKind", "SourceId"})
@@ -138,6 +143,51 @@ void TdmReconcile::LoadReconcile() {
     Table.FieldByName(kEndingBal).setValue(money(Money()));
     if (!editing)
         Table.Post();
+}
+
+QList<TdmReconcile::TMatch> TdmReconcile::Reload() {
+    tblLine.CheckBrowseMode();
+    if (Table.Editing())
+        Table.Post();
+    // A line keeps its tick by its key and amounts.
+    using Key = std::tuple<int, int, qint64, qint64>;
+    const int master = tblLine.FieldIndex(QStringLiteral("MasterId"));
+    const int lineNo = tblLine.FieldIndex(QStringLiteral("LineNo_"));
+    const int debit = tblLine.FieldIndex(QStringLiteral("Debit"));
+    const int credit = tblLine.FieldIndex(QStringLiteral("Credit"));
+    const int flag = tblLine.FieldIndex(kCleared);
+    const auto keyOf = [&](int row) {
+        return Key{tblLine.ValueAt(row, master).toInt(), tblLine.ValueAt(row, lineNo).toInt(),
+                   MoneyOf(tblLine.ValueAt(row, debit)).raw(),
+                   MoneyOf(tblLine.ValueAt(row, credit)).raw()};
+    };
+    std::set<Key> ticked;
+    for (int row = 1; row <= tblLine.RecordCount(); ++row)
+        if (tblLine.ValueAt(row, flag).toString() == QLatin1String("T"))
+            ticked.insert(keyOf(row));
+    const QVariant ending = Table.FieldByName(kEndingBal).value();
+    LoadReconcile();
+    ++summing_;
+    try {
+        for (int row = 1; row <= tblLine.RecordCount(); ++row) {
+            if (!ticked.count(keyOf(row)))
+                continue;
+            tblLine.MoveTo(row);
+            markCurrent(true);
+        }
+    } catch (...) {
+        --summing_;
+        throw;
+    }
+    --summing_;
+    tblLine.First();
+    Table.Edit();
+    Table.FieldByName(kEndingBal).setValue(ending);
+    Table.Post();
+    SumCleared();
+    if (pending_.isEmpty())
+        return {};
+    return MatchStatement(QList<TStatementLine>(pending_), days_);
 }
 
 void TdmReconcile::SumCleared() {
@@ -332,6 +382,11 @@ QList<TdmReconcile::TMatch> TdmReconcile::MatchStatement(const QList<TStatementL
                     m.Rivals << matches[other].Line.LineNo;
     }
 
+    pending_.clear();
+    days_ = days;
+    for (const TMatch& m : std::as_const(matches))
+        if (m.Result != TMatch::Matched)
+            pending_ << m.Line;
     ++summing_;
     try {
         for (const TMatch& m : std::as_const(matches)) {
@@ -355,4 +410,19 @@ void TdmReconcile::markCurrent(bool cleared) {
     tblLine.FieldByName(kCleared).setValue(cleared ? QStringLiteral("T") : QStringLiteral("F"));
     tblLine.FieldByName(kUpdateStatus).setValueForce(1);
     tblLine.Post();
+}
+
+QList<TdmReconcile::TRecord> TdmReconcile::History(int glAcctId) {
+    QList<TRecord> out;
+    for (const db::Row& r : db::selectRows(
+             dmApp->Db(), dmApp->Tr(),
+             QStringLiteral("select Id, StatementDate, EndingBal, LineCount, Applied, UserId from "
+                            "Reconciliation where AccountId = :AccountId order by Applied desc, "
+                            "Id desc"),
+             {{QStringLiteral("AccountId"), glAcctId}}))
+        out << TRecord{
+            r.value(u"Id").toInt(),           r.value(u"StatementDate").toDateTime().date(),
+            MoneyOf(r.value(u"EndingBal")),   r.value(u"LineCount").toInt(),
+            r.value(u"Applied").toDateTime(), r.value(u"UserId").toString().trimmed()};
+    return out;
 }

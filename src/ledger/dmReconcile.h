@@ -6,6 +6,7 @@
 #include "util/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 
 // Bank reconciliation: the uncleared ledger lines of a bank account, ticked
 // against the statement's ending balance; applying marks the ticked lines
@@ -56,6 +57,14 @@ public:
     // Reads the account's opening balance and uncleared lines; the ending
     // balance and the ticks start from nothing.
     void LoadReconcile();
+    // Reads the lines again keeping the user's work: the ticks of lines
+    // still uncleared and unchanged, and the ending balance; then the
+    // statement lines not matched yet (Pending) are matched again, so a
+    // document entered for one of them is ticked. Gives those matches.
+    QList<TMatch> Reload();
+    // The statement lines of the last match that were not ticked, cleared
+    // with a change of bank account.
+    const QList<TStatementLine>& Pending() const { return pending_; }
     void SumCleared();
     void SetAllCleared(bool cleared);
     Money Difference();
@@ -73,10 +82,23 @@ public:
     int TickedCount();
     QDate StatementDate() const { return statementDate_; }
 
+    // The reconciliations applied to a bank account, the latest first.
+    struct TRecord {
+        int Id = 0;
+        QDate StatementDate;
+        Money EndingBal;
+        int LineCount = 0;
+        QDateTime Applied;
+        QString UserId;
+    };
+    static QList<TRecord> History(int glAcctId);
+
 private:
     // Ticks or unticks the current line (written when applied).
     void markCurrent(bool cleared);
     int summing_ = 0;
     QDate statementDate_;
+    QList<TStatementLine> pending_;
+    int days_ = 3;
     StatementCache sql_;
 };

@@ -213,4 +213,36 @@ TEST_F(Reconcile, AnAppliedReconciliationIsOnRecord) {
         "100.0000|\n|30.0000\n");
 }
 
+// Reading the lines again keeps the user's work: the ticks of lines still
+// uncleared and unchanged, the ending balance; a document entered since for
+// a statement line left over comes back ticked against it.
+TEST_F(Reconcile, ReloadingKeepsTheTicksAndMatchesWhatWasEntered) {
+    TdmReconcile r;
+    r.SetBankAccount(12);
+    const auto matches = r.MatchStatement({line(2, QDate(2026, 3, 10), "Takings", "100"),
+                                           line(3, QDate(2026, 3, 31), "Charges", "-2.5")});
+    EXPECT_EQ(matches[1].Result, TdmReconcile::TMatch::Unmatched);
+    ASSERT_EQ(r.Pending().size(), 1);
+    endingBalance(r, "97.50");
+    tick(r, 1, true); // the payment of 30, by hand
+
+    post({Dr(27, "2.5"), Cr(12, "2.5")}, "Charges", QDate(2026, 3, 31));
+    const auto again = r.Reload();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].Result, TdmReconcile::TMatch::Matched);
+    EXPECT_TRUE(r.Pending().isEmpty());
+    ASSERT_EQ(r.tblLine.RecordCount(), 3);
+    EXPECT_EQ(r.TickedCount(), 3);
+    EXPECT_EQ(r.Table.FieldByName("EndingBal").asMoney(), M("97.50"));
+    EXPECT_EQ(r.Table.FieldByName("AmountCleared").asMoney(), M("67.50"));
+
+    // A ticked line changed meanwhile loses its tick; a new account starts afresh.
+    execSql("update TransLine set Credit = 31 where AccountId = 12 and Credit = 30");
+    r.Reload();
+    EXPECT_EQ(r.TickedCount(), 2);
+    r.SetBankAccount(19);
+    EXPECT_TRUE(r.Pending().isEmpty());
+    EXPECT_EQ(r.TickedCount(), 0);
+}
+
 } // namespace
