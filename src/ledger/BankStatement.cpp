@@ -916,6 +916,12 @@ QList<TStatement> ReadOfx(const QByteArray& bytes, const QString& name) {
                 if (!stack.isEmpty() && stack.last().tag == QLatin1String("STMTTRN"))
                     throw lineError(name, stack.last().line,
                                     QStringLiteral("a transaction (<STMTTRN>) is not closed"));
+                if (!stack.isEmpty())
+                    throw lineError(name, tagLine,
+                                    QStringLiteral("</%1> comes before </%2> (opened on "
+                                                   "line %3)")
+                                        .arg(closed, stack.last().tag)
+                                        .arg(stack.last().line));
                 throw lineError(name, tagLine, QStringLiteral("</%1> closes no <%1>").arg(closed));
             }
             stack.removeLast();
@@ -1170,8 +1176,10 @@ QList<TStatement> ReadStatementFile(const QString& path, const TStatementMapping
     if (suffix == QLatin1String("ofx") || suffix == QLatin1String("qfx") ||
         head.contains("OFXHEADER") || head.contains("<OFX>"))
         return ReadOfx(bytes, name);
-    if (suffix == QLatin1String("xml") || head.contains("camt.053") ||
-        head.contains("BkToCstmrStmt"))
+    const bool xml = head.trimmed().startsWith('<') ||
+                     head.startsWith("\xEF\xBB\xBF<"); // markup, with or without a BOM
+    if (suffix == QLatin1String("xml") ||
+        (xml && (head.contains("camt.053") || head.contains("BkToCstmrStmt"))))
         return ReadCamt053(bytes, name);
     return {ReadStatementCsv(bytes, mapping, name)};
 }

@@ -109,6 +109,9 @@ TEST(StatementFile, EverySnippetIsReadRightOrRefusedWithItsLine) {
         {"ofx transaction never closed swallows the next", Ofx, nullptr,
          ofx("<STMTTRN><DTPOSTED>20251208<TRNAMT>-1.00<NAME>A\n" + trn("20251209", "-2.00", "B")),
          "bank.ofx line 5: a transaction (<STMTTRN>) is not closed"},
+        {"ofx list of transactions never closed", Ofx, nullptr,
+         kOfxHead + trn("20251208", "-1.00", "A") + "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n",
+         "bank.ofx line 6: </STMTRS> comes before </BANKTRANLIST> (opened on line 3)"},
         {"ofx transaction without an amount", Ofx, nullptr,
          ofx("<STMTTRN><DTPOSTED>20251208<NAME>A\n</STMTTRN>\n"),
          "bank.ofx line 5: a transaction without an amount"},
@@ -305,8 +308,22 @@ TEST(StatementFile, OneAccountIsPickedAndAnEmptyStatementRefused) {
               "empty.csv line 1: the file is empty");
     EXPECT_EQ(messageOf([&] { ReadBankStatement(write("heading.csv", "Date,Text,Amount\n"), {}); }),
               "heading.csv line 1: the statement holds no transactions");
-    // The kind goes by the content too: an OFX saved as .txt.
+    // The kind goes by the content too: an OFX saved as .txt, a CAMT.053
+    // as .dat; a CSV that mentions camt.053 stays a CSV.
     EXPECT_EQ(ReadStatementFile(write("dl.txt", two), {}).size(), 2);
+    EXPECT_EQ(ReadBankStatement(write("dl.dat", "<?xml version=\"1.0\"?><Document><BkToCstmrStmt>"
+                                                "<Stmt><Ntry><Amt>1.00</Amt><CdtDbtInd>DBIT"
+                                                "</CdtDbtInd><BookgDt><Dt>2025-12-01</Dt></BookgDt>"
+                                                "</Ntry></Stmt></BkToCstmrStmt></Document>"),
+                                {})
+                  .first()
+                  .Amount,
+              Money::fromRaw(-10000));
+    EXPECT_EQ(ReadBankStatement(
+                  write("fees.txt", "Date,Text,Amount\n2025-12-01,camt.053 fee,-1.00\n"), {})
+                  .first()
+                  .Description,
+              "camt.053 fee");
 }
 
 TEST(StatementAmount, BanksWriteAmountsManyWays) {

@@ -288,13 +288,14 @@ void TfrmReconcile::ImportStatementClick() {
             throw Exception(QStringLiteral("Choose the bank account first."));
         const QString path = FileDialogs::ChooseExisting(
             this, QStringLiteral("dlgStatementFile"), QStringLiteral("Import Bank Statement"),
-            QStringLiteral("Bank statements (*.csv *.ofx *.qfx);;All files (*)"),
+            QStringLiteral("Bank statements (*.csv *.ofx *.qfx *.xml);;All files (*)"),
             QStringLiteral("csv"));
         if (path.isEmpty())
             return;
         const QString bank = dm_->Table.FieldByName(QStringLiteral("BankAcctId")).asString();
         const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix != QLatin1String("ofx") && suffix != QLatin1String("qfx")) {
+        if (suffix != QLatin1String("ofx") && suffix != QLatin1String("qfx") &&
+            suffix != QLatin1String("xml")) {
             const QString saved = dmApp->ReadRegistryString(kMappingKey, bank);
             if (saved.isEmpty()) {
                 TdlgStatementMapping dialog(TStatementMapping(), this);

@@ -43,7 +43,7 @@ public:
     void StatementDateChange();
     void SourceDocumentClick();
     void ToggleCurrent();
-    // "&Import Statement...": a statement file (OFX, or CSV by the bank's
+    // "&Import Statement...": a statement file (OFX, CAMT.053, or CSV by the bank's
     // column mapping, asked for once per bank and remembered) matched to
     // the lines; the sure matches are ticked, the rest listed below.
     void ImportStatementClick();
