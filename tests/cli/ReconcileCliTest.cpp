@@ -64,6 +64,20 @@ TEST_F(ReconcileCli, AStatementThatAgreesClearsItsLines) {
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Cleared 2 ledger lines.")) << r.out.toStdString();
     EXPECT_EQ(cleared(), 2);
+
+    // The reconciliation is on record and prints.
+    const QString pdf = dir_.path() + "/reconciliation.pdf";
+    QString id;
+    withDataFile([&](db::Database& db, db::Transaction& tr) {
+        const auto rows = db::selectRows(db, tr, "select Id, LineCount from Reconciliation");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().value(u"LineCount").toInt(), 2);
+        id = rows.first().value(u"Id").toString();
+    });
+    r = cli({"print", "22", id, file_, "--pdf", pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("(1 page)")) << r.out.toStdString();
+    EXPECT_EQ(cli({"print", "22", id + "0", file_, "--pdf", pdf}).code, 1);
 }
 
 TEST_F(ReconcileCli, AMalformedStatementIsRefusedWithItsLine) {
