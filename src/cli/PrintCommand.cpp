@@ -2,7 +2,6 @@
 
 #include "core/Exceptions.h"
 #include "core/db/Database.h"
-#include "core/db/Row.h"
 #include "core/dmApp.h"
 #include "core/dmLookup.h"
 #include "framework/Repository.h"
@@ -12,6 +11,7 @@
 #include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/LedgerPrintForms.h"
+#include "ledger/dmReconcile.h"
 #include "printing/PrintForm.h"
 #include "printing/ReportKinds.h"
 
@@ -133,10 +133,7 @@ int cmdPrint(const QStringList& args) {
         std::unique_ptr<TrptDM> form;
         if (reconciliation) {
             // An applied reconciliation is a record of its own, printed by its Id.
-            if (db::selectRows(dmApp->Db(), dmApp->Tr(),
-                               QStringLiteral("select 1 from Reconciliation where Id = :Id"),
-                               {{QStringLiteral("Id"), id}})
-                    .isEmpty())
+            if (TdmReconcile::RecordRows(id).isEmpty())
                 throw ERecordNotFound();
             form = context.Reports.AcquireAs<TrptDM>(QStringLiteral("Reconciliation"));
             form->SetSource(id);

@@ -1,10 +1,9 @@
 #include "ledger/LedgerPrintForms.h"
 
 #include "core/Exceptions.h"
-#include "core/db/Row.h"
-#include "core/dmApp.h"
 #include "framework/Repository.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/dmReconcile.h"
 #include "ledger/dmTrans.h"
 #include "printing/ReportKinds.h"
 
@@ -100,35 +99,30 @@ int TrptReconciliation::id() const {
 
 void TrptReconciliation::BindSource() {
     // Fixed fields, so a reconciliation without lines still prints.
-    const auto read = [this](const QString& name, const QStringList& fields, const QString& sql) {
-        report::TPipeline pipeline(name, fields);
-        for (const db::Row& r :
-             db::selectRows(dmApp->Db(), dmApp->Tr(), sql, {{QStringLiteral("Id"), id()}})) {
+    const auto pipeline = [](const QString& name, const QStringList& fields,
+                             const QVector<db::Row>& rows) {
+        report::TPipeline p(name, fields);
+        for (const db::Row& r : rows) {
             QVariantList values;
             for (const QString& f : fields)
                 values << r.value(f);
-            pipeline.AddRow(std::move(values));
+            p.AddRow(std::move(values));
         }
-        return pipeline;
+        return p;
     };
-    BindPipeline(QStringLiteral("plReconciliation"), [read] {
-        return read(
-            QStringLiteral("plReconciliation"),
-            {QStringLiteral("Id"), QStringLiteral("AccountId"), QStringLiteral("AccountName"),
-             QStringLiteral("StatementDate"), QStringLiteral("OpeningBal"),
-             QStringLiteral("EndingBal"), QStringLiteral("AmountCleared"),
-             QStringLiteral("LineCount"), QStringLiteral("UserId"), QStringLiteral("Applied")},
-            QStringLiteral("select r.Id, r.AccountId, a.Name as AccountName, r.StatementDate, "
-                           "r.OpeningBal, r.EndingBal, r.AmountCleared, r.LineCount, "
-                           "r.UserId, r.Applied from Reconciliation r join GLAcct a on "
-                           "a.Id = r.AccountId where r.Id = :Id"));
+    BindPipeline(QStringLiteral("plReconciliation"), [this, pipeline] {
+        return pipeline(QStringLiteral("plReconciliation"),
+                        {QStringLiteral("Id"), QStringLiteral("AccountId"),
+                         QStringLiteral("AccountName"), QStringLiteral("StatementDate"),
+                         QStringLiteral("OpeningBal"), QStringLiteral("EndingBal"),
+                         QStringLiteral("AmountCleared"), QStringLiteral("LineCount"),
+                         QStringLiteral("UserId"), QStringLiteral("Applied")},
+                        TdmReconcile::RecordRows(id()));
     });
-    BindPipeline(QStringLiteral("plReconciliationLine"), [read] {
-        return read(
-            QStringLiteral("plReconciliationLine"),
-            {QStringLiteral("Date_"), QStringLiteral("Remark"), QStringLiteral("Debit"),
-             QStringLiteral("Credit")},
-            QStringLiteral("select Date_, Remark, Debit, Credit from ReconciliationLine "
-                           "where ReconciliationId = :Id order by Date_, MasterId, LineNo_"));
+    BindPipeline(QStringLiteral("plReconciliationLine"), [this, pipeline] {
+        return pipeline(QStringLiteral("plReconciliationLine"),
+                        {QStringLiteral("Date_"), QStringLiteral("Remark"), QStringLiteral("Debit"),
+                         QStringLiteral("Credit")},
+                        TdmReconcile::RecordLineRows(id()));
     });
 }

@@ -426,3 +426,21 @@ QList<TdmReconcile::TRecord> TdmReconcile::History(int glAcctId) {
             r.value(u"Applied").toDateTime(), r.value(u"UserId").toString().trimmed()};
     return out;
 }
+
+QVector<db::Row> TdmReconcile::RecordRows(int id) {
+    return db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select r.Id, r.AccountId, a.Name as AccountName, r.StatementDate, "
+                       "r.OpeningBal, r.EndingBal, r.AmountCleared, r.LineCount, r.UserId, "
+                       "r.Applied from Reconciliation r join GLAcct a on a.Id = r.AccountId "
+                       "where r.Id = :Id"),
+        {{QStringLiteral("Id"), id}});
+}
+
+QVector<db::Row> TdmReconcile::RecordLineRows(int id) {
+    return db::selectRows(dmApp->Db(), dmApp->Tr(),
+                          QStringLiteral("select Date_, Remark, Debit, Credit from "
+                                         "ReconciliationLine where ReconciliationId = :Id order "
+                                         "by Date_, MasterId, LineNo_"),
+                          {{QStringLiteral("Id"), id}});
+}

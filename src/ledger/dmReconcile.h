@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StatementCache.h"
+#include "core/db/Row.h"
 #include "framework/DataSet.h"
 #include "ledger/BankStatement.h"
 #include "util/Money.h"
@@ -92,6 +93,11 @@ public:
         QString UserId;
     };
     static QList<TRecord> History(int glAcctId);
+    // One applied reconciliation as its report reads it: the record with the
+    // account's name (none when there is no such Id), and the lines it
+    // cleared by date.
+    static QVector<db::Row> RecordRows(int id);
+    static QVector<db::Row> RecordLineRows(int id);
 
 private:
     // Ticks or unticks the current line (written when applied).
