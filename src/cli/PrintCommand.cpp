@@ -11,6 +11,7 @@
 #include "invoicing/TradeInvBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/LedgerPrintForms.h"
+#include "ledger/dmReconcile.h"
 #include "ledger/dmTrans.h"
 #include "printing/PrintForm.h"
 #include "printing/ReportKinds.h"
@@ -40,6 +41,7 @@ int printHelp(QTextStream& out) {
            "  4  cash disbursement (ID: the disbursement's Id)\n"
            "  6  credit memo (ID: the memo's Id)\n"
            "  8  debit memo (ID: the memo's Id)\n"
+           " 22  bank reconciliation (ID: the applied reconciliation's Id)\n"
            "Exit code 0 when the file was written, 1 when the document, the template or\n"
            "the data file cannot be read or the template cannot be printed (nothing is\n"
            "written then), 2 for a usage error.\n";
@@ -109,7 +111,8 @@ int cmdPrint(const QStringList& args) {
         return 2;
     }
     const TPrintableKind* what = printable(kind);
-    if (!what) {
+    const bool reconciliation = kind == ReportKind::Reconciliation;
+    if (!what && !reconciliation) {
         err << "Report kind " << kind << " cannot be printed from the command line yet\n";
         return 2;
     }
@@ -131,13 +134,22 @@ int cmdPrint(const QStringList& args) {
         struct Unset {
             ~Unset() { dmLookup = nullptr; }
         } unset;
-        std::unique_ptr<TBusinessObject> record = what->make();
-        record->Load(id);
-        if (record->Table.IsEmpty())
-            throw ERecordNotFound();
-        std::unique_ptr<TrptDM> form =
-            context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));
-        form->SetSource(record.get());
+        std::unique_ptr<TBusinessObject> record;
+        std::unique_ptr<TrptDM> form;
+        if (reconciliation) {
+            // An applied reconciliation is a record of its own, printed by its Id.
+            if (TdmReconcile::RecordRows(id).isEmpty())
+                throw ERecordNotFound();
+            form = context.Reports.AcquireAs<TrptDM>(QStringLiteral("Reconciliation"));
+            form->SetSource(id);
+        } else {
+            record = what->make();
+            record->Load(id);
+            if (record->Table.IsEmpty())
+                throw ERecordNotFound();
+            form = context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));
+            form->SetSource(record.get());
+        }
         if (hasTemplate)
             form->SetTemplateName(templateName);
         else

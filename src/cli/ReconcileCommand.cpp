@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
+#include "ledger/BankAccount.h"
 #include "ledger/BankStatement.h"
 #include "ledger/dmReconcile.h"
 
@@ -14,21 +15,33 @@ namespace {
 int reconcileHelp() {
     cli::out()
         << "Usage: quillon-cli reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
-           "                            [--mapping FILE] [--days N] [--apply]\n\n"
+           "                            [--mapping FILE] [--days N] [--statement-account ID]\n"
+           "                            [--force] [--apply]\n\n"
            "Matches a bank statement to the uncleared ledger lines of the bank account\n"
            "ACCOUNT (its GL account Id or name) dated up to D (yyyy-MM-dd): a statement line\n"
            "and a ledger line match when their amounts are equal (money in positive) and\n"
-           "their dates at most N days apart (3). Prints each statement line as matched,\n"
-           "ambiguous (several ledger lines fit: left to you) or unmatched (enter the\n"
-           "receipt, disbursement or journal entry), then the opening balance, the amount\n"
+           "their dates at most N days apart (0 to 31; 3). A line is matched only when it\n"
+           "and its ledger line are each other's only candidate; otherwise both are left to\n"
+           "you as ambiguous, with the lines they could be. Unmatched lines need their\n"
+           "receipt, disbursement or journal entry. Then the opening balance, the amount\n"
            "cleared, the ending balance B and the difference. With --apply the matched\n"
-           "lines are marked cleared, provided the difference is zero.\n\n"
-           "STATEMENT-FILE: OFX (.ofx, .qfx) or CSV. A CSV's columns are given by a JSON\n"
-           "mapping file, by default date, description, signed amount with a header row:\n"
-           "  {\"date\": 0, \"description\": 1, \"amount\": 2, \"header\": true,\n"
-           "   \"separator\": \",\", \"dateFormat\": \"dd/MM/yyyy\"}\n"
-           "or a bank's money-out and money-in columns: {\"debit\": 3, \"credit\": 4}.\n"
-           "Amounts may use either decimal separator and thousands separators.\n";
+           "lines are marked cleared, provided the difference is zero, and the\n"
+           "reconciliation is kept on record.\n\n"
+           "STATEMENT-FILE: OFX (.ofx, .qfx), CAMT.053 (.xml) or CSV. A file holding several\n"
+           "accounts needs --statement-account with the one to read. A statement whose\n"
+           "account number or currency differs from the bank account's is refused unless\n"
+           "--force. A CSV's columns are given by a JSON mapping file, by number (from 0)\n"
+           "or by heading; by default date, description, signed amount with a heading:\n"
+           "  {\"date\": \"Date\", \"description\": [\"Payee\", \"Text\"], \"amount\": 4,\n"
+           "   \"separator\": \";\", \"dateFormat\": \"dd.MM.yy\", \"decimal\": \",\",\n"
+           "   \"skipLines\": 3, \"encoding\": \"windows-1252\"}\n"
+           "or a bank's money-out and money-in columns: {\"debit\": 3, \"credit\": 4},\n"
+           "or an unsigned amount with an indicator column:\n"
+           "  {\"amount\": 3, \"debitCredit\": {\"column\": 4, \"debit\": \"D\", \"credit\": "
+           "\"C\"}}.\n"
+           "\"header\": false reads a file without a heading. Without \"dateFormat\" the one\n"
+           "date reading that fits every line is taken; without \"decimal\" the one decimal\n"
+           "separator the amounts show.\n";
     cli::out().flush();
     return 0;
 }
@@ -50,7 +63,8 @@ int accountId(const QString& text) {
 } // namespace
 
 int cmdReconcile(const QStringList& args) {
-    const cli::Options o = cli::Parse(args, {"balance", "date", "mapping", "days"}, {"apply"});
+    const cli::Options o = cli::Parse(
+        args, {"balance", "date", "mapping", "days", "statement-account"}, {"apply", "force"});
     if (o.help)
         return reconcileHelp();
     QTextStream& out = cli::out();
@@ -63,9 +77,16 @@ int cmdReconcile(const QStringList& args) {
         err << (o.error.isEmpty() ? QStringLiteral("Usage: quillon-cli reconcile ACCOUNT "
                                                    "STATEMENT-FILE DATAFILE --balance B --date "
                                                    "yyyy-MM-dd [--mapping FILE] [--days N] "
-                                                   "[--apply]")
+                                                   "[--statement-account ID] [--force] [--apply]")
                                   : o.error)
             << "\n";
+        return 2;
+    }
+    const QString daysText = o.values.value(QStringLiteral("days"), QStringLiteral("3")).trimmed();
+    bool number = false;
+    const int days = daysText.toInt(&number);
+    if (!number || days < 0 || days > 31 || daysText.startsWith(u'+')) {
+        err << "--days must be a number from 0 to 31, not \"" << daysText << "\"\n";
         return 2;
     }
     TStatementMapping mapping;
@@ -77,34 +98,58 @@ int cmdReconcile(const QStringList& args) {
         }
         mapping = TStatementMapping::FromJson(f.readAll());
     }
-    const int days = o.values.value(QStringLiteral("days"), QStringLiteral("3")).toInt();
     // The statement is read whole before the data file is touched.
-    const QList<TStatementLine> statement = ReadBankStatement(o.positional[1], mapping);
+    const TStatement statement = PickStatement(ReadStatementFile(o.positional[1], mapping),
+                                               o.values.value(QStringLiteral("statement-account")));
     if (!cli::OpenDataFile(o.positional[2]))
         return 1;
+    const int account = accountId(o.positional[0]);
+    const QStringList mismatches = TBankAccount::Read(account).Mismatches(statement);
+    for (const QString& m : mismatches)
+        err << m << "\n";
+    if (!mismatches.isEmpty() && !o.values.contains(QStringLiteral("force"))) {
+        err << "Nothing is cleared; give --force to reconcile this statement all the same.\n";
+        dmApp->CloseDataFile();
+        return 1;
+    }
     TdmReconcile r;
     r.SetStatementDate(date);
-    r.SetBankAccount(accountId(o.positional[0]));
-    const QList<TdmReconcile::TMatch> matches = r.MatchStatement(statement, days);
-    int matched = 0;
+    r.SetBankAccount(account);
+    const QList<TdmReconcile::TMatch> matches = r.MatchStatement(statement.Lines, days);
+    DataSet& ledger = r.tblLine;
+    const int dateField = ledger.FieldIndex(QStringLiteral("Date_"));
+    const auto ledgerDate = [&](int row) {
+        return ledger.ValueAt(row, dateField).toDateTime().date().toString(Qt::ISODate);
+    };
     for (const TdmReconcile::TMatch& m : matches) {
         out << "line " << m.Line.LineNo << "  " << m.Line.Date.toString(Qt::ISODate) << "  "
             << m.Line.Amount.toString(2) << "  " << m.Line.Description << "  ->  ";
         switch (m.Result) {
-        case TdmReconcile::TMatch::Matched: {
-            ++matched;
-            DataSet& l = r.tblLine;
-            const QVariant when = l.ValueAt(m.Rows.first(), l.FieldIndex(QStringLiteral("Date_")));
-            out << "matched the ledger line of " << when.toDate().toString(Qt::ISODate);
+        case TdmReconcile::TMatch::Matched:
+            out << "matched the ledger line of " << ledgerDate(m.Rows.first());
+            break;
+        case TdmReconcile::TMatch::Ambiguous: {
+            QStringList dates;
+            for (const int row : m.Rows)
+                dates << ledgerDate(row);
+            out << "ambiguous: " << m.Rows.size()
+                << (m.Rows.size() == 1 ? " ledger line" : " ledger lines") << " fit ("
+                << dates.join(QStringLiteral(", ")) << ")";
+            if (!m.Rivals.isEmpty()) {
+                QStringList rivals;
+                for (const int line : m.Rivals)
+                    rivals << QString::number(line);
+                out << ", as for line " << rivals.join(QStringLiteral(", "));
+            }
+            out << ", left to you";
             break;
         }
-        case TdmReconcile::TMatch::Ambiguous:
-            out << "ambiguous: " << m.Rows.size() << " ledger lines fit, left to you";
-            break;
         case TdmReconcile::TMatch::Unmatched:
             out << "no ledger line: enter its receipt, disbursement or journal entry";
             break;
         }
+        if (m.Line.SubCent())
+            out << "  (the file says " << m.Line.Exact.toString(4) << ", not whole cents)";
         out << "\n";
     }
     r.Table.Edit();
@@ -112,11 +157,12 @@ int cmdReconcile(const QStringList& args) {
     r.Table.Post();
     const Money difference = r.Difference();
     out << "opening " << r.Table.FieldByName(QStringLiteral("OpeningBal")).asMoney().toString(2)
-        << ", cleared " << r.Table.FieldByName(QStringLiteral("AmountCleared")).asMoney().toString(2)
-        << ", ending " << balance.toString(2) << ", difference " << difference.toString(2) << "\n";
+        << ", cleared "
+        << r.Table.FieldByName(QStringLiteral("AmountCleared")).asMoney().toString(2) << ", ending "
+        << balance.toString(2) << ", difference " << difference.toString(2) << "\n";
     if (o.values.contains(QStringLiteral("apply"))) {
-        r.ApplyReconcile();
-        out << "Cleared " << matched << " ledger lines.\n";
+        const int cleared = r.ApplyReconcile();
+        out << "Cleared " << cleared << " ledger lines.\n";
     }
     dmApp->CloseDataFile();
     return 0;

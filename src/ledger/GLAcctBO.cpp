@@ -4,6 +4,7 @@
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "ledger/BankAccount.h"
 #include "ledger/GLAccountTree.h"
 #include "ledger/LedgerKinds.h"
 #include "util/Money.h"
@@ -31,7 +32,8 @@ TboGLAcct::TboGLAcct()
       sql_(TableSql::ForRecord(QStringLiteral("GLAcct"),
                                {QStringLiteral("Id"), QStringLiteral("Version"),
                                 QStringLiteral("Name"), QStringLiteral("Description"), kIsGroup,
-                                kParentId, kPos, kKind, kBalance})) {
+                                kParentId, kPos, kKind, kBalance, QStringLiteral("BankAcctNo"),
+                                QStringLiteral("Currency")})) {
     Table.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 50).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
     Table.AddField(FieldDef(kIsGroup, FieldType::Boolean)
@@ -45,6 +47,11 @@ TboGLAcct::TboGLAcct()
                        .setRequired()
                        .setDisplayLabel(QStringLiteral("Account Type")));
     Table.AddField(FieldDef(kBalance, FieldType::Currency));
+    // A bank account's number at the bank and its currency, against which
+    // imported statements are checked.
+    Table.AddField(FieldDef(QStringLiteral("BankAcctNo"), FieldType::String, 40)
+                       .setDisplayLabel(QStringLiteral("Bank Account No.")));
+    Table.AddField(FieldDef(QStringLiteral("Currency"), FieldType::String, 3));
     Table.AddField(FieldDef(QStringLiteral("OldIsGroup"), FieldType::Boolean));
     Table.AddField(FieldDef(QStringLiteral("OldParentId"), FieldType::Integer));
     Table.AddField(FieldDef(QStringLiteral("OldKind"), FieldType::SmallInt));
@@ -81,6 +88,14 @@ TboGLAcct::TboGLAcct()
     Table.FieldByName(kParentId).events().OnChange = handler(&TboGLAcct::TableParentIdChange);
     Table.FieldByName(kParentId).events().OnValidate = handler(&TboGLAcct::TableParentIdValidate);
     Table.FieldByName(kKind).events().OnValidate = handler(&TboGLAcct::TableKindValidate);
+    Table.FieldByName(QStringLiteral("Currency")).events().OnValidate = [](const Field& f) {
+        TBankAccount::CurrencyCode(f.asString());
+    };
+    Table.FieldByName(QStringLiteral("Currency")).events().OnChange = [](const Field& f) {
+        const QString code = TBankAccount::CurrencyCode(f.asString());
+        if (code != f.asString())
+            f.setValue(code);
+    };
 }
 
 TboGLAcct::~TboGLAcct() = default;

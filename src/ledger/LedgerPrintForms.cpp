@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "framework/Repository.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/dmReconcile.h"
 #include "ledger/dmTrans.h"
 #include "printing/ReportKinds.h"
 
@@ -11,6 +12,8 @@
 void RegisterLedgerPrintForms(TdmContext& context) {
     context.Reports.Register(QStringLiteral("GJ"), [] { return std::make_unique<TrptGJ>(); });
     context.Reports.Register(QStringLiteral("Trans"), [] { return std::make_unique<TrptTrans>(); });
+    context.Reports.Register(QStringLiteral("Reconciliation"),
+                             [] { return std::make_unique<TrptReconciliation>(); });
 }
 
 TrptGJ::TrptGJ()
@@ -82,4 +85,44 @@ report::TPipeline TrptTrans::readLines() {
     lines.EnableControls();
     heads.EnableControls();
     return result;
+}
+
+// ---- TrptReconciliation ----
+
+TrptReconciliation::TrptReconciliation() : TrptDM(ReportKind::Reconciliation) {}
+
+int TrptReconciliation::id() const {
+    if (const int* id = std::any_cast<int>(&Source))
+        return *id;
+    throw Exception(QStringLiteral("Nothing to print!"));
+}
+
+void TrptReconciliation::BindSource() {
+    // Fixed fields, so a reconciliation without lines still prints.
+    const auto pipeline = [](const QString& name, const QStringList& fields,
+                             const QVector<db::Row>& rows) {
+        report::TPipeline p(name, fields);
+        for (const db::Row& r : rows) {
+            QVariantList values;
+            for (const QString& f : fields)
+                values << r.value(f);
+            p.AddRow(std::move(values));
+        }
+        return p;
+    };
+    BindPipeline(QStringLiteral("plReconciliation"), [this, pipeline] {
+        return pipeline(QStringLiteral("plReconciliation"),
+                        {QStringLiteral("Id"), QStringLiteral("AccountId"),
+                         QStringLiteral("AccountName"), QStringLiteral("StatementDate"),
+                         QStringLiteral("OpeningBal"), QStringLiteral("EndingBal"),
+                         QStringLiteral("AmountCleared"), QStringLiteral("LineCount"),
+                         QStringLiteral("UserId"), QStringLiteral("Applied")},
+                        TdmReconcile::RecordRows(id()));
+    });
+    BindPipeline(QStringLiteral("plReconciliationLine"), [this, pipeline] {
+        return pipeline(QStringLiteral("plReconciliationLine"),
+                        {QStringLiteral("Date_"), QStringLiteral("Remark"), QStringLiteral("Debit"),
+                         QStringLiteral("Credit")},
+                        TdmReconcile::RecordLineRows(id()));
+    });
 }

@@ -24,6 +24,19 @@ private:
     report::TPipeline readLines();
 };
 
-// The ledger's print forms ("GJ", "Trans"), by the item name of what they
+// An applied bank reconciliation (source: its Reconciliation Id, an int):
+// "plReconciliation" (the account's name, the statement date, the
+// balances, who applied it and when) and "plReconciliationLine" (the lines
+// it cleared, by date).
+class TrptReconciliation : public TrptDM {
+public:
+    TrptReconciliation();
+    void BindSource() override;
+
+private:
+    int id() const;
+};
+
+// The ledger's print forms ("GJ", "Trans", "Reconciliation"), by the item name of what they
 // print.
 void RegisterLedgerPrintForms(TdmContext& context);

@@ -22,11 +22,43 @@ CREATE TABLE GLAcct (
   Pos SMALLINT,
   Kind SMALLINT NOT NULL,
   Balance NUMERIC(18,4),
+  BankAcctNo VARCHAR(40),
+  Currency VARCHAR(3),
   CONSTRAINT PK_GLAcct PRIMARY KEY (Id),
   CONSTRAINT FK_GLAcct_Parent FOREIGN KEY (ParentId) REFERENCES GLAcct (Id)
 );
 
 CREATE INDEX GLAcct_Name ON GLAcct (Name);
+
+-- Each applied bank reconciliation: the account, the statement's date and
+-- balances, who applied it and when, and the ledger lines it cleared.
+CREATE TABLE Reconciliation (
+  Id INTEGER NOT NULL,
+  AccountId INTEGER NOT NULL,
+  StatementDate TIMESTAMP,
+  OpeningBal NUMERIC(18,4),
+  EndingBal NUMERIC(18,4),
+  AmountCleared NUMERIC(18,4),
+  LineCount INTEGER,
+  UserId VARCHAR(15),
+  Applied TIMESTAMP,
+  CONSTRAINT PK_Reconciliation PRIMARY KEY (Id),
+  CONSTRAINT FK_Reconciliation_Account FOREIGN KEY (AccountId) REFERENCES GLAcct (Id)
+);
+
+CREATE TABLE ReconciliationLine (
+  ReconciliationId INTEGER NOT NULL,
+  MasterId INTEGER NOT NULL,
+  LineNo_ INTEGER NOT NULL,
+  Date_ TIMESTAMP,
+  Remark VARCHAR(50),
+  Debit NUMERIC(18,4),
+  Credit NUMERIC(18,4),
+  CONSTRAINT PK_ReconciliationLine PRIMARY KEY (ReconciliationId, MasterId, LineNo_),
+  CONSTRAINT FK_ReconciliationLine FOREIGN KEY (ReconciliationId) REFERENCES Reconciliation (Id)
+);
+
+INSERT INTO LastId (Name, LastId) VALUES ('Reconciliation', 0);
 
 -- Depth-first display order of the chart, rewritten whenever an account changes.
 CREATE TABLE GLAcctTree (

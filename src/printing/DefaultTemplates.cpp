@@ -699,6 +699,21 @@ QVector<TShippedTemplate> listings() {
     tj.sums = {"Taxable", "Tax"};
     add(ReportKind::TaxableJournal, "Taxable Journal", listLayout(tj));
 
+    // An applied bank reconciliation and the lines it cleared.
+    ListSpec rc;
+    rc.title = "BANK RECONCILIATION";
+    rc.header = "plReconciliation";
+    rc.lines = "plReconciliationLine";
+    rc.params = {{"Account:", "AccountName"},          {"Statement Date:", "StatementDate"},
+                 {"Opening:", "OpeningBal", kMoney},   {"Cleared:", "AmountCleared", kMoney},
+                 {"Ending:", "EndingBal", kMoney},     {"Applied:", "Applied"}};
+    rc.cols = {{"Date", "Date_", 24},
+               {"Remark", "Remark", 108.5, false, {}, true},
+               money("Receipt", "Debit", 29),
+               money("Payment", "Credit", 29)};
+    rc.sums = {"Debit", "Credit"};
+    add(ReportKind::Reconciliation, "Bank Reconciliation", listLayout(rc));
+
     add(ReportKind::TransactionLog, "Transaction Log", [] {
         const double w = kWidth;
         QJsonArray right;

@@ -13,6 +13,7 @@ enum : int {
     SalesPriceTable = 19,
     TaxableJournal = 20,
     CustomerStatementByDate = 21,
-    Count = 22
+    Reconciliation = 22,
+    Count = 23
 };
 } // namespace ReportKind

@@ -53,7 +53,7 @@ TEST_F(TemplateCli, BadFilesAndRequestsAreRefused) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Record not found!\n");
     EXPECT_FALSE(QFile::exists(dir_.filePath("x.json")));
-    EXPECT_EQ(cli({"template", "export", "22", "X", "x.json", file_}).code, 2);
+    EXPECT_EQ(cli({"template", "export", "23", "X", "x.json", file_}).code, 2);
     EXPECT_EQ(cli({"template", "copy", "1", "X", "x.json", file_}).code, 2);
     EXPECT_EQ(cli({"template", "import", "1", "X", dir_.filePath("missing.json"), file_}).code, 1);
 }

@@ -11,6 +11,7 @@
 
 #include "core/dmLookup.h"
 #include "framework/BusinessObjectList.h"
+#include "framework/CompositeBusinessObject.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "invoicing/InvoicePrintForms.h"
@@ -21,6 +22,7 @@
 #include "invoicing/windows/MemoWindow.h"
 #include "invoicing/windows/Registration.h"
 #include "invoicing/windows/TradeInvWindow.h"
+#include "ledger/LedgerPrintForms.h"
 #include "ledger/windows/ReconcileWindow.h"
 #include "ledger/windows/Registration.h"
 
@@ -30,6 +32,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QImage>
 #include <QLabel>
@@ -728,6 +732,113 @@ TEST_F(InvoiceWindows, AStatementLineWithoutALedgerLineIsEnteredAsADisbursement)
     EXPECT_EQ(t.FieldByName("DisburseAcctId").asInteger(), 12);
     EXPECT_EQ(t.FieldByName("Description").asString(), "Charges");
     EXPECT_EQ(t.FieldByName("Date_").value().toDate(), QDate(2026, 3, 31));
+}
+
+// The reconciliation window keeps the user's work: a statement imported,
+// its unmatched fee entered as a disbursement and saved, and back in the
+// window the fee's line is ticked against its statement line while the
+// other tick and the ending balance stay; OK asks with the counts, and the
+// reconciliation is kept and prints as a report from Others.
+class ReconcileWindow : public InvoiceWindows, public TRecordingPrintOutput {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        InvoiceWindows::Register(context, windows);
+        RegisterLedgerWindows(windows);
+        RegisterLedgerPrintForms(context);
+    }
+};
+
+TEST_F(ReconcileWindow, EnteringADocumentKeepsTheWorkAndTheReconciliationIsOnRecord) {
+    // Takings of 100 on 10 March through bank account 12.
+    execSql("insert into Trans (Id, Version, Kind, Date_, LastModified, SourceKind, UserId) values "
+            "(901, 1, 0, '2026-03-10', '2026-03-10', 0, 'a')");
+    execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
+            "AccountId, Debit, Credit, Cleared) values (901, 1, 1, 1, 0, 12, 100, null, 'F')");
+    execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
+            "AccountId, Debit, Credit, Cleared) values (901, 2, 1, 1, 0, 19, null, 100, 'F')");
+    auto* w = open<TfrmReconcile>(windows_->OtherWindows, "TfrmReconcile");
+    ASSERT_NE(w, nullptr);
+    chooseKey(w->cbBankAcctId, 12);
+    w->deStatementDate->setDate(QDate(2026, 3, 31));
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/march.ofx";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<OFX><STMTTRN><DTPOSTED>20260310<TRNAMT>100.00<NAME>Takings\n</STMTTRN>\n"
+            "<STMTTRN><DTPOSTED>20260331<TRNAMT>-2.50<NAME>Charges\n</STMTTRN></OFX>\n");
+    f.close();
+    w->ImportStatement(path);
+    ASSERT_EQ(errors(), "");
+    ASSERT_EQ(w->lwStatement->count(), 1);
+    EXPECT_EQ(w->edAmountCleared->text(), "100.00");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->edEndingBal->setFocus(Qt::TabFocusReason);
+    w->edEndingBal->selectAll();
+    type("97.50");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(w->edDifference->text(), "-2.50");
+
+    w->EnterDocumentClick();
+    ASSERT_EQ(errors(), "");
+    auto* d = qobject_cast<TfrmCashDisburse*>(windows_->RecordWindows.Find("CashDisburse"));
+    ASSERT_NE(d, nullptr);
+    auto* doc = dynamic_cast<TComposite2BusinessObject*>(d->BusinessObject);
+    ASSERT_NE(doc, nullptr);
+    doc->tblLine2.Append();
+    doc->tblLine2.FieldByName("GLAcctId").setValue(27);
+    doc->tblLine2.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromRaw(25000)));
+    doc->tblLine2.Post();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    pressOk(d);
+    ASSERT_EQ(errors(), "");
+    ASSERT_EQ(scalar("select count(*) from CashDisburse").toInt(), 1);
+
+    // Back in the reconciliation (told after the commit): both lines
+    // ticked, the balance kept.
+    for (int i = 0; i < 200 && w->grdLineModel->rowCount() < 2; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(w->grdLineModel->rowCount(), 2);
+    EXPECT_EQ(w->Data()->TickedCount(), 2);
+    EXPECT_EQ(w->edEndingBal->text(), "97.50");
+    EXPECT_EQ(w->edDifference->text(), "0.00");
+    EXPECT_EQ(w->lwStatement->count(), 0);
+    // Refresh keeps them too.
+    w->RefreshClick();
+    EXPECT_EQ(w->Data()->TickedCount(), 2);
+    EXPECT_EQ(w->edEndingBal->text(), "97.50");
+
+    // OK asks first; No clears nothing.
+    prompt_.answers = {UserPrompt::No};
+    w->OkClick();
+    ASSERT_EQ(prompt_.questions.size(), 1);
+    EXPECT_TRUE(prompt_.questions[0].startsWith("Clear 2 of 2 lines (97.50) of "))
+        << prompt_.questions[0].toStdString();
+    EXPECT_EQ(scalar("select count(*) from TransLine where Cleared = 'T'").toInt(), 0);
+    prompt_.answers = {UserPrompt::Yes};
+    w->OkClick();
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select count(*) from TransLine where AccountId = 12 and Cleared = 'T'").toInt(), 2);
+    EXPECT_EQ(testsupport::dumpRows("select AccountId, cast(StatementDate as date), EndingBal, "
+                                    "LineCount from Reconciliation"),
+              "12|2026-03-31|97.5000|2\n");
+
+    // The reconciliation report, chosen from the account's reconciliations.
+    w = open<TfrmReconcile>(windows_->OtherWindows, "TfrmReconcile");
+    ASSERT_NE(w, nullptr);
+    chooseKey(w->cbBankAcctId, 12);
+    EXPECT_EQ(w->bbOthers->menu()->actions().first(), w->miPrintReconciliation);
+    prompt_.picks = {0};
+    w->miPrintReconciliation->trigger();
+    ASSERT_EQ(errors(), "");
+    ASSERT_EQ(prompt_.lists.size(), 1);
+    EXPECT_TRUE(prompt_.lists[0].contains("97.50")) << prompt_.lists[0].toStdString();
+    ASSERT_EQ(previewed.size(), 1);
+    const QString page = previewed[0].PageText(0);
+    EXPECT_TRUE(page.contains("BANK RECONCILIATION")) << page.toStdString();
+    EXPECT_TRUE(page.contains("97.50")) << page.toStdString();
+    EXPECT_TRUE(page.contains("2.50")) << page.toStdString();
 }
 
 // A credit memo takes the refund's method, reference and account only when

@@ -249,10 +249,13 @@ TEST_F(LedgerWindows, ABankAccountIsReconciledFromTheKeyboard) {
     type("70");
     press(Qt::Key_Tab);
     EXPECT_EQ(w->edDifference->text(), "0.00");
+    prompt_.answers = {UserPrompt::Yes}; // OK asks first, with the counts
     press(Qt::Key_O, Qt::AltModifier);
     for (int i = 0; i < 100 && scalar("select count(*) from TransLine where Cleared = 'T'").toInt() == 0; ++i)
         QTest::qWait(10);
     EXPECT_EQ(prompt_.errors, QStringList{});
+    ASSERT_EQ(prompt_.questions.size(), 1);
+    EXPECT_TRUE(prompt_.questions[0].startsWith("Clear 2 of 3 lines (70.00) of "));
     EXPECT_EQ(scalar("select count(*) from TransLine where Cleared = 'T'").toInt(), 2);
     EXPECT_EQ(scalar("select count(*) from TransLine where AccountId = 12 and Cleared = 'F'").toInt(),
               1);

@@ -4,6 +4,7 @@
 #include "LedgerFixture.h"
 
 #include "ledger/BalanceChanges.h"
+#include "ledger/BankAccount.h"
 #include "ledger/GLAcctBO.h"
 #include "ledger/LedgerVerifier.h"
 
@@ -344,6 +345,77 @@ TEST_F(GLAcct, AnAccountOpenAcrossAPostingCannotOverwriteItsBalance) {
               "Cannot update record because it has been changed or deleted by another user!");
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(gl(x), M("100"));
+}
+
+} // namespace
+
+// ---- bank details ----
+
+namespace {
+
+using namespace ledgertest;
+
+// A bank account keeps its number at the bank and its currency (three
+// letters, kept in capitals); statements are checked against both.
+TEST_F(GLAcct, ABankAccountKeepsItsNumberAndCurrency) {
+    edit(12);
+    field("BankAcctNo").setValue("DE44 5001 0517 5407 3249 31");
+    field("Currency").setValue("eur");
+    EXPECT_EQ(field("Currency").asString(), "EUR");
+    for (const char* wrong : {"E1R", "€", "eu"}) {
+        EXPECT_EQ(messageOf([&] { field("Currency").setValue(wrong); }),
+                  "Currency must be three letters, as EUR!")
+            << wrong;
+    }
+    acct_->Save();
+    const TBankAccount bank = TBankAccount::Read(12);
+    EXPECT_EQ(bank.Number, "DE44 5001 0517 5407 3249 31");
+    EXPECT_EQ(bank.Currency, "EUR");
+
+    TStatement statement;
+    statement.Account = "DE44500105175407324931";
+    statement.Currency = "EUR";
+    EXPECT_EQ(bank.Mismatches(statement), QStringList());
+    statement.Account = "DE02120300000000202051";
+    statement.Currency = "USD";
+    EXPECT_EQ(bank.Mismatches(statement),
+              QStringList({"The statement is of account DE02120300000000202051, the bank "
+                           "account's number is DE44 5001 0517 5407 3249 31.",
+                           "The statement is in USD, the bank account in EUR."}));
+    // What either side leaves out is not compared.
+    EXPECT_EQ(TBankAccount().Mismatches(statement), QStringList());
+    EXPECT_EQ(bank.Mismatches(TStatement()), QStringList());
+}
+
+// A data file made before the bank details and the reconciliation record
+// gets them at its next opening, and keeps what it had.
+TEST_F(GLAcct, ADataFileWithoutBankDetailsGetsThemAtItsNextOpening) {
+    acct_.reset();
+    doc_.reset();
+    app_->CloseDataFile();
+    {
+        db::Database db;
+        db.attach(file_, {}, {});
+        for (const char* sql :
+             {"drop table ReconciliationLine", "drop table Reconciliation",
+              "alter table GLAcct drop BankAcctNo", "alter table GLAcct drop Currency",
+              "delete from LastId where Name = 'Reconciliation'"}) {
+            db::Transaction tr(db);
+            tr.start();
+            db::exec(db, tr, sql);
+            tr.commit();
+        }
+        db.detach();
+    }
+    app_->OpenDataFile(file_);
+    doc_ = std::make_unique<TboTestPost>();
+    acct_ = std::make_unique<TboGLAcct>();
+    edit(12);
+    field("Currency").setValue("CHF");
+    acct_->Save();
+    EXPECT_EQ(TBankAccount::Read(12).Currency, "CHF");
+    EXPECT_EQ(scalar("select count(*) from Reconciliation").toInt(), 0);
+    EXPECT_EQ(scalar("select LastId from LastId where Name = 'Reconciliation'").toInt(), 0);
 }
 
 } // namespace

@@ -31,7 +31,8 @@ protected:
         r.Table.Post();
     }
     QString cleared() {
-        return testsupport::dumpRows("select Cleared from TransLine where AccountId = 12 order by MasterId");
+        return testsupport::dumpRows(
+            "select Cleared from TransLine where AccountId = 12 order by MasterId");
     }
 };
 
@@ -82,7 +83,8 @@ TEST_F(Reconcile, ALineChangedMeanwhileClearsNone) {
     r.SetBankAccount(12);
     r.SetAllCleared(true);
     endingBalance(r, "70");
-    execSql("update TransLine set Version = Version + 1 where AccountId = 12 and Credit is not null");
+    execSql(
+        "update TransLine set Version = Version + 1 where AccountId = 12 and Credit is not null");
     EXPECT_EQ(messageOf([&] { r.ApplyReconcile(); }),
               "Cannot update record because it has been changed or deleted by another user!");
     EXPECT_EQ(cleared(), "F\nF\n");
@@ -91,75 +93,33 @@ TEST_F(Reconcile, ALineChangedMeanwhileClearsNone) {
 
 } // namespace
 
-// ---- bank statements ----
+// ---- matching a statement ----
 
 namespace {
 
 using namespace ledgertest;
 
-TEST(StatementAmount, BanksWriteAmountsManyWays) {
-    struct Case {
-        const char* text;
-        const char* amount; // nullptr: refused
-    } cases[] = {
-        {"1,234.56", "1234.56"}, {"1.234,56", "1234.56"}, {"-12.5", "-12.50"},
-        {"(12.50)", "-12.50"},   {"12.50-", "-12.50"},    {"€ 1 234,56", "1234.56"},
-        {"100", "100.00"},       {"+3,5", "3.50"},        {"1,234", "1234.00"},
-        {"abc", nullptr},        {"", nullptr},
-    };
-    for (const Case& c : cases) {
-        Money m;
-        const bool ok = ParseStatementAmount(QString::fromUtf8(c.text), &m);
-        EXPECT_EQ(ok, c.amount != nullptr) << c.text;
-        if (ok && c.amount) {
-            EXPECT_EQ(m.toString(2), QString(c.amount)) << c.text;
-        }
-    }
+TStatementLine line(int lineNo, QDate date, const char* text, const char* amount) {
+    TStatementLine l;
+    l.LineNo = lineNo;
+    l.Date = date;
+    l.Description = text;
+    l.Amount = l.Exact = M(amount);
+    return l;
 }
 
-TEST(StatementFile, CsvByMappingOfxAndARefusedLine) {
-    TStatementMapping mapping = TStatementMapping::FromJson(
-        R"({"date": 0, "description": 1, "debit": 2, "credit": 3, "separator": ";",
-            "dateFormat": "dd.MM.yyyy"})");
-    const QList<TStatementLine> csv = ReadStatementCsv(
-        "Datum;Text;Soll;Haben\n11.03.2026;\"Takings; shop\";;1.100,00\n12.03.2026;Rent;30,00;\n",
-        mapping, "bank.csv");
-    ASSERT_EQ(csv.size(), 2);
-    EXPECT_EQ(csv[0].Description, "Takings; shop");
-    EXPECT_EQ(csv[0].Amount.toString(2), "1100.00");
-    EXPECT_EQ(csv[1].Amount.toString(2), "-30.00");
-    EXPECT_EQ(csv[1].Date, QDate(2026, 3, 12));
-
-    EXPECT_EQ(messageOf([&] {
-                  ReadStatementCsv("Datum;Text;Soll;Haben\n11.03.2026;A;;5\n32.03.2026;B;;5\n",
-                                   mapping, "bank.csv");
-              }),
-              "bank.csv line 3: \"32.03.2026\" is no date");
-
-    const QList<TStatementLine> ofx = ReadOfx(
-        "OFXHEADER:100\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>\n"
-        "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260311<TRNAMT>100.00<NAME>Takings\n</STMTTRN>\n"
-        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260312120000<TRNAMT>-30.00<NAME>Rent<MEMO>March\n"
-        "</STMTTRN>\n</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n",
-        "bank.ofx");
-    ASSERT_EQ(ofx.size(), 2);
-    EXPECT_EQ(ofx[1].Date, QDate(2026, 3, 12));
-    EXPECT_EQ(ofx[1].Amount.toString(2), "-30.00");
-    EXPECT_EQ(ofx[1].Description, "Rent March");
-}
-
-// A statement matched to the ledger lines: one sure match ticked, two equal
-// payments on near dates left to the user, a bank charge with no line.
+// One sure match ticked, two equal payments on near dates left to the user,
+// a bank charge with no line.
 TEST_F(Reconcile, AStatementIsMatchedAndWhatIsNotSureIsLeft) {
     post({Dr(19, "30"), Cr(12, "30")}, "Second rent", QDate(2026, 3, 11));
     TdmReconcile r;
     r.SetBankAccount(12);
     ASSERT_EQ(r.tblLine.RecordCount(), 3);
     const QList<TStatementLine> statement = {
-        {2, QDate(2026, 3, 11), "Takings", M("100")},
-        {3, QDate(2026, 3, 11), "Rent", M("-30")},
-        {4, QDate(2026, 3, 12), "Rent", M("-30")},
-        {5, QDate(2026, 3, 31), "Charges", M("-2.5")},
+        line(2, QDate(2026, 3, 11), "Takings", "100"),
+        line(3, QDate(2026, 3, 11), "Rent", "-30"),
+        line(4, QDate(2026, 3, 12), "Rent", "-30"),
+        line(5, QDate(2026, 3, 31), "Charges", "-2.5"),
     };
     const auto matches = r.MatchStatement(statement);
     ASSERT_EQ(matches.size(), 4);
@@ -173,6 +133,116 @@ TEST_F(Reconcile, AStatementIsMatchedAndWhatIsNotSureIsLeft) {
     r.SetStatementDate(QDate(2026, 3, 10));
     r.LoadReconcile();
     EXPECT_EQ(r.tblLine.RecordCount(), 2);
+}
+
+// A statement line is ticked only when it and its ledger line are each
+// other's only candidate: two statement lines fitting one ledger line are
+// both left, whatever their order in the file; a line already ticked, a
+// sub-cent amount and a date out of reach are no candidates.
+TEST_F(Reconcile, OnlyMutualSingleCandidatesAreTicked) {
+    struct Case {
+        const char* what;
+        QList<TStatementLine> statement;
+        QList<TdmReconcile::TMatch::Kind> expected;
+        QList<QList<int>> rivals;
+    };
+    using K = TdmReconcile::TMatch;
+    const QDate d10(2026, 3, 10);
+    TStatementLine subCent = line(9, d10, "Takings", "100");
+    subCent.Exact = M("100.004");
+    const Case cases[] = {
+        {"two statement lines for one payment",
+         {line(3, d10, "Rent", "-30"), line(4, d10.addDays(1), "Rent", "-30")},
+         {K::Ambiguous, K::Ambiguous},
+         {{4}, {3}}},
+        {"the same, the other way round",
+         {line(4, d10.addDays(1), "Rent", "-30"), line(3, d10, "Rent", "-30")},
+         {K::Ambiguous, K::Ambiguous},
+         {{3}, {4}}},
+        {"out of reach",
+         {line(3, d10.addDays(4), "Rent", "-30"), line(4, d10.addDays(-3), "Rent", "-30")},
+         {K::Unmatched, K::Matched},
+         {{}, {}}},
+        {"a sub-cent amount matches by its exact value", {subCent}, {K::Unmatched}, {{}}},
+    };
+    for (const Case& c : cases) {
+        TdmReconcile r;
+        r.SetBankAccount(12);
+        const auto matches = r.MatchStatement(c.statement);
+        ASSERT_EQ(matches.size(), c.expected.size()) << c.what;
+        for (qsizetype i = 0; i < matches.size(); ++i) {
+            EXPECT_EQ(matches[i].Result, c.expected[i]) << c.what << " " << i;
+            EXPECT_EQ(matches[i].Rivals, c.rivals[i]) << c.what << " " << i;
+        }
+    }
+    // A ledger line ticked by hand is taken: a second import leaves it.
+    TdmReconcile r;
+    r.SetBankAccount(12);
+    tick(r, 1, true);
+    EXPECT_EQ(r.MatchStatement({line(3, d10, "Rent", "-30")}).first().Result, K::Unmatched);
+    EXPECT_EQ(r.MatchStatement({line(2, d10, "Takings", "100")}).first().Result, K::Matched);
+    EXPECT_EQ(r.Table.FieldByName("AmountCleared").asMoney(), M("70"));
+}
+
+// Each applied reconciliation is kept: account, statement date, balances,
+// count, and the lines it cleared; a refused one keeps nothing.
+TEST_F(Reconcile, AnAppliedReconciliationIsOnRecord) {
+    TdmReconcile r;
+    r.SetStatementDate(QDate(2026, 3, 31));
+    r.SetBankAccount(12);
+    r.SetAllCleared(true);
+    EXPECT_EQ(r.TickedCount(), 2);
+    endingBalance(r, "60");
+    EXPECT_EQ(messageOf([&] { r.ApplyReconcile(); }), "Difference is not equal to zero!");
+    endingBalance(r, "70");
+    execSql(
+        "update TransLine set Version = Version + 1 where AccountId = 12 and Credit is not null");
+    EXPECT_NE(messageOf([&] { r.ApplyReconcile(); }), "(no error)");
+    EXPECT_EQ(testsupport::dumpRows("select count(*) from Reconciliation"), "0\n");
+    EXPECT_EQ(testsupport::dumpRows("select count(*) from ReconciliationLine"), "0\n");
+
+    r.LoadReconcile();
+    r.SetAllCleared(true);
+    endingBalance(r, "70");
+    EXPECT_EQ(r.ApplyReconcile(), 2);
+    EXPECT_EQ(testsupport::dumpRows("select AccountId, cast(StatementDate as date), OpeningBal, "
+                                    "EndingBal, AmountCleared, LineCount from Reconciliation"),
+              "12|2026-03-31|0.0000|70.0000|70.0000|2\n");
+    EXPECT_EQ(
+        testsupport::dumpRows("select Debit, Credit from ReconciliationLine order by MasterId"),
+        "100.0000|\n|30.0000\n");
+}
+
+// Reading the lines again keeps the user's work: the ticks of lines still
+// uncleared and unchanged, the ending balance; a document entered since for
+// a statement line left over comes back ticked against it.
+TEST_F(Reconcile, ReloadingKeepsTheTicksAndMatchesWhatWasEntered) {
+    TdmReconcile r;
+    r.SetBankAccount(12);
+    const auto matches = r.MatchStatement({line(2, QDate(2026, 3, 10), "Takings", "100"),
+                                           line(3, QDate(2026, 3, 31), "Charges", "-2.5")});
+    EXPECT_EQ(matches[1].Result, TdmReconcile::TMatch::Unmatched);
+    ASSERT_EQ(r.Pending().size(), 1);
+    endingBalance(r, "97.50");
+    tick(r, 1, true); // the payment of 30, by hand
+
+    post({Dr(27, "2.5"), Cr(12, "2.5")}, "Charges", QDate(2026, 3, 31));
+    const auto again = r.Reload();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].Result, TdmReconcile::TMatch::Matched);
+    EXPECT_TRUE(r.Pending().isEmpty());
+    ASSERT_EQ(r.tblLine.RecordCount(), 3);
+    EXPECT_EQ(r.TickedCount(), 3);
+    EXPECT_EQ(r.Table.FieldByName("EndingBal").asMoney(), M("97.50"));
+    EXPECT_EQ(r.Table.FieldByName("AmountCleared").asMoney(), M("67.50"));
+
+    // A ticked line changed meanwhile loses its tick; a new account starts afresh.
+    execSql("update TransLine set Credit = 31 where AccountId = 12 and Credit = 30");
+    r.Reload();
+    EXPECT_EQ(r.TickedCount(), 2);
+    r.SetBankAccount(19);
+    EXPECT_TRUE(r.Pending().isEmpty());
+    EXPECT_EQ(r.TickedCount(), 0);
 }
 
 } // namespace

@@ -16,7 +16,9 @@ public:
     ~ScriptedPrompt() override { setUserPrompt(nullptr); }
 
     std::deque<Answer> answers; // next answers; an empty script answers Cancel
+    std::deque<int> picks;      // next choices from lists; an empty script cancels
     QStringList questions, messages, errors;
+    QStringList lists; // each list offered: its caption and entries
 
     void inform(const QString& m) override { messages << m; }
     void error(const QString& m) override { errors << m; }
@@ -28,7 +30,14 @@ public:
         answers.pop_front();
         return a;
     }
-    int pickFromList(const QString&, const QStringList&) override { return -1; }
+    int pickFromList(const QString& caption, const QStringList& entries) override {
+        lists << caption + QStringLiteral(": ") + entries.join(QStringLiteral(" | "));
+        if (picks.empty())
+            return -1;
+        const int pick = picks.front();
+        picks.pop_front();
+        return pick;
+    }
 };
 
 } // namespace testsupport

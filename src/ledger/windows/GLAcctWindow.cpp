@@ -107,6 +107,24 @@ TfrmGLAcct::TfrmGLAcct(QWidget* parent) : TfrmBO(parent) {
     grid->addWidget(lbBalance, 2, 0);
     grid->addWidget(edBalance, 2, 1);
 
+    // What the bank calls the account: imported statements are checked
+    // against it.
+    auto* lbBankAcctNo = new QLabel(QStringLiteral("Ban&k Account No.:"), right);
+    edBankAcctNo = new QLineEdit(right);
+    edBankAcctNo->setObjectName(QStringLiteral("edBankAcctNo"));
+    lbBankAcctNo->setBuddy(edBankAcctNo);
+    BindEdit(edBankAcctNo, dsBOTable, QStringLiteral("BankAcctNo"));
+    auto* lbCurrency = new QLabel(QStringLiteral("C&urrency:"), right);
+    edCurrency = new QLineEdit(right);
+    edCurrency->setObjectName(QStringLiteral("edCurrency"));
+    edCurrency->setMaximumWidth(60);
+    lbCurrency->setBuddy(edCurrency);
+    BindEdit(edCurrency, dsBOTable, QStringLiteral("Currency"));
+    grid->addWidget(lbBankAcctNo, 3, 0);
+    grid->addWidget(edBankAcctNo, 3, 1, 1, 2);
+    grid->addWidget(lbCurrency, 4, 0);
+    grid->addWidget(edCurrency, 4, 1);
+
     pnlAccount = new QWidget(right);
     pnlAccount->setObjectName(QStringLiteral("pnlAccount"));
     auto* placing = new QGridLayout(pnlAccount);
@@ -167,10 +185,10 @@ TfrmGLAcct::TfrmGLAcct(QWidget* parent) : TfrmBO(parent) {
     placing->setColumnStretch(2, 1);
     placing->setColumnMinimumWidth(0, lbParent->sizeHint().width());
 
-    grid->addWidget(pnlAccount, 3, 0, 1, 3);
+    grid->addWidget(pnlAccount, 5, 0, 1, 3);
     grid->setColumnMinimumWidth(0, lbParent->sizeHint().width());
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(6, 1);
     columns->addWidget(right, 3);
 
     // The links enable their controls by the fields; the rules of the

@@ -36,6 +36,8 @@ public:
     TAccountTreeModel* grdAccountsModel = nullptr;
     QLineEdit* edName = nullptr;
     QLineEdit* edDescription = nullptr;
+    QLineEdit* edBankAcctNo = nullptr;
+    QLineEdit* edCurrency = nullptr;
     QLineEdit* edBalance = nullptr;
     QWidget* pnlAccount = nullptr;
     QRadioButton* rbIsGroupYes = nullptr;

@@ -12,11 +12,16 @@
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSource.h"
 #include "framework/windows/WindowRoutines.h"
+#include "core/UserPrompt.h"
+#include "ledger/BankAccount.h"
 #include "ledger/LedgerKinds.h"
+#include "printing/ReportKinds.h"
+#include "printing/windows/PrintCommands.h"
 #include "ledger/dmReconcile.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QListWidget>
@@ -73,7 +78,12 @@ TfrmReconcile::TfrmReconcile(QWidget* parent) : TfrmMdiChild(parent) {
         top->addWidget(label, row, column);
         top->addWidget(control, row, column + 1);
     };
+    deStatementDate = new QDateEdit(QDate::currentDate(), this);
+    deStatementDate->setObjectName(QStringLiteral("deStatementDate"));
+    deStatementDate->setCalendarPopup(true);
+    connect(deStatementDate, &QDateEdit::dateChanged, this, &TfrmReconcile::StatementDateChange);
     add(0, 0, QStringLiteral("&Bank Name:"), cbBankAcctId);
+    add(0, 2, QStringLiteral("State&ment Date:"), deStatementDate);
     add(1, 0, QStringLiteral("Opening Balance:"), edOpeningBal);
     add(1, 2, QStringLiteral("&Ending Balance:"), edEndingBal);
     top->setColumnStretch(1, 1);
@@ -138,12 +148,23 @@ TfrmReconcile::TfrmReconcile(QWidget* parent) : TfrmMdiChild(parent) {
     bbOk = new QPushButton(QStringLiteral("&OK"), this);
     bbCancel = new QPushButton(QStringLiteral("Ca&ncel"), this);
     command->addWidget(bbRefresh);
+    print_ = new TPrintCommands(this, QStringLiteral("Reconciliation"), ReportKind::Reconciliation,
+                                [this] { return std::any(printId_); });
+    bbOthers = new QPushButton(QStringLiteral("O&thers ..."), this);
+    bbOthers->setObjectName(QStringLiteral("bbOthers"));
+    auto* others = new QMenu(bbOthers);
+    miPrintReconciliation = others->addAction(QStringLiteral("Print &Reconciliation Report..."), this,
+                                              &TfrmReconcile::PrintReconciliationClick);
+    others->addAction(QStringLiteral("&Select Report Form"), this,
+                      [this] { print_->SelectReportForm(); });
+    bbOthers->setMenu(others);
+    command->addWidget(bbOthers);
     command->addStretch(1);
     command->addWidget(bbOk);
     command->addWidget(bbCancel);
     layout->addLayout(command);
-    for (QPushButton* b :
-         {bbSelectAll, bbUnselectAll, bbRefresh, bbOk, bbCancel, bbImport, bbEnterDocument})
+    for (QPushButton* b : {bbSelectAll, bbUnselectAll, bbRefresh, bbOk, bbCancel, bbImport,
+                           bbEnterDocument, bbOthers})
         b->setAutoDefault(false);
     connect(bbImport, &QPushButton::clicked, this, &TfrmReconcile::ImportStatementClick);
     connect(bbEnterDocument, &QPushButton::clicked, this, &TfrmReconcile::EnterDocumentClick);
@@ -166,20 +187,60 @@ void TfrmReconcile::Connect() {
     dm_ = std::make_unique<TdmReconcile>();
     dsTable->SetDataSet(&dm_->Table);
     dsLine->SetDataSet(&dm_->tblLine);
+    dm_->SetStatementDate(deStatementDate->date());
+    // A document entered for a statement line (Enter Document) comes back
+    // ticked; so does any receipt, disbursement or entry saved meanwhile.
+    ShowsItems << QStringLiteral("CashReceipt") << QStringLiteral("CashDisburse")
+               << QStringLiteral("GJ");
+}
+
+void TfrmReconcile::ItemsChanged(const QStringList& items, int commit) {
+    Q_UNUSED(items)
+    Q_UNUSED(commit)
+    RefreshClick();
+}
+
+void TfrmReconcile::StatementDateChange() {
+    if (!dm_)
+        return;
+    dm_->SetStatementDate(deStatementDate->date());
+    RefreshClick();
 }
 
 void TfrmReconcile::OkClick() {
     if (!dm_)
         return;
     grdLine->CommitEditor();
-    if (Guarded([this] { dm_->ApplyReconcile(); }))
+    bool applied = false;
+    Guarded([&] {
+        if (!dm_->Difference().isZero())
+            throw Exception(QStringLiteral("Difference is not equal to zero!"));
+        const int ticked = dm_->TickedCount();
+        const QString question =
+            QStringLiteral("Clear %1 of %2 lines (%3) of %4 for the statement of %5, ending "
+                           "balance %6?")
+                .arg(ticked)
+                .arg(dm_->tblLine.RecordCount())
+                .arg(dm_->Table.FieldByName(QStringLiteral("AmountCleared")).asMoney().format(2),
+                     dm_->Table.FieldByName(QStringLiteral("BankAcctName")).asString(),
+                     QLocale().toString(deStatementDate->date(), QLocale::ShortFormat),
+                     dm_->Table.FieldByName(QStringLiteral("EndingBal")).asMoney().format(2));
+        if (userPrompt().ask(question, UserPrompt::YesNo) != UserPrompt::Yes)
+            return;
+        dm_->ApplyReconcile();
+        applied = true;
+    });
+    if (applied)
         CloseChild();
 }
 
 void TfrmReconcile::RefreshClick() {
     Guarded([this] {
-        if (dm_)
-            dm_->LoadReconcile();
+        if (!dm_)
+            return;
+        const QList<TdmReconcile::TMatch> matches = dm_->Reload();
+        if (!listed_.isEmpty() || !matches.isEmpty())
+            ShowMatches(matches);
     });
 }
 
@@ -227,13 +288,14 @@ void TfrmReconcile::ImportStatementClick() {
             throw Exception(QStringLiteral("Choose the bank account first."));
         const QString path = FileDialogs::ChooseExisting(
             this, QStringLiteral("dlgStatementFile"), QStringLiteral("Import Bank Statement"),
-            QStringLiteral("Bank statements (*.csv *.ofx *.qfx);;All files (*)"),
+            QStringLiteral("Bank statements (*.csv *.ofx *.qfx *.xml);;All files (*)"),
             QStringLiteral("csv"));
         if (path.isEmpty())
             return;
         const QString bank = dm_->Table.FieldByName(QStringLiteral("BankAcctId")).asString();
         const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix != QLatin1String("ofx") && suffix != QLatin1String("qfx")) {
+        if (suffix != QLatin1String("ofx") && suffix != QLatin1String("qfx") &&
+            suffix != QLatin1String("xml")) {
             const QString saved = dmApp->ReadRegistryString(kMappingKey, bank);
             if (saved.isEmpty()) {
                 TdlgStatementMapping dialog(TStatementMapping(), this);
@@ -252,8 +314,31 @@ void TfrmReconcile::ImportStatement(const QString& path) {
     const QString saved = dmApp->ReadRegistryString(kMappingKey, bank);
     const TStatementMapping mapping =
         saved.isEmpty() ? TStatementMapping() : TStatementMapping::FromJson(saved.toUtf8());
-    const QList<TStatementLine> statement = ReadBankStatement(path, mapping);
-    const QList<TdmReconcile::TMatch> matches = dm_->MatchStatement(statement);
+    const QList<TStatement> statements = ReadStatementFile(path, mapping);
+    QString account;
+    if (statements.size() > 1) {
+        QStringList choices;
+        for (const TStatement& s : statements)
+            choices << QStringLiteral("%1 %2 (%3 lines)").arg(s.Account, s.Currency).arg(s.Lines.size());
+        const int chosen =
+            userPrompt().pickFromList(QStringLiteral("The file holds several accounts' statements"), choices);
+        if (chosen < 0)
+            return;
+        account = statements.at(chosen).Account;
+    }
+    const TStatement statement = PickStatement(statements, account);
+    const QStringList mismatches =
+        TBankAccount::Read(dm_->Table.FieldByName(QStringLiteral("BankAcctId")).asInteger())
+            .Mismatches(statement);
+    if (!mismatches.isEmpty() &&
+        userPrompt().ask(mismatches.join(u' ') + QStringLiteral(" Reconcile it all the same?"),
+                         UserPrompt::YesNo) != UserPrompt::Yes)
+        return;
+    const QList<TdmReconcile::TMatch> matches = dm_->MatchStatement(statement.Lines);
+    ShowMatches(matches);
+}
+
+void TfrmReconcile::ShowMatches(const QList<TdmReconcile::TMatch>& matches) {
     lwStatement->clear();
     listed_.clear();
     int matched = 0, ambiguous = 0, missing = 0;
@@ -264,12 +349,14 @@ void TfrmReconcile::ImportStatement(const QString& path) {
         }
         const bool several = m.Result == TdmReconcile::TMatch::Ambiguous;
         (several ? ambiguous : missing) += 1;
+        const QString why =
+            !several ? QStringLiteral("no ledger line: Enter Document")
+            : m.Rows.size() > 1
+                ? QStringLiteral("%1 lines fit: tick the right one").arg(m.Rows.size())
+                : QStringLiteral("its line fits other statement lines too: tick it if it is this one");
         lwStatement->addItem(QStringLiteral("%1  %2  %3  -  %4")
                                  .arg(QLocale().toString(m.Line.Date, QLocale::ShortFormat),
-                                      m.Line.Amount.format(2), m.Line.Description,
-                                      several ? QStringLiteral("%1 lines fit: tick the right one")
-                                                    .arg(m.Rows.size())
-                                              : QStringLiteral("no ledger line: Enter Document")));
+                                      m.Line.Amount.format(2), m.Line.Description, why));
         listed_ << m.Line;
     }
     lwStatement->setVisible(!listed_.isEmpty());
@@ -278,7 +365,7 @@ void TfrmReconcile::ImportStatement(const QString& path) {
         lwStatement->setCurrentRow(0);
     SetStatusText(QStringLiteral("%1 statement lines: %2 matched and ticked, %3 to choose, "
                                  "%4 without a ledger line")
-                      .arg(statement.size())
+                      .arg(matches.size())
                       .arg(matched)
                       .arg(ambiguous)
                       .arg(missing));
@@ -326,11 +413,11 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
         form->addRow(caption, box);
         return box;
     };
-    seDate = column(QStringLiteral("&Date:"), mapping.DateColumn);
-    seDescription = column(QStringLiteral("D&escription:"), mapping.DescriptionColumn);
-    seAmount = column(QStringLiteral("&Amount (signed):"), mapping.AmountColumn);
-    seDebit = column(QStringLiteral("Money &out:"), mapping.DebitColumn);
-    seCredit = column(QStringLiteral("Money &in:"), mapping.CreditColumn);
+    seDate = column(QStringLiteral("&Date:"), mapping.Date.Index);
+    seDescription = column(QStringLiteral("D&escription:"), mapping.Description.value(0).Index);
+    seAmount = column(QStringLiteral("&Amount (signed):"), mapping.Amount.Index);
+    seDebit = column(QStringLiteral("Money &out:"), mapping.Debit.Index);
+    seCredit = column(QStringLiteral("Money &in:"), mapping.Credit.Index);
     edSeparator = new QLineEdit(QString(mapping.Separator), this);
     edSeparator->setMaxLength(1);
     form->addRow(QStringLiteral("&Separator:"), edSeparator);
@@ -350,14 +437,40 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
 
 TStatementMapping TdlgStatementMapping::Mapping() const {
     TStatementMapping m;
-    m.DateColumn = seDate->value() - 1;
-    m.DescriptionColumn = seDescription->value() - 1;
-    m.AmountColumn = seAmount->value() - 1;
-    m.DebitColumn = seDebit->value() - 1;
-    m.CreditColumn = seCredit->value() - 1;
+    m.Date = {seDate->value() - 1, {}};
+    m.Description = {{seDescription->value() - 1, {}}};
+    m.Amount = {seAmount->value() - 1, {}};
+    m.Debit = {seDebit->value() - 1, {}};
+    m.Credit = {seCredit->value() - 1, {}};
+    if (m.Debit.Given() || m.Credit.Given())
+        m.Amount = {};
     if (!edSeparator->text().isEmpty())
         m.Separator = edSeparator->text().at(0);
     m.DateFormat = edDateFormat->text().trimmed();
     m.HasHeader = cbHeader->isChecked();
     return m;
+}
+
+void TfrmReconcile::PrintReconciliationClick() {
+    Guarded([this] {
+        if (!dm_ || dm_->Table.FieldByName(QStringLiteral("BankAcctId")).isNull())
+            throw Exception(QStringLiteral("Choose the bank account first."));
+        const QList<TdmReconcile::TRecord> history = TdmReconcile::History(
+            dm_->Table.FieldByName(QStringLiteral("BankAcctId")).asInteger());
+        if (history.isEmpty())
+            throw Exception(QStringLiteral("This bank account has not been reconciled yet."));
+        QStringList entries;
+        for (const TdmReconcile::TRecord& r : history)
+            entries << QStringLiteral("%1  ending balance %2  %3 lines  (%4, %5)")
+                           .arg(QLocale().toString(r.StatementDate, QLocale::ShortFormat),
+                                r.EndingBal.format(2))
+                           .arg(r.LineCount)
+                           .arg(QLocale().toString(r.Applied, QLocale::ShortFormat), r.UserId);
+        const int chosen =
+            userPrompt().pickFromList(QStringLiteral("Print Reconciliation Report"), entries);
+        if (chosen < 0)
+            return;
+        printId_ = history.at(chosen).Id;
+        print_->Preview();
+    });
 }
