@@ -7,8 +7,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 // ---- TDBGrid ----
 
@@ -47,6 +50,25 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit RecordActivated(); });
 }
 
+namespace {
+
+// Widens the columns whose heading or shown values need more than they
+// have: nothing a grid shows is cut off (the stretched column takes what is
+// left anyway).
+void widenToContents(QTableView* grid) {
+    const QAbstractItemView* view = grid;
+    QHeaderView* header = grid->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        if (grid->isColumnHidden(i) || header->sectionResizeMode(i) == QHeaderView::Stretch)
+            continue;
+        const int needed = std::max(header->sectionSizeHint(i), view->sizeHintForColumn(i));
+        if (needed > grid->columnWidth(i))
+            grid->setColumnWidth(i, needed);
+    }
+}
+
+} // namespace
+
 void TDBGrid::SetDataModel(TDataSetModel* model) {
     model_ = model;
     setModel(model);
@@ -55,12 +77,14 @@ void TDBGrid::SetDataModel(TDataSetModel* model) {
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         resetting_ = false;
         applyStretch();
+        widenToContents(this);
         selectCursorRow(model_->CurrentRow());
     });
     connect(model, &TDataSetModel::PendingInputWanted, this, &TDBGrid::CommitEditor);
     ApplyColumnWidths();
     selectCursorRow(model->CurrentRow());
 }
+
 
 void TDBGrid::ApplyColumnWidths() {
     if (!model_)
@@ -69,6 +93,7 @@ void TDBGrid::ApplyColumnWidths() {
     for (int i = 0; i < columns.size(); ++i)
         if (columns.at(i).Width > 0)
             setColumnWidth(i, columns.at(i).Width);
+    widenToContents(this);
 }
 
 void TDBGrid::SetStretchColumn(int column) {
@@ -203,12 +228,21 @@ bool TDBGrid::MoveToPriorCell() {
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!IsLineGrid()) {
+        // Enter, like a double click, activates the current record where
+        // the window does something with it (edit it, show its source).
+        if (enter && mods == Qt::NoModifier && state() != EditingState &&
+            currentIndex().isValid() &&
+            isSignalConnected(QMetaMethod::fromSignal(&TDBGrid::RecordActivated))) {
+            event->accept();
+            emit RecordActivated();
+            return;
+        }
         QTableView::keyPressEvent(event);
         return;
     }
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (state() == EditingState) {
         // Enter that an editor passes on: the delegate commits and moves on.
         if (enter) {
@@ -256,6 +290,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
         return;
     default:
         break;
+    }
+    // Typing into a grid without lines starts its first line, and what was
+    // typed goes into its first cell.
+    const bool typing = (mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
+                        !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (typing && model_ && model_->rowCount() == 0 && AppendLine() && editor_) {
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(editor_, &typed);
+        event->accept();
+        return;
     }
     QTableView::keyPressEvent(event);
 }
@@ -372,6 +416,8 @@ void TCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     background.text.clear();
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    if (!hasBox(index))
+        return;
 
     QStyleOptionButton box;
     box.rect = checkRect(option);
@@ -385,7 +431,7 @@ void TCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 bool TCheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (!(index.flags() & Qt::ItemIsEditable))
+    if (!(index.flags() & Qt::ItemIsEditable) || !hasBox(index))
         return false;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* e = static_cast<QMouseEvent*>(event);
