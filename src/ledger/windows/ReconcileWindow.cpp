@@ -329,7 +329,7 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
     seDate = column(QStringLiteral("&Date:"), mapping.DateColumn);
     seDescription = column(QStringLiteral("D&escription:"), mapping.DescriptionColumn);
     seAmount = column(QStringLiteral("&Amount (signed):"), mapping.AmountColumn);
-    seDebit = column(QStringLiteral("Money &out:"), mapping.DebitColumn);
+    seDebit = column(QStringLiteral("Money ou&t:"), mapping.DebitColumn);
     seCredit = column(QStringLiteral("Money &in:"), mapping.CreditColumn);
     edSeparator = new QLineEdit(QString(mapping.Separator), this);
     edSeparator->setMaxLength(1);
@@ -342,7 +342,7 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
     form->addRow(cbHeader);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("C&ancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -260,7 +260,7 @@ TfrmPL::TfrmPL(QWidget* parent)
     cbSecondColumn = new QComboBox(pnlFilter);
     cbSecondColumn->setObjectName(QStringLiteral("cbSecondColumn"));
     cbSecondColumn->addItems(TdmPL::SecondColumnNames());
-    addFilter(QStringLiteral("&First Column:"), cbFirstColumn);
+    addFilter(QStringLiteral("F&irst Column:"), cbFirstColumn);
     addFilter(QStringLiteral("F&rom:"), deFrom);
     addFilter(QStringLiteral("&To:"), deTo);
     addFilterSpacing();
@@ -301,7 +301,7 @@ TfrmBS::TfrmBS(QWidget* parent)
     addFilter(QStringLiteral("&Date:"), AsOf.date);
     addFilterSpacing();
     addFilter(QStringLiteral("&Second Column:"), cbSecondColumn);
-    addFilter(QStringLiteral("As O&f:"), deSecondAsOf);
+    addFilter(QStringLiteral("As &Of:"), deSecondAsOf);
     connect(cbSecondColumn, &QComboBox::activated, this, [this](int index) {
         using S = TdmBS::TSecondColumn;
         const S s = S(index);
