@@ -58,6 +58,7 @@ void TTemplateCanvas::Refresh() {
     if (hasBand_ && !placed(band_))
         hasBand_ = false;
     setMinimumSize(sizeHint());
+    resize(sizeHint()); // the scroll area around it keeps a child's size
     updateGeometry();
     update();
 }
