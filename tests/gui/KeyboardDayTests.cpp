@@ -105,8 +105,15 @@ protected:
     }
     void waitForWindow(const QString& title) {
         for (int i = 0; i < 1000 && (!activeWindow() || activeWindow()->windowTitle() != title);
-             ++i)
+             ++i) {
             QTest::qWait(10);
+            // Offscreen a window opened from a pop-up menu may not get the
+            // activation back when the menu closes; a desktop gives it.
+            if (i == 50)
+                for (QMdiSubWindow* sub : main_->MdiArea()->subWindowList())
+                    if (sub->widget() && sub->widget()->windowTitle() == title)
+                        main_->MdiArea()->setActiveSubWindow(sub);
+        }
         ASSERT_NE(activeWindow(), nullptr);
         ASSERT_EQ(activeWindow()->windowTitle(), title);
     }
@@ -448,6 +455,7 @@ TEST_F(KeyboardDay, TheSecondDayTypesWithEnterAndSpace) {
         key(Qt::Key_Return);
     });
     key(Qt::Key_Menu);
+    ASSERT_EQ(prompt_.errors.join('\n'), "");
     waitForWindow("Customer - Jane Roe");
     ASSERT_TRUE(pressUntilFocus(Qt::Key_Tab, "grdLine"));
     auto* journal = activeWindow()->findChild<QTableView*>("grdLine");

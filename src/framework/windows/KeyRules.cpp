@@ -119,7 +119,9 @@ protected:
             return true;
         if (event->type() == QEvent::KeyPress)
             return memoKey(widget, key) || contextMenuKey(widget, key);
-        return false;
+        // The release of a key that opened the menu opens no second one.
+        return event->type() == QEvent::KeyRelease && isMenuKey(key) &&
+               widget == QApplication::focusWidget();
     }
 
 private:
@@ -157,11 +159,13 @@ private:
 
     // The Menu key and Shift+F10 open the pop-up menu of the focus widget,
     // at a grid's current cell.
-    static bool contextMenuKey(QWidget* widget, QKeyEvent* key) {
+    static bool isMenuKey(const QKeyEvent* key) {
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        const bool menuKey = (key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
-                             (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
-        if (!menuKey || widget != QApplication::focusWidget())
+        return (key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+               (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+    }
+    static bool contextMenuKey(QWidget* widget, QKeyEvent* key) {
+        if (!isMenuKey(key) || widget != QApplication::focusWidget())
             return false;
         const Qt::ContextMenuPolicy policy = widget->contextMenuPolicy();
         if (policy == Qt::NoContextMenu || policy == Qt::PreventContextMenu)
