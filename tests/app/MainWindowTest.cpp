@@ -20,6 +20,8 @@
 #include "invoicing/MemoBO.h"
 #include "invoicing/OpenDocsBO.h"
 #include "invoicing/PartyAcctBO.h"
+#include "inventory/ItemAcctBO.h"
+#include "util/Money.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/windows/CashDocWindow.h"
 #include "invoicing/windows/CustStmtCommands.h"
@@ -468,6 +470,26 @@ QStringList ElidedTexts(const QWidget* window) {
 TEST_F(MainWindowTest, EveryWindowShowsItsHeadingsCaptionsAndAmountsWhole) {
     AddUser(501, "boss", "pw", true);
     dmApp->Login("boss", "pw");
+    // Amounts in the millions in the ledger, the aging and the lists: a
+    // customer owes for a sale of 1,234,567.89.
+    TboCustAcct customer;
+    customer.StartAppend();
+    customer.Table.FieldByName("Name").setValue("Millions Customer");
+    customer.Table.FieldByName("CreditLimit").setValue(QVariant::fromValue(*Money::parse(QStringLiteral("100000000"))));
+    customer.Save();
+    TboItemAcct item;
+    item.StartAppend();
+    item.Table.FieldByName("Name").setValue("Consulting");
+    item.Table.FieldByName("SalesPrice").setValue(QVariant::fromValue(*Money::parse(QStringLiteral("1234567.89"))));
+    item.Save();
+    TboSalesInv sale;
+    sale.StartAppend();
+    sale.Table.FieldByName("CustAcctId").setValue(customer.Table.FieldByName("Id").value());
+    sale.tblLine.Append();
+    sale.tblLine.FieldByName("ItemId").setValue(item.Table.FieldByName("Id").value());
+    sale.tblLine.FieldByName("Qty").setValue(1.0);
+    sale.tblLine.Post();
+    sale.Save();
     main_->EnableCommandsByRights();
     main_->resize(1280, 900);
     main_->show();
@@ -485,6 +507,13 @@ TEST_F(MainWindowTest, EveryWindowShowsItsHeadingsCaptionsAndAmountsWhole) {
             if (!window)
                 continue;
             auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            // Reports show their figures (a refusal such as "Tax item not
+            // defined!" for the taxable journal is no matter here).
+            const qsizetype knownErrors = prompt_.errors.size();
+            for (const char* compute : {"bbCompute", "bbRefresh"})
+                if (auto* b = window->findChild<QPushButton*>(compute); b && b->isEnabled())
+                    b->click();
+            prompt_.errors = prompt_.errors.mid(0, knownErrors);
             QCoreApplication::processEvents();
             EXPECT_EQ(ElidedTexts(window), QStringList()) << "default size";
             if (frame) {
