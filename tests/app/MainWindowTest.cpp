@@ -16,12 +16,11 @@
 #include "framework/windows/ListDialog.h"
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
+#include "inventory/ItemAcctBO.h"
 #include "invoicing/CashDocBO.h"
 #include "invoicing/MemoBO.h"
 #include "invoicing/OpenDocsBO.h"
 #include "invoicing/PartyAcctBO.h"
-#include "inventory/ItemAcctBO.h"
-#include "util/Money.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/windows/CashDocWindow.h"
 #include "invoicing/windows/CustStmtCommands.h"
@@ -34,6 +33,7 @@
 #include "printing/windows/SelectReportFormDialog.h"
 #include "printing/windows/TemplateDesignerWindow.h"
 #include "reports/windows/PrintJournalWindow.h"
+#include "util/Money.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -475,12 +475,14 @@ TEST_F(MainWindowTest, EveryWindowShowsItsHeadingsCaptionsAndAmountsWhole) {
     TboCustAcct customer;
     customer.StartAppend();
     customer.Table.FieldByName("Name").setValue("Millions Customer");
-    customer.Table.FieldByName("CreditLimit").setValue(QVariant::fromValue(*Money::parse(QStringLiteral("100000000"))));
+    customer.Table.FieldByName("CreditLimit")
+        .setValue(QVariant::fromValue(*Money::parse(QStringLiteral("100000000"))));
     customer.Save();
     TboItemAcct item;
     item.StartAppend();
     item.Table.FieldByName("Name").setValue("Consulting");
-    item.Table.FieldByName("SalesPrice").setValue(QVariant::fromValue(*Money::parse(QStringLiteral("1234567.89"))));
+    item.Table.FieldByName("SalesPrice")
+        .setValue(QVariant::fromValue(*Money::parse(QStringLiteral("1234567.89"))));
     item.Save();
     TboSalesInv sale;
     sale.StartAppend();

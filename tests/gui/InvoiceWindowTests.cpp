@@ -617,8 +617,8 @@ TEST_F(InvoiceWindows, TheReceiptsPickerAndTotalsFollowTheChequeAndEveryLine) {
     auto* total = static_cast<QLineEdit*>(w->ControlOf("Payment"));
     EXPECT_EQ(total->text(), "130.00");
 
-    ASSERT_TRUE(w->grdLineModel->setData(w->grdLineModel->index(0, TfrmCashDoc::colPayment),
-                                         "100", Qt::EditRole));
+    ASSERT_TRUE(w->grdLineModel->setData(w->grdLineModel->index(0, TfrmCashDoc::colPayment), "100",
+                                         Qt::EditRole));
     QCoreApplication::processEvents();
     EXPECT_EQ(total->text(), "120.00");
     ASSERT_TRUE(w->grdLineModel->setData(w->grdLineModel->index(1, TfrmCashDoc::colP),

@@ -85,7 +85,6 @@ void TDBGrid::SetDataModel(TDataSetModel* model) {
     selectCursorRow(model->CurrentRow());
 }
 
-
 void TDBGrid::ApplyColumnWidths() {
     if (!model_)
         return;
