@@ -721,6 +721,10 @@ TEST_F(InvoiceWindows, AVendorPaymentAndACashExpenseWithTaxAreTypedInTheDisburse
     type("110");
     w->ControlOf("Description")->setFocus(Qt::TabFocusReason);
     type("Office supplies");
+    // Enter passes "Set All" by: Pay To is typed into, not the button.
+    press(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->ControlOf("PayTo"));
+    type("Stationers");
     press(Qt::Key_Tab);
     QTableView* grid = w->grdLine2;
     grid->setFocus(Qt::TabFocusReason);
@@ -747,6 +751,7 @@ TEST_F(InvoiceWindows, AVendorPaymentAndACashExpenseWithTaxAreTypedInTheDisburse
     EXPECT_EQ(testsupport::dumpRows("select Kind, TaxId, Tax, Taxable from Taxable where SourceKind = 4"),
               "P|10|10.0000|100.0000\n");
     EXPECT_EQ(scalar("select count(*) from CashDisburseLine2").toInt(), 2);
+    EXPECT_EQ(scalar("select PayTo from CashDisburse where Kind = 2").toString(), "Stationers");
 }
 
 // A bank charge on the statement with no ledger line becomes a disbursement
