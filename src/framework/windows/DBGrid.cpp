@@ -52,16 +52,22 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
 
 namespace {
 
-// Widens the columns whose heading or shown values need more than they
-// have: nothing a grid shows is cut off (the stretched column takes what is
-// left anyway).
+// Widens the columns whose heading, or whose amounts (right-aligned
+// values), need more than they have: no heading or amount a grid shows is
+// cut off (the stretched column takes what is left anyway; long free text
+// keeps its column's width).
 void widenToContents(QTableView* grid) {
     const QAbstractItemView* view = grid;
+    const QAbstractItemModel* model = grid->model();
     QHeaderView* header = grid->horizontalHeader();
     for (int i = 0; i < header->count(); ++i) {
         if (grid->isColumnHidden(i) || header->sectionResizeMode(i) == QHeaderView::Stretch)
             continue;
-        const int needed = std::max(header->sectionSizeHint(i), view->sizeHintForColumn(i));
+        const bool amounts =
+            model && model->rowCount() > 0 &&
+            (model->index(0, i).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        const int needed =
+            std::max(header->sectionSizeHint(i), amounts ? view->sizeHintForColumn(i) : 0);
         if (needed > grid->columnWidth(i))
             grid->setColumnWidth(i, needed);
     }

@@ -4,6 +4,7 @@
 #include "framework/windows/WindowRepository.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -149,13 +150,20 @@ void TfrmMdiChild::RestoreLayout() {
         const QHeaderView* header = grid->horizontalHeader();
         const bool stretch = header->stretchLastSection();
         // A stretched column takes what the others leave; a column is never
-        // made narrower than its heading and what it shows.
+        // made narrower than its heading and the amounts (right-aligned
+        // values) it shows.
         const QAbstractItemView* view = grid;
-        for (int i = 0; i < widths.size() && i < header->count(); ++i)
-            if (!(stretch && i == header->count() - 1) &&
-                header->sectionResizeMode(i) != QHeaderView::Stretch && widths.at(i).toInt() > 0)
-                grid->setColumnWidth(i, std::max({widths.at(i).toInt(), header->sectionSizeHint(i),
-                                                  view->sizeHintForColumn(i)}));
+        const QAbstractItemModel* model = grid->model();
+        for (int i = 0; i < widths.size() && i < header->count(); ++i) {
+            if ((stretch && i == header->count() - 1) ||
+                header->sectionResizeMode(i) == QHeaderView::Stretch || widths.at(i).toInt() <= 0)
+                continue;
+            const bool amounts =
+                model && model->rowCount() > 0 &&
+                (model->index(0, i).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+            grid->setColumnWidth(i, std::max({widths.at(i).toInt(), header->sectionSizeHint(i),
+                                              amounts ? view->sizeHintForColumn(i) : 0}));
+        }
     }
 }
 
