@@ -376,10 +376,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     auto* window = sub ? qobject_cast<TfrmMdiChild*>(sub->widget()) : nullptr;
     const bool altLetter =
         keys.count() == 1 && keys[0].keyboardModifiers() == Qt::AltModifier;
+    // Alt+F and Alt+H are the File and Help menus' in every window.
+    const bool menuBarOnly =
+        keys == QKeySequence(Qt::ALT | Qt::Key_F) || keys == QKeySequence(Qt::ALT | Qt::Key_H);
     const bool contested =
         watched == menuBar() ||
         (shortcut->isAmbiguous() && window && window->isAncestorOf(qobject_cast<QWidget*>(watched)));
-    if (window && altLetter && contested && window->PressMnemonic(keys))
+    if (window && altLetter && !menuBarOnly && contested && window->PressMnemonic(keys))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

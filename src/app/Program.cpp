@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Registration.h"
+#include "framework/windows/KeyRules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@ TProgram::TProgram() {
     RegisterClasses(Context, Windows);
     dmLookup = &Lookup;
     setPrintOutput(&PrintOutput);
+    InstallKeyRules(); // Enter, check boxes, dialog pages: alike everywhere
 }
 
 TProgram::~TProgram() {

@@ -6,6 +6,7 @@
 #include "cli/DocumentCommand.h"
 #include "cli/ExportJournal.h"
 #include "cli/ImportCommand.h"
+#include "cli/Importer.h"
 #include "cli/PrintCommand.h"
 #include "cli/ReconcileCommand.h"
 #include "cli/ReportCommand.h"
@@ -36,6 +37,22 @@ namespace {
 QTextStream& out = cli::out();
 QTextStream& err = cli::err();
 
+// Every kind the import takes, wrapped under the command.
+QString importKindsUsage() {
+    QString text, line;
+    const QString indent(14, u' ');
+    const auto kinds = ImportKinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const QString word = kinds[i]->Name() + (i + 1 < kinds.size() ? u',' : u'\n');
+        if (!line.isEmpty() && indent.size() + line.size() + 1 + word.size() > 80) {
+            text += indent + line + u'\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return text + indent + line;
+}
+
 int usage() {
     out << "Usage: quillon-cli COMMAND [options]\n\n"
            "Commands:\n"
@@ -47,12 +64,11 @@ int usage() {
            "              recompute the index statistics the database plans its queries\n"
            "              with; --check only tells whether they are out of date\n"
            "  import KIND FILE DATAFILE\n"
-           "              save the records of a CSV or JSON file (kinds: accounts, items,\n"
-           "              customers, vendors, gj, sales-invoices, purchase-invoices,\n"
-           "              credit-memos, debit-memos, cash-receipts, cash-disbursements);\n"
-           "              --dry-run checks them all and writes nothing; --replace corrects\n"
-           "              stored documents of the same Ref\n"
-           "  print KIND ID DATAFILE --pdf OUT.pdf\n"
+           "              save the records of a CSV or JSON file; --dry-run checks them\n"
+           "              all and writes nothing; --replace corrects stored documents of\n"
+           "              the same Ref. Kinds:\n"
+        << importKindsUsage()
+        << "  print KIND ID DATAFILE --pdf OUT.pdf\n"
            "              print a document into a PDF file through its report template\n"
            "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
            "              match a bank statement (OFX or CSV) to the bank account's\n"

@@ -161,9 +161,10 @@ QJsonObject pageFooter(double w) {
 // The right-hand block: label and value rows of 5 mm from `y`.
 void infoRows(QJsonArray& items, const QString& pipeline, const QVector<Info>& infos, double w,
               double y) {
-    const double labelX = w - 74, valueX = w - 44;
+    // Room for the longest label ("Statement Date:") in bold.
+    const double labelX = w - 86, valueX = w - 44;
     for (const Info& i : infos) {
-        items << text(i.label, labelX, y, 28).font(8.5, true).right().color(kAccent);
+        items << text(i.label, labelX, y, 40).font(8.5, true).right().color(kAccent);
         items << field(pipeline, i.field, valueX, y, 44).font(8.5).right().format(i.format);
         y += 5;
     }

@@ -2,28 +2,46 @@
 // windows, and the start-up that reopens the last data file.
 #include "AppFixture.h"
 #include "ModalDialogs.h"
+#include "app/AboutDialog.h"
 #include "core/Settings.h"
 #include "core/dmUser.h"
+#include "core/windows/ChangePasswordDialog.h"
+#include "core/windows/LoginDialog.h"
+#include "core/windows/NewCompanyDialog.h"
+#include "core/windows/RestoreDialog.h"
 #include "framework/WhereDef.h"
+#include "framework/windows/BOWindow.h"
+#include "framework/windows/DataControls.h"
 #include "framework/windows/FilterDialog.h"
 #include "framework/windows/ListDialog.h"
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
+#include "inventory/ItemAcctBO.h"
 #include "invoicing/CashDocBO.h"
 #include "invoicing/MemoBO.h"
+#include "invoicing/OpenDocsBO.h"
+#include "invoicing/PartyAcctBO.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/windows/CashDocWindow.h"
+#include "invoicing/windows/CustStmtCommands.h"
 #include "invoicing/windows/DueDateDialog.h"
 #include "invoicing/windows/InvoiceDialogs.h"
+#include "invoicing/windows/OpenDocsDialog.h"
+#include "ledger/windows/ReconcileWindow.h"
 #include "printing/PrintForm.h"
 #include "printing/windows/ReportExplorerWindow.h"
 #include "printing/windows/SelectReportFormDialog.h"
 #include "printing/windows/TemplateDesignerWindow.h"
+#include "reports/windows/PrintJournalWindow.h"
+#include "util/Money.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -33,8 +51,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -270,6 +290,63 @@ QStringList DuplicateMnemonics(const QWidget* window) {
     return duplicates;
 }
 
+// Alt+F (File) and Alt+H (Help) open the menu bar's menus in every window:
+// a control of a child window that takes one of them is never reached.
+QStringList MenuBarMnemonics(const QWidget* window) {
+    QStringList taken;
+    const auto check = [&](const QWidget* w, const QString& text) {
+        const QKeySequence keys = QKeySequence::mnemonic(text);
+        if ((keys == QKeySequence(Qt::ALT | Qt::Key_F) ||
+             keys == QKeySequence(Qt::ALT | Qt::Key_H)) &&
+            Shown(w, window))
+            taken << keys.toString() + ": " + text;
+    };
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* button = qobject_cast<const QAbstractButton*>(w))
+            check(w, button->text());
+        else if (auto* label = qobject_cast<const QLabel*>(w); label && label->buddy())
+            check(w, label->text());
+        else if (auto* box = qobject_cast<const QGroupBox*>(w))
+            check(w, box->title());
+        else if (auto* tabs = qobject_cast<const QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                check(w, tabs->tabText(i));
+    }
+    return taken;
+}
+
+// Each state of a window whose controls or captions follow a choice: the
+// kinds of a kind radio group (customer, vendor, others) and of a "Type"
+// drop-down (an item's kind); `check` runs in each, named.
+void ForEachState(TfrmMdiChild* window, const std::function<void(const QString&)>& check,
+                  QStringList& errors) {
+    // What the rules say to a kind forced on an empty record ("Account Type
+    // incompatible with parent!") is no matter here.
+    const qsizetype knownErrors = errors.size();
+    check(QStringLiteral("as opened"));
+    auto* record = qobject_cast<TfrmBO*>(window);
+    if (record) {
+        record->InsertClick();
+        check(QStringLiteral("new record"));
+    }
+    for (TRadioGroup* group : window->findChildren<TRadioGroup*>())
+        for (int i = 0; group->Button(i); ++i)
+            if (group->Button(i)->isEnabled() && group->isVisible()) {
+                group->Button(i)->click();
+                check(group->title() + ": " + group->Button(i)->text());
+            }
+    for (QComboBox* kind : window->findChildren<QComboBox*>(QStringLiteral("cbKind")))
+        for (int i = 0; i < kind->count(); ++i)
+            if (kind->isEnabled() && kind->isVisible()) {
+                kind->setCurrentIndex(i);
+                emit kind->activated(i);
+                check(QStringLiteral("Type: ") + kind->itemText(i));
+            }
+    if (record)
+        record->CancelClick();
+    errors = errors.mid(0, knownErrors);
+}
+
 QStringList DuplicateMnemonics(const QList<QAction*>& actions) {
     QMap<QString, QString> seen;
     QStringList duplicates;
@@ -309,7 +386,13 @@ TEST_F(MainWindowTest, EveryMenuAndWindowHasUniqueAltLetters) {
             }
             if (!window)
                 continue;
-            EXPECT_EQ(DuplicateMnemonics(window), QStringList());
+            ForEachState(
+                window,
+                [&](const QString& state) {
+                    EXPECT_EQ(DuplicateMnemonics(window), QStringList()) << qPrintable(state);
+                    EXPECT_EQ(MenuBarMnemonics(window), QStringList()) << qPrintable(state);
+                },
+                prompt_.errors);
             // Its pop-up menus: "Others ..." and a grid's line menu, and
             // the actions a widget pops up as its context menu.
             for (const QMenu* menu : window->findChildren<QMenu*>())
@@ -323,6 +406,127 @@ TEST_F(MainWindowTest, EveryMenuAndWindowHasUniqueAltLetters) {
             }
             main_->CloseAllChildren();
         }
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
+}
+
+// ---- nothing cut off ----
+
+// What a window shows cut off: a grid's column heading narrower than its
+// text, a cell's text (an amount) wider than its column, a caption narrower
+// than its text. "Customers/grdLine: heading 'Taxable Total'".
+QStringList ElidedTexts(const QWidget* window) {
+    QStringList cut;
+    const auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                         : w->objectName();
+    };
+    for (const QTableView* grid : window->findChildren<QTableView*>()) {
+        if (!grid->isVisible() || !grid->model())
+            continue;
+        const QHeaderView* header = grid->horizontalHeader();
+        const QAbstractItemModel* model = grid->model();
+        for (int c = 0; c < header->count(); ++c) {
+            if (grid->isColumnHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const QString heading = model->headerData(c, Qt::Horizontal).toString();
+            if (header->isVisible() && !heading.isEmpty() &&
+                header->sectionSizeHint(c) > header->sectionSize(c))
+                cut << name(grid) + ": heading '" + heading + "'";
+            for (int r = 0; r < std::min(model->rowCount(), 200); ++r) {
+                const QModelIndex at = model->index(r, c);
+                const QString text = at.data().toString();
+                const bool right = at.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+                if (text.isEmpty() || !right)
+                    continue;
+                QFont font = grid->font();
+                if (const QVariant f = at.data(Qt::FontRole); f.isValid())
+                    font = f.value<QFont>();
+                if (QFontMetrics(font).horizontalAdvance(text) + 6 > grid->columnWidth(c))
+                    cut << name(grid) + ": amount '" + text + "'";
+            }
+        }
+    }
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() ||
+            label->textFormat() == Qt::RichText || !label->pixmap().isNull())
+            continue;
+        const QString text = QString(label->text()).remove('&');
+        if (label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
+            cut << name(label) + ": caption '" + text + "'";
+    }
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty() ||
+            qobject_cast<const QToolButton*>(button))
+            continue;
+        const QString text = QString(button->text()).remove('&');
+        if (button->fontMetrics().horizontalAdvance(text) > button->contentsRect().width() - 4)
+            cut << name(button) + ": caption '" + text + "'";
+    }
+    return cut;
+}
+
+// Every window at its default size and maximised shows its headings,
+// captions and amounts whole.
+TEST_F(MainWindowTest, EveryWindowShowsItsHeadingsCaptionsAndAmountsWhole) {
+    AddUser(501, "boss", "pw", true);
+    dmApp->Login("boss", "pw");
+    // Amounts in the millions in the ledger, the aging and the lists: a
+    // customer owes for a sale of 1,234,567.89.
+    TboCustAcct customer;
+    customer.StartAppend();
+    customer.Table.FieldByName("Name").setValue("Millions Customer");
+    customer.Table.FieldByName("CreditLimit")
+        .setValue(QVariant::fromValue(*Money::parse(QStringLiteral("100000000"))));
+    customer.Save();
+    TboItemAcct item;
+    item.StartAppend();
+    item.Table.FieldByName("Name").setValue("Consulting");
+    item.Table.FieldByName("SalesPrice")
+        .setValue(QVariant::fromValue(*Money::parse(QStringLiteral("1234567.89"))));
+    item.Save();
+    TboSalesInv sale;
+    sale.StartAppend();
+    sale.Table.FieldByName("CustAcctId").setValue(customer.Table.FieldByName("Id").value());
+    sale.tblLine.Append();
+    sale.tblLine.FieldByName("ItemId").setValue(item.Table.FieldByName("Id").value());
+    sale.tblLine.FieldByName("Qty").setValue(1.0);
+    sale.tblLine.Post();
+    sale.Save();
+    main_->EnableCommandsByRights();
+    main_->resize(1280, 900);
+    main_->show();
+    TWindowContext& windows = program_->Windows;
+    for (TWindowRepository* repository : {&windows.ListWindows, &windows.RecordWindows,
+                                          &windows.SingleRecordWindows, &windows.OtherWindows})
+        for (const QString& name : repository->Names()) {
+            SCOPED_TRACE(name.toStdString());
+            TfrmMdiChild* window = nullptr;
+            try {
+                window = main_->OpenWindow(*repository, name);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            if (!window)
+                continue;
+            auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+            // Reports show their figures (a refusal such as "Tax item not
+            // defined!" for the taxable journal is no matter here).
+            const qsizetype knownErrors = prompt_.errors.size();
+            for (const char* compute : {"bbCompute", "bbRefresh"})
+                if (auto* b = window->findChild<QPushButton*>(compute); b && b->isEnabled())
+                    b->click();
+            prompt_.errors = prompt_.errors.mid(0, knownErrors);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ElidedTexts(window), QStringList()) << "default size";
+            if (frame) {
+                frame->showMaximized();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(ElidedTexts(window), QStringList()) << "maximised";
+                frame->showNormal();
+            }
+            main_->CloseAllChildren();
+        }
+    QSettings().remove("Windows"); // the next tests start from the defaults
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
 }
 
@@ -341,6 +545,17 @@ TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
         void BindSource() override {}
     } report;
     TWhereDef where;
+    // A customer and a vendor whose opening documents the dialogs edit.
+    const auto party = [](TboPartyAcct& bo) {
+        bo.StartAppend();
+        bo.Table.FieldByName("Name").setValue("Walked Party");
+        bo.Save();
+        return bo.Table.FieldByName("Id").asInteger();
+    };
+    TboCustAcct customer;
+    TboVendAcct vendor;
+    const int customerId = party(customer), vendorId = party(vendor);
+    const TDataDictionary dictionary = TDataDictionary::Load();
     const TUserSearchRunner searches(TDataDictionary::Load());
     const std::pair<const char*, std::function<QDialog*()>> dialogs[] = {
         {"custom fields", [&] { return new TdlgCustomFields(invoice.Table); }},
@@ -360,6 +575,24 @@ TEST_F(MainWindowTest, EveryDialogOfTheWindowsHasUniqueAltLetters) {
         {"pick list", [] { return new TfrmListDlg; }},
         {"report explorer", [] { return new TfrmReportExplorer; }},
         {"search editor", [&] { return new TdlgSearchEditor(searches, TUserSearch{}); }},
+        {"search values",
+         [&] {
+             TSearchCondition condition;
+             condition.Field = QStringLiteral("CustAcct.Name");
+             return new TdlgSearchValues(dictionary, {condition});
+         }},
+        {"statement columns", [] { return new TdlgStatementMapping(TStatementMapping{}); }},
+        {"statement date", [] { return new TdlgStmtOfAcctDate; }},
+        {"print account journal", [] { return new TdlgPrintAccountJournal; }},
+        {"customer opening documents",
+         [&] { return new TdlgPartyOpenDocs(std::make_unique<TboCustOpenInv>(), customerId); }},
+        {"vendor opening documents",
+         [&] { return new TdlgPartyOpenDocs(std::make_unique<TboVendOpenInv>(), vendorId); }},
+        {"login", [] { return new TdlgLogin; }},
+        {"change password", [] { return new TdlgChangePassword; }},
+        {"new company", [] { return new TdlgNewCompany; }},
+        {"restore", [] { return new TdlgRestore; }},
+        {"about", [] { return new TdlgAbout; }},
     };
     for (const auto& [name, make] : dialogs) {
         std::unique_ptr<QDialog> dialog(make());
@@ -457,6 +690,31 @@ TEST_F(MainWindowTest, CtrlTabSwitchesTheActiveWindowsPagesNotTheWindows) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(tabs->currentIndex(), page);
         EXPECT_EQ(main_->MdiArea()->activeSubWindow()->widget(), window);
+    }
+    // So in a dialog with pages that a window opened (the open-documents
+    // picker).
+    {
+        QDialog dialog(window);
+        auto* pages = new QTabWidget(&dialog);
+        for (const char* page : {"Invoices", "Memos"}) {
+            auto* p = new QWidget;
+            (new QLineEdit(p))->setObjectName(page);
+            pages->addTab(p, page);
+        }
+        (new QVBoxLayout(&dialog))->addWidget(pages);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* field = dialog.findChild<QLineEdit*>("Invoices");
+        field->setFocus();
+        for (const int page : {1, 0}) {
+            // The dialog's field, with the focus in the dialog as on a
+            // desktop (offscreen the application may not move it).
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : field, Qt::Key_Tab,
+                            Qt::ControlModifier);
+            EXPECT_EQ(pages->currentIndex(), page);
+            EXPECT_EQ(main_->MdiArea()->activeSubWindow()->widget(), window);
+        }
     }
     main_->CloseAllChildren();
     dmWindows = &program_->Windows;

@@ -106,6 +106,33 @@ TEST_F(Cli, RefusalsLeaveFilesAsTheyWere) {
     EXPECT_TRUE(cli({"new", "--help"}).out.contains("--admin-user"));
 }
 
+// The program's help and the README name every kind the import takes, as
+// the import's own help lists them.
+TEST_F(Cli, HelpAndReadmeNameEveryImportKind) {
+    const QString importHelp = cli({"import", "--help"}).out;
+    static const QRegularExpression kindLine(QStringLiteral("^  ([a-z-]+): "),
+                                             QRegularExpression::MultilineOption);
+    QStringList kinds;
+    for (auto it = kindLine.globalMatch(importHelp); it.hasNext();)
+        kinds << it.next().captured(1);
+    ASSERT_GE(kinds.size(), 11) << importHelp.toStdString();
+
+    const QString help = cli({"--help"}).out;
+    QFile file(QStringLiteral(QUILLON_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(file.readAll());
+    const qsizetype from = readme.indexOf("`import KIND FILE DATAFILE`");
+    ASSERT_GE(from, 0);
+    const QString readmeImport = readme.mid(from, readme.indexOf("`report KIND", from) - from);
+    const QString helpImport = help.mid(help.indexOf("import KIND"), 600);
+    for (const QString& kind : kinds) {
+        const QRegularExpression word("(^|[^a-z-])" + QRegularExpression::escape(kind) +
+                                      "([^a-z-]|$)");
+        EXPECT_TRUE(helpImport.contains(word)) << kind.toStdString();
+        EXPECT_TRUE(readmeImport.contains(word)) << kind.toStdString();
+    }
+}
+
 // Embedded, a data file belongs to one program at a time: a second one is
 // told to share it through a server, and nothing is written.
 TEST_F(Cli, AFileHeldByAnotherProgramIsRefusedClearly) {

@@ -6,6 +6,7 @@
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
+#include "framework/windows/KeyRules.h"
 #include "framework/windows/MdiChild.h"
 
 #include "core/windows/MessageBoxPrompt.h"
@@ -17,10 +18,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -378,40 +385,181 @@ TEST(NumberFields, RefuseWhatCannotBePartOfANumberAsItIsTyped) {
     source.SetDataSet(nullptr);
 }
 
+// In a program window and in a dialog alike (the open-documents picker).
 TEST(WindowKeys, CtrlTabAndCtrlPageDownSwitchTabPagesRoundAndFocusThePage) {
-    TfrmMdiChild window;
+    InstallKeyRules(); // as the program does at its start
+    TfrmMdiChild child;
+    child.setAttribute(Qt::WA_DeleteOnClose, false);
+    QDialog dialog;
+    for (QWidget* window : {static_cast<QWidget*>(&child), static_cast<QWidget*>(&dialog)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        auto* layout = new QVBoxLayout(window);
+        auto* tabs = new QTabWidget;
+        layout->addWidget(tabs);
+        QList<QLineEdit*> fields;
+        for (const char* page : {"One", "Two", "Three"}) {
+            auto* w = new QWidget;
+            auto* inner = new QVBoxLayout(w);
+            inner->addWidget(fields.emplace_back(new QLineEdit));
+            tabs->addTab(w, page);
+        }
+        // A shortcut of the application's never takes the keys from a
+        // dialog's pages.
+        bool shortcut = false;
+        QShortcut next(QKeySequence(Qt::CTRL | Qt::Key_Tab), &dialog);
+        next.setContext(Qt::ApplicationShortcut);
+        next.setEnabled(window == &dialog);
+        QObject::connect(&next, &QShortcut::activated, [&] { shortcut = true; });
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        fields[0]->setFocus();
+        const struct {
+            QKeyCombination keys;
+            int page;
+        } steps[] = {
+            {Qt::ControlModifier | Qt::Key_Tab, 1},
+            {Qt::ControlModifier | Qt::Key_PageDown, 2},
+            {Qt::ControlModifier | Qt::Key_PageDown, 0},
+            {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 2},
+            {Qt::ControlModifier | Qt::Key_PageUp, 1},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.page);
+            QTest::keyClick(QApplication::focusWidget(), step.keys.key(),
+                            step.keys.keyboardModifiers());
+            EXPECT_EQ(tabs->currentIndex(), step.page);
+            EXPECT_EQ(QApplication::focusWidget(), fields[step.page]);
+        }
+        EXPECT_FALSE(shortcut);
+        window->hide();
+    }
+}
+
+// A record window's Enter goes on through the fields a bookkeeper types
+// into, passing check boxes, radio buttons, buttons and read-only fields by
+// (Tab still visits them); a memo takes Shift+Enter as its new line; a button
+// that has the focus is pressed.
+TEST(WindowKeys, EnterMovesThroughTypedFieldsOnly) {
+    struct RecordLike : TfrmMdiChild {
+        RecordLike() { EnterMovesFocus = true; }
+    } window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(&window);
-    auto* tabs = new QTabWidget;
-    layout->addWidget(tabs);
-    QList<QLineEdit*> fields;
-    for (const char* page : {"One", "Two", "Three"}) {
-        auto* w = new QWidget;
-        auto* inner = new QVBoxLayout(w);
-        inner->addWidget(fields.emplace_back(new QLineEdit));
-        tabs->addTab(w, page);
-    }
+    const auto add = [&](QWidget* w, const char* name) {
+        w->setObjectName(name);
+        layout->addWidget(w);
+        return w;
+    };
+    auto* name = static_cast<QLineEdit*>(add(new QLineEdit, "name"));
+    add(new QCheckBox("Active"), "active");
+    bool attnClicked = false;
+    auto* attn = static_cast<QPushButton*>(add(new QPushButton("Attn/Addr"), "attn"));
+    QObject::connect(attn, &QPushButton::clicked, [&] { attnClicked = true; });
+    add(new QRadioButton("Customer"), "customer");
+    auto* readOnly = static_cast<QLineEdit*>(add(new QLineEdit, "readOnly"));
+    readOnly->setReadOnly(true);
+    SetReadOnlyLook(readOnly, true);
+    auto* kind = static_cast<QComboBox*>(add(new QComboBox, "kind"));
+    kind->addItems({"Service", "Inventory"});
+    auto* memo = static_cast<QPlainTextEdit*>(add(new QPlainTextEdit, "memo"));
+    add(new TDateEdit, "date");
+    auto* hidden = add(new QLineEdit, "hidden");
+    hidden->hide();
+    add(new QLineEdit, "amount");
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    fields[0]->setFocus();
-    const struct {
-        QKeyCombination keys;
-        int page;
-    } steps[] = {
-        {Qt::ControlModifier | Qt::Key_Tab, 1},
-        {Qt::ControlModifier | Qt::Key_PageDown, 2},
-        {Qt::ControlModifier | Qt::Key_PageDown, 0},
-        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, 2},
-        {Qt::ControlModifier | Qt::Key_PageUp, 1},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.page);
-        QTest::keyClick(QApplication::focusWidget(), step.keys.key(),
-                        step.keys.keyboardModifiers());
-        EXPECT_EQ(tabs->currentIndex(), step.page);
-        EXPECT_EQ(QApplication::focusWidget(), fields[step.page]);
+
+    name->setFocus();
+    const QStringList expected = {"kind", "memo", "date", "amount", "name"};
+    for (const QString& next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
     }
+
+    // Shift+Enter is the memo's new line; Enter leaves it.
+    memo->setFocus();
+    QTest::keyClicks(memo, "Blue");
+    QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(memo, "teapot");
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), "Blue\nteapot");
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "date");
+
+    // From a check box Enter goes on to the next field; a focused button is
+    // pressed.
+    window.findChild<QCheckBox*>("active")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), kind);
+    EXPECT_FALSE(attnClicked);
+    attn->setFocus();
+    QTest::keyClick(attn, Qt::Key_Return);
+    EXPECT_TRUE(attnClicked);
+}
+
+// Letters typed into a check box (the user thought to be in a text field)
+// are refused, and the space between two typed words leaves it alone; a
+// Space pressed on its own toggles it.
+TEST(WindowKeys, OnlyASpaceOnItsOwnTogglesACheckBox) {
+    InstallKeyRules();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new QLineEdit;
+    auto* active = new QCheckBox("Active");
+    active->setChecked(true);
+    layout->addWidget(name);
+    layout->addWidget(active);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    active->setFocus();
+    QTest::keyClicks(active, "Jane Roe");
+    EXPECT_TRUE(active->isChecked());
+    QTest::keyClick(active, Qt::Key_Space); // still typing, as far as it knows
+    EXPECT_TRUE(active->isChecked());
+
+    name->setFocus();
+    active->setFocus();
+    QTest::keyClick(active, Qt::Key_Space);
+    EXPECT_FALSE(active->isChecked());
+    QTest::keyClick(active, Qt::Key_Space);
+    EXPECT_TRUE(active->isChecked());
+}
+
+// What is typed into a line grid without lines starts its first line, and
+// nothing of it is lost.
+TEST(LineGrid, TypingIntoAnEmptyGridStartsItsFirstLine) {
+    DataSet ds;
+    ds.AddField(FieldDef("Code", FieldType::String, 10).setReadOnly());
+    ds.AddField(FieldDef("Name", FieldType::String, 30));
+    ds.Open();
+    TDataSource source;
+    source.SetDataSet(&ds);
+    TDataSetModel model(&source);
+    model.SetColumns({TGridColumn("Code"), TGridColumn("Name")});
+    model.SetEditable(true);
+    TDBGrid grid;
+    grid.SetDataModel(&model);
+    grid.SetLineCommands(
+        [&] {
+            ds.CheckBrowseMode();
+            ds.Append();
+            return true;
+        },
+        {});
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    ASSERT_EQ(model.rowCount(), 0);
+    for (const QChar c : QStringLiteral("Pear"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_GE(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), "Pear");
+    source.SetDataSet(nullptr);
 }
 
 TEST_F(Buffer, AmountsShowThousandsSeparatorsAndAreTypedWithOrWithout) {

@@ -85,9 +85,15 @@ TEST_F(ExplorerWindow, FoldersReportsAndARunWithValuesAskedFor) {
 
     // The report runs after its values are given: a mandatory one left empty
     // is refused, then "Ac" finds Acme only.
+    // The commands on a report wait for one to be chosen.
     w.SelectFolder(folder_);
+    ASSERT_EQ(w.CurrentItem(), 0);
+    for (QPushButton* b : {w.btnRun, w.btnPreview, w.btnPrint, w.btnExport, w.btnEdit, w.btnDesign})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     w.SelectItem(item_);
     ASSERT_EQ(w.CurrentItem(), item_);
+    for (QPushButton* b : {w.btnRun, w.btnPreview, w.btnPrint, w.btnExport, w.btnEdit, w.btnDesign})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     WhenModal<TdlgSearchValues>([](TdlgSearchValues* d) { d->accept(); });
     w.btnPreview->click();
     EXPECT_EQ(prompt_.errors, QStringList{"A value is required for Name!"});

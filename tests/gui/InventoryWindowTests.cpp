@@ -101,7 +101,7 @@ TEST_F(ItemWindows, AnInventoryItemAndAnAssemblyOfTwoPartsAreTypedAndSaved) {
         choose(w->cbKind, ItemKind::InventoryProduct);
         w->mmDescription->setFocus();
         QTest::keyClicks(w->mmDescription, QString(name) + " first");
-        QTest::keyClick(w->mmDescription, Qt::Key_Return);
+        QTest::keyClick(w->mmDescription, Qt::Key_Return, Qt::ShiftModifier); // a new line
         QTest::keyClicks(w->mmDescription, "second");
         QTest::keyClick(w->mmDescription, Qt::Key_Tab);
         type(w->edSalesPrice, "4.5");

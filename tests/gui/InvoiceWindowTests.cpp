@@ -586,6 +586,52 @@ TEST_F(InvoiceWindows, ACustomersPaymentOfTwoInvoicesIsPickedFromTheKeyboard) {
     EXPECT_EQ(invoice->BusinessObject->Table.FieldByName("Total").asString(), "55.00");
 }
 
+// With a cheque's amount typed, Space in the picker applies at most what is
+// left of it; the header's "Pmt:" follows a line's payment as it is typed
+// and its P tick as it is cleared, before any save.
+TEST_F(InvoiceWindows, TheReceiptsPickerAndTotalsFollowTheChequeAndEveryLine) {
+    sellRepairs(2); // 110.00
+    sellRepairs(1); // 55.00
+    auto* list = open<TfrmCashReceiptList>(windows_->ListWindows, "CashReceipt");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashReceipt*>(windows_->RecordWindows.Find("CashReceipt"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("CustAcctId")), 1);
+    w->ControlOf("Amount")->setFocus(Qt::TabFocusReason);
+    type("130");
+    press(Qt::Key_Tab);
+    withDialog<TdlgOpenDocuments>([] { press(Qt::Key_D, Qt::AltModifier); },
+                                  [](TdlgOpenDocuments* d) {
+                                      QAbstractItemModel* open = d->grdInvoices->model();
+                                      ASSERT_EQ(open->rowCount(), 2);
+                                      d->grdInvoices->setCurrentIndex(open->index(0, 0));
+                                      QTest::keyClick(d->grdInvoices, Qt::Key_Space);
+                                      QTest::keyClick(d->grdInvoices, Qt::Key_Space);
+                                      EXPECT_EQ(open->rowCount(), 0);
+                                  });
+    ASSERT_EQ(errors(), "");
+    const auto payment = [&](int row) {
+        return w->grdLineModel->index(row, TfrmCashDoc::colPayment).data().toString();
+    };
+    ASSERT_EQ(w->grdLineModel->rowCount(), 2);
+    EXPECT_EQ(payment(0), "110.00");
+    EXPECT_EQ(payment(1), "20.00") << "what is left of 130.00";
+    auto* total = static_cast<QLineEdit*>(w->ControlOf("Payment"));
+    EXPECT_EQ(total->text(), "130.00");
+
+    ASSERT_TRUE(w->grdLineModel->setData(w->grdLineModel->index(0, TfrmCashDoc::colPayment), "100",
+                                         Qt::EditRole));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total->text(), "120.00");
+    ASSERT_TRUE(w->grdLineModel->setData(w->grdLineModel->index(1, TfrmCashDoc::colP),
+                                         Qt::Unchecked, Qt::CheckStateRole));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total->text(), "100.00");
+    ASSERT_EQ(errors(), "");
+}
+
 // "Others" money is distributed to ledger accounts: the party and the
 // settled documents hide, the distribution shows and its lines are typed.
 TEST_F(InvoiceWindows, OtherMoneyReceivedIsDistributedToTheAccountsTyped) {
@@ -679,6 +725,10 @@ TEST_F(InvoiceWindows, AVendorPaymentAndACashExpenseWithTaxAreTypedInTheDisburse
     type("110");
     w->ControlOf("Description")->setFocus(Qt::TabFocusReason);
     type("Office supplies");
+    // Enter passes "Set All" by: Pay To is typed into, not the button.
+    press(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->ControlOf("PayTo"));
+    type("Stationers");
     press(Qt::Key_Tab);
     QTableView* grid = w->grdLine2;
     grid->setFocus(Qt::TabFocusReason);
@@ -705,6 +755,7 @@ TEST_F(InvoiceWindows, AVendorPaymentAndACashExpenseWithTaxAreTypedInTheDisburse
     EXPECT_EQ(testsupport::dumpRows("select Kind, TaxId, Tax, Taxable from Taxable where SourceKind = 4"),
               "P|10|10.0000|100.0000\n");
     EXPECT_EQ(scalar("select count(*) from CashDisburseLine2").toInt(), 2);
+    EXPECT_EQ(scalar("select PayTo from CashDisburse where Kind = 2").toString(), "Stationers");
 }
 
 // A bank charge on the statement with no ledger line becomes a disbursement

@@ -215,6 +215,18 @@ TEST_F(JournalWindows, TheChartOpensAnAccountsJournalWhoseClearingMarkIsWrittenA
     EXPECT_EQ(scalar("select Version from TransLine where AccountId = 12 and Credit = 30").toInt(),
               version.toInt() + 2);
 
+    // Previous Balance and Change carry no Clr box: Space there ticks
+    // nothing; on a line it ticks the line.
+    j->grdLine->setFocus();
+    for (const int row : {0, 2, 1}) {
+        j->grdLine->setCurrentIndex(m->index(row, 11));
+        QTest::keyClick(j->grdLine, Qt::Key_Space);
+    }
+    EXPECT_NE(m->index(0, 11).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_NE(m->index(2, 11).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(scalar("select Cleared from TransLine where AccountId = 12 and Credit = 30"), "T");
+    EXPECT_EQ(prompt_.errors.join('\n'), "");
+
     // A summary line has no source document.
     j->grdLineModel->MoveToRow(0);
     j->SourceDocumentClick();

@@ -10,6 +10,7 @@
 #include "framework/windows/MdiChild.h"
 #include "inventory/InventoryVerifier.h"
 #include "invoicing/InvoiceVerifier.h"
+#include "invoicing/TradeInvBO.h"
 #include "ledger/LedgerVerifier.h"
 
 #include <QAbstractButton>
@@ -17,9 +18,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -96,6 +99,72 @@ protected:
         DataFileTest::TearDown();
     }
 
+    QWidget* activeWindow() const {
+        QMdiSubWindow* sub = main_->MdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+    void waitForWindow(const QString& title) {
+        for (int i = 0; i < 1000 && (!activeWindow() || activeWindow()->windowTitle() != title);
+             ++i) {
+            QTest::qWait(10);
+            // Offscreen a window opened from a pop-up menu may not get the
+            // activation back when the menu closes; a desktop gives it.
+            if (i == 50)
+                for (QMdiSubWindow* sub : main_->MdiArea()->subWindowList())
+                    if (sub->widget() && sub->widget()->windowTitle() == title)
+                        main_->MdiArea()->setActiveSubWindow(sub);
+        }
+        ASSERT_NE(activeWindow(), nullptr);
+        ASSERT_EQ(activeWindow()->windowTitle(), title);
+    }
+    // A menu of the menu bar, its command, then New in the list it opens.
+    void newRecord(Qt::Key menu, Qt::Key command, const QString& list, const QString& record) {
+        key(menu, Qt::AltModifier);
+        key(command);
+        waitForWindow(list);
+        key(Qt::Key_N, Qt::AltModifier);
+        waitForWindow(record);
+    }
+    // A dialog closed: the focus is back in the window that opened it.
+    void backFromDialog() {
+        for (int i = 0; i < 500 && QApplication::activeModalWidget(); ++i)
+            QTest::qWait(10);
+        QWidget* window = activeWindow();
+        ASSERT_NE(window, nullptr);
+        main_->activateWindow();
+        if (QWidget* last = window->focusWidget())
+            last->setFocus();
+        for (int i = 0; i < 500 && !QApplication::focusWidget(); ++i)
+            QTest::qWait(10);
+    }
+    // All windows closed: the keys go to the main window, as on a desktop.
+    void closeAll() {
+        main_->CloseAllChildren();
+        main_->activateWindow();
+        main_->setFocus();
+        for (int i = 0; i < 500 && QApplication::focusWidget() != main_.get(); ++i)
+            QTest::qWait(10);
+    }
+    static QString verified() {
+        QStringList problems = TLedgerVerifier().Run();
+        problems << TInventoryVerifier().Run() << TInvoiceVerifier().Run();
+        return problems.join('\n');
+    }
+    // Alt+O clicks Ok a moment after the key.
+    void save() {
+        auto* ok = activeWindow()->findChild<QPushButton*>("bbSave");
+        ASSERT_NE(ok, nullptr);
+        bool clicked = false;
+        const auto c = QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
+        key(Qt::Key_O, Qt::AltModifier);
+        for (int i = 0; i < 1000 && !clicked; ++i)
+            QTest::qWait(10);
+        QObject::disconnect(c);
+        ASSERT_TRUE(clicked);
+        ASSERT_EQ(prompt_.errors.join('\n'), "");
+        ASSERT_EQ(verified(), "");
+    }
+
     testsupport::ScriptedPrompt prompt_;
     std::unique_ptr<TProgram> program_;
     std::unique_ptr<TfrmMain> main_;
@@ -121,46 +190,14 @@ QString focusName() {
     return w ? w->objectName() : QString();
 }
 
-TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
-    const auto verified = [] {
-        QStringList problems = TLedgerVerifier().Run();
-        problems << TInventoryVerifier().Run() << TInvoiceVerifier().Run();
-        return problems.join('\n');
-    };
-    const auto activeWindow = [this]() -> QWidget* {
-        QMdiSubWindow* sub = main_->MdiArea()->activeSubWindow();
-        return sub ? sub->widget() : nullptr;
-    };
-    const auto waitForWindow = [&](const QString& title) {
-        for (int i = 0; i < 1000 && (!activeWindow() || activeWindow()->windowTitle() != title); ++i)
-            QTest::qWait(10);
-        ASSERT_NE(activeWindow(), nullptr);
-        ASSERT_EQ(activeWindow()->windowTitle(), title);
-    };
-    // A menu of the menu bar, its command, then New in the list it opens.
-    const auto newRecord = [&](Qt::Key menu, Qt::Key command, const QString& list,
-                               const QString& record) {
-        key(menu, Qt::AltModifier);
-        key(command);
-        waitForWindow(list);
-        key(Qt::Key_N, Qt::AltModifier);
-        waitForWindow(record);
-    };
-    // Alt+O clicks Ok a moment after the key.
-    const auto save = [&] {
-        auto* ok = activeWindow()->findChild<QPushButton*>("bbSave");
-        ASSERT_NE(ok, nullptr);
-        bool clicked = false;
-        const auto c = QObject::connect(ok, &QPushButton::clicked, [&] { clicked = true; });
-        key(Qt::Key_O, Qt::AltModifier);
-        for (int i = 0; i < 1000 && !clicked; ++i)
-            QTest::qWait(10);
-        QObject::disconnect(c);
-        ASSERT_TRUE(clicked);
-        ASSERT_EQ(prompt_.errors.join('\n'), "");
-        ASSERT_EQ(verified(), "");
-    };
+// Presses the key until the field of the name has the focus.
+bool pressUntilFocus(Qt::Key k, const QString& name) {
+    for (int i = 0; i < 40 && keyTarget() && focusName() != name; ++i)
+        key(k);
+    return focusName() == name;
+}
 
+TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
     // The people: a customer and a vendor.
     newRecord(Qt::Key_S, Qt::Key_C, "Customers", "Customer");
     ASSERT_EQ(focusName(), "edName");
@@ -262,10 +299,10 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
               "4|48.0000\n");
     EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Name = 'Mug'").toDouble(), 6.0);
 
-    // Voided from the Others menu (Alt+H, V), confirmed twice.
+    // Voided from the Others menu (Alt+T, V), confirmed twice.
     prompt_.answers = {UserPrompt::Yes, UserPrompt::Yes};
     whenOpen([] { key(Qt::Key_V); });
-    key(Qt::Key_H, Qt::AltModifier);
+    key(Qt::Key_T, Qt::AltModifier);
     for (int i = 0; i < 1000 && prompt_.questions.size() < 4; ++i)
         QTest::qWait(10);
     ASSERT_EQ(prompt_.errors.join('\n'), "");
@@ -289,6 +326,194 @@ TEST_F(KeyboardDay, ANewUsersDayGoesFromTheKeyboardAlone) {
     EXPECT_EQ(written.read(5), "%PDF-");
     EXPECT_EQ(verified(), "");
     EXPECT_EQ(prompt_.errors.join('\n'), "");
+}
+
+// Runs `then` with the modal dialog of the class once it is open.
+template <class Dialog> void whenModal(std::function<void(Dialog*)> then) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, then] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then(dialog);
+    });
+    poll->start();
+}
+
+// The second day: a customer and an item typed with Enter alone, a cheque
+// spread over two invoices with Space, the customer's account journal and
+// its sources from the keyboard, and a statement printed through the print
+// dialog into a PDF file.
+TEST_F(KeyboardDay, TheSecondDayTypesWithEnterAndSpace) {
+    // Enter goes from field to field, never onto "Active:": typing on
+    // leaves the customer active.
+    newRecord(Qt::Key_S, Qt::Key_C, "Customers", "Customer");
+    ASSERT_EQ(focusName(), "edName");
+    type("Jane Roe");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "edPrintedName");
+    type("Jane Roe Trading");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "edContact");
+    type("Jane");
+    save();
+    EXPECT_EQ(dumpRows("select Name, PrintedName, Contact, IsActive from CustAcct"),
+              "Jane Roe|Jane Roe Trading|Jane|T\n");
+
+    // The item's description takes two lines with Shift+Enter; Enter goes on
+    // to the price and past "Taxable:" to the cost.
+    newRecord(Qt::Key_I, Qt::Key_I, "Items", "Item");
+    type("Teapot");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "cbKind");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "mmDescription");
+    type("Blue");
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    type("teapot");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "edSalesPrice");
+    type("20");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "edCostPrice");
+    save();
+    EXPECT_EQ(dumpRows("select Kind, Description, SalesPrice, Taxable, IsActive from ItemAcct "
+                       "where Name = 'Teapot'"),
+              "0|Blue\nteapot|20.0000|T|T\n");
+
+    // Two invoices: one teapot, then two.
+    execSql("update CustAcct set CreditLimit = 1000");
+    const int customer = scalar("select Id from CustAcct").toInt();
+    const int teapot = scalar("select Id from ItemAcct where Name = 'Teapot'").toInt();
+    for (const double qty : {1.0, 2.0}) {
+        TboSalesInv invoice;
+        invoice.StartAppend();
+        invoice.Table.FieldByName("CustAcctId").setValue(customer);
+        invoice.tblLine.Append();
+        invoice.tblLine.FieldByName("ItemId").setValue(teapot);
+        invoice.tblLine.FieldByName("Qty").setValue(qty);
+        invoice.tblLine.Post();
+        invoice.Save();
+    }
+    ASSERT_EQ(dumpRows("select Ref, Total from SalesInv order by Ref"),
+              "INV-00001|20.0000\nINV-00002|40.0000\n");
+    closeAll();
+
+    // A cheque of 50.00: the party right after the date, the amount, then
+    // Space on each invoice; the second takes what is left, 30.00.
+    newRecord(Qt::Key_C, Qt::Key_R, "Cash Receipts", "Cash Receipt");
+    ASSERT_EQ(focusName(), "edRef");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "deDate_");
+    key(Qt::Key_Return); // today
+    ASSERT_EQ(focusName(), "cbCustAcctId");
+    choose("Jane");
+    key(Qt::Key_Return);
+    ASSERT_EQ(focusName(), "edAmount");
+    type("50");
+    key(Qt::Key_Return);
+    bool picked = false;
+    whenModal<QDialog>([&](QDialog* picker) {
+        // Offscreen the application's focus may stay behind a modal dialog:
+        // the keys go to the field the dialog gave its focus, the list.
+        QWidget* list = picker->focusWidget();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->objectName(), "grdInvoices");
+        QTest::keyClick(list, Qt::Key_Space);
+        QTest::keyClick(list, Qt::Key_Space);
+        picked = true;
+        picker->reject();
+    });
+    key(Qt::Key_D, Qt::AltModifier);
+    for (int i = 0; i < 1000 && !picked; ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(picked);
+    backFromDialog();
+    ASSERT_EQ(prompt_.errors.join('\n'), "");
+    auto* paid = activeWindow()->findChild<QLineEdit*>("edPayment");
+    ASSERT_NE(paid, nullptr);
+    EXPECT_EQ(paid->text(), "50.00");
+    save();
+    EXPECT_EQ(dumpRows("select s.Ref, l.Payment from CashReceiptLine l join SalesInv s on s.Id = "
+                       "l.SourceId order by s.Ref"),
+              "INV-00001|20.0000\nINV-00002|30.0000\n");
+    EXPECT_EQ(scalar("select Balance from CustAcct").toString(), "10.00");
+    closeAll();
+
+    // The customer's account journal from the list's pop-up menu (the Menu
+    // key); Enter on a line shows its source, as Shift+F10 and "Source
+    // Document" do.
+    key(Qt::Key_S, Qt::AltModifier);
+    key(Qt::Key_C);
+    waitForWindow("Customers");
+    ASSERT_TRUE(pressUntilFocus(Qt::Key_Tab, "Grid"));
+    whenOpen([] {
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+    });
+    key(Qt::Key_Menu);
+    ASSERT_EQ(prompt_.errors.join('\n'), "");
+    waitForWindow("Customer - Jane Roe");
+    ASSERT_TRUE(pressUntilFocus(Qt::Key_Tab, "grdLine"));
+    auto* journal = activeWindow()->findChild<QTableView*>("grdLine");
+    ASSERT_NE(journal, nullptr);
+    ASSERT_EQ(journal->model()->rowCount(), 5); // previous balance, 3 lines, change
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    waitForWindow("Sales Invoice");
+    EXPECT_EQ(activeWindow()->findChild<QLineEdit*>("edRef")->text(), "INV-00001");
+    key(Qt::Key_Escape);
+    waitForWindow("Customer - Jane Roe");
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    whenOpen([] { key(Qt::Key_S); });
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    waitForWindow("Cash Receipt");
+    ASSERT_EQ(prompt_.errors.join('\n'), "");
+    closeAll();
+
+    // The statement: Print opens the print dialog, which (no printer here)
+    // offers a PDF file.
+    setPrintOutput(&program_->PrintOutput);
+    const QString pdf = dir_.filePath("statement.pdf");
+    key(Qt::Key_S, Qt::AltModifier);
+    key(Qt::Key_C);
+    waitForWindow("Customers");
+    bool printed = false;
+    whenModal<QDialog>([&](QDialog* dates) {
+        EXPECT_EQ(dates->windowTitle(), "Statement of Account");
+        whenModal<QPrintDialog>([&](QPrintDialog* print) {
+            if (auto* printers = print->findChild<QComboBox*>("printers"))
+                for (int i = 0; i < printers->count(); ++i)
+                    if (printers->itemText(i).contains("PDF"))
+                        printers->setCurrentIndex(i);
+            auto* file = print->findChild<QLineEdit*>("filename");
+            ASSERT_NE(file, nullptr);
+            EXPECT_TRUE(file->text().endsWith(".pdf")) << file->text().toStdString();
+            file->setText(pdf);
+            printed = true;
+            print->accept();
+        });
+        // Enter on the dialog's field (see the open documents above).
+        QTest::keyClick(dates->focusWidget() ? dates->focusWidget() : dates, Qt::Key_Return);
+    });
+    whenOpen([] {
+        key(Qt::Key_S); // Print Customer Statement
+        whenOpen([] { key(Qt::Key_P); });
+    });
+    key(Qt::Key_O, Qt::AltModifier);
+    for (int i = 0; i < 1000 && (!printed || !QFile::exists(pdf)); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(printed);
+    ASSERT_EQ(prompt_.errors.join('\n'), "");
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(5), "%PDF-");
+    setPrintOutput(this);
 }
 
 } // namespace

@@ -634,7 +634,7 @@ TEST_F(JournalPrinting, AModifiedEntryIsSavedFirstAndSetAsDefaultChangesTheNextP
     ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
     EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 1) << "saved before printing";
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printDialogs, QVector<bool>{false});
+    EXPECT_EQ(printDialogs, QVector<bool>{true}); // the printer is chosen
     EXPECT_EQ(printed[0].PageSizeId, QPageSize::Letter);
     const QString text = printed[0].PageText(0);
     for (const char* expected : {"GJ-00001", "March rent", "Rent", "Cash on Hand", "100.00"})

@@ -193,7 +193,7 @@ TEST_F(ReportPrinting, TaxableJournalPrintsThroughItsTemplateAsItOpens) {
     auto* w = open<TfrmTaxableJournal>(windows_->OtherWindows, "TfrmTaxableJournal");
     QTest::mouseClick(w->bbPrint, Qt::LeftButton); // listed as it opened
     ASSERT_EQ(printed.size(), 1) << prompt_.errors.join('\n').toStdString();
-    EXPECT_EQ(printDialogs, QVector<bool>{false});
+    EXPECT_EQ(printDialogs, QVector<bool>{true}); // the printer is chosen
     const QString text = printed[0].PageText(0);
     for (const char* expected : {"TAXABLE JOURNAL", "VAT 10", "SI-7", "Desks", "300.00", "30.00"})
         EXPECT_TRUE(text.contains(expected)) << expected;

@@ -23,12 +23,15 @@
 #include "printing/windows/TemplateDesignerWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -185,6 +188,7 @@ TEST_F(TemplateDesigning, AnItemDraggedAndMovedWithTheKeysIsSavedIntoTheDataFile
     QRectF start;
     script = [&](TfrmTemplateDesigner* d) {
         TTemplateCanvas* canvas = d->Canvas();
+        d->cbZoom->setCurrentIndex(d->cbZoom->findData(1.0)); // whole pixels a step
         // A field big enough to take hold of in its middle, with nothing
         // drawn over it there.
         auto onTop = [](const TBand& b, int i) {
@@ -249,6 +253,31 @@ TEST_F(TemplateDesigning, AnItemDraggedAndMovedWithTheKeysIsSavedIntoTheDataFile
     // The print form prints the template as saved.
     form_->Print();
     ASSERT_EQ(printed.size(), 1);
+}
+
+// A Letter page fits the canvas's width without scrolling; the zoom goes
+// from 50% to 200%.
+TEST_F(TemplateDesigning, TheCanvasFitsThePageWidthAndZooms) {
+    script = [&](TfrmTemplateDesigner* d) {
+        d->resize(1000, 700);
+        QCoreApplication::processEvents();
+        TTemplateCanvas* canvas = d->Canvas();
+        auto* scroll = qobject_cast<QScrollArea*>(canvas->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(d->cbZoom->currentText(), "Fit Width");
+        EXPECT_LE(canvas->width(), scroll->viewport()->width());
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        for (const double zoom : {0.5, 2.0, 1.0}) {
+            d->cbZoom->setCurrentIndex(d->cbZoom->findData(zoom));
+            EXPECT_DOUBLE_EQ(canvas->Scale(), zoom * TTemplateCanvas::kScale);
+        }
+        d->cbZoom->setCurrentIndex(0); // fit width again
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        QTest::mouseClick(d->bbClose, Qt::LeftButton);
+    };
+    TfrmSelectReportForm dialog(1, form_.get());
+    QTest::mouseClick(dialog.bbEdit, Qt::LeftButton);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
 }
 
 TEST_F(TemplateDesigning, ANewInvoiceLayoutWithTheLogoIsMadeTheDefaultAndPrints) {

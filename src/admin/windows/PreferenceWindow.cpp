@@ -104,7 +104,7 @@ TfrmPreference::TfrmPreference(QWidget* parent) : TfrmSBO(parent) {
     pcMain = new QTabWidget(pnlData);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(makeSystemPage(), QStringLiteral("S&ystem"));
-    pcMain->addTab(makeValuesPage(), QStringLiteral("&Frequently Used Values"));
+    pcMain->addTab(makeValuesPage(), QStringLiteral("Fre&quently Used Values"));
     layout->addWidget(pcMain);
     FirstControl = cbSalesPriceId;
     LetDataPanelGrow(this, pnlData);

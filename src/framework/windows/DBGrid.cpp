@@ -7,8 +7,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 // ---- TDBGrid ----
 
@@ -47,6 +50,31 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit RecordActivated(); });
 }
 
+namespace {
+
+// Widens the columns whose heading, or whose amounts (right-aligned
+// values), need more than they have: no heading or amount a grid shows is
+// cut off (the stretched column takes what is left anyway; long free text
+// keeps its column's width).
+void widenToContents(QTableView* grid) {
+    const QAbstractItemView* view = grid;
+    const QAbstractItemModel* model = grid->model();
+    QHeaderView* header = grid->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        if (grid->isColumnHidden(i) || header->sectionResizeMode(i) == QHeaderView::Stretch)
+            continue;
+        const bool amounts =
+            model && model->rowCount() > 0 &&
+            (model->index(0, i).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        const int needed =
+            std::max(header->sectionSizeHint(i), amounts ? view->sizeHintForColumn(i) : 0);
+        if (needed > grid->columnWidth(i))
+            grid->setColumnWidth(i, needed);
+    }
+}
+
+} // namespace
+
 void TDBGrid::SetDataModel(TDataSetModel* model) {
     model_ = model;
     setModel(model);
@@ -55,6 +83,7 @@ void TDBGrid::SetDataModel(TDataSetModel* model) {
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         resetting_ = false;
         applyStretch();
+        widenToContents(this);
         selectCursorRow(model_->CurrentRow());
     });
     connect(model, &TDataSetModel::PendingInputWanted, this, &TDBGrid::CommitEditor);
@@ -69,6 +98,7 @@ void TDBGrid::ApplyColumnWidths() {
     for (int i = 0; i < columns.size(); ++i)
         if (columns.at(i).Width > 0)
             setColumnWidth(i, columns.at(i).Width);
+    widenToContents(this);
 }
 
 void TDBGrid::SetStretchColumn(int column) {
@@ -203,12 +233,21 @@ bool TDBGrid::MoveToPriorCell() {
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!IsLineGrid()) {
+        // Enter, like a double click, activates the current record where
+        // the window does something with it (edit it, show its source).
+        if (enter && mods == Qt::NoModifier && state() != EditingState &&
+            currentIndex().isValid() &&
+            isSignalConnected(QMetaMethod::fromSignal(&TDBGrid::RecordActivated))) {
+            event->accept();
+            emit RecordActivated();
+            return;
+        }
         QTableView::keyPressEvent(event);
         return;
     }
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (state() == EditingState) {
         // Enter that an editor passes on: the delegate commits and moves on.
         if (enter) {
@@ -256,6 +295,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
         return;
     default:
         break;
+    }
+    // Typing into a grid without lines starts its first line, and what was
+    // typed goes into its first cell.
+    const bool typing = (mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
+                        !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (typing && model_ && model_->rowCount() == 0 && AppendLine() && editor_) {
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(editor_, &typed);
+        event->accept();
+        return;
     }
     QTableView::keyPressEvent(event);
 }
@@ -372,6 +421,8 @@ void TCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     background.text.clear();
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    if (!hasBox(index))
+        return;
 
     QStyleOptionButton box;
     box.rect = checkRect(option);
@@ -385,7 +436,7 @@ void TCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 bool TCheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (!(index.flags() & Qt::ItemIsEditable))
+    if (!(index.flags() & Qt::ItemIsEditable) || !hasBox(index))
         return false;
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* e = static_cast<QMouseEvent*>(event);

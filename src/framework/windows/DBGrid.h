@@ -98,6 +98,13 @@ public:
                           const QModelIndex&) const override {
         return nullptr;
     }
+    // Rows that carry no check box (a journal's summary rows): nothing is
+    // drawn there and nothing can be ticked.
+    void SetRowHasBox(std::function<bool(int row)> hasBox) { hasBox_ = std::move(hasBox); }
+
+private:
+    bool hasBox(const QModelIndex& index) const { return !hasBox_ || hasBox_(index.row()); }
+    std::function<bool(int row)> hasBox_;
 };
 
 // Edits a key column with a pick list (TLookupComboBox) over the given rows;

@@ -1,8 +1,10 @@
 #include "framework/windows/MdiChild.h"
 
+#include "framework/windows/KeyRules.h"
 #include "framework/windows/WindowRepository.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -18,6 +20,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 TfrmMdiChild::ShowFunction& showFunction() {
     static TfrmMdiChild::ShowFunction show;
@@ -27,6 +31,7 @@ TfrmMdiChild::ShowFunction& showFunction() {
 
 TfrmMdiChild::TfrmMdiChild(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
+    InstallKeyRules();
     // Shortcuts of the whole window, also while a field or a grid cell has
     // the focus.
     const auto add = [this](const QKeySequence& keys, auto action) {
@@ -89,41 +94,7 @@ bool TfrmMdiChild::PressMnemonic(const QKeySequence& keys) {
 }
 
 bool TfrmMdiChild::SwitchTabPage(int step) {
-    QTabWidget* tabs = nullptr;
-    for (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w);
-         w = w->parentWidget())
-        if ((tabs = qobject_cast<QTabWidget*>(w)))
-            break;
-    if (!tabs)
-        for (QTabWidget* t : findChildren<QTabWidget*>())
-            if (t->isVisibleTo(this) && t->count() > 1) {
-                tabs = t;
-                break;
-            }
-    if (!tabs || tabs->count() < 2)
-        return false;
-    const int n = tabs->count();
-    int at = tabs->currentIndex();
-    for (int i = 0; i < n; ++i) {
-        at = ((at + step) % n + n) % n;
-        if (tabs->isTabEnabled(at))
-            break;
-    }
-    tabs->setCurrentIndex(at);
-    // The focus goes to the page's first field (else to the page tabs).
-    QWidget* page = tabs->currentWidget();
-    QWidget* first = nullptr;
-    for (QWidget* w = page->nextInFocusChain(); w && w != page && page->isAncestorOf(w);
-         w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled()) {
-            first = w;
-            break;
-        }
-    if (first)
-        first->setFocus(Qt::TabFocusReason);
-    else
-        tabs->tabBar()->setFocus(Qt::TabFocusReason);
-    return true;
+    return ::SwitchTabPage(this, step);
 }
 
 TfrmMdiChild::~TfrmMdiChild() {
@@ -178,11 +149,21 @@ void TfrmMdiChild::RestoreLayout() {
             settings.value(grid->objectName() + QStringLiteral("/Columns")).toList();
         const QHeaderView* header = grid->horizontalHeader();
         const bool stretch = header->stretchLastSection();
-        // A stretched column takes what the others leave.
-        for (int i = 0; i < widths.size() && i < header->count(); ++i)
-            if (!(stretch && i == header->count() - 1) &&
-                header->sectionResizeMode(i) != QHeaderView::Stretch && widths.at(i).toInt() > 0)
-                grid->setColumnWidth(i, widths.at(i).toInt());
+        // A stretched column takes what the others leave; a column is never
+        // made narrower than its heading and the amounts (right-aligned
+        // values) it shows.
+        const QAbstractItemView* view = grid;
+        const QAbstractItemModel* model = grid->model();
+        for (int i = 0; i < widths.size() && i < header->count(); ++i) {
+            if ((stretch && i == header->count() - 1) ||
+                header->sectionResizeMode(i) == QHeaderView::Stretch || widths.at(i).toInt() <= 0)
+                continue;
+            const bool amounts =
+                model && model->rowCount() > 0 &&
+                (model->index(0, i).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+            grid->setColumnWidth(i, std::max({widths.at(i).toInt(), header->sectionSizeHint(i),
+                                              amounts ? view->sizeHintForColumn(i) : 0}));
+        }
     }
 }
 
@@ -224,8 +205,9 @@ void TfrmMdiChild::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (EnterMovesFocus && plain) {
-            // A button with the focus is pressed; from a field, as in the
-            // grid, on to the next field: never a save.
+            // A button with the focus is pressed; from anywhere else on to
+            // the next field typed into (check boxes and buttons are passed
+            // by: Tab visits them): never a save.
             QWidget* focus = QApplication::focusWidget();
             if (auto* button = qobject_cast<QAbstractButton*>(focus);
                 button && isAncestorOf(button) &&
@@ -234,7 +216,7 @@ void TfrmMdiChild::keyPressEvent(QKeyEvent* event) {
                 event->accept();
                 return;
             }
-            focusNextChild();
+            FocusNextTypedField(this);
             event->accept();
             return;
         }

@@ -66,14 +66,18 @@ public:
     // menu bar's (a letter the window has not opens the menu).
     bool PressMnemonic(const QKeySequence& keys);
 
+    // Enter moves on to the next field typed into (record windows), rather
+    // than pressing the default button.
+    bool EnterMovesOn() const { return EnterMovesFocus; }
+
 signals:
     void StatusTextChanged(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Enter presses DefaultButton (when set and enabled), or in windows
-    // whose Enter moves the focus goes to the next field as Tab does (a
-    // button with the focus is pressed);
+    // whose Enter moves the focus goes to the next text, number or date
+    // field, drop-down or line grid (a button with the focus is pressed);
     // Ctrl+Enter always presses DefaultButton; Escape closes the window.
     void keyPressEvent(QKeyEvent* event) override;
     QPushButton* DefaultButton = nullptr;

@@ -225,7 +225,7 @@ TfrmItemAcct::TfrmItemAcct(QWidget* parent) : TfrmBO(parent) {
     cbPreferredVendAcctId->SetDropDownFilter(
         [](const TLookupRow& row) { return flagIs(row, "IsActive", "T"); });
     BindLookupComboBox(cbPreferredVendAcctId, dsBOTable, QStringLiteral("PreferredVendAcctId"));
-    lbPreferredVend = new QLabel(QStringLiteral("Pre&ferred Vendor:"), tsItem);
+    lbPreferredVend = new QLabel(QStringLiteral("Prefe&rred Vendor:"), tsItem);
     lbPreferredVend->setBuddy(cbPreferredVendAcctId);
     item->addRow(lbPreferredVend, cbPreferredVendAcctId);
     edCategory = lineEdit(tsItem, "edCategory", dsBOTable, "Category");

@@ -13,6 +13,7 @@
 #include "util/Money.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,8 +73,8 @@ TfrmCashDoc::TfrmCashDoc(const TCashWindowKind& kind, QWidget* parent)
 
     // Number, date and the kind.
     auto* top = new QGridLayout;
-    addField(top, 0, 0, kind.RefCaption,
-             make(TInvoiceField({}, QStringLiteral("Ref")), pnlData));
+    QWidget* ref = make(TInvoiceField({}, QStringLiteral("Ref")), pnlData);
+    addField(top, 0, 0, kind.RefCaption, ref);
     addField(top, 0, 2, QStringLiteral("Date"),
              make(TInvoiceField({}, QStringLiteral("Date_"), TInvoiceField::Date), pnlData));
     rgKind = new TRadioGroup(kind.PartyCaption,
@@ -86,7 +88,9 @@ TfrmCashDoc::TfrmCashDoc(const TCashWindowKind& kind, QWidget* parent)
     top->setColumnStretch(1, 1);
     top->setColumnStretch(3, 1);
     layout->addLayout(top);
-    FirstControl = rgKind;
+    // Typed in order: the number, the date, the party (Enter passes the kind
+    // by; the arrow keys on it change it).
+    FirstControl = ref;
 
     // The party and its balance.
     pnlParty = new QWidget(pnlData);
@@ -260,6 +264,20 @@ TfrmCashDoc::TfrmCashDoc(const TCashWindowKind& kind, QWidget* parent)
     footer->addStretch(1);
     layout->addLayout(footer);
 
+    // The header's "Disc." and "Pmt:" sum the posted lines: a line whose
+    // payment or discount was just typed or ticked is posted at once (as
+    // leaving it would), so the totals follow every change.
+    dsLine->OnDataChange = [this](const Field* field) {
+        static const QStringList amounts = {QStringLiteral("Payment"), QStringLiteral("Discount"),
+                                            QStringLiteral("P"), QStringLiteral("D")};
+        if (field && amounts.contains(field->name()))
+            QTimer::singleShot(0, this, [this] {
+                DataSet* lines = dsLine->GetDataSet();
+                if (lines && lines->State() == DataSetState::Edit &&
+                    !grdLine->indexWidget(grdLine->currentIndex()))
+                    Guarded([lines] { lines->Post(); });
+            });
+    };
     connect(miSourceDocument, &QAction::triggered, this, &TfrmCashDoc::SourceDocumentClick);
     connect(bbPrint, &QPushButton::clicked, this, &TfrmCashDoc::PrintClick);
     connect(bbAdd, &QPushButton::clicked, this, &TfrmCashDoc::AddClick);
@@ -418,8 +436,9 @@ TdlgOpenDocuments::TdlgOpenDocuments(TboCashDoc& document, const QString& title,
     tabs->addTab(grdMemos, memosTab);
     layout->addWidget(tabs, 1);
     auto* hint = new QLabel(
-        QStringLiteral("Space or Enter applies what the document is due; \"Add\" adds the "
-                       "selected documents with nothing applied yet."),
+        QStringLiteral("Space or Enter applies what the document is due, at most what is left "
+                       "of the amount typed; \"Add\" adds the selected documents with nothing "
+                       "applied yet."),
         this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
@@ -531,7 +550,24 @@ void TdlgOpenDocuments::ApplyCurrent() {
         return;
     const int id = ds->ValueAt(at.row() + 1, ds->FieldIndex(QStringLiteral("Id"))).toInt();
     const CashSide& side = document_.Side();
-    Guarded([&] { document_.ApplyInFull(memo ? side.memoKind : side.invoiceKind, id); });
+    // With an amount typed (the customer's cheque) an invoice takes at most
+    // what is left of it; without one, what it is due.
+    const Money typed = document_.Table.FieldByName(QStringLiteral("Amount")).asMoney();
+    const Money left = typed - document_.Table.FieldByName(QStringLiteral("Payment")).asMoney();
+    if (!memo && !typed.isZero() && left <= Money()) {
+        QApplication::beep();
+        return;
+    }
+    Guarded([&] {
+        document_.ApplyInFull(memo ? side.memoKind : side.invoiceKind, id);
+        DataSet& line = document_.tblLine;
+        Field payment = line.FieldByName(QStringLiteral("Payment"));
+        if (!memo && !typed.isZero() && payment.asMoney() > left) {
+            line.Edit();
+            payment.setValue(QVariant::fromValue(left));
+            line.Post();
+        }
+    });
     // The document applied leaves the list; the cursor stays where it was.
     const int row = at.row();
     reopen();

@@ -50,6 +50,8 @@ TdlgStmtOfAcctDate::TdlgStmtOfAcctDate(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wide enough for its title in the frame.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 }
 
 int TdlgStmtOfAcctDate::Kind() const {
@@ -121,7 +123,7 @@ void TCustStmtCommands::Print() {
             return;
         TrptCustStmt& form = report();
         form.UseDefaultTemplate();
-        form.SetShowPrintDialog(false);
+        form.SetShowPrintDialog(true);
         form.Print();
     });
 }

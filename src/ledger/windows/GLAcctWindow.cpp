@@ -136,7 +136,8 @@ TfrmGLAcct::TfrmGLAcct(QWidget* parent) : TfrmBO(parent) {
     isGroupLayout->setContentsMargins(0, 0, 0, 0);
     rbIsGroupYes = new QRadioButton(QStringLiteral("&Yes"), isGroup);
     rbIsGroupYes->setObjectName(QStringLiteral("rbIsGroupYes"));
-    rbIsGroupNo = new QRadioButton(QStringLiteral("&No"), isGroup);
+    // Alt+N is the window's Cancel; the arrow keys reach "No" from "Yes".
+    rbIsGroupNo = new QRadioButton(QStringLiteral("No"), isGroup);
     rbIsGroupNo->setObjectName(QStringLiteral("rbIsGroupNo"));
     isGroupLayout->addWidget(rbIsGroupYes);
     isGroupLayout->addWidget(rbIsGroupNo);

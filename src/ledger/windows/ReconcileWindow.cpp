@@ -416,7 +416,7 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
     seDate = column(QStringLiteral("&Date:"), mapping.Date.Index);
     seDescription = column(QStringLiteral("D&escription:"), mapping.Description.value(0).Index);
     seAmount = column(QStringLiteral("&Amount (signed):"), mapping.Amount.Index);
-    seDebit = column(QStringLiteral("Money &out:"), mapping.Debit.Index);
+    seDebit = column(QStringLiteral("Money ou&t:"), mapping.Debit.Index);
     seCredit = column(QStringLiteral("Money &in:"), mapping.Credit.Index);
     edSeparator = new QLineEdit(QString(mapping.Separator), this);
     edSeparator->setMaxLength(1);
@@ -429,7 +429,7 @@ TdlgStatementMapping::TdlgStatementMapping(const TStatementMapping& mapping, QWi
     form->addRow(cbHeader);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("C&ancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

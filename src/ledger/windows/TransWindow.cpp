@@ -39,11 +39,11 @@ TfrmTrans::TfrmTrans(QWidget* parent) : TfrmMdiChild(parent) {
     cbDates->setObjectName(QStringLiteral("cbDates"));
     cbDates->addItems(TdmTrans::PresetNames());
     lbDates->setBuddy(cbDates);
-    auto* lbFrom = new QLabel(QStringLiteral("&From:"), pnlFilter);
+    auto* lbFrom = new QLabel(QStringLiteral("Fro&m:"), pnlFilter);
     deFrom = new TDateEdit(pnlFilter);
     deFrom->setObjectName(QStringLiteral("deFrom"));
     lbFrom->setBuddy(deFrom);
-    auto* lbTo = new QLabel(QStringLiteral("&To:"), pnlFilter);
+    auto* lbTo = new QLabel(QStringLiteral("T&o:"), pnlFilter);
     deTo = new TDateEdit(pnlFilter);
     deTo->setObjectName(QStringLiteral("deTo"));
     lbTo->setBuddy(deTo);

@@ -35,7 +35,7 @@ bool TPrintCommands::Print() {
     return Guarded([this] {
         TrptDM& report = prepare();
         report.UseDefaultTemplate();
-        report.SetShowPrintDialog(false);
+        report.SetShowPrintDialog(true); // the printer, copies, pages or a PDF file
         report.Print();
     });
 }
@@ -60,7 +60,7 @@ bool TPrintCommands::SelectReportForm() {
 QToolButton* TPrintCommands::MakeOthersButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("tbOthers"));
-    button->setText(QStringLiteral("Ot&hers ..."));
+    button->setText(QStringLiteral("O&thers ..."));
     button->setPopupMode(QToolButton::InstantPopup);
     auto* others = new QMenu(button);
     others->addAction(QStringLiteral("&Print Preview"), this, &TPrintCommands::Preview);

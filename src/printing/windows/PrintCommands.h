@@ -23,7 +23,7 @@ public:
                    std::function<void()> beforePrint = {});
     ~TPrintCommands() override;
 
-    // The kind's default template, to the printer without the print dialog.
+    // The kind's default template, to the printer chosen in the print dialog.
     bool Print();
     // The kind's default template, to the preview.
     bool Preview();

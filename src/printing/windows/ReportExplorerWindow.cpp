@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace rf = ReportFolders;
 
 namespace {
@@ -156,8 +158,21 @@ TfrmReportExplorer::TfrmReportExplorer(QWidget* parent)
             [this] { Guarded([this] { loadItems(); }); });
     connect(grdItems, &QTableWidget::cellDoubleClicked, this,
             guarded(&TfrmReportExplorer::RunClick));
+    // The commands on a report wait for one to be chosen (Alt+R with none
+    // does nothing rather than complain).
+    const auto followChoice = [this] {
+        const bool chosen = CurrentItem() != 0;
+        for (QPushButton* b : {btnEdit, btnDesign, btnRun, btnPreview, btnPrint, btnExport})
+            b->setEnabled(chosen);
+    };
+    connect(grdItems, &QTableWidget::currentCellChanged, this, followChoice);
+    connect(grdItems, &QTableWidget::itemSelectionChanged, this, followChoice);
+    connect(grdItems->model(), &QAbstractItemModel::rowsInserted, this, followChoice);
+    connect(grdItems->model(), &QAbstractItemModel::rowsRemoved, this, followChoice);
+    connect(grdItems->model(), &QAbstractItemModel::modelReset, this, followChoice);
 
     loadFolders();
+    followChoice();
 }
 
 void TfrmReportExplorer::loadFolders() {
@@ -449,6 +464,8 @@ TdlgSearchEditor::TdlgSearchEditor(const TUserSearchRunner& runner, const TUserS
                                               QStringLiteral("Value"), QStringLiteral("Value 2"),
                                               QStringLiteral("Required")});
     grdConditions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The field column is as wide as its longest name ("Customers: Balance").
+    grdConditions->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     cbOrderBy = new QComboBox(this);
     cbOrderBy->setObjectName(QStringLiteral("cbOrderBy"));
     btnAddJoin = button(QStringLiteral("Add &Join"), QStringLiteral("btnAddJoin"), this);
@@ -628,6 +645,11 @@ void TdlgSearchEditor::AddCondition(const TSearchCondition& condition) {
     connect(kind, &QComboBox::currentIndexChanged, this,
             [kind] { kind->setProperty("keep", kind->currentData()); });
     refresh();
+    int width = grdConditions->horizontalHeader()->sectionSizeHint(0);
+    for (int r = 0; r < grdConditions->rowCount(); ++r)
+        if (const QWidget* w = grdConditions->cellWidget(r, 0))
+            width = std::max(width, w->sizeHint().width());
+    grdConditions->setColumnWidth(0, width);
 }
 
 void TdlgSearchEditor::setConditionChoices(int row) {

@@ -2,10 +2,12 @@
 
 #include "framework/windows/WindowRoutines.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace report;
@@ -56,8 +58,24 @@ void TTemplateCanvas::Refresh() {
     if (hasBand_ && !placed(band_))
         hasBand_ = false;
     setMinimumSize(sizeHint());
+    resize(sizeHint()); // the scroll area around it keeps a child's size
     updateGeometry();
     update();
+}
+
+void TTemplateCanvas::SetZoom(double zoom) {
+    const double scale = std::clamp(zoom, 0.25, 4.0) * kScale;
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    Refresh();
+}
+
+double TTemplateCanvas::ZoomToWidth(int pixels) const {
+    const TReportTemplate& layout = design_.Layout();
+    const double mm =
+        layout.page.sizeMM().width() - layout.page.margins.left() - layout.page.margins.right();
+    return mm > 0 ? (pixels - 2 * kMargin) / (mm * kScale) : 1.0;
 }
 
 QSize TTemplateCanvas::sizeHint() const {
@@ -180,11 +198,19 @@ void TTemplateCanvas::paintItem(QPainter& p, const TItem& it, const QRectF& r, b
     font.setPixelSize(std::max(4, int(std::lround(points * 25.4 / 72 * scale_))));
     font.setBold(it.font.bold);
     font.setItalic(it.font.italic);
+    const QString label = itemLabel(it, QString());
+    // A label longer than its box (a large "VOID" stamp's field name) is
+    // drawn smaller, within the box and so on the page.
+    const double advance = QFontMetricsF(font).horizontalAdvance(label);
+    if (!it.wrap && advance > r.width() && r.width() > 0)
+        font.setPixelSize(std::max(4, int(font.pixelSize() * r.width() / advance)));
     p.setFont(font);
     p.setPen(ink);
     const Qt::Alignment align = it.wrap ? it.align | Qt::AlignTop : it.align | it.valign;
-    const QString label = itemLabel(it, QString());
+    p.save();
+    p.setClipRect(r.adjusted(-1, -1, 1, 1));
     p.drawText(r, int(align) | (it.wrap ? int(Qt::TextWordWrap) : 0), label);
+    p.restore();
 }
 
 void TTemplateCanvas::paintEvent(QPaintEvent*) {

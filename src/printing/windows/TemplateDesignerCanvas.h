@@ -30,6 +30,12 @@ public:
     void Refresh();
 
     double Scale() const { return scale_; } // pixels per millimetre
+    // Zoom: 1 is the canvas's own size (kScale pixels a millimetre).
+    static constexpr double kScale = 3.0;
+    void SetZoom(double zoom);
+    double Zoom() const { return scale_ / kScale; }
+    // The zoom at which the page (with the canvas's margins) is `pixels` wide.
+    double ZoomToWidth(int pixels) const;
     // Where an item or a band is drawn, in the canvas's pixels.
     QRect ItemArea(const report::TItemRef& ref) const;
     QRect BandArea(const report::TBandRef& ref) const;
@@ -64,7 +70,7 @@ private:
 
     report::TTemplateDesign& design_;
     QVector<TPlacedBand> bands_;
-    double scale_ = 3.0;
+    double scale_ = kScale;
     int width_ = 0;
     report::TItemRef item_;
     report::TBandRef band_;

@@ -14,6 +14,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -35,6 +36,27 @@
 #include <QVBoxLayout>
 
 using namespace report;
+
+namespace {
+
+// Calls `resized` whenever the watched widget changes its size.
+class TResizeWatcher : public QObject {
+public:
+    TResizeWatcher(QObject* parent, std::function<void()> resized)
+        : QObject(parent), resized_(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            resized_();
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+};
+
+} // namespace
 
 namespace {
 
@@ -165,11 +187,20 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(std::unique_ptr<TLayoutOwner> owned, 
     bbClose->setAutoDefault(false);
     bbSave->setAutoDefault(false);
     bbSetAsDefault->setAutoDefault(false);
+    cbZoom = new QComboBox(this);
+    cbZoom->setObjectName(QStringLiteral("cbZoom"));
+    cbZoom->addItem(QStringLiteral("Fit Width"));
+    for (const int percent : {50, 75, 100, 125, 150, 200})
+        cbZoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    auto* zoomLabel = new QLabel(QStringLiteral("&Zoom:"), this);
+    zoomLabel->setBuddy(cbZoom);
     auto* top = new QHBoxLayout;
     top->addWidget(nameLabel);
     edName->setMinimumWidth(240);
     top->addWidget(edName);
     top->addWidget(tools);
+    top->addWidget(zoomLabel);
+    top->addWidget(cbZoom);
     top->addStretch(1);
     top->addWidget(bbSave);
     top->addWidget(bbSetAsDefault);
@@ -181,6 +212,14 @@ TfrmTemplateDesigner::TfrmTemplateDesigner(std::unique_ptr<TLayoutOwner> owned, 
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(canvas_);
     scroll->setBackgroundRole(QPalette::Dark);
+    // Fit Width follows the canvas's viewport; a percentage stays.
+    const auto applyZoom = [this, scroll] {
+        const QVariant zoom = cbZoom->currentData();
+        canvas_->SetZoom(zoom.isValid() ? zoom.toDouble()
+                                        : canvas_->ZoomToWidth(scroll->viewport()->width() - 2));
+    };
+    connect(cbZoom, &QComboBox::currentIndexChanged, this, applyZoom);
+    scroll->viewport()->installEventFilter(new TResizeWatcher(scroll->viewport(), applyZoom));
     tabSide = new QTabWidget(this);
     tabSide->setObjectName(QStringLiteral("tabSide"));
     tabSide->addTab(makeProperties(), QStringLiteral("Properties"));

@@ -80,6 +80,8 @@ public:
     QLabel* lbPreviewError = nullptr;
 
     // Page and band
+    // The canvas's zoom: "Fit Width" (as the window is resized) or 50-200%.
+    QComboBox* cbZoom = nullptr;
     QComboBox* cbPageSize = nullptr;
     QCheckBox* chLandscape = nullptr;
     QGroupBox* gbBand = nullptr;

@@ -5,10 +5,14 @@
 #include "printing/windows/TemplateDesignerWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 void TWidgetPrintOutput::Preview(std::shared_ptr<const report::TReportDocument> document) {
     auto* preview = new TfrmPreview(std::move(document), QApplication::activeWindow());
@@ -16,6 +20,23 @@ void TWidgetPrintOutput::Preview(std::shared_ptr<const report::TReportDocument> 
     preview->raise();
     preview->activateWindow();
 }
+
+namespace {
+
+// "Statement of Account.pdf" in the user's documents folder.
+QString defaultPdfFileName(const QString& title) {
+    QString name = title.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+} // namespace
 
 bool TWidgetPrintOutput::Print(const report::TReportDocument& document, bool showDialog,
                                bool showCancelDialog) {
@@ -25,7 +46,14 @@ bool TWidgetPrintOutput::Print(const report::TReportDocument& document, bool sho
     printer.setPageOrientation(document.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     printer.setFromTo(1, document.PageCount());
-    if (showDialog) {
+    // With no printer installed the dialog offers a PDF file, and a print
+    // without one asks too: it never fails for want of a choice.
+    const bool printerInstalled = !QPrinterInfo::availablePrinterNames().isEmpty();
+    if (!printerInstalled) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(defaultPdfFileName(document.Title));
+    }
+    if (showDialog || !printerInstalled) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setMinMax(1, document.PageCount());
         if (dialog.exec() != QDialog::Accepted)

@@ -71,7 +71,14 @@ TfrmAccountJournal::TfrmAccountJournal(QWidget* parent)
          TGridColumn(QStringLiteral("QtyBal"), QStringLiteral("Qty Bal"), 70),
          TGridColumn(QStringLiteral("Cleared"), QStringLiteral("Clr"), 40).setCheckBox()});
     grdLine->SetDataModel(grdLineModel);
-    grdLine->setItemDelegateForColumn(colCleared, new TCheckBoxDelegate(grdLine));
+    auto* cleared = new TCheckBoxDelegate(grdLine);
+    // The Previous Balance and Change rows sum the lines: no Clr mark.
+    cleared->SetRowHasBox([this](int row) {
+        DataSet& lines = dm_->tblLine;
+        const int sourceId = lines.FieldIndex(QStringLiteral("SourceId"));
+        return row >= 0 && row < lines.RecordCount() && !lines.ValueAt(row + 1, sourceId).isNull();
+    });
+    grdLine->setItemDelegateForColumn(colCleared, cleared);
     grdLine->SetStretchColumn(colDescription);
     miSourceDocument = new QAction(QStringLiteral("&Source Document"), this);
     miSourceDocument->setObjectName(QStringLiteral("miSourceDocument"));

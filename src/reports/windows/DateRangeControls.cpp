@@ -24,8 +24,8 @@ TDateRangeControls::TDateRangeControls(QWidget* parent, QHBoxLayout* layout, int
         layout->addWidget(control);
     };
     add(QStringLiteral("&Dates:"), cbDates);
-    add(QStringLiteral("&From:"), deFrom);
-    add(QStringLiteral("&To:"), deTo);
+    add(QStringLiteral("Fro&m:"), deFrom);
+    add(QStringLiteral("T&o:"), deTo);
     SetPreset(preset);
 
     connect(cbDates, &QComboBox::activated, this, &TDateRangeControls::SetPreset);

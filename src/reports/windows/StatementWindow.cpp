@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -75,6 +76,10 @@ TfrmStatement::TfrmStatement(const QString& caption, const QString& accessItem,
     grdRows->horizontalHeader()->hide();
     grdRows->verticalHeader()->hide();
     grdRows->setShowGrid(false);
+    // One line a row, every row as high as the others.
+    grdRows->setWordWrap(false);
+    grdRows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdRows->verticalHeader()->setDefaultSectionSize(grdRows->fontMetrics().height() + 8);
     grdRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRows->setItemDelegate(new TStatementDelegate(grdRows));
@@ -179,7 +184,6 @@ void TfrmStatement::showRows(const TReportTable& rows) {
             item->setData(MaxLevelRole, rows.MaxLevel);
             grdRows->setItem(r, c, item);
         }
-    grdRows->resizeRowsToContents();
     layOutColumns();
 }
 
@@ -193,8 +197,27 @@ void TfrmStatement::layOutColumns() {
     const int n = grdRows->columnCount();
     if (n == 0)
         return;
-    const int amount = 150;
-    const int names = std::max(250, grdRows->viewport()->width() - amount * (n - 1));
+    // Every amount column as wide as the widest amount or heading (never
+    // elided, never wrapped); the names take what is left.
+    // A deeper amount is painted further left (AmountIndent), in what its
+    // level leaves of the column.
+    const int margin = 2 * grdRows->fontMetrics().averageCharWidth();
+    int amount = 150, name = 0;
+    for (int r = 0; r < grdRows->rowCount(); ++r)
+        for (int c = 0; c < n; ++c) {
+            const QTableWidgetItem* item = grdRows->item(r, c);
+            if (!item || item->text().isEmpty())
+                continue;
+            const int text = QFontMetrics(item->font()).horizontalAdvance(item->text()) + margin;
+            const int level = item->data(LevelRole).toInt();
+            const int maxLevel = item->data(MaxLevelRole).toInt();
+            const auto indent = c == 0 ? NameIndent : AmountIndent;
+            int width = text;
+            while (width - indent(width, level, maxLevel) < text && width < 4000)
+                width += 10;
+            (c == 0 ? name : amount) = std::max(c == 0 ? name : amount, width);
+        }
+    const int names = std::max({250, name, grdRows->viewport()->width() - amount * (n - 1)});
     grdRows->setColumnWidth(0, names);
     for (int c = 1; c < n; ++c)
         grdRows->setColumnWidth(c, amount);
@@ -260,7 +283,7 @@ TfrmPL::TfrmPL(QWidget* parent)
     cbSecondColumn = new QComboBox(pnlFilter);
     cbSecondColumn->setObjectName(QStringLiteral("cbSecondColumn"));
     cbSecondColumn->addItems(TdmPL::SecondColumnNames());
-    addFilter(QStringLiteral("&First Column:"), cbFirstColumn);
+    addFilter(QStringLiteral("F&irst Column:"), cbFirstColumn);
     addFilter(QStringLiteral("F&rom:"), deFrom);
     addFilter(QStringLiteral("&To:"), deTo);
     addFilterSpacing();
@@ -301,7 +324,7 @@ TfrmBS::TfrmBS(QWidget* parent)
     addFilter(QStringLiteral("&Date:"), AsOf.date);
     addFilterSpacing();
     addFilter(QStringLiteral("&Second Column:"), cbSecondColumn);
-    addFilter(QStringLiteral("As O&f:"), deSecondAsOf);
+    addFilter(QStringLiteral("As &Of:"), deSecondAsOf);
     connect(cbSecondColumn, &QComboBox::activated, this, [this](int index) {
         using S = TdmBS::TSecondColumn;
         const S s = S(index);

@@ -48,8 +48,8 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     cbTax->setMinimumContentsLength(16);
     bbRefresh = new QPushButton(QStringLiteral("&Refresh"), pnlFilter);
     bbRefresh->setObjectName(QStringLiteral("bbRefresh"));
-    add(QStringLiteral("&From:"), deFrom);
-    add(QStringLiteral("&To:"), deTo);
+    add(QStringLiteral("Fro&m:"), deFrom);
+    add(QStringLiteral("T&o:"), deTo);
     add(QStringLiteral("T&ype:"), cbType);
     add(QStringLiteral("Ta&x:"), cbTax);
     filter->addStretch(1);
