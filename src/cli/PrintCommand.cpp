@@ -29,6 +29,22 @@
 
 namespace {
 
+// The print forms of the documents, with the item lookup that documents
+// with item lines use, for as long as it lives.
+struct TPrintForms {
+    TdmContext context;
+    TdmLookup lookup;
+    TPrintForms() {
+        RegisterLedgerPrintForms(context);
+        RegisterInvoicingPrintForms(context);
+        dmLookup = &lookup;
+    }
+    ~TPrintForms() { dmLookup = nullptr; }
+    TPrintForms(const TPrintForms&) = delete;
+    TPrintForms& operator=(const TPrintForms&) = delete;
+};
+
+
 int printHelp(QTextStream& out) {
     out << "Usage: quillon-cli print KIND ID DATAFILE --pdf OUT.pdf [--template NAME]\n\n"
            "Prints the document ID of report kind KIND from DATAFILE into the PDF file\n"
@@ -125,15 +141,8 @@ int cmdPrint(const QStringList& args) {
     int pages = 0;
     try {
         dmApp->OpenDataFile(file);
-        TdmContext context;
-        RegisterLedgerPrintForms(context);
-        RegisterInvoicingPrintForms(context);
-        // Documents with item lines look their items up.
-        TdmLookup lookup;
-        dmLookup = &lookup;
-        struct Unset {
-            ~Unset() { dmLookup = nullptr; }
-        } unset;
+        TPrintForms forms;
+        TdmContext& context = forms.context;
         std::unique_ptr<TBusinessObject> record;
         std::unique_ptr<TrptDM> form;
         if (reconciliation) {
@@ -175,14 +184,8 @@ std::optional<QMap<QString, QStringList>> PrintFormPipelines(int kind) {
         return TPrintFormLayout(form).PipelineFields();
     };
     if (const TPrintableKind* what = printable(kind)) {
-        TdmContext context;
-        RegisterLedgerPrintForms(context);
-        RegisterInvoicingPrintForms(context);
-        TdmLookup lookup;
-        dmLookup = &lookup;
-        struct Unset {
-            ~Unset() { dmLookup = nullptr; }
-        } unset;
+        TPrintForms forms;
+        TdmContext& context = forms.context;
         std::unique_ptr<TBusinessObject> record = what->make();
         std::unique_ptr<TrptDM> form =
             context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));

@@ -14,6 +14,20 @@
 #include <tuple>
 
 namespace {
+
+// While it lives, ticking lines leaves the cleared sum alone; the caller
+// sums once at the end.
+class SummingLater {
+public:
+    explicit SummingLater(int& depth) : depth_(depth) { ++depth_; }
+    ~SummingLater() { --depth_; }
+    SummingLater(const SummingLater&) = delete;
+    SummingLater& operator=(const SummingLater&) = delete;
+
+private:
+    int& depth_;
+};
+
 const QString kBankAcctId = QStringLiteral("BankAcctId");
 const QString kOpeningBal = QStringLiteral("OpeningBal");
 const QString kEndingBal = QStringLiteral("EndingBal");
@@ -167,19 +181,15 @@ QList<TdmReconcile::TMatch> TdmReconcile::Reload() {
             ticked.insert(keyOf(row));
     const QVariant ending = Table.FieldByName(kEndingBal).value();
     LoadReconcile();
-    ++summing_;
-    try {
+    {
+        const SummingLater later(summing_);
         for (int row = 1; row <= tblLine.RecordCount(); ++row) {
             if (!ticked.count(keyOf(row)))
                 continue;
             tblLine.MoveTo(row);
             markCurrent(true);
         }
-    } catch (...) {
-        --summing_;
-        throw;
     }
-    --summing_;
     tblLine.First();
     Table.Edit();
     Table.FieldByName(kEndingBal).setValue(ending);
@@ -212,16 +222,11 @@ void TdmReconcile::SumCleared() {
 
 void TdmReconcile::SetAllCleared(bool cleared) {
     tblLine.CheckBrowseMode();
-    ++summing_;
-    try {
-        for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
+    {
+        const SummingLater later(summing_);
+        for (tblLine.First(); !tblLine.Eof(); tblLine.Next())
             markCurrent(cleared);
-        }
-    } catch (...) {
-        --summing_;
-        throw;
     }
-    --summing_;
     tblLine.First();
     SumCleared();
 }
