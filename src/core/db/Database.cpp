@@ -48,32 +48,26 @@ bool Database::isRemotePath(const QString& path) {
 }
 
 void Database::attach(const QString& path, const QString& user, const QString& password) {
-    detach();
-    fb::Status st;
-    IXpbBuilder* dpb = nullptr;
-    try {
-        dpb = makeDpb(st, user, password, false);
-        att_ = fb::provider()->attachDatabase(&st, path.toUtf8().constData(),
-                                              dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
-    } catch (const FbException& e) {
-        if (dpb)
-            dpb->dispose();
-        att_ = nullptr;
-        fb::rethrow(e);
-    }
-    path_ = path;
-    serial_ = ++lastSerial;
+    open(path, user, password, false);
 }
 
 void Database::create(const QString& path, const QString& user, const QString& password) {
+    open(path, user, password, true);
+}
+
+// Attaches to the data file, or creates it first, with the user's parameter
+// block; a failure leaves this object detached.
+void Database::open(const QString& path, const QString& user, const QString& password, bool create) {
     detach();
     fb::Status st;
     IXpbBuilder* dpb = nullptr;
     try {
-        dpb = makeDpb(st, user, password, true);
-        att_ = fb::provider()->createDatabase(&st, path.toUtf8().constData(),
-                                              dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb = makeDpb(st, user, password, create);
+        const QByteArray name = path.toUtf8();
+        att_ = create ? fb::provider()->createDatabase(&st, name.constData(),
+                                                       dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                      : fb::provider()->attachDatabase(&st, name.constData(),
+                                                       dpb->getBufferLength(&st), dpb->getBuffer(&st));
         dpb->dispose();
     } catch (const FbException& e) {
         if (dpb)

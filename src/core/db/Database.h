@@ -36,6 +36,8 @@ public:
     quint64 serial() const { return serial_; }
 
 private:
+    void open(const QString& path, const QString& user, const QString& password, bool create);
+
     Firebird::IAttachment* att_ = nullptr;
     QString path_;
     quint64 serial_ = 0;
