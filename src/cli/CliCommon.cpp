@@ -46,6 +46,19 @@ Options Parse(const QStringList& args, const QStringList& valued, const QStringL
     return o;
 }
 
+Command Begin(const QStringList& args, const QStringList& valued, const QStringList& flags,
+              int arguments, const QString& usage, const std::function<int()>& help) {
+    Command c{Parse(args, valued, flags), std::nullopt};
+    if (c.options.help) {
+        c.exit = help();
+    } else if (!c.options.error.isEmpty() || c.options.positional.size() != arguments) {
+        err() << (c.options.error.isEmpty() ? usage : c.options.error) << "\n";
+        err().flush();
+        c.exit = 2;
+    }
+    return c;
+}
+
 bool OpenDataFile(const QString& file) {
     if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
         err() << "Data file not found: " << file << "\n";

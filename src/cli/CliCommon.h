@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+#include <optional>
+
 // What the commands of quillon-cli share: the two output streams and the
 // parsing of options.
 namespace cli {
@@ -21,6 +24,16 @@ struct Options {
 
 // `valued` options take a value; `flags` take none.
 Options Parse(const QStringList& args, const QStringList& valued, const QStringList& flags = {});
+
+// The preamble every command shares: its options parsed, --help answered by
+// help, and a parse error or another number of arguments than `arguments`
+// reported with `usage` (exit 2). `exit` is set when the command ends there.
+struct Command {
+    Options options;
+    std::optional<int> exit;
+};
+Command Begin(const QStringList& args, const QStringList& valued, const QStringList& flags,
+              int arguments, const QString& usage, const std::function<int()>& help);
 
 // Opens the data file named on the command line: "Data file not found" for a
 // local path that does not exist (returns false).

@@ -37,18 +37,14 @@ int documentHelp(bool voiding) {
 }
 
 int run(const QStringList& args, bool voiding) {
-    const cli::Options o =
-        cli::Parse(args, {QStringLiteral("vendor")}, {QStringLiteral("yes-credit")});
-    if (o.help)
-        return documentHelp(voiding);
     const QString verb = voiding ? QStringLiteral("void") : QStringLiteral("delete");
-    if (!o.error.isEmpty() || o.positional.size() != 3) {
-        err() << (o.error.isEmpty()
-                      ? QStringLiteral("%1 takes a kind, a Ref and a data file").arg(verb)
-                      : o.error)
-              << "\n";
-        return 2;
-    }
+    const cli::Command c = cli::Begin(
+        args, {QStringLiteral("vendor")}, {QStringLiteral("yes-credit")}, 3,
+        QStringLiteral("%1 takes a kind, a Ref and a data file").arg(verb),
+        [voiding] { return documentHelp(voiding); });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
     std::unique_ptr<ImportKind> kind;
     QStringList names;
     for (auto& k : ImportKinds()) {

@@ -78,19 +78,15 @@ int importHelp() {
 } // namespace
 
 int RunImport(const QStringList& args) {
-    const cli::Options o =
-        cli::Parse(args, {},
+    const cli::Command c =
+        cli::Begin(args, {},
                    {QStringLiteral("skip-existing"), QStringLiteral("yes-credit"),
-                    QStringLiteral("dry-run"), QStringLiteral("replace")});
-    if (o.help)
-        return importHelp();
-    if (!o.error.isEmpty() || o.positional.size() != 3) {
-        err() << (o.error.isEmpty()
-                      ? QStringLiteral("import takes a kind, a record file and a data file")
-                      : o.error)
-              << "\n";
-        return 2;
-    }
+                    QStringLiteral("dry-run"), QStringLiteral("replace")},
+                   3, QStringLiteral("import takes a kind, a record file and a data file"),
+                   importHelp);
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
     std::unique_ptr<ImportKind> kind;
     QStringList names;
     for (auto& k : ImportKinds()) {

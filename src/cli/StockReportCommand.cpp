@@ -139,15 +139,12 @@ void printJson(const std::vector<TStockReportLine>& lines, std::optional<QDate> 
 } // namespace
 
 int RunStockReport(const QStringList& args) {
-    const cli::Options o = cli::Parse(args, {QStringLiteral("as-of"), QStringLiteral("format")});
-    if (o.help)
-        return stockHelp();
-    if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err() << (o.error.isEmpty() ? QStringLiteral("report stock takes one data file name")
-                                    : o.error)
-              << "\n";
-        return 2;
-    }
+    const cli::Command c =
+        cli::Begin(args, {QStringLiteral("as-of"), QStringLiteral("format")}, {}, 1,
+                   QStringLiteral("report stock takes one data file name"), stockHelp);
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
     std::optional<QDate> asOf;
     if (o.values.contains(QStringLiteral("as-of"))) {
         const QDate d = QDate::fromString(o.values.value(QStringLiteral("as-of")), Qt::ISODate);

@@ -151,21 +151,16 @@ QString readPasswordFromTerminal(const QString& prompt) {
 
 using cli::Options;
 
-Options parse(const QStringList& args, const QStringList& valued) {
-    return cli::Parse(args, valued);
-}
 
 int cmdNew(const QStringList& args) {
-    const Options o =
-        parse(args, {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
-                     QStringLiteral("company")});
-    if (o.help)
-        return newHelp();
-    if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("new takes one data file name") : o.error)
-            << "\n";
-        return 2;
-    }
+    const cli::Command c = cli::Begin(
+        args,
+        {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
+         QStringLiteral("company")},
+        {}, 1, QStringLiteral("new takes one data file name"), newHelp);
+    if (c.exit)
+        return *c.exit;
+    const Options& o = c.options;
     const QString userId = o.values.value(QStringLiteral("admin-user")).trimmed();
     if (userId.isEmpty() || userId.size() > 15) {
         err << "--admin-user USERID is required (at most 15 characters)\n";
@@ -242,14 +237,11 @@ int cmdNew(const QStringList& args) {
 }
 
 int cmdInfo(const QStringList& args) {
-    const Options o = parse(args, {});
-    if (o.help)
-        return infoHelp();
-    if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("info takes one data file name") : o.error)
-            << "\n";
-        return 2;
-    }
+    const cli::Command c =
+        cli::Begin(args, {}, {}, 1, QStringLiteral("info takes one data file name"), infoHelp);
+    if (c.exit)
+        return *c.exit;
+    const Options& o = c.options;
     const QString file = o.positional.first();
     if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
         err << "Data file not found: " << file << "\n";
@@ -283,14 +275,11 @@ int cmdInfo(const QStringList& args) {
 }
 
 int cmdVerify(const QStringList& args) {
-    const Options o = parse(args, {});
-    if (o.help)
-        return verifyHelp();
-    if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("verify takes one data file name") : o.error)
-            << "\n";
-        return 2;
-    }
+    const cli::Command c =
+        cli::Begin(args, {}, {}, 1, QStringLiteral("verify takes one data file name"), verifyHelp);
+    if (c.exit)
+        return *c.exit;
+    const Options& o = c.options;
     const QString file = o.positional.first();
     if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
         err << "Data file not found: " << file << "\n";
@@ -309,14 +298,12 @@ int cmdVerify(const QStringList& args) {
 }
 
 int cmdMaintain(const QStringList& args) {
-    const Options o = cli::Parse(args, {}, {QStringLiteral("check")});
-    if (o.help)
-        return maintainHelp();
-    if (!o.error.isEmpty() || o.positional.size() != 1) {
-        err << (o.error.isEmpty() ? QStringLiteral("maintain takes one data file name") : o.error)
-            << "\n";
-        return 2;
-    }
+    const cli::Command c = cli::Begin(args, {}, {QStringLiteral("check")}, 1,
+                                      QStringLiteral("maintain takes one data file name"),
+                                      maintainHelp);
+    if (c.exit)
+        return *c.exit;
+    const Options& o = c.options;
     // The command does itself what the opening would otherwise do.
     IndexStatistics::SetRefreshAtOpening(false);
     if (!cli::OpenDataFile(o.positional.first()))
