@@ -49,6 +49,12 @@ struct FieldDef {
         lookup = std::move(function);
         return *this;
     }
+    // A data field of the buffer only, never a column of the record's table
+    // (the "Old" copies are so by their name).
+    FieldDef& setBufferOnly() {
+        stored = false;
+        return *this;
+    }
     // A calculated field, filled by the data set's OnCalcFields.
     FieldDef& setCalculated() {
         kind = FieldKind::Calculated;
@@ -63,6 +69,7 @@ struct FieldDef {
     bool readOnly = false;
     QVariant defaultValue; // given to every new row
     FieldKind kind = FieldKind::Data;
+    bool stored = true;
     QString lookupKeyField;
     LookupFunction lookup;
 

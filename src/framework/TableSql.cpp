@@ -1,5 +1,7 @@
 #include "framework/TableSql.h"
 
+#include "framework/DataSet.h"
+
 namespace {
 
 QString insertSql(const QString& table, const QStringList& columns) {
@@ -46,4 +48,14 @@ TableSql TableSql::ForLines(const QString& table, const QStringList& columns,
                    .arg(table, setList(columns, {QStringLiteral("MasterId")}), where);
     s.remove = QStringLiteral("delete from %1 where\n  %2").arg(table, where);
     return s;
+}
+
+QStringList TableSql::StoredColumns(DataSet& buffer) {
+    QStringList columns;
+    for (int i = 0; i < buffer.FieldCount(); ++i) {
+        const FieldDef& f = buffer.FieldAt(i).def();
+        if (f.kind == FieldKind::Data && f.stored && !f.name.startsWith(QLatin1String("Old")))
+            columns << f.name;
+    }
+    return columns;
 }

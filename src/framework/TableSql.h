@@ -12,8 +12,14 @@
 // otherwise) instead of Id: updates and deletes match each key field as
 // :OLD_<field>, and an update sets the key fields too, so a line whose key the
 // user changed (the invoice a payment line applies to) is written in place.
+class DataSet;
+
 struct TableSql {
     QString load, insert, update, remove;
+
+    // The columns a buffer's declared fields store, in declaration order:
+    // its data fields, less those of the buffer only and the "Old" copies.
+    static QStringList StoredColumns(DataSet& buffer);
 
     // columns include Id and Version (or MasterId, the key fields and Version
     // for lines).

@@ -77,8 +77,8 @@ TboItemDoc::TboItemDoc(const QString& className, const ItemDocSide& side)
 
 TboItemDoc::~TboItemDoc() = default;
 
-void TboItemDoc::DeclareStatements(const QStringList& columns, const QString& loadCondition,
-                                   const QStringList& unwritten) {
+void TboItemDoc::DeclareStatements(const QString& loadCondition, const QStringList& unwritten) {
+    const QStringList columns = TableSql::StoredColumns(Table);
     header_ = TableSql::ForRecord(side_.table, columns, loadCondition);
     QStringList updated = columns;
     for (const QString& c : unwritten)

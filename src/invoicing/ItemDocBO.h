@@ -65,13 +65,12 @@ public:
 protected:
     TboItemDoc(const QString& className, const ItemDocSide& side);
 
-    // Declares the statements over `columns` (the concrete class adds its
-    // own fields before and calls OpenBuffers() after): the load statement
-    // with loadCondition, the update without the unwritten columns (what
-    // other documents write). Tax after discount is required only where
-    // the columns have it.
-    void DeclareStatements(const QStringList& columns, const QString& loadCondition = {},
-                           const QStringList& unwritten = {});
+    // Declares the statements over the columns the declared fields store
+    // (the concrete class declares its fields before and calls OpenBuffers()
+    // after): the load statement with loadCondition, the update without the
+    // unwritten columns (what other documents write). Tax after discount is
+    // required only where the table has it.
+    void DeclareStatements(const QString& loadCondition = {}, const QStringList& unwritten = {});
 
     void OpenBufferTables() override;
     void TableNewRecord(DataSet& table) override;

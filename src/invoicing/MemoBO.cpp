@@ -47,12 +47,6 @@ TOpenItemSide memoOpenItem(bool purchase) {
     return s;
 }
 
-const QStringList kCommonColumns{
-    "Id",       "Version",      "Ref",   "CreationDate", "LastModifiedDate", "Date_",
-    "Kind",     "TaxId",        "TaxRate", "SubTotal",   "TaxableTotal",     "Tax",
-    "Total",    "AmountApplied", "Discount", "IsClosed", "TransId",          "ItemTransId",
-    "Field1",   "Field2",       "Field3", "Field4",      "Field5",           "PaymentMethodId",
-    "PaymentRef"};
 } // namespace
 
 // ---- the shared memo ----
@@ -72,14 +66,14 @@ TboMemo::TboMemo(const QString& className, const ItemDocSide& side,
     t.AddField(FieldDef(kKindName, FieldType::String, 30).setCalculated());
     // Memos take the tax on what the lines come to; the field only answers
     // the invoice window's check box, which memos hide.
-    t.AddField(FieldDef(QStringLiteral("TaxAfterDisc"), FieldType::String, 1));
+    t.AddField(FieldDef(QStringLiteral("TaxAfterDisc"), FieldType::String, 1).setBufferOnly());
     t.AddField(FieldDef(QStringLiteral("OldKind"), FieldType::SmallInt));
     SetAutoRef(!side.purchase);
     SetTypedRefUnique(side.purchase);
 }
 
-void TboMemo::DeclareStatements(const QStringList& columns) {
-    TboItemDoc::DeclareStatements(columns, openItem_.LoadCondition(), openItem_.SettledColumns());
+void TboMemo::DeclareStatements() {
+    TboItemDoc::DeclareStatements(openItem_.LoadCondition(), openItem_.SettledColumns());
 }
 
 void TboMemo::OpenBufferTables() {
@@ -185,10 +179,7 @@ TboCreditMemo::TboCreditMemo()
     t.AddField(FieldDef(QStringLiteral("SalesRepId"), FieldType::Integer));
     t.AddField(FieldDef(kCogs, FieldType::Currency).setRequired().setReadOnly());
     tblLine.AddField(FieldDef(kCogs, FieldType::Currency));
-    QStringList columns = kCommonColumns;
-    columns << "AdjustInventory" << "CustAcctId" << "Customer" << "Attn" << "BillTo"
-            << "DisburseAcctId" << "SalesRepId" << "Cogs";
-    DeclareStatements(columns);
+    DeclareStatements();
     OpenBuffers();
 }
 
@@ -241,10 +232,7 @@ TboDebitMemo::TboDebitMemo()
                    .setDisplayLabel(QStringLiteral("Tax Reg. No")));
     t.AddField(FieldDef(QStringLiteral("OurRef"), FieldType::String, 20)
                    .setDisplayLabel(QStringLiteral("Our Ref")));
-    QStringList columns = kCommonColumns;
-    columns << "VendAcctId" << "Vendor" << "RemitTo" << "TaxRegistrationNo" << "ReceiptAcctId"
-            << "OurRef";
-    DeclareStatements(columns);
+    DeclareStatements();
     OpenBuffers();
 }
 

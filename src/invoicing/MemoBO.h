@@ -18,9 +18,9 @@ protected:
     TboMemo(const QString& className, const ItemDocSide& side, const TOpenItemSide& openItem,
             const QString& cashAcctField, const QString& kindNames);
 
-    // The statements over `columns`, without opening memos and without
+    // The statements over the stored fields, without opening memos and without
     // writing what the payments applied.
-    void DeclareStatements(const QStringList& columns);
+    void DeclareStatements();
 
     void OpenBufferTables() override;
     void TableNewRecord(DataSet& table) override;

@@ -47,8 +47,8 @@ TboTradeInv::TboTradeInv(const QString& className, const ItemDocSide& side,
     SetTypedRefUnique(side.purchase);
 }
 
-void TboTradeInv::DeclareStatements(const QStringList& columns) {
-    TboItemDoc::DeclareStatements(columns, openItem_.LoadCondition(), openItem_.SettledColumns());
+void TboTradeInv::DeclareStatements() {
+    TboItemDoc::DeclareStatements(openItem_.LoadCondition(), openItem_.SettledColumns());
 }
 
 void TboTradeInv::OpenBufferTables() {
@@ -133,16 +133,7 @@ TboSalesInv::TboSalesInv() : TboTradeInv(QStringLiteral("TboSalesInv"), invoiceS
     t.AddField(FieldDef(QStringLiteral("VoidStamp"), FieldType::String, 10).setCalculated());
     tblLine.AddField(FieldDef(kCogs, FieldType::Currency));
 
-    DeclareStatements(
-        {"Id",          "Version",      "Ref",          "CreationDate", "LastModifiedDate",
-         "Date_",       "Kind",         "CustAcctId",   "Customer",     "Attn",
-         "TermsId",     "DiscountPerc", "TaxAfterDisc", "DueDate",      "DiscountDate",
-         "TaxId",       "TaxRate",      "SalesRepId",   "BillTo",       "ShipTo",
-         "YourRef",     "OurRef",       "ShipDate",     "Via",          "FOB",
-         "SubTotal",    "TaxableTotal", "Tax",          "Deposit",      "Total",
-         "AmountPaid",  "Discount",     "Cogs",         "IsClosed",     "TransId",
-         "ItemTransId", "Field1",       "Field2",       "Field3",       "Field4",
-         "Field5"});
+    DeclareStatements();
     OpenBuffers();
 }
 
@@ -324,15 +315,7 @@ TboPurcInv::TboPurcInv() : TboTradeInv(QStringLiteral("TboPurcInv"), invoiceSide
     t.AddField(FieldDef(QStringLiteral("TaxRegistrationNo"), FieldType::String, 30)
                    .setDisplayLabel(QStringLiteral("Tax Reg. No")));
     t.AddField(FieldDef(QStringLiteral("RemitTo"), FieldType::String, 150));
-    DeclareStatements(
-        {"Id",       "Version",      "Ref",          "CreationDate", "LastModifiedDate",
-         "Date_",    "Kind",         "VendAcctId",   "Vendor",       "TaxRegistrationNo",
-         "TermsId",  "DiscountPerc", "TaxAfterDisc", "DueDate",      "DiscountDate",
-         "TaxId",    "TaxRate",      "RemitTo",      "ShipTo",       "OurRef",
-         "ShipDate", "Via",          "FOB",          "SubTotal",     "TaxableTotal",
-         "Tax",      "Total",        "AmountPaid",   "Discount",     "IsClosed",
-         "TransId",  "ItemTransId",  "Field1",       "Field2",       "Field3",
-         "Field4",   "Field5"});
+    DeclareStatements();
     OpenBuffers();
 }
 

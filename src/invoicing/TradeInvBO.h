@@ -21,9 +21,9 @@ public:
 protected:
     TboTradeInv(const QString& className, const ItemDocSide& side, const TOpenItemSide& openItem);
 
-    // The statements over `columns`, without opening invoices and without
+    // The statements over the stored fields, without opening invoices and without
     // writing what the payments applied.
-    void DeclareStatements(const QStringList& columns);
+    void DeclareStatements();
     void OpenBufferTables() override;
     void TableNewRecord(DataSet& table) override;
     void RefreshBuffers() override;

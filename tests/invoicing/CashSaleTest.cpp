@@ -38,10 +38,7 @@ public:
         Table.AddField(FieldDef("Cogs", FieldType::Currency));
         tblLine.AddField(FieldDef("Cogs", FieldType::Currency));
         Table.SetRequired("CustAcctId", false); // a walk-in customer
-        DeclareStatements({"Id", "Version", "Ref", "CreationDate", "LastModifiedDate", "Date_",
-                           "CustAcctId", "Customer", "ReceiptAcctId", "TaxId", "TaxRate",
-                           "PaymentMethodId", "PaymentRef", "SubTotal", "TaxableTotal", "Tax",
-                           "Total", "Cogs", "TransId", "ItemTransId"});
+        DeclareStatements();
         SetAutoRef(true);
         OpenBuffers();
     }
