@@ -45,15 +45,12 @@ int run(const QStringList& args, bool voiding) {
     if (c.exit)
         return *c.exit;
     const cli::Options& o = c.options;
-    std::unique_ptr<ImportKind> kind;
     QStringList names;
-    for (auto& k : ImportKinds()) {
-        if (k->KeepsDocuments() && (!voiding || k->CanVoid()))
-            names << k->Name();
-        if (k->Name() == o.positional[0].toLower())
-            kind = std::move(k);
-    }
-    if (!kind || !kind->KeepsDocuments() || (voiding && !kind->CanVoid())) {
+    std::unique_ptr<ImportKind> kind = TakeImportKind(
+        o.positional[0],
+        [voiding](const ImportKind& k) { return k.KeepsDocuments() && (!voiding || k.CanVoid()); },
+        names);
+    if (!kind) {
         err() << "Cannot " << verb << " '" << o.positional[0]
               << "': kinds: " << names.join(QStringLiteral(", ")) << "\n";
         return 2;

@@ -87,13 +87,9 @@ int RunImport(const QStringList& args) {
     if (c.exit)
         return *c.exit;
     const cli::Options& o = c.options;
-    std::unique_ptr<ImportKind> kind;
     QStringList names;
-    for (auto& k : ImportKinds()) {
-        names << k->Name();
-        if (k->Name() == o.positional[0].toLower())
-            kind = std::move(k);
-    }
+    std::unique_ptr<ImportKind> kind =
+        TakeImportKind(o.positional[0], [](const ImportKind&) { return true; }, names);
     if (!kind) {
         err() << "Unknown kind '" << o.positional[0] << "': " << names.join(QStringLiteral(", "))
               << "\n";

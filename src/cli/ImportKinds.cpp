@@ -1117,3 +1117,17 @@ std::vector<std::unique_ptr<ImportKind>> ImportKinds() {
     kinds.push_back(std::make_unique<CashDocsKind>(true));
     return kinds;
 }
+
+std::unique_ptr<ImportKind> TakeImportKind(const QString& name,
+                                           const std::function<bool(const ImportKind&)>& offered,
+                                           QStringList& names) {
+    std::unique_ptr<ImportKind> found;
+    for (auto& k : ImportKinds()) {
+        if (!offered(*k))
+            continue;
+        names << k->Name();
+        if (k->Name() == name.toLower())
+            found = std::move(k);
+    }
+    return found;
+}

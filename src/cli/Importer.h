@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,11 @@ public:
 
 // Every importable kind, in the order the help lists them.
 std::vector<std::unique_ptr<ImportKind>> ImportKinds();
+// The kind of that name among those `offered` takes, or nullptr; `names`
+// receives the names offered, for the usage message.
+std::unique_ptr<ImportKind> TakeImportKind(const QString& name,
+                                           const std::function<bool(const ImportKind&)>& offered,
+                                           QStringList& names);
 
 // CSV (UTF-8, RFC 4180 quoting, header row) and JSON ({"<collection>": [...]}
 // or a bare array).

@@ -9,6 +9,7 @@
 
 #include <QAction>
 
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -17,6 +18,27 @@ namespace apptest {
 // every class registered and scripted answers to its questions.
 class MainWindowTest : public testsupport::DataFileTest {
 protected:
+    // Opens every window the program registers, one at a time, hands it to
+    // check, then closes it; a window that does not open is a failure.
+    void forEachWindow(const std::function<void(TfrmMdiChild*)>& check) {
+        TWindowContext& windows = program_->Windows;
+        for (TWindowRepository* repository : {&windows.ListWindows, &windows.RecordWindows,
+                                              &windows.SingleRecordWindows, &windows.OtherWindows})
+            for (const QString& name : repository->Names()) {
+                SCOPED_TRACE(name.toStdString());
+                TfrmMdiChild* window = nullptr;
+                try {
+                    window = main_->OpenWindow(*repository, name);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                }
+                if (!window)
+                    continue;
+                check(window);
+                main_->CloseAllChildren();
+            }
+    }
+
     void SetUp() override {
         DataFileTest::SetUp();
         program_ = std::make_unique<TProgram>();

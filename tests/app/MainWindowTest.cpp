@@ -373,39 +373,26 @@ TEST_F(MainWindowTest, EveryMenuAndWindowHasUniqueAltLetters) {
     dmApp->Login("boss", "pw");
     main_->EnableCommandsByRights();
     main_->show();
-    TWindowContext& windows = program_->Windows;
-    for (TWindowRepository* repository : {&windows.ListWindows, &windows.RecordWindows,
-                                          &windows.SingleRecordWindows, &windows.OtherWindows})
-        for (const QString& name : repository->Names()) {
-            SCOPED_TRACE(name.toStdString());
-            TfrmMdiChild* window = nullptr;
-            try {
-                window = main_->OpenWindow(*repository, name);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
+    forEachWindow([&](TfrmMdiChild* window) {
+        ForEachState(
+            window,
+            [&](const QString& state) {
+                EXPECT_EQ(DuplicateMnemonics(window), QStringList()) << qPrintable(state);
+                EXPECT_EQ(MenuBarMnemonics(window), QStringList()) << qPrintable(state);
+            },
+            prompt_.errors);
+        // Its pop-up menus: "Others ..." and a grid's line menu, and
+        // the actions a widget pops up as its context menu.
+        for (const QMenu* menu : window->findChildren<QMenu*>())
+            EXPECT_EQ(DuplicateMnemonics(menu->actions()), QStringList())
+                << qPrintable(menu->parentWidget()->objectName());
+        for (const QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->contextMenuPolicy() == Qt::ActionsContextMenu) {
+                EXPECT_EQ(DuplicateMnemonics(w->actions()), QStringList())
+                    << qPrintable(w->objectName());
             }
-            if (!window)
-                continue;
-            ForEachState(
-                window,
-                [&](const QString& state) {
-                    EXPECT_EQ(DuplicateMnemonics(window), QStringList()) << qPrintable(state);
-                    EXPECT_EQ(MenuBarMnemonics(window), QStringList()) << qPrintable(state);
-                },
-                prompt_.errors);
-            // Its pop-up menus: "Others ..." and a grid's line menu, and
-            // the actions a widget pops up as its context menu.
-            for (const QMenu* menu : window->findChildren<QMenu*>())
-                EXPECT_EQ(DuplicateMnemonics(menu->actions()), QStringList())
-                    << qPrintable(menu->parentWidget()->objectName());
-            for (const QWidget* w : window->findChildren<QWidget*>()) {
-                if (w->contextMenuPolicy() == Qt::ActionsContextMenu) {
-                    EXPECT_EQ(DuplicateMnemonics(w->actions()), QStringList())
-                        << qPrintable(w->objectName());
-                }
-            }
-            main_->CloseAllChildren();
         }
+    });
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
 }
 
@@ -495,37 +482,24 @@ TEST_F(MainWindowTest, EveryWindowShowsItsHeadingsCaptionsAndAmountsWhole) {
     main_->EnableCommandsByRights();
     main_->resize(1280, 900);
     main_->show();
-    TWindowContext& windows = program_->Windows;
-    for (TWindowRepository* repository : {&windows.ListWindows, &windows.RecordWindows,
-                                          &windows.SingleRecordWindows, &windows.OtherWindows})
-        for (const QString& name : repository->Names()) {
-            SCOPED_TRACE(name.toStdString());
-            TfrmMdiChild* window = nullptr;
-            try {
-                window = main_->OpenWindow(*repository, name);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (!window)
-                continue;
-            auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-            // Reports show their figures (a refusal such as "Tax item not
-            // defined!" for the taxable journal is no matter here).
-            const qsizetype knownErrors = prompt_.errors.size();
-            for (const char* compute : {"bbCompute", "bbRefresh"})
-                if (auto* b = window->findChild<QPushButton*>(compute); b && b->isEnabled())
-                    b->click();
-            prompt_.errors = prompt_.errors.mid(0, knownErrors);
+    forEachWindow([&](TfrmMdiChild* window) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        // Reports show their figures (a refusal such as "Tax item not
+        // defined!" for the taxable journal is no matter here).
+        const qsizetype knownErrors = prompt_.errors.size();
+        for (const char* compute : {"bbCompute", "bbRefresh"})
+            if (auto* b = window->findChild<QPushButton*>(compute); b && b->isEnabled())
+                b->click();
+        prompt_.errors = prompt_.errors.mid(0, knownErrors);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ElidedTexts(window), QStringList()) << "default size";
+        if (frame) {
+            frame->showMaximized();
             QCoreApplication::processEvents();
-            EXPECT_EQ(ElidedTexts(window), QStringList()) << "default size";
-            if (frame) {
-                frame->showMaximized();
-                QCoreApplication::processEvents();
-                EXPECT_EQ(ElidedTexts(window), QStringList()) << "maximised";
-                frame->showNormal();
-            }
-            main_->CloseAllChildren();
+            EXPECT_EQ(ElidedTexts(window), QStringList()) << "maximised";
+            frame->showNormal();
         }
+    });
     QSettings().remove("Windows"); // the next tests start from the defaults
     EXPECT_TRUE(prompt_.errors.isEmpty()) << qPrintable(prompt_.errors.join('\n'));
 }
