@@ -2,6 +2,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/Importer.h"
+#include "framework/DocumentFamily.h"
 #include "core/Exceptions.h"
 #include "core/db/DbError.h"
 #include "core/dmApp.h"
@@ -55,7 +56,7 @@ int importHelp() {
          "the columns; fields may be quoted with \", a quote inside doubled). Column and\n"
          "key names are matched without regard to case, blanks or '_'.\n\n"
          "Kinds and their fields:\n";
-    for (const auto& kind : ImportKinds()) {
+    for (const auto& kind : DocumentFamilies::ImportKinds()) {
         o << "\n  " << kind->Name() << ": " << kind->Summary() << "\n";
         o << "    --skip-existing skips a record when " << kind->ExistsKey();
         if (!kind->SkipNeeds().isEmpty())

@@ -14,62 +14,7 @@
 
 #include <optional>
 
-namespace importing {
-
-QString Normalized(const QString& name) {
-    QString out;
-    for (const QChar c : name)
-        if (c.isLetterOrNumber())
-            out += c.toLower();
-    return out;
-}
-
-QString Where(int fileLine) {
-    return fileLine > 0 ? QStringLiteral("line %1: ").arg(fileLine) : QString();
-}
-
-void RethrowAt(int fileLine) {
-    try {
-        throw;
-    } catch (const db::DbError& e) {
-        if (e.isConnectionLost())
-            throw;
-        throw Exception(Where(fileLine) + e.message());
-    } catch (const Exception& e) {
-        throw Exception(Where(fileLine) + e.message());
-    } catch (const std::exception& e) {
-        throw Exception(Where(fileLine) + QString::fromUtf8(e.what()));
-    }
-}
-
-int IdOf(const QString& text, const char* what) {
-    bool ok = false;
-    const int id = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw Exception(QStringLiteral("invalid %1 '%2' (an Id is expected)")
-                            .arg(QString::fromLatin1(what), ValueExcerpt(text)));
-    return id;
-}
-
-} // namespace importing
-
 using importing::Normalized;
-
-int ImportKind::StoredId(const QString&, const QString&) {
-    throw Exception(QStringLiteral("%1 are not documents kept by their Ref").arg(Name()));
-}
-
-QString ImportKind::Replace(const ImportRecord&, int) {
-    throw Exception(QStringLiteral("%1 cannot be replaced").arg(Name()));
-}
-
-QString ImportKind::Delete(int) {
-    throw Exception(QStringLiteral("%1 cannot be deleted here").arg(Name()));
-}
-
-QString ImportKind::Void(int) {
-    throw Exception(QStringLiteral("%1 cannot be voided").arg(Name()));
-}
 
 namespace {
 

@@ -4,12 +4,10 @@
 #include "core/db/Database.h"
 #include "core/dmApp.h"
 #include "core/dmLookup.h"
+#include "framework/BusinessObject.h"
+#include "framework/DocumentFamily.h"
 #include "framework/Repository.h"
-#include "invoicing/CashDocBO.h"
 #include "invoicing/InvoicePrintForms.h"
-#include "invoicing/MemoBO.h"
-#include "invoicing/TradeInvBO.h"
-#include "ledger/GJBO.h"
 #include "ledger/LedgerPrintForms.h"
 #include "ledger/dmReconcile.h"
 #include "ledger/dmTrans.h"
@@ -44,49 +42,29 @@ struct TPrintForms {
     TPrintForms& operator=(const TPrintForms&) = delete;
 };
 
+// A document kind the command line prints: a family with a print form and a
+// business object to load the record into.
+const TDocumentFamily* printable(int kind) {
+    const TDocumentFamily* f = DocumentFamilies::OfKind(kind);
+    return f && f->printable && f->makeDocument ? f : nullptr;
+}
 
 int printHelp(QTextStream& out) {
     out << "Usage: quillon-cli print KIND ID DATAFILE --pdf OUT.pdf [--template NAME]\n\n"
            "Prints the document ID of report kind KIND from DATAFILE into the PDF file\n"
            "OUT.pdf, through the kind's default report template or the template NAME.\n"
-           "Kinds that can be printed:\n"
-           "  0  general journal entry (ID: the entry's Id)\n"
-           "  1  sales invoice (ID: the invoice's Id)\n"
-           "  2  purchase invoice (ID: the invoice's Id)\n"
-           "  3  cash receipt (ID: the receipt's Id)\n"
-           "  4  cash disbursement (ID: the disbursement's Id)\n"
-           "  6  credit memo (ID: the memo's Id)\n"
-           "  8  debit memo (ID: the memo's Id)\n"
-           " 22  bank reconciliation (ID: the applied reconciliation's Id)\n"
+           "Kinds that can be printed:\n";
+    for (const TDocumentFamily& f : DocumentFamilies::All())
+        if (printable(f.sourceKind))
+            out << QStringLiteral("%1  %2 (ID: its Id)\n")
+                       .arg(f.sourceKind, 3)
+                       .arg(f.caption.toLower());
+    out << " 22  bank reconciliation (ID: the applied reconciliation's Id)\n"
            "Exit code 0 when the file was written, 1 when the document, the template or\n"
            "the data file cannot be read or the template cannot be printed (nothing is\n"
            "written then), 2 for a usage error.\n";
     out.flush();
     return 0;
-}
-
-// A printable document kind: the print form's name and how to load the record.
-struct TPrintableKind {
-    int kind;
-    const char* itemName;
-    std::function<std::unique_ptr<TBusinessObject>()> make;
-};
-
-const TPrintableKind* printable(int kind) {
-    static const TPrintableKind kinds[] = {
-        {SourceKind::GeneralJournal, "GJ", [] { return std::make_unique<TboGJ>(); }},
-        {SourceKind::SalesInvoice, "SalesInv", [] { return std::make_unique<TboSalesInv>(); }},
-        {SourceKind::PurchaseInvoice, "PurcInv", [] { return std::make_unique<TboPurcInv>(); }},
-        {SourceKind::CashReceipt, "CashReceipt", [] { return std::make_unique<TboCashReceipt>(); }},
-        {SourceKind::CashDisbursement, "CashDisburse",
-         [] { return std::make_unique<TboCashDisburse>(); }},
-        {SourceKind::CreditMemo, "CreditMemo", [] { return std::make_unique<TboCreditMemo>(); }},
-        {SourceKind::DebitMemo, "DebitMemo", [] { return std::make_unique<TboDebitMemo>(); }},
-    };
-    for (const TPrintableKind& k : kinds)
-        if (k.kind == kind)
-            return &k;
-    return nullptr;
 }
 
 } // namespace
@@ -126,7 +104,7 @@ int cmdPrint(const QStringList& args) {
         err << "Unknown report kind " << kind << " (0 to " << ReportKind::Count - 1 << ")\n";
         return 2;
     }
-    const TPrintableKind* what = printable(kind);
+    const TDocumentFamily* what = printable(kind);
     const bool reconciliation = kind == ReportKind::Reconciliation;
     if (!what && !reconciliation) {
         err << "Report kind " << kind << " cannot be printed from the command line yet\n";
@@ -152,11 +130,11 @@ int cmdPrint(const QStringList& args) {
             form = context.Reports.AcquireAs<TrptDM>(QStringLiteral("Reconciliation"));
             form->SetSource(id);
         } else {
-            record = what->make();
+            record = what->makeDocument();
             record->Load(id);
             if (record->Table.IsEmpty())
                 throw ERecordNotFound();
-            form = context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));
+            form = context.Reports.AcquireAs<TrptDM>(what->name);
             form->SetSource(record.get());
         }
         if (hasTemplate)
@@ -183,12 +161,12 @@ std::optional<QMap<QString, QStringList>> PrintFormPipelines(int kind) {
         form.SetSource(std::move(source));
         return TPrintFormLayout(form).PipelineFields();
     };
-    if (const TPrintableKind* what = printable(kind)) {
+    if (const TDocumentFamily* what = printable(kind)) {
         TPrintForms forms;
         TdmContext& context = forms.context;
-        std::unique_ptr<TBusinessObject> record = what->make();
+        std::unique_ptr<TBusinessObject> record = what->makeDocument();
         std::unique_ptr<TrptDM> form =
-            context.Reports.AcquireAs<TrptDM>(QString::fromLatin1(what->itemName));
+            context.Reports.AcquireAs<TrptDM>(what->name);
         return fieldsOf(*form, record.get());
     }
     switch (kind) {

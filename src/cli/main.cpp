@@ -19,7 +19,9 @@
 #include "core/db/Row.h"
 #include "core/dmApp.h"
 #include "inventory/InventoryVerifier.h"
+#include "framework/DocumentFamily.h"
 #include "invoicing/InvoiceVerifier.h"
+#include "invoicing/Registration.h"
 #include "ledger/LedgerVerifier.h"
 
 #include <QCoreApplication>
@@ -41,7 +43,7 @@ QTextStream& err = cli::err();
 QString importKindsUsage() {
     QString text, line;
     const QString indent(14, u' ');
-    const auto kinds = ImportKinds();
+    const auto kinds = DocumentFamilies::ImportKinds();
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const QString word = kinds[i]->Name() + (i + 1 < kinds.size() ? u',' : u'\n');
         if (!line.isEmpty() && indent.size() + line.size() + 1 + word.size() > 80) {
@@ -337,6 +339,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = MakeCliApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+    // The document families and import kinds every command may name.
+    RegisterInvoicingFamilies();
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return usage();

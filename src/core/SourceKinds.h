@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-
 // Source kinds: the kind of document that owns a ledger transaction (and,
 // with the same numbers, a stock movement, a tax record, a settlement line,
-// the stored print templates of the document).
+// the stored print templates of the document). The numbers are stored in
+// data files and never change; the names of a kind come from its document
+// family (framework/DocumentFamily.h).
 namespace SourceKind {
 enum : int {
     GeneralJournal = 0,
@@ -24,10 +24,4 @@ enum : int {
     DeliveryOrder = 14,
     GoodsReceivedNote = 15,
 };
-// "General Journal", "Sales Invoice" ...; empty for unknown kinds.
-QString LongName(int sourceKind);
-// The short code that prefixes references in journals: "GJ", "SI" ...
-QString Code(int sourceKind);
-// The item name of the document's business object: "GJ", "SalesInv" ...
-QString BusinessObjectName(int sourceKind);
 } // namespace SourceKind

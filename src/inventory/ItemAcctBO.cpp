@@ -5,6 +5,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
+#include "framework/DocumentFamily.h"
 #include "inventory/CostLayers.h"
 #include "inventory/ItemKinds.h"
 #include "ledger/BalanceChanges.h"

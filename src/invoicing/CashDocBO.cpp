@@ -6,6 +6,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
+#include "framework/DocumentFamily.h"
 #include "invoicing/PartyAcctBO.h"
 #include "ledger/LedgerKinds.h"
 #include "util/Rounding.h"

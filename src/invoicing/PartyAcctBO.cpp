@@ -1,5 +1,7 @@
 #include "invoicing/PartyAcctBO.h"
 
+#include "framework/DocumentFamily.h"
+
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
@@ -53,22 +55,7 @@ const PartyKind& PartyKind::Customer() {
         AcctKind::Customer,
         {QStringLiteral("PriceGroupId"), QStringLiteral("BillToAddress"),
          QStringLiteral("ShipToAddress")},
-        {{QStringLiteral("GJLine"), QStringLiteral("CustAcctId"),
-          QStringLiteral("general-journal lines")},
-         {QStringLiteral("SalesInv"), QStringLiteral("CustAcctId"),
-          QStringLiteral("sales invoices")},
-         {QStringLiteral("CreditMemo"), QStringLiteral("CustAcctId"),
-          QStringLiteral("credit memos")},
-         {QStringLiteral("CashReceipt"), QStringLiteral("CustAcctId"),
-          QStringLiteral("cash receipts")},
-         {QStringLiteral("CashDisburse"), QStringLiteral("CustAcctId"),
-          QStringLiteral("cash disbursements")},
-         {QStringLiteral("CashSales"), QStringLiteral("CustAcctId"), QStringLiteral("cash sales")},
-         {QStringLiteral("Quote"), QStringLiteral("CustAcctId"), QStringLiteral("quotations")},
-         {QStringLiteral("SalesOrder"), QStringLiteral("CustAcctId"),
-          QStringLiteral("sales orders")},
-         {QStringLiteral("DeliveryOrder"), QStringLiteral("CustAcctId"),
-          QStringLiteral("delivery orders")}},
+        {},
     };
     return kind;
 }
@@ -82,22 +69,7 @@ const PartyKind& PartyKind::Vendor() {
         GLKind::VendorControl,
         AcctKind::Vendor,
         {QStringLiteral("Address"), QStringLiteral("TaxRegistrationNo")},
-        {{QStringLiteral("GJLine"), QStringLiteral("VendAcctId"),
-          QStringLiteral("general-journal lines")},
-         {QStringLiteral("PurcInv"), QStringLiteral("VendAcctId"),
-          QStringLiteral("purchase invoices")},
-         {QStringLiteral("DebitMemo"), QStringLiteral("VendAcctId"), QStringLiteral("debit memos")},
-         {QStringLiteral("CashReceipt"), QStringLiteral("VendAcctId"),
-          QStringLiteral("cash receipts")},
-         {QStringLiteral("CashDisburse"), QStringLiteral("VendAcctId"),
-          QStringLiteral("cash disbursements")},
-         {QStringLiteral("CashPurc"), QStringLiteral("VendAcctId"),
-          QStringLiteral("cash purchases")},
-         {QStringLiteral("PurcOrder"), QStringLiteral("VendAcctId"),
-          QStringLiteral("purchase orders")},
-         {QStringLiteral("GRN"), QStringLiteral("VendAcctId"),
-          QStringLiteral("goods received notes")},
-         {QStringLiteral("ItemAcct"), QStringLiteral("PreferredVendAcctId"),
+        {{QStringLiteral("ItemAcct"), QStringLiteral("PreferredVendAcctId"),
           QStringLiteral("items")}},
     };
     return kind;
@@ -248,7 +220,10 @@ void TboPartyAcct::refuseWhileNamed() {
                       .arg(kind_.accountKind)))
             throw Exception(QStringLiteral("Cannot delete record: the %1 is used by ledger lines!")
                                 .arg(kind_.noun.toLower()));
+    QList<DocumentFamilies::TUse> uses = DocumentFamilies::ReferencesTo(kind_.table);
     for (const PartyKind::Use& use : kind_.uses)
+        uses.append({use.table, use.column, use.what});
+    for (const DocumentFamilies::TUse& use : uses)
         if (named(QStringLiteral("select first 1 1 from %1 where %2 = :Id")
                       .arg(use.table, use.column)))
             throw Exception(QStringLiteral("Cannot delete record: the %1 is used by %2!")

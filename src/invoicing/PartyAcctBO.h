@@ -18,7 +18,8 @@ struct PartyKind {
     int controlKind;          // GL kind of the control account
     int accountKind;          // AcctKind of the ledger lines on it
     QStringList extraColumns; // the columns only this kind has
-    // Tables that name a party of this kind in a column, and what their rows are.
+    // Records other than documents that name a party of this kind in a column,
+    // and what their rows are (the document families declare their own).
     struct Use {
         QString table, column, what;
     };

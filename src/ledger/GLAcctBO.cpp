@@ -1,5 +1,7 @@
 #include "ledger/GLAcctBO.h"
 
+#include "framework/DocumentFamily.h"
+
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
 #include "core/db/Statement.h"
@@ -309,8 +311,9 @@ void TboGLAcct::ValidateRules() {
 
 namespace {
 
-// Everything that names a GL account. An account still named anywhere
-// cannot go: its lines, documents and settings would point at nothing.
+// Everything but documents that names a GL account (the document families
+// declare their own). An account still named anywhere cannot go: its lines,
+// documents and settings would point at nothing.
 struct AccountUse {
     const char* table;
     const char* column;
@@ -321,20 +324,6 @@ constexpr AccountUse kAccountUses[] = {
     {"TransLineHist", "AccountId", "ledger history"},
     {"TransLineSum", "AccountId", "monthly ledger summaries"},
     {"GLAcct", "ParentId", "sub-accounts"},
-    {"GJLine", "GLAcctId", "general-journal lines"},
-    {"CashReceipt", "ReceiptAcctId", "cash receipts"},
-    {"CashReceipt", "DiscountAcctId", "cash receipts"},
-    {"CashReceipt", "ExchGLAcctId", "cash receipts"},
-    {"CashReceiptLine2", "GLAcctId", "cash receipts"},
-    {"CashDisburse", "DisburseAcctId", "cash disbursements"},
-    {"CashDisburse", "DiscountAcctId", "cash disbursements"},
-    {"CashDisburse", "ExchGLAcctId", "cash disbursements"},
-    {"CashDisburseLine2", "GLAcctId", "cash disbursements"},
-    {"CreditMemo", "DisburseAcctId", "credit memos"},
-    {"DebitMemo", "ReceiptAcctId", "debit memos"},
-    {"CashSales", "ReceiptAcctId", "cash sales"},
-    {"CashPurc", "DisburseAcctId", "cash purchases"},
-    {"InvAdj", "AdjustAcctId", "inventory adjustments"},
     {"CustAcct", "ControlAccountId", "customers"},
     {"VendAcct", "ControlAccountId", "vendors"},
     {"ItemAcct", "ControlAccountId", "items"},
@@ -358,18 +347,22 @@ constexpr AccountUse kAccountUses[] = {
 } // namespace
 
 void TboGLAcct::refuseWhileReferenced() {
+    QList<DocumentFamilies::TUse> uses;
+    for (const AccountUse& use : kAccountUses)
+        uses.append({QLatin1String(use.table), QLatin1String(use.column),
+                     QLatin1String(use.what)});
+    uses += DocumentFamilies::ReferencesTo(QStringLiteral("GLAcct"));
     const int id = Table.FieldByName(QStringLiteral("Id")).asInteger();
-    for (const AccountUse& use : kAccountUses) {
-        db::Statement& probe =
-            Sql.get(QStringLiteral("select first 1 1 from %1 where %2 = :Id")
-                        .arg(QLatin1String(use.table), QLatin1String(use.column)));
+    for (const DocumentFamilies::TUse& use : uses) {
+        db::Statement& probe = Sql.get(
+            QStringLiteral("select first 1 1 from %1 where %2 = :Id").arg(use.table, use.column));
         probe.setParam(u"Id", id);
         probe.open(dmApp->Tr());
         const bool used = probe.fetch();
         probe.close();
         if (used)
-            throw Exception(QStringLiteral("Cannot delete record: the account is used by %1!")
-                                .arg(QLatin1String(use.what)));
+            throw Exception(
+                QStringLiteral("Cannot delete record: the account is used by %1!").arg(use.what));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
+#include "framework/DocumentFamily.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/MonthTotals.h"
 #include "util/Money.h"
@@ -18,12 +19,6 @@ thread_local db::Transaction* readIn = nullptr;
 QVector<db::Row> rows(const QString& sql, const QVariantMap& params = {}) {
     return db::selectRows(dmApp->Db(), readIn ? *readIn : dmApp->Tr(), sql, params);
 }
-
-// The tables of the documents that carry a reference of their own kind.
-constexpr const char* kNumberedDocuments[] = {
-    "GJ",         "SalesInv",  "PurcInv",       "CreditMemo", "DebitMemo", "CashReceipt",
-    "CashDisburse", "CashSales", "CashPurc",    "Quote",      "SalesOrder", "DeliveryOrder",
-    "PurcOrder",  "GRN",       "InvAdj",        "Build"};
 
 Money moneyOf(const db::Row& r, QStringView column) {
     return r.value(column).value<Money>();
@@ -113,16 +108,15 @@ QStringList TLedgerVerifier::CheckMonthTotals() {
 
 QStringList TLedgerVerifier::CheckReferences() {
     QStringList problems;
-    for (const char* table : kNumberedDocuments) {
+    for (const TDocumentFamily& f : DocumentFamilies::All()) {
         // A vendor's invoice number repeats only within one vendor.
-        const QString scope = qstrcmp(table, "PurcInv") == 0 ? QStringLiteral("VendAcctId, ")
-                                                              : QString();
+        const QString scope = f.refScope.isEmpty() ? QString() : f.refScope + QStringLiteral(", ");
         for (const db::Row& r : rows(QStringLiteral("select %2Ref, count(*) as N from %1 "
                                                     "where Ref is not null group by %2Ref "
                                                     "having count(*) > 1 order by %2Ref")
-                                         .arg(QLatin1String(table), scope)))
+                                         .arg(f.table, scope)))
             problems << QStringLiteral("%1 reference %2 is used %3 times")
-                            .arg(QLatin1String(table), r.value(u"Ref").toString())
+                            .arg(f.table, r.value(u"Ref").toString())
                             .arg(r.value(u"N").toInt());
     }
     return problems;

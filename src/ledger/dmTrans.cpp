@@ -4,6 +4,7 @@
 #include "core/WaitCursor.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "framework/DocumentFamily.h"
 #include "ledger/LedgerKinds.h"
 #include "util/DateRoutines.h"
 

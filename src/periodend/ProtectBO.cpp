@@ -1,31 +1,9 @@
 #include "periodend/ProtectBO.h"
 
+#include "framework/DocumentFamily.h"
+
 
 namespace {
-
-struct DocumentColumn {
-    const char* name;
-    const char* label;
-};
-
-const DocumentColumn kDocuments[] = {
-    {"GJ", "GJ"},
-    {"SalesInv", "Sales Invoice"},
-    {"PurcInv", "Purchase Invoice"},
-    {"CashReceipt", "Cash Receipt"},
-    {"CashDisburse", "Cash Disbursement"},
-    {"CashSales", "Cash Sales"},
-    {"CashPurc", "Cash Purchase"},
-    {"CreditMemo", "Credit Memo"},
-    {"DebitMemo", "Debit Memo"},
-    {"SalesOrder", "Sales Order"},
-    {"PurcOrder", "Purchase Order"},
-    {"InvAdj", "Inventory Adjustment"},
-    {"Build", "Build/Unbuild"},
-    {"Quote", "Quotation"},
-    {"DeliveryOrder", "Delivery Order"},
-    {"GRN", "GRN"},
-};
 
 QStringList allColumns() {
     QStringList columns = {QStringLiteral("Id"),          QStringLiteral("Version"),
@@ -37,14 +15,11 @@ QStringList allColumns() {
 
 } // namespace
 
-const QStringList& TboProtect::DocumentColumns() {
-    static const QStringList columns = [] {
-        QStringList out;
-        for (const DocumentColumn& d : kDocuments)
-            out << QString::fromLatin1(d.name);
-        return out;
-    }();
-    return columns;
+QStringList TboProtect::DocumentColumns() {
+    QStringList out;
+    for (const TDocumentFamily& f : DocumentFamilies::All())
+        out << f.name;
+    return out;
 }
 
 TboProtect::TboProtect()
@@ -56,8 +31,7 @@ TboProtect::TboProtect()
         Table.AddField(
             FieldDef(QStringLiteral("Protection") + QLatin1String(c), FieldType::DateTime)
                 .setDisplayLabel(QString::fromLatin1(c)));
-    for (const DocumentColumn& d : kDocuments)
-        Table.AddField(FieldDef(QString::fromLatin1(d.name), FieldType::SmallInt)
-                           .setDisplayLabel(QString::fromLatin1(d.label)));
+    for (const TDocumentFamily& f : DocumentFamilies::All())
+        Table.AddField(FieldDef(f.name, FieldType::SmallInt).setDisplayLabel(f.caption));
     OpenBuffers();
 }

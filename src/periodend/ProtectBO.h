@@ -11,6 +11,7 @@ class TboProtect : public TSingleRecordBusinessObject {
 public:
     TboProtect();
 
-    // The document kinds that carry a protection category, by item name.
-    static const QStringList& DocumentColumns();
+    // The document kinds that carry a protection category, by item name: the
+    // registered document families, each with its column in Protect.
+    static QStringList DocumentColumns();
 };

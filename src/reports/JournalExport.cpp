@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "framework/DocumentFamily.h"
 #include "ledger/LedgerKinds.h"
 #include "util/Money.h"
 

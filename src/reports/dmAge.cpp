@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
+#include "framework/DocumentFamily.h"
 
 #include <QHash>
 

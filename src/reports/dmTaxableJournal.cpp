@@ -4,6 +4,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
+#include "framework/DocumentFamily.h"
 #include "ledger/LedgerKinds.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
+#include "invoicing/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/ProtectWindow.h"
 #include "periodend/windows/Registration.h"
@@ -48,6 +49,7 @@ using Pair = std::pair<int, int>; // access item, right
 class AdminWindows : public WindowTest<testsupport::DataFileTest> {
 protected:
     void Register(TdmContext& context, TWindowContext& windows) override {
+        RegisterInvoicingFamilies(); // the protection categories are the families
         RegisterPeriodEnd(context);
         RegisterAdmin(context);
         RegisterPeriodEndWindows(windows);

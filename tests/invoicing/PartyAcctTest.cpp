@@ -81,11 +81,12 @@ TEST_F(PartyAcct, CustomerWithHistoryIsKeptOnceItsBalanceIsZero) {
     EXPECT_EQ(journalState(), before);
 
     // A document row alone is enough; a customer nothing names goes.
-    execSql("insert into Quote (Id, Version, CustAcctId) values (1, 1, 3)");
+    execSql("insert into CreditMemo (Id, Version, CreationDate, LastModifiedDate, Kind, "
+            "CustAcctId) values (1, 1, current_timestamp, current_timestamp, 0, 3)");
     c.Load(3);
     EXPECT_EQ(messageOf([&] { c.Delete(); }), "Cannot delete record: the customer is used by "
-                                              "quotations!");
-    execSql("delete from Quote");
+                                              "credit memos!");
+    execSql("delete from CreditMemo");
     c.Load(3);
     c.Delete();
     EXPECT_EQ(scalar("select count(*) from CustAcct where Id = 3").toInt(), 0);

@@ -66,14 +66,6 @@ TEST(GLKinds, FixedKindsAndTheirGroupKinds) {
     EXPECT_EQ(SubLedgerOfKind(12), 0);
 }
 
-TEST(SourceKinds, NamesCodesAndObjects) {
-    EXPECT_EQ(SourceKind::LongName(SourceKind::GeneralJournal), "General Journal");
-    EXPECT_EQ(SourceKind::Code(SourceKind::CashReceipt), "RE");
-    EXPECT_EQ(SourceKind::BusinessObjectName(SourceKind::CashDisbursement), "CashDisburse");
-    EXPECT_EQ(SourceKind::Code(SourceKind::GoodsReceivedNote), "GRN");
-    EXPECT_EQ(SourceKind::LongName(16), "");
-}
-
 struct Key {
     int AccountId, SubAccountId;
 };

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/SourceKinds.h"
 #include "framework/BusinessObjectList.h"
+#include "framework/DocumentFamily.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"

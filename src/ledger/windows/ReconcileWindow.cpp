@@ -6,6 +6,7 @@
 #include "core/dmApp.h"
 #include "core/windows/FileDialogs.h"
 #include "framework/BusinessObject.h"
+#include "framework/DocumentFamily.h"
 #include "framework/windows/BOWindow.h"
 #include "framework/windows/WindowRepository.h"
 #include "framework/windows/DBGrid.h"

@@ -1,5 +1,6 @@
 #include "periodend/windows/ProtectWindow.h"
 
+#include "framework/DocumentFamily.h"
 #include "framework/windows/DataControls.h"
 #include "periodend/ProtectBO.h"
 
@@ -13,25 +14,7 @@
 
 namespace {
 
-// The labels of the document kinds, in the order of the Protect columns.
-const char* const kDocumentLabels[] = {
-    "GJ:",
-    "Sales Invoice:",
-    "Purchase Invoice:",
-    "Cash Receipt:",
-    "Cash Disbursement:",
-    "Cash Sales",
-    "Cash Purchase:",
-    "Credit Memo:",
-    "Debit Memo:",
-    "Sales Order:",
-    "Purchase Order:",
-    "Inventory Adjustment:",
-    "Build/Unbuild:",
-    "Quotation:",
-    "Delivery Order:",
-    "GRN:",
-};
+// The document kinds laid out in three pairs of columns.
 constexpr int kRowsPerColumn = 6;
 constexpr int kColumnPairs = 3;
 
@@ -89,15 +72,14 @@ TfrmProtect::TfrmProtect(QWidget* parent) : TfrmSBO(parent) {
         if (pair < kColumnPairs - 1)
             grid->setColumnMinimumWidth(pair * 3 + 2, 24);
     }
-    const QStringList& columns = TboProtect::DocumentColumns();
-    Q_ASSERT(columns.size() == qsizetype(std::size(kDocumentLabels)));
+    const QStringList columns = TboProtect::DocumentColumns();
     for (int i = 0; i < columns.size(); ++i) {
         auto* box = new QComboBox(documents);
         box->setObjectName(QStringLiteral("cb") + columns.at(i));
         box->setMinimumContentsLength(3);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         BindComboBox(box, dsBOTable, columns.at(i), categoryItems());
-        auto* label = new QLabel(QString::fromLatin1(kDocumentLabels[i]), documents);
+        auto* label = new QLabel(DocumentFamilies::Named(columns.at(i))->Label(), documents);
         label->setBuddy(box);
         const int row = 1 + i % kRowsPerColumn;
         const int column = (i / kRowsPerColumn) * 3;

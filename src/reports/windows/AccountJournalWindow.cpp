@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/SourceKinds.h"
+#include "framework/DocumentFamily.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DBNavigator.h"
 #include "framework/windows/DataSetModel.h"

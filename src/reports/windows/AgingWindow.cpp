@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/SourceKinds.h"
+#include "framework/DocumentFamily.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"

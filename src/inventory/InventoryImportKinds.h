@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the import kind of the items ("items").
+void RegisterInventoryImportKinds();
