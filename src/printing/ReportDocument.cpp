@@ -1,10 +1,15 @@
 #include "printing/ReportDocument.h"
 
 #include "core/Exceptions.h"
+#include "printing/PdfTextMaps.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
 
 namespace report {
 
@@ -69,11 +74,10 @@ QImage TReportDocument::RenderPage(int page, double dpi) const {
 }
 
 void TReportDocument::WritePdf(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(1200);
         writer.setTitle(Title);
         writer.setCreator(QStringLiteral("Quillon"));
@@ -90,7 +94,26 @@ void TReportDocument::WritePdf(const QString& fileName) const {
         }
         painter.end();
     }
-    if (!file.commit())
+    // The text layer gets the characters the writer's font maps leave out.
+    // Texts of BMP characters only need it once a font, for the space.
+    QVector<TGlyphText> glyphs;
+    QSet<QString> spaced;
+    for (const QVector<TDrawOp>& page : Pages)
+        for (const TDrawOp& op : page) {
+            if (op.kind != TDrawOp::Text)
+                continue;
+            const bool beyondBmp = std::any_of(op.text.cbegin(), op.text.cend(),
+                                               [](QChar c) { return c.isSurrogate(); });
+            const bool spaceToAdd = op.text.contains(u' ') && !spaced.contains(op.font.key());
+            if (beyondBmp || spaceToAdd)
+                CollectGlyphTexts(op.text, op.font, glyphs);
+            if (spaceToAdd)
+                spaced.insert(op.font.key());
+        }
+    const QByteArray bytes = CompletePdfTextMaps(pdf.data(), glyphs);
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 
