@@ -4,6 +4,7 @@
 #include "printing/PdfTextMaps.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -94,12 +95,19 @@ void TReportDocument::WritePdf(const QString& fileName) const {
         }
         painter.end();
     }
-    // The text layer gets the characters the writer's font maps leave out.
-    // Texts of BMP characters only need it once a font, for the space.
+    const QByteArray bytes = CompletePdfText(pdf.data(), 0, Pages.size() - 1);
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+}
+
+QByteArray TReportDocument::CompletePdfText(const QByteArray& pdf, int first, int last) const {
+    // Texts of BMP characters only need a look once a font, for the space.
     QVector<TGlyphText> glyphs;
     QSet<QString> spaced;
-    for (const QVector<TDrawOp>& page : Pages)
-        for (const TDrawOp& op : page) {
+    for (int p = qMax(first, 0); p <= last && p < Pages.size(); ++p)
+        for (const TDrawOp& op : Pages[p]) {
             if (op.kind != TDrawOp::Text)
                 continue;
             const bool beyondBmp = std::any_of(op.text.cbegin(), op.text.cend(),
@@ -110,8 +118,18 @@ void TReportDocument::WritePdf(const QString& fileName) const {
             if (spaceToAdd)
                 spaced.insert(op.font.key());
         }
-    const QByteArray bytes = CompletePdfTextMaps(pdf.data(), glyphs);
+    return CompletePdfTextMaps(pdf, glyphs);
+}
 
+void TReportDocument::CompletePdfFile(const QString& fileName, int first, int last) const {
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot read %1: %2").arg(fileName, in.errorString()));
+    const QByteArray pdf = in.readAll();
+    in.close();
+    const QByteArray bytes = CompletePdfText(pdf, first, last);
+    if (bytes.size() == pdf.size())
+        return;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));

@@ -1,12 +1,15 @@
 // A printed PDF's text layer holds what its pages show: characters above
 // U+FFFF (emoji, drawn by the font or by a fallback font), Greek and Chinese,
-// spaces as spaces; and the file stays valid for a strict checker.
+// spaces as spaces; and the file stays valid for a strict checker. Both for
+// WritePdf and for a PDF a printer wrote of the pages.
 #include "printing/ReportEngine.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,28 +99,41 @@ TEST(PdfText, EveryCharacterShownIsInTheTextLayerOfAValidFile) {
                                   text(lines[2], 20, QJsonObject{{"bold", true}})}}}}};
     const TReportDocument doc = TReportEngine::Run(
         TReportTemplate::Parse(QStringLiteral("Characters"), QJsonDocument(layout).toJson()), {});
+    // Written by WritePdf, and painted by Qt's PDF engine as a printer with a
+    // PDF file for output does, then completed.
     QTemporaryDir dir;
-    const QString pdf = dir.filePath("characters.pdf");
-    doc.WritePdf(pdf);
+    const QString written = dir.filePath("written.pdf"), printed = dir.filePath("printed.pdf");
+    doc.WritePdf(written);
+    {
+        QPdfWriter writer(printed);
+        writer.setResolution(600);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        doc.PaintPage(painter, 0, writer.resolution(), writer.resolution());
+    }
+    doc.CompletePdfFile(printed, 0, 0);
 
-    const TRun check = run("qpdf", {"--check", pdf});
-    EXPECT_EQ(check.code, 0) << check.out.toStdString();
-    EXPECT_FALSE(check.out.contains("WARNING")) << check.out.toStdString();
+    for (const QString& pdf : {written, printed}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const TRun check = run("qpdf", {"--check", pdf});
+        EXPECT_EQ(check.code, 0) << check.out.toStdString();
+        EXPECT_FALSE(check.out.contains("WARNING")) << check.out.toStdString();
 
-    const TRun extracted = run("pdftotext", {"-raw", pdf, "-"});
-    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
-    for (const QString& line : lines)
-        EXPECT_TRUE(extracted.out.contains(line)) << line.toStdString() << "\nnot in:\n"
-                                                  << extracted.out.toStdString();
+        const TRun extracted = run("pdftotext", {"-raw", pdf, "-"});
+        ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+        for (const QString& line : lines)
+            EXPECT_TRUE(extracted.out.contains(line)) << line.toStdString() << "\nnot in:\n"
+                                                      << extracted.out.toStdString();
 
-    // The maps themselves: each emoji is there, and no glyph reads as a
-    // control character (Qt's maps give the space glyph a tab).
-    const QStringList texts = mappedTexts(pdf, dir.filePath("plain.pdf"));
-    ASSERT_FALSE(texts.isEmpty());
-    for (const char* emoji : {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x89"})
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(emoji))) << emoji;
-    EXPECT_TRUE(texts.contains(QStringLiteral(" ")));
-    for (const QString& t : texts)
-        EXPECT_FALSE(t.size() == 1 && t[0].unicode() > 0 && t[0].unicode() < 0x20)
-            << "a glyph maps to U+" << QString::number(t[0].unicode(), 16).toStdString();
+        // The maps themselves: each emoji is there, and no glyph reads as a
+        // control character (Qt's maps give the space glyph a tab).
+        const QStringList texts = mappedTexts(pdf, dir.filePath("plain.pdf"));
+        ASSERT_FALSE(texts.isEmpty());
+        for (const char* emoji : {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x89"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(emoji))) << emoji;
+        EXPECT_TRUE(texts.contains(QStringLiteral(" ")));
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.size() == 1 && t[0].unicode() > 0 && t[0].unicode() < 0x20)
+                << "a glyph maps to U+" << QString::number(t[0].unicode(), 16).toStdString();
+    }
 }
