@@ -444,7 +444,8 @@ QByteArray CompletePdfTextMaps(const QByteArray& pdf, const QVector<TGlyphText>&
         if (maxp.size() < 6)
             continue;
         const quint16 glyphCount = qFromBigEndian<quint16>(maxp.constData() + 4);
-        const qreal tolerance = subset.unitsPerEm() / 1000;
+        // Rounding to whole units moves a curve's control points up to 2/3 unit.
+        const qreal tolerance = qMax(qreal(1), subset.unitsPerEm() / 1000);
         bool changed = false;
         for (quint32 cid = 1; cid < glyphCount; ++cid) {
             const auto it = cmap->constFind(cid);
