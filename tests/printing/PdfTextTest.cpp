@@ -1,7 +1,8 @@
 // A printed PDF's text layer holds what its pages show: characters above
 // U+FFFF (emoji, drawn by the font or by a fallback font), Greek and Chinese,
 // spaces as spaces; and the file stays valid for a strict checker. Both for
-// WritePdf and for a PDF a printer wrote of the pages.
+// WritePdf and for a PDF a printer wrote of the pages. A PDF the completion
+// cannot read comes back untouched.
 #include "printing/ReportEngine.h"
 
 #include <QFile>
@@ -136,4 +137,31 @@ TEST(PdfText, EveryCharacterShownIsInTheTextLayerOfAValidFile) {
             EXPECT_FALSE(t.size() == 1 && t[0].unicode() > 0 && t[0].unicode() < 0x20)
                 << "a glyph maps to U+" << QString::number(t[0].unicode(), 16).toStdString();
     }
+}
+
+TEST(PdfText, APdfTheMapsCannotBeReadInComesBackAsItWas) {
+    const QJsonObject layout{
+        {"page", QJsonObject{{"size", "A4"}}},
+        {"font", QJsonObject{{"family", "DejaVu Sans"}, {"size", 10}}},
+        {"title",
+         QJsonObject{{"height", 10},
+                     {"items", QJsonArray{text(QString::fromUtf8("Smile \xF0\x9F\x98\x80"), 0)}}}}};
+    const TReportDocument doc = TReportEngine::Run(
+        TReportTemplate::Parse(QStringLiteral("Damaged"), QJsonDocument(layout).toJson()), {});
+    QTemporaryDir dir;
+    doc.WritePdf(dir.filePath("smile.pdf"));
+    QFile f(dir.filePath("smile.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    const qsizetype xref = pdf.lastIndexOf("startxref");
+    ASSERT_GT(xref, 0);
+
+    QByteArray wrongXref = pdf;
+    wrongXref.insert(xref + 10, "7");
+    QByteArray noObjects = pdf;
+    noObjects.replace(" 0 obj", " 0 job");
+    const QList<QByteArray> damaged{QByteArray(), pdf.left(pdf.size() / 2), wrongXref, noObjects,
+                                    pdf.left(xref) + "startxref\n0\n%%EOF\n"};
+    for (const QByteArray& bytes : damaged)
+        EXPECT_EQ(doc.CompletePdfText(bytes, 0, 0), bytes);
 }
