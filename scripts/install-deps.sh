@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6printsupport6 libgl-dev fonts-dejavu-core oxygen-icon-theme
+  fonts-droid-fallback  # a CJK fallback font: printed Chinese in the tests
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils  # pdftotext and pdftoppm read printed PDFs in the tests
+  qpdf  # checks the structure of printed PDFs in the tests
   hledger ledger  # independent tools: journal cross-check in tests, report benchmark
 )
 

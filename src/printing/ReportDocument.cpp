@@ -1,10 +1,16 @@
 #include "printing/ReportDocument.h"
 
 #include "core/Exceptions.h"
+#include "printing/PdfTextMaps.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
 
 namespace report {
 
@@ -69,11 +75,10 @@ QImage TReportDocument::RenderPage(int page, double dpi) const {
 }
 
 void TReportDocument::WritePdf(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(1200);
         writer.setTitle(Title);
         writer.setCreator(QStringLiteral("Quillon"));
@@ -90,7 +95,43 @@ void TReportDocument::WritePdf(const QString& fileName) const {
         }
         painter.end();
     }
-    if (!file.commit())
+    const QByteArray bytes = CompletePdfText(pdf.data(), 0, Pages.size() - 1);
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Exception(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+}
+
+QByteArray TReportDocument::CompletePdfText(const QByteArray& pdf, int first, int last) const {
+    // Texts of BMP characters only need a look once a font, for the space.
+    QVector<TGlyphText> glyphs;
+    QSet<QString> spaced;
+    for (int p = qMax(first, 0); p <= last && p < Pages.size(); ++p)
+        for (const TDrawOp& op : Pages[p]) {
+            if (op.kind != TDrawOp::Text)
+                continue;
+            const bool beyondBmp = std::any_of(op.text.cbegin(), op.text.cend(),
+                                               [](QChar c) { return c.isSurrogate(); });
+            const bool spaceToAdd = op.text.contains(u' ') && !spaced.contains(op.font.key());
+            if (beyondBmp || spaceToAdd)
+                CollectGlyphTexts(op.text, op.font, glyphs);
+            if (spaceToAdd)
+                spaced.insert(op.font.key());
+        }
+    return CompletePdfTextMaps(pdf, glyphs);
+}
+
+void TReportDocument::CompletePdfFile(const QString& fileName, int first, int last) const {
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot read %1: %2").arg(fileName, in.errorString()));
+    const QByteArray pdf = in.readAll();
+    in.close();
+    const QByteArray bytes = CompletePdfText(pdf, first, last);
+    if (bytes.size() == pdf.size())
+        return;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 

@@ -47,6 +47,11 @@ public:
     QImage RenderPage(int page, double dpi) const;
     // Writes every page; a failure throws Exception and leaves no file.
     void WritePdf(const QString& fileName) const;
+    // A PDF that Qt wrote of pages first to last, with the text its fonts'
+    // text maps leave out (emoji, the space) given back (PdfTextMaps.h).
+    QByteArray CompletePdfText(const QByteArray& pdf, int first, int last) const;
+    // The same for a PDF file a printer wrote; a failure throws Exception.
+    void CompletePdfFile(const QString& fileName, int first, int last) const;
 };
 
 } // namespace report

@@ -87,6 +87,8 @@ bool TWidgetPrintOutput::Print(const report::TReportDocument& document, bool sho
     }
     if (!painter.end())
         throw Exception(QStringLiteral("The printer failed!"));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        document.CompletePdfFile(printer.outputFileName(), first, last);
     return true;
 }
 
