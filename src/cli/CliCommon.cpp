@@ -47,11 +47,13 @@ Options Parse(const QStringList& args, const QStringList& valued, const QStringL
 }
 
 Command Begin(const QStringList& args, const QStringList& valued, const QStringList& flags,
-              int arguments, const QString& usage, const std::function<int()>& help) {
+              int arguments, const QString& usage, const std::function<int()>& help,
+              const std::function<bool(const Options&)>& wellFormed) {
     Command c{Parse(args, valued, flags), std::nullopt};
     if (c.options.help) {
         c.exit = help();
-    } else if (!c.options.error.isEmpty() || c.options.positional.size() != arguments) {
+    } else if (!c.options.error.isEmpty() || c.options.positional.size() != arguments ||
+               (wellFormed && !wellFormed(c.options))) {
         err() << (c.options.error.isEmpty() ? usage : c.options.error) << "\n";
         err().flush();
         c.exit = 2;

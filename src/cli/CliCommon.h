@@ -27,13 +27,15 @@ Options Parse(const QStringList& args, const QStringList& valued, const QStringL
 
 // The preamble every command shares: its options parsed, --help answered by
 // help, and a parse error or another number of arguments than `arguments`
-// reported with `usage` (exit 2). `exit` is set when the command ends there.
+// reported with `usage` (exit 2), as are options `wellFormed` refuses.
+// `exit` is set when the command ends there.
 struct Command {
     Options options;
     std::optional<int> exit;
 };
 Command Begin(const QStringList& args, const QStringList& valued, const QStringList& flags,
-              int arguments, const QString& usage, const std::function<int()>& help);
+              int arguments, const QString& usage, const std::function<int()>& help,
+              const std::function<bool(const Options&)>& wellFormed = {});
 
 // Opens the data file named on the command line: "Data file not found" for a
 // local path that does not exist (returns false).

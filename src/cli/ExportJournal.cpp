@@ -34,18 +34,14 @@ QString exportJournalUsage() {
 }
 
 int cmdExportJournal(const QStringList& args) {
-    const cli::Options o = cli::Parse(args, {QStringLiteral("to"), QStringLiteral("out")});
-    if (o.help)
-        return help();
+    const cli::Command c = cli::Begin(
+        args, {QStringLiteral("to"), QStringLiteral("out")}, {}, 1,
+        QStringLiteral("export-journal takes one data file and --out FILE"), help,
+        [](const cli::Options& o) { return !o.values.value(QStringLiteral("out")).isEmpty(); });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
     QTextStream err(stderr);
-    if (!o.error.isEmpty() || o.positional.size() != 1 ||
-        o.values.value(QStringLiteral("out")).isEmpty()) {
-        err << (o.error.isEmpty()
-                    ? QStringLiteral("export-journal takes one data file and --out FILE")
-                    : o.error)
-            << "\n";
-        return 2;
-    }
     const QDate to = o.values.contains(QStringLiteral("to"))
                          ? ParseDateMacro(o.values.value(QStringLiteral("to")))
                          : QDate();

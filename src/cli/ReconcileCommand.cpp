@@ -63,25 +63,23 @@ int accountId(const QString& text) {
 } // namespace
 
 int cmdReconcile(const QStringList& args) {
-    const cli::Options o = cli::Parse(
-        args, {"balance", "date", "mapping", "days", "statement-account"}, {"apply", "force"});
-    if (o.help)
-        return reconcileHelp();
+    Money balance;
+    const cli::Command c = cli::Begin(
+        args, {"balance", "date", "mapping", "days", "statement-account"}, {"apply", "force"}, 3,
+        QStringLiteral("Usage: quillon-cli reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B "
+                       "--date yyyy-MM-dd [--mapping FILE] [--days N] [--statement-account ID] "
+                       "[--force] [--apply]"),
+        reconcileHelp, [&](const cli::Options& o) {
+            return ParseStatementAmount(o.values.value(QStringLiteral("balance")), &balance) &&
+                   QDate::fromString(o.values.value(QStringLiteral("date")), Qt::ISODate)
+                       .isValid();
+        });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
     QTextStream& out = cli::out();
     QTextStream& err = cli::err();
-    Money balance;
     const QDate date = QDate::fromString(o.values.value(QStringLiteral("date")), Qt::ISODate);
-    if (!o.error.isEmpty() || o.positional.size() != 3 ||
-        !ParseStatementAmount(o.values.value(QStringLiteral("balance")), &balance) ||
-        !date.isValid()) {
-        err << (o.error.isEmpty() ? QStringLiteral("Usage: quillon-cli reconcile ACCOUNT "
-                                                   "STATEMENT-FILE DATAFILE --balance B --date "
-                                                   "yyyy-MM-dd [--mapping FILE] [--days N] "
-                                                   "[--statement-account ID] [--force] [--apply]")
-                                  : o.error)
-            << "\n";
-        return 2;
-    }
     const QString daysText = o.values.value(QStringLiteral("days"), QStringLiteral("3")).trimmed();
     bool number = false;
     const int days = daysText.toInt(&number);

@@ -62,20 +62,17 @@ QString templateUsage() {
 }
 
 int cmdTemplate(const QStringList& args) {
-    const cli::Options o =
-        cli::Parse(args, {QStringLiteral("user"), QStringLiteral("password-file")});
-    if (o.help)
-        return templateHelp();
+    const cli::Command c = cli::Begin(
+        args, {QStringLiteral("user"), QStringLiteral("password-file")}, {}, 5,
+        QStringLiteral("template takes export or import, then KIND NAME FILE DATAFILE"),
+        templateHelp, [](const cli::Options& o) {
+            const QString verb = o.positional.value(0);
+            return verb == QLatin1String("export") || verb == QLatin1String("import");
+        });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
     const QString verb = o.positional.value(0);
-    if (!o.error.isEmpty() || o.positional.size() != 5 ||
-        (verb != QLatin1String("export") && verb != QLatin1String("import"))) {
-        cli::err() << (o.error.isEmpty()
-                           ? QStringLiteral("template takes export or import, then KIND NAME FILE "
-                                            "DATAFILE")
-                           : o.error)
-                   << "\n";
-        return 2;
-    }
     if (o.values.contains(QStringLiteral("user")) !=
         o.values.contains(QStringLiteral("password-file"))) {
         cli::err() << "--user and --password-file go together\n";

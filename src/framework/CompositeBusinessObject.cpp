@@ -15,7 +15,7 @@ int statusOf(DataSet& cursor) { return cursor.FieldByName(kUpdateStatus).asInteg
 
 TLineSet::TLineSet(TBusinessObject& owner) : owner_(owner) {
     tblLine.AddField(kVersion, FieldType::Integer);
-    tblLine.AddField(kUpdateStatus, FieldType::SmallInt);
+    tblLine.AddField(FieldDef(kUpdateStatus, FieldType::SmallInt).setBufferOnly());
     tblLine.AddField(kOldVersion, FieldType::Integer);
 }
 

@@ -35,17 +35,19 @@ TableSql TableSql::ForRecord(const QString& table, const QStringList& columns,
 }
 
 TableSql TableSql::ForLines(const QString& table, const QStringList& columns,
-                            const QString& orderBy, const QStringList& keys) {
-    QString where = QStringLiteral("MasterId = :OLD_MasterId and\n");
+                            const QString& orderBy, const QStringList& keys,
+                            const QString& master, const QString& condition) {
+    const QString only = condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition;
+    QString where = QStringLiteral("%1 = :OLD_MasterId and\n").arg(master);
     for (const QString& k : keys)
         where += QStringLiteral("  %1 = :OLD_%1 and\n").arg(k);
-    where += QStringLiteral("  Version = :OLD_Version");
+    where += QStringLiteral("  Version = :OLD_Version") + only;
     TableSql s;
-    s.load = QStringLiteral("select %1 from %2 Where MasterId = :Id Order by %3")
-                 .arg(columns.join(QLatin1String(", ")), table, orderBy);
+    s.load = QStringLiteral("select %1 from %2 Where %3 = :Id%4 Order by %5")
+                 .arg(columns.join(QLatin1String(", ")), table, master, only, orderBy);
     s.insert = insertSql(table, columns);
     s.update = QStringLiteral("update %1 set %2 where\n  %3")
-                   .arg(table, setList(columns, {QStringLiteral("MasterId")}), where);
+                   .arg(table, setList(columns, {master}), where);
     s.remove = QStringLiteral("delete from %1 where\n  %2").arg(table, where);
     return s;
 }

@@ -25,7 +25,12 @@ struct TableSql {
     // for lines).
     static TableSql ForRecord(const QString& table, const QStringList& columns,
                               const QString& loadCondition = {});
+    // Lines whose master is named by another column than MasterId (a party's
+    // documents kept as its lines) give it as `master`; `condition` narrows
+    // every statement to the rows that are such lines ("Kind = 1").
     static TableSql ForLines(const QString& table, const QStringList& columns,
                              const QString& orderBy = QStringLiteral("Pos"),
-                             const QStringList& keys = {QStringLiteral("LineNo_")});
+                             const QStringList& keys = {QStringLiteral("LineNo_")},
+                             const QString& master = QStringLiteral("MasterId"),
+                             const QString& condition = {});
 };

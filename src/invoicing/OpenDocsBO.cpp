@@ -20,45 +20,21 @@ QString appliedField(bool invoice) {
     return invoice ? QStringLiteral("AmountPaid") : QStringLiteral("AmountApplied");
 }
 
-QStringList columnsOf(bool invoice, const QString& partyField) {
-    QStringList c{"Id",    "Version", "Ref",  "CreationDate", "LastModifiedDate",
-                  "Date_", "Kind",    partyField};
-    if (invoice)
-        c << "DiscountPerc" << "DueDate" << "DiscountDate";
-    c << "Total" << appliedField(invoice) << "Discount" << "IsClosed";
-    return c;
-}
 } // namespace
-
-TboPartyOpenDocs::Statements TboPartyOpenDocs::statementsOf(const QString& table,
-                                                           const QString& partyField,
-                                                           const QStringList& columns) {
-    QStringList params, sets;
-    for (const QString& c : columns) {
-        params << u':' + c;
-        sets << c + QStringLiteral(" = :") + c;
-    }
-    const int kind = table.endsWith(QLatin1String("Inv")) ? 1 : 2;
-    // A row is written only while it is still the party's opening document.
-    const QString where = QStringLiteral("Id = :OLD_Id and Version = :OLD_Version and %1 = "
-                                         ":OLD_MasterId and Kind = %2")
-                              .arg(partyField)
-                              .arg(kind);
-    return {QStringLiteral("select %1 from %2 where %3 = :Id and Kind = %4 order by Date_, Id")
-                .arg(columns.join(QStringLiteral(", ")), table, partyField)
-                .arg(kind),
-            QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
-            QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")), where),
-            QStringLiteral("delete from %1 where %2").arg(table, where)};
-}
 
 TboPartyOpenDocs::TboPartyOpenDocs(const QString& partyClassName, const OpenDocsSide& side)
     : TComposite2BusinessObject(partyClassName), side_(side) {
-    invoices_ = statementsOf(side.invoiceTable, side.partyField, columnsOf(true, side.partyField));
-    memos_ = statementsOf(side.memoTable, side.partyField, columnsOf(false, side.partyField));
     declareLines(tblLine, true);
     declareLines(tblLine2, false);
+    // A row is read and written only while it is still the party's opening
+    // document.
+    const auto statements = [&](const QString& table, DataSet& lines, int kind) {
+        return TableSql::ForLines(table, TableSql::StoredColumns(lines),
+                                  QStringLiteral("Date_, Id"), {QStringLiteral("Id")},
+                                  side.partyField, QStringLiteral("Kind = %1").arg(kind));
+    };
+    invoices_ = statements(side.invoiceTable, tblLine, 1);
+    memos_ = statements(side.memoTable, tblLine2, 2);
     for (TLineSet* set : {&Lines, &Lines2}) {
         set->MasterIdFieldName = side.partyField;
         set->KeyFieldNames = {QStringLiteral("Id")};

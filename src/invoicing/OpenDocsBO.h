@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CompositeBusinessObject.h"
+#include "framework/TableSql.h"
 
 // What tells a customer's opening documents from a vendor's.
 struct OpenDocsSide {
@@ -36,18 +37,13 @@ protected:
     void DeleteRecord() override;
 
 private:
-    struct Statements {
-        QString load, insert, update, remove;
-    };
-    static Statements statementsOf(const QString& table, const QString& partyField,
-                                   const QStringList& columns);
     void declareLines(DataSet& lines, bool invoice);
     void newLine(DataSet& line, int kind);
     void checkLine(DataSet& line, bool invoice);
     void stampLines(TLineSet& set, const QString& table);
 
     OpenDocsSide side_;
-    Statements invoices_, memos_;
+    TableSql invoices_, memos_;
 };
 
 class TboCustOpenInv : public TboPartyOpenDocs {

@@ -38,8 +38,12 @@ template <class F> void Finally(F&& body, const std::function<void()>& end) {
 
 } // namespace
 
-QString TDataFileCommandRunner::FindGbak() const {
-    return DataFileCommands::findGbak(dmApp->ServerDirectory());
+QString TDataFileCommandRunner::FindGbak(const QString& utility) const {
+    const QString gbak = DataFileCommands::findGbak(dmApp->ServerDirectory());
+    if (gbak.isEmpty())
+        userPrompt().error(utility + QStringLiteral(" - gbak.exe not found! Please run this "
+                                                    "function at the server machine."));
+    return gbak;
 }
 
 void TDataFileCommandRunner::Finish() {
@@ -54,12 +58,9 @@ void TDataFileCommandRunner::NewCompany() {
         return;
     Finally(
         [this] {
-            const QString gbak = FindGbak();
-            if (gbak.isEmpty()) {
-                userPrompt().error(QStringLiteral("Utility - gbak.exe not found! Please run this "
-                                                  "function at the server machine."));
+            const QString gbak = FindGbak(QStringLiteral("Utility"));
+            if (gbak.isEmpty())
                 return;
-            }
             const QString templ = dmApp->ProgramDir() + QStringLiteral("New.gbk");
             if (!QFileInfo::exists(templ)) {
                 userPrompt().error(QStringLiteral("Required file - New.gbk not found!"));
@@ -131,12 +132,9 @@ void TDataFileCommandRunner::Backup() {
     // A local file is open in this process, so its engine backs it up; a file
     // on a server is backed up by gbak through that server.
     const bool local = isLocalFile(dataFile);
-    const QString gbak = local ? QString() : FindGbak();
-    if (!local && gbak.isEmpty()) {
-        userPrompt().error(QStringLiteral("Backup utility - gbak.exe not found! Please run this "
-                                          "function at the server machine."));
+    const QString gbak = local ? QString() : FindGbak(QStringLiteral("Backup utility"));
+    if (!local && gbak.isEmpty())
         return;
-    }
     const QString proposed =
         DataFileCommands::proposedBackupName(local ? dataFile : dataFile.section(u':', 1), Today());
     const QString target = FileDialogs::ChooseNew(
@@ -174,12 +172,9 @@ void TDataFileCommandRunner::Restore() {
         return;
     Finally(
         [this] {
-            const QString gbak = FindGbak();
-            if (gbak.isEmpty()) {
-                userPrompt().error(QStringLiteral("Restore utility - gbak.exe not found! Please "
-                                                  "run this function at the server machine."));
+            const QString gbak = FindGbak(QStringLiteral("Restore utility"));
+            if (gbak.isEmpty())
                 return;
-            }
             TdlgRestore dlg(host_.DialogParent());
             if (dlg.exec() != QDialog::Accepted)
                 return;

@@ -41,7 +41,9 @@ public:
     std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
 private:
-    QString FindGbak() const;
+    // The backup tool; empty, with the user told "<utility> - gbak.exe not
+    // found! ...", when there is none.
+    QString FindGbak(const QString& utility) const;
     void Finish(); // status "Ready" and UpdateCommands
     TDataFileCommandHost& host_;
 };

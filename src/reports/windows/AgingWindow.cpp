@@ -98,7 +98,7 @@ TfrmAge::TfrmAge(std::unique_ptr<TdmAge> dm, QWidget* parent)
     grdDetails->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(grdDetails, 1);
 
-    auto* command = new QHBoxLayout;
+    TCommandRow command(this);
     bbPreview = summaryOrDetails(this, QStringLiteral("Pre&view"), QStringLiteral("bbPreview"),
                                  [this](bool details) { PreviewClick(details); });
     bbPrint = summaryOrDetails(this, QStringLiteral("&Print"), QStringLiteral("bbPrint"),
@@ -113,14 +113,10 @@ TfrmAge::TfrmAge(std::unique_ptr<TdmAge> dm, QWidget* parent)
                                                      ReportDataToCsv(csvData(details)));
                                        });
                                    });
-    bbClose = new QPushButton(QStringLiteral("C&lose"), this);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    command->addWidget(bbPreview);
-    command->addWidget(bbPrint);
-    command->addWidget(bbExportCsv);
-    command->addStretch(1);
-    command->addWidget(bbClose);
-    layout->addLayout(command);
+    for (QWidget* w : {bbPreview, bbPrint, bbExportCsv})
+        command.Add(w);
+    bbClose = command.AddClose(QStringLiteral("C&lose"), [this] { CloseChild(); });
+    layout->addLayout(command.Layout());
     DefaultButton = bbRefresh;
 
     connect(bbRefresh, &QPushButton::clicked, this, &TfrmAge::RefreshClick);
@@ -128,7 +124,6 @@ TfrmAge::TfrmAge(std::unique_ptr<TdmAge> dm, QWidget* parent)
     connect(rgPeriod, &QButtonGroup::idClicked, this, [this] { showDetails(); });
     connect(miSourceDocument, &QAction::triggered, this, &TfrmAge::SourceDocumentClick);
     connect(grdDetails, &QTableWidget::cellDoubleClicked, this, &TfrmAge::SourceDocumentClick);
-    connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
 
 TfrmAge::~TfrmAge() = default;

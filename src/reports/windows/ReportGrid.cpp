@@ -4,6 +4,8 @@
 #include "reports/ReportTable.h"
 
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTableWidget>
 
@@ -48,4 +50,22 @@ bool SaveCsvAs(QWidget* parent, const QString& suggestedName, const QString& csv
         return false;
     WriteCsvFile(name, csv);
     return true;
+}
+
+TCommandRow::TCommandRow(QWidget* parent) : parent_(parent), row_(new QHBoxLayout) {}
+
+QPushButton* TCommandRow::Add(const QString& caption, const QString& name,
+                              std::function<void()> click) {
+    auto* button = new QPushButton(caption, parent_);
+    button->setObjectName(name);
+    QObject::connect(button, &QPushButton::clicked, parent_, std::move(click));
+    row_->addWidget(button);
+    return button;
+}
+
+void TCommandRow::Add(QWidget* widget) { row_->addWidget(widget); }
+
+QPushButton* TCommandRow::AddClose(const QString& caption, std::function<void()> close) {
+    row_->addStretch(1);
+    return Add(caption, QStringLiteral("bbClose"), std::move(close));
 }

@@ -88,32 +88,21 @@ TfrmStatement::TfrmStatement(const QString& caption, const QString& accessItem,
 
     auto* pnlCommand = new QWidget(this);
     pnlCommand->setObjectName(QStringLiteral("pnlCommand"));
-    auto* command = new QHBoxLayout(pnlCommand);
-    command->setContentsMargins(0, 0, 0, 0);
-    bbCompute = new QPushButton(QStringLiteral("Co&mpute"), pnlCommand);
-    bbCompute->setObjectName(QStringLiteral("bbCompute"));
-    bbPreview = new QPushButton(QStringLiteral("Pre&view"), pnlCommand);
-    bbPreview->setObjectName(QStringLiteral("bbPreview"));
-    bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
-    bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    bbExportCsv = new QPushButton(QStringLiteral("Export CSV"), pnlCommand);
-    bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
-    bbClose = new QPushButton(QStringLiteral("&Close"), pnlCommand);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    command->addWidget(bbCompute);
-    command->addWidget(bbPreview);
-    command->addWidget(bbPrint);
-    command->addWidget(bbExportCsv);
-    command->addStretch(1);
-    command->addWidget(bbClose);
+    TCommandRow command(pnlCommand);
+    command.Layout()->setContentsMargins(0, 0, 0, 0);
+    pnlCommand->setLayout(command.Layout());
+    bbCompute = command.Add(QStringLiteral("Co&mpute"), QStringLiteral("bbCompute"),
+                            [this] { ComputeClick(); });
+    bbPreview = command.Add(QStringLiteral("Pre&view"), QStringLiteral("bbPreview"),
+                            [this] { PreviewClick(); });
+    bbPrint = command.Add(QStringLiteral("&Print"), QStringLiteral("bbPrint"),
+                          [this] { PrintClick(); });
+    bbExportCsv = command.Add(QStringLiteral("Export CSV"), QStringLiteral("bbExportCsv"),
+                              [this] { ExportCsvClick(); });
+    bbClose = command.AddClose(QStringLiteral("&Close"), [this] { CloseChild(); });
     layout->addWidget(pnlCommand);
     DefaultButton = bbCompute;
 
-    connect(bbCompute, &QPushButton::clicked, this, &TfrmStatement::ComputeClick);
-    connect(bbPreview, &QPushButton::clicked, this, &TfrmStatement::PreviewClick);
-    connect(bbPrint, &QPushButton::clicked, this, &TfrmStatement::PrintClick);
-    connect(bbExportCsv, &QPushButton::clicked, this, &TfrmStatement::ExportCsvClick);
-    connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
 
 TfrmStatement::~TfrmStatement() = default;

@@ -46,28 +46,18 @@ TfrmStockReport::TfrmStockReport(QWidget* parent) : TfrmMdiChild(parent) {
     grdRows->setWordWrap(false);
     layout->addWidget(grdRows, 1);
 
-    auto* command = new QHBoxLayout;
-    bbPreview = new QPushButton(QStringLiteral("Pre&view"), this);
-    bbPreview->setObjectName(QStringLiteral("bbPreview"));
-    bbPrint = new QPushButton(QStringLiteral("&Print"), this);
-    bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    bbExportCsv = new QPushButton(QStringLiteral("Export &CSV"), this);
-    bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
-    bbClose = new QPushButton(QStringLiteral("C&lose"), this);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    command->addWidget(bbPreview);
-    command->addWidget(bbPrint);
-    command->addWidget(bbExportCsv);
-    command->addStretch(1);
-    command->addWidget(bbClose);
-    layout->addLayout(command);
+    TCommandRow command(this);
+    bbPreview = command.Add(QStringLiteral("Pre&view"), QStringLiteral("bbPreview"),
+                            [this] { PreviewClick(); });
+    bbPrint = command.Add(QStringLiteral("&Print"), QStringLiteral("bbPrint"),
+                          [this] { PrintClick(); });
+    bbExportCsv = command.Add(QStringLiteral("Export &CSV"), QStringLiteral("bbExportCsv"),
+                              [this] { ExportCsvClick(); });
+    bbClose = command.AddClose(QStringLiteral("C&lose"), [this] { CloseChild(); });
+    layout->addLayout(command.Layout());
     DefaultButton = bbRefresh;
 
     connect(bbRefresh, &QPushButton::clicked, this, &TfrmStockReport::RefreshClick);
-    connect(bbPreview, &QPushButton::clicked, this, &TfrmStockReport::PreviewClick);
-    connect(bbPrint, &QPushButton::clicked, this, &TfrmStockReport::PrintClick);
-    connect(bbExportCsv, &QPushButton::clicked, this, &TfrmStockReport::ExportCsvClick);
-    connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
 
 void TfrmStockReport::Connect() {

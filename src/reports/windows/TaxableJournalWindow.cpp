@@ -91,14 +91,9 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
 
     auto* pnlCommand = new QWidget(this);
     pnlCommand->setObjectName(QStringLiteral("pnlCommand"));
-    auto* command = new QHBoxLayout(pnlCommand);
-    command->setContentsMargins(0, 0, 0, 0);
-    bbExportCsv = new QPushButton(QStringLiteral("Export CSV"), pnlCommand);
-    bbExportCsv->setObjectName(QStringLiteral("bbExportCsv"));
-    bbClose = new QPushButton(QStringLiteral("Close"), pnlCommand);
-    bbClose->setObjectName(QStringLiteral("bbClose"));
-    bbPrint = new QPushButton(QStringLiteral("&Print"), pnlCommand);
-    bbPrint->setObjectName(QStringLiteral("bbPrint"));
+    TCommandRow command(pnlCommand);
+    command.Layout()->setContentsMargins(0, 0, 0, 0);
+    pnlCommand->setLayout(command.Layout());
     // Nothing prints before the journal is listed.
     print_ = new TPrintCommands(
         this, QStringLiteral("TaxableJournal"), ReportKind::TaxableJournal,
@@ -107,12 +102,13 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
             if (!dm_->IsLoaded())
                 throw Exception(TdmTaxableJournal::DataNotAvailable);
         });
+    bbPrint = command.Add(QStringLiteral("&Print"), QStringLiteral("bbPrint"),
+                          [this] { print_->Print(); });
     tbOthers = print_->MakeOthersButton(pnlCommand);
-    command->addWidget(bbPrint);
-    command->addWidget(tbOthers);
-    command->addWidget(bbExportCsv);
-    command->addStretch(1);
-    command->addWidget(bbClose);
+    command.Add(tbOthers);
+    bbExportCsv = command.Add(QStringLiteral("Export CSV"), QStringLiteral("bbExportCsv"),
+                              [this] { ExportCsvClick(); });
+    bbClose = command.AddClose(QStringLiteral("Close"), [this] { CloseChild(); });
     layout->addWidget(pnlCommand);
 
     // Leaving From or To with To before From moves To up to From.
@@ -127,9 +123,6 @@ TfrmTaxableJournal::TfrmTaxableJournal(QWidget* parent) : TfrmMdiChild(parent) {
     connect(bbRefresh, &QPushButton::clicked, this, &TfrmTaxableJournal::RefreshClick);
     connect(miSourceDocument, &QAction::triggered, this, &TfrmTaxableJournal::SourceDocumentClick);
     connect(grdTaxable, &TDBGrid::RecordActivated, this, &TfrmTaxableJournal::SourceDocumentClick);
-    connect(bbExportCsv, &QPushButton::clicked, this, &TfrmTaxableJournal::ExportCsvClick);
-    connect(bbPrint, &QPushButton::clicked, print_, &TPrintCommands::Print);
-    connect(bbClose, &QPushButton::clicked, this, [this] { CloseChild(); });
 }
 
 TfrmTaxableJournal::~TfrmTaxableJournal() {
