@@ -3,8 +3,8 @@
 // from a sequence, a document number from its counter, the ledger
 // transaction with its lines, the balance updates of the ledger accounts,
 // customers and vendors (a floor writes each once with its net change), the
-// monthly totals of the accounts its lines post to (one row each, changed or
-// added) and the tax record.
+// monthly and daily totals of the accounts its lines post to (one row each,
+// changed or added) and the tax record.
 
 #include "core/db/Statement.h"
 #include "util/Money.h"
@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <map>
+#include <tuple>
 
 namespace bench {
 
@@ -44,7 +45,13 @@ public:
                                           ":AccountId and FromDate = :FromDate")),
           monthInsert_(db, QStringLiteral("insert into AcctMonthTotal (AccountId, FromDate, "
                                           "Debit, Credit) values (:AccountId, :FromDate, "
-                                          ":Debit, :Credit)")) {}
+                                          ":Debit, :Credit)")),
+          dayUpdate_(db, QStringLiteral("update AcctDayTotal set Debit = Debit + :Debit, "
+                                        "Credit = Credit + :Credit where AccountId = "
+                                        ":AccountId and Date_ = :FromDate")),
+          dayInsert_(db, QStringLiteral("insert into AcctDayTotal (AccountId, Date_, Debit, "
+                                        "Credit) values (:AccountId, :FromDate, :Debit, "
+                                        ":Credit)")) {}
 
     // The next value of a "select next value for ..." statement.
     static int draw(db::Statement& next, db::Transaction& tr) {
@@ -67,6 +74,7 @@ public:
         transId_ = draw(nextTrans_, tr);
         lineNo_ = 0;
         month_ = QDate(date.date().year(), date.date().month(), 1).startOfDay();
+        day_ = date.date().startOfDay();
         months_.clear();
         trans_.setParam(u"Id", transId_);
         trans_.setParam(u"Date_", date);
@@ -97,18 +105,21 @@ public:
         months_[account].first += debit;
         months_[account].second += credit;
     }
-    // The monthly totals of the accounts of this transaction's lines.
+    // The monthly, then the daily totals of the accounts of this
+    // transaction's lines.
     void monthTotals(db::Transaction& tr) {
-        for (const auto& [account, sums] : months_) {
-            for (db::Statement* s : {&monthUpdate_, &monthInsert_}) {
-                s->setParam(u"AccountId", account);
-                s->setParam(u"FromDate", month_);
-                s->setParam(u"Debit", QVariant::fromValue(sums.first));
-                s->setParam(u"Credit", QVariant::fromValue(sums.second));
+        for (const auto& [update, insert, date] : {std::tuple{&monthUpdate_, &monthInsert_, month_},
+                                                   std::tuple{&dayUpdate_, &dayInsert_, day_}})
+            for (const auto& [account, sums] : months_) {
+                for (db::Statement* s : {update, insert}) {
+                    s->setParam(u"AccountId", account);
+                    s->setParam(u"FromDate", date);
+                    s->setParam(u"Debit", QVariant::fromValue(sums.first));
+                    s->setParam(u"Credit", QVariant::fromValue(sums.second));
+                }
+                if (update->execute(tr) != 1)
+                    insert->execute(tr);
             }
-            if (monthUpdate_.execute(tr) != 1)
-                monthInsert_.execute(tr);
-        }
     }
     void balance(db::Transaction& tr, int account, Money change) {
         update(glBalance_, tr, account, change);
@@ -144,9 +155,9 @@ private:
     }
 
     db::Statement nextTrans_, trans_, transLine_, glBalance_, taxable_, custBalance_, vendBalance_,
-        monthUpdate_, monthInsert_;
+        monthUpdate_, monthInsert_, dayUpdate_, dayInsert_;
     int transId_ = 0;
-    QDateTime month_;
+    QDateTime month_, day_;
     std::map<int, std::pair<Money, Money>> months_; // account: debit, credit
     int lineNo_ = 0;
 };

@@ -5,14 +5,14 @@
 //
 // Books of `lines` ledger lines (default 1,000,000) over one year are written
 // with plain SQL (a bench-only generator: four-line transactions over GL
-// accounts, customers and vendors, balances and monthly totals set from the
-// lines, so that the ledger verifier finds nothing). A tenth of the books is
-// measured first, to show whether memory grows with the lines. The
-// questions, at a mid-year date and at the year end: the trial balance, the
-// balance sheet, and the profit and loss of the quarter that ends there; each
-// is run as a process (quillon-cli report, hledger, ledger) and timed with its
+// accounts, customers and vendors, balances and the monthly and daily totals
+// set from the lines, so that the ledger verifier finds nothing). A tenth of
+// the books is measured first, to show whether memory grows with the lines.
+// The questions, at a mid-year date and at the year end: the trial balance,
+// the balance sheet, and the profit and loss of the quarter that ends there;
+// each is run as a process (quillon-cli report, hledger, ledger) and timed with its
 // peak memory. The books are not frozen: Quillon reads whole months from the
-// monthly totals and the part-months from the lines.
+// monthly totals and the part-months from the daily ones.
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "ledger/LedgerVerifier.h"

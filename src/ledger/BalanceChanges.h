@@ -46,10 +46,11 @@ void CheckPostingAccount(int accountId, const std::function<bool(int kind)>& fit
 // `update ... Balance = Balance + delta` in that order, so two saves whose
 // accounts cross wait for each other in the same order and never deadlock;
 // the shared group rows at the top of the chart come last and are held for
-// the shortest time. The monthly totals of the posting accounts
+// the shortest time. The monthly and daily totals of the posting accounts
 // (TMonthTotals) take their place between the posting accounts and the
-// groups, by account and month. A record whose change nets to zero is not
-// touched. Each record is written once however many lines reach it.
+// groups: the months by account and month, then the days by account and
+// day. A record whose change nets to zero is not touched. Each record is
+// written once however many lines reach it.
 //
 // The chart's shape is taken from a cache; each locked GL row reports its
 // stored shape, and if another workstation moved an account meanwhile the
@@ -65,9 +66,9 @@ public:
     // An amount added as it stands to an account and its parents (a balance
     // carried from one parent chain to another).
     void AddToChain(int accountId, Money amount);
-    // A change of the monthly totals of a posting account: the debit and
-    // credit sums of the month `date` falls in change by these (signed)
-    // amounts. Balances are not affected.
+    // A change of the totals of a posting account: the debit and credit sums
+    // of the day `date` and of its month change by these (signed) amounts.
+    // Balances are not affected.
     void AddToMonth(int accountId, QDate date, Money debit, Money credit);
 
     // A customer whose balance may not rise above its credit limit in this

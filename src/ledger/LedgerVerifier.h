@@ -17,8 +17,9 @@
 //     posting account, and names a customer, vendor or item exactly when its
 //     account is a control account;
 //   - no kind of document repeats a reference;
-//   - for every GL account and month, the monthly totals equal the sums of
-//     that month's lines.
+//   - for every GL account and month, and every account and day, the
+//     monthly and the daily totals equal the sums of that month's (day's)
+//     lines.
 // Everything is read in one snapshot of the data file, so saves committed by
 // other workstations while it runs cannot make it see problems that are not
 // there.

@@ -16,25 +16,45 @@
 
 namespace {
 
-const QString kUpdate =
+// The statements that change one table of totals; :Date_ is the row's month
+// (its first day) or day.
+struct TotalsTable {
+    QString Update;
+    QString Insert;
+};
+const TotalsTable kMonths{
     QStringLiteral("update AcctMonthTotal set Debit = Debit + :Debit, Credit = Credit + :Credit "
-                   "where AccountId = :AccountId and FromDate = :FromDate");
-const QString kInsert =
+                   "where AccountId = :AccountId and FromDate = :Date_"),
     QStringLiteral("insert into AcctMonthTotal (AccountId, FromDate, Debit, Credit) "
-                   "values (:AccountId, :FromDate, :Debit, :Credit)");
+                   "values (:AccountId, :Date_, :Debit, :Credit)")};
+const TotalsTable kDays{
+    QStringLiteral("update AcctDayTotal set Debit = Debit + :Debit, Credit = Credit + :Credit "
+                   "where AccountId = :AccountId and Date_ = :Date_"),
+    QStringLiteral("insert into AcctDayTotal (AccountId, Date_, Debit, Credit) "
+                   "values (:AccountId, :Date_, :Debit, :Credit)")};
 
-// The lines summed per account and month, as the totals must hold them.
-const QString kLinesByMonth = QStringLiteral(
-    "select AccountId, FromDate, coalesce(sum(Debit), 0) as Debit, "
-    "coalesce(sum(Credit), 0) as Credit from (select l.AccountId, "
-    "cast(dateadd(1 - extract(day from t.Date_) day to cast(t.Date_ as date)) as timestamp) "
-    "as FromDate, l.Debit, l.Credit from TransLine l join Trans t on t.Id = l.MasterId) "
-    "group by AccountId, FromDate");
+// The lines summed per account and day, as the daily totals must hold them.
+const QString kLinesByDay =
+    QStringLiteral("select AccountId, Date_, coalesce(sum(Debit), 0) as Debit, "
+                   "coalesce(sum(Credit), 0) as Credit from (select l.AccountId, "
+                   "cast(cast(t.Date_ as date) as timestamp) as Date_, l.Debit, l.Credit "
+                   "from TransLine l join Trans t on t.Id = l.MasterId) group by AccountId, Date_");
+// The daily totals summed per account and month.
+const QString kDaysByMonth = QStringLiteral(
+    "select AccountId, FromDate, sum(Debit), sum(Credit) from (select AccountId, "
+    "cast(dateadd(1 - extract(day from Date_) day to cast(Date_ as date)) as timestamp) "
+    "as FromDate, Debit, Credit from AcctDayTotal) group by AccountId, FromDate");
 
-const QString kCreateTable = QStringLiteral(
+const QString kCreateMonthTable = QStringLiteral(
     "create table AcctMonthTotal (AccountId integer not null, FromDate timestamp not null, "
     "Debit numeric(18,4) default 0 not null, Credit numeric(18,4) default 0 not null, "
     "constraint PK_AcctMonthTotal primary key (AccountId, FromDate))");
+const QString kCreateDayTable = QStringLiteral(
+    "create table AcctDayTotal (AccountId integer not null, Date_ timestamp not null, "
+    "Debit numeric(18,4) default 0 not null, Credit numeric(18,4) default 0 not null, "
+    "constraint PK_AcctDayTotal primary key (AccountId, Date_))");
+const QString kCreateDayIndex =
+    QStringLiteral("create index AcctDayTotal_Date_ on AcctDayTotal (Date_)");
 const QString kCreateKindIndex =
     QStringLiteral("create index Trans_Kind_Date_ on Trans (Kind, Date_)");
 
@@ -42,38 +62,35 @@ const QString kCreateKindIndex =
 // row; one is the rule, a second only after losing such a race.
 constexpr int kInsertRaces = 3;
 
-bool exists(db::Database& db, const QString& sql, const QString& name) {
+// The names among `names` that the data file's catalogue holds as relations
+// or as indexes (upper case, as stored), read in one transaction.
+QStringList catalogued(db::Database& db, const QStringList& names) {
     db::Transaction tr(db);
     tr.start(db::Transaction::Mode::ReadOnly);
-    const bool found = !db::selectRows(db, tr, sql, {{QStringLiteral("Name"), name}}).isEmpty();
+    QStringList found;
+    for (const QString& name : names)
+        if (!db::selectRows(db, tr,
+                            QStringLiteral("select 1 from rdb$relations where rdb$relation_name = "
+                                           ":Name union all select 1 from rdb$indices where "
+                                           "rdb$index_name = :Name"),
+                            {{QStringLiteral("Name"), name}})
+                 .isEmpty())
+            found << name;
     tr.commit();
     return found;
 }
 
-// Runs on every opening of a data file, before anything reads it.
-const bool registered = [] {
-    TdmApp::AddLayoutUpgrade(&TMonthTotals::UpgradeDataFile);
-    return true;
-}();
-
-} // namespace
-
-void TMonthTotals::Add(TChanges& changes, int accountId, QDate date, Money debit, Money credit) {
-    TChange& c = changes[{accountId, MonthOf(date).toJulianDay()}];
-    c.Debit += debit;
-    c.Credit += credit;
-}
-
-void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Transaction& tr) {
-    db::Statement& update = sql.get(kUpdate);
-    db::Statement& insert = sql.get(kInsert);
-    for (const auto& [key, change] : changes) {
+void writeRows(const TMonthTotals::TChanges& rows, const TotalsTable& table, StatementCache& sql,
+               db::Transaction& tr) {
+    db::Statement& update = sql.get(table.Update);
+    db::Statement& insert = sql.get(table.Insert);
+    for (const auto& [key, change] : rows) {
         if (change.IsZero())
             continue;
-        const QDateTime month = QDate::fromJulianDay(key.second).startOfDay();
+        const QDateTime date = QDate::fromJulianDay(key.second).startOfDay();
         for (db::Statement* s : {&update, &insert}) {
             s->setParam(u"AccountId", key.first);
-            s->setParam(u"FromDate", month);
+            s->setParam(u"Date_", date);
             s->setParam(u"Debit", QVariant::fromValue(change.Debit));
             s->setParam(u"Credit", QVariant::fromValue(change.Credit));
         }
@@ -97,67 +114,132 @@ void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Trans
     }
 }
 
-QString TMonthTotals::SumsSql(bool fromTheBeginning, bool oneAccount) {
-    return (oneAccount ? QStringLiteral("select sum(Debit), sum(Credit) from AcctMonthTotal "
+void rebuildDays(db::Database& db, db::Transaction& tr) {
+    db::exec(db, tr, QStringLiteral("delete from AcctDayTotal"));
+    db::exec(db, tr,
+             QStringLiteral("insert into AcctDayTotal (AccountId, Date_, Debit, Credit) ") +
+                 kLinesByDay);
+}
+
+// Runs on every opening of a data file, before anything reads it.
+const bool registered = [] {
+    TdmApp::AddLayoutUpgrade(&TMonthTotals::UpgradeDataFile);
+    return true;
+}();
+
+} // namespace
+
+void TMonthTotals::Add(TChanges& changes, int accountId, QDate date, Money debit, Money credit) {
+    changes[{accountId, date.toJulianDay()}] += TChange{debit, credit};
+}
+
+void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Transaction& tr) {
+    TChanges months;
+    for (const auto& [key, change] : changes)
+        months[{key.first, MonthOf(QDate::fromJulianDay(key.second)).toJulianDay()}] += change;
+    writeRows(months, kMonths, sql, tr);
+    writeRows(changes, kDays, sql, tr);
+}
+
+QString TMonthTotals::SumsSql(TPeriod period, bool fromTheBeginning, bool oneAccount) {
+    const bool days = period == TPeriod::Days;
+    const QString table = days ? QStringLiteral("AcctDayTotal") : QStringLiteral("AcctMonthTotal");
+    const QString column = days ? QStringLiteral("Date_") : QStringLiteral("FromDate");
+    return (oneAccount ? QStringLiteral("select sum(Debit), sum(Credit) from %1 "
                                         "where AccountId = :AccountId and ")
-                       : QStringLiteral("select AccountId, sum(Debit), sum(Credit) from "
-                                        "AcctMonthTotal where ")) +
-           (fromTheBeginning ? QString() : QStringLiteral("FromDate >= :FromDate and ")) +
-           QStringLiteral("FromDate < :ToDate") +
+                       : QStringLiteral("select AccountId, sum(Debit), sum(Credit) from %1 where "))
+               .arg(table) +
+           (fromTheBeginning ? QString() : QStringLiteral("%1 >= :FromDate and ").arg(column)) +
+           QStringLiteral("%1 < :ToDate").arg(column) +
            (oneAccount ? QString() : QStringLiteral(" group by AccountId"));
 }
 
 void TMonthTotals::Rebuild(db::Database& db, db::Transaction& tr) {
+    rebuildDays(db, tr);
     db::exec(db, tr, QStringLiteral("delete from AcctMonthTotal"));
     db::exec(db, tr,
              QStringLiteral("insert into AcctMonthTotal (AccountId, FromDate, Debit, Credit) ") +
-                 kLinesByMonth);
+                 kDaysByMonth);
 }
 
 QStringList TMonthTotals::Check(db::Database& db, db::Transaction& tr) {
-    // Both sides read once and compared here: the engine would evaluate the
-    // grouped lines again for every totals row of a join.
+    // Each side read once and compared here: the engine would evaluate the
+    // grouped lines again for every totals row of a join. The lines are read
+    // by day and summed into months here.
     struct Sums {
         Money TotalDebit, TotalCredit, LineDebit, LineCredit;
     };
-    std::map<std::pair<int, qint64>, Sums> months; // (account, julian day of month)
-    auto keyOf = [](const db::Row& r) {
+    using Keyed = std::map<std::pair<int, qint64>, Sums>; // (account, julian day)
+    Keyed months, days;
+    auto keyOf = [](const db::Row& r, QStringView column) {
         return std::pair{r.value(u"AccountId").toInt(),
-                         r.value(u"FromDate").toDateTime().date().toJulianDay()};
+                         r.value(column).toDateTime().date().toJulianDay()};
     };
-    for (const db::Row& r : db::selectRows(
-             db, tr,
-             QStringLiteral("select AccountId, FromDate, Debit, Credit from AcctMonthTotal")))
-        months[keyOf(r)] = {r.value(u"Debit").value<Money>(), r.value(u"Credit").value<Money>(),
-                            Money(), Money()};
-    for (const db::Row& r : db::selectRows(db, tr, kLinesByMonth)) {
-        Sums& s = months[keyOf(r)];
-        s.LineDebit = r.value(u"Debit").value<Money>();
-        s.LineCredit = r.value(u"Credit").value<Money>();
+    auto readTotals = [&](Keyed& into, const QString& sql, QStringView column) {
+        for (const db::Row& r : db::selectRows(db, tr, sql))
+            into[keyOf(r, column)] = {r.value(u"Debit").value<Money>(),
+                                      r.value(u"Credit").value<Money>(), Money(), Money()};
+    };
+    readTotals(months,
+               QStringLiteral("select AccountId, FromDate, Debit, Credit from AcctMonthTotal"),
+               u"FromDate");
+    readTotals(days, QStringLiteral("select AccountId, Date_, Debit, Credit from AcctDayTotal"),
+               u"Date_");
+    for (const db::Row& r : db::selectRows(db, tr, kLinesByDay)) {
+        const auto day = keyOf(r, u"Date_");
+        const Money debit = r.value(u"Debit").value<Money>();
+        const Money credit = r.value(u"Credit").value<Money>();
+        for (Sums* s :
+             {&days[day],
+              &months[{day.first, MonthOf(QDate::fromJulianDay(day.second)).toJulianDay()}]}) {
+            s->LineDebit += debit;
+            s->LineCredit += credit;
+        }
     }
     auto amount = [](Money m) { return m.toString(m.raw() % 100 == 0 ? 2 : 4); };
     QStringList problems;
-    for (const auto& [key, s] : months)
-        if (s.TotalDebit != s.LineDebit || s.TotalCredit != s.LineCredit)
-            problems
-                << QStringLiteral("Monthly totals of GL account %1 for %2 are debits %3, "
-                                  "credits %4; its lines add up to debits %5, credits %6")
-                       .arg(key.first)
-                       .arg(QDate::fromJulianDay(key.second).toString(QStringLiteral("yyyy-MM")),
-                            amount(s.TotalDebit), amount(s.TotalCredit), amount(s.LineDebit),
-                            amount(s.LineCredit));
+    auto compare = [&](const Keyed& keyed, const char* what, const char* dateFormat) {
+        for (const auto& [key, s] : keyed)
+            if (s.TotalDebit != s.LineDebit || s.TotalCredit != s.LineCredit)
+                problems << QStringLiteral("%1 totals of GL account %2 for %3 are debits %4, "
+                                           "credits %5; its lines add up to debits %6, credits %7")
+                                .arg(QLatin1String(what))
+                                .arg(key.first)
+                                .arg(QDate::fromJulianDay(key.second)
+                                         .toString(QLatin1String(dateFormat)),
+                                     amount(s.TotalDebit), amount(s.TotalCredit),
+                                     amount(s.LineDebit), amount(s.LineCredit));
+    };
+    compare(months, "Monthly", "yyyy-MM");
+    compare(days, "Daily", "yyyy-MM-dd");
     return problems;
 }
 
 void TMonthTotals::UpgradeDataFile(db::Database& db) {
-    const QString relation =
-        QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :Name");
-    const QString index = QStringLiteral("select 1 from rdb$indices where rdb$index_name = :Name");
-    if (!exists(db, index, QStringLiteral("TRANS_KIND_DATE_")))
-        db::RunInTransaction(db, [&](db::Transaction& tr) { db::exec(db, tr, kCreateKindIndex); });
-    if (exists(db, relation, QStringLiteral("ACCTMONTHTOTAL")))
+    const QStringList have =
+        catalogued(db, {QStringLiteral("TRANS_KIND_DATE_"), QStringLiteral("ACCTMONTHTOTAL"),
+                        QStringLiteral("ACCTDAYTOTAL")});
+    auto ddl = [&](const QString& sql) {
+        // A table's definition has to be committed before rows can go in.
+        db::RunInTransaction(db, [&](db::Transaction& tr) { db::exec(db, tr, sql); });
+    };
+    if (!have.contains(QStringLiteral("TRANS_KIND_DATE_")))
+        ddl(kCreateKindIndex);
+    const bool months = have.contains(QStringLiteral("ACCTMONTHTOTAL"));
+    const bool days = have.contains(QStringLiteral("ACCTDAYTOTAL"));
+    if (months && days)
         return;
-    // The table's definition has to be committed before rows can go in.
-    db::RunInTransaction(db, [&](db::Transaction& tr) { db::exec(db, tr, kCreateTable); });
-    db::RunInTransaction(db, [&](db::Transaction& tr) { Rebuild(db, tr); });
+    if (!months)
+        ddl(kCreateMonthTable);
+    if (!days) {
+        ddl(kCreateDayTable);
+        ddl(kCreateDayIndex);
+    }
+    // Monthly totals kept by the postings so far stay as they are.
+    db::RunInTransaction(db, [&](db::Transaction& tr) {
+        if (months)
+            rebuildDays(db, tr);
+        else
+            Rebuild(db, tr);
+    });
 }

@@ -193,9 +193,9 @@ void TboTrans::markStoredLinesDeleted() {
 }
 
 // New lines count on their own side, deleted lines on the opposite one, so
-// each key ends up holding the net change of this save. The monthly totals
-// take the new lines in the month of the date being saved and give back the
-// deleted ones in the month they were stored in.
+// each key ends up holding the net change of this save. The totals take the
+// new lines on the date being saved and give back the deleted ones on the
+// date they were stored with (each in its day and its month).
 void TboTrans::computeAdjustments() {
     adjustments_.Clear();
     months_.clear();

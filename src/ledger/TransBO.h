@@ -27,9 +27,9 @@ struct TAcctAdj {
 // and the balances of the GL accounts on each line's chain and of the
 // customers, vendors and items named as sub-accounts change by the net
 // difference only, so an unchanged re-save touches no balance at all. The
-// monthly totals of the accounts (TMonthTotals) change the same way: the new
-// lines count in the month of the new date, the replaced ones come off the
-// month of the stored date. With the
+// monthly and daily totals of the accounts (TMonthTotals) change the same
+// way: the new lines count on the new date and its month, the replaced ones
+// come off the stored date and its month. With the
 // audit trail on, the superseded and deleted versions go to TransHist and
 // TransLineHist first.
 //
@@ -48,7 +48,7 @@ public:
 
     // Writes rows without changing any balance (opening entries that stand
     // for removed history). Deleting always reverses the balances. The
-    // monthly totals always follow the lines.
+    // monthly and daily totals always follow the lines.
     bool SkipBalanceUpdate = false;
 
     // Public, as every document drives it from its own PrepareForPost.

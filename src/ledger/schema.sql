@@ -181,6 +181,18 @@ CREATE TABLE AcctMonthTotal (
   CONSTRAINT PK_AcctMonthTotal PRIMARY KEY (AccountId, FromDate)
 );
 
+-- The same per posting account and day, kept by the same saves; statements read the
+-- part-months at the ends of a range from here.
+CREATE TABLE AcctDayTotal (
+  AccountId INTEGER NOT NULL,
+  Date_ TIMESTAMP NOT NULL,
+  Debit NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  Credit NUMERIC(18,4) DEFAULT 0 NOT NULL,
+  CONSTRAINT PK_AcctDayTotal PRIMARY KEY (AccountId, Date_)
+);
+
+CREATE INDEX AcctDayTotal_Date_ ON AcctDayTotal (Date_);
+
 -- General journal entries (Kind 0 ordinary, 1 closing entry).
 CREATE TABLE GJ (
   Id INTEGER NOT NULL,

@@ -82,11 +82,12 @@ TSumPlan PlanPeriod(QDate freezeDate, QDate from, QDate to) {
     return plan;
 }
 
-TSumPlan WithMonthTotals(TSumPlan plan) {
+TSumPlan WithAccountTotals(TSumPlan plan) {
     // The head, when there is one, lies inside one month (before the first
     // summary month) and the tail then starts on a month's first day; the
-    // tail's whole months move to the totals and what is left before and
-    // after them stays with the lines.
+    // tail's whole months move to the monthly totals and the days left
+    // before and after them are read from the daily ones.
+    plan.DayTotals = true;
     if (!plan.Tail)
         return plan;
     const TSumPlan::Range lines = *plan.Tail;
@@ -95,7 +96,7 @@ TSumPlan WithMonthTotals(TSumPlan plan) {
                             : FirstDayOfMonth(lines.From).addMonths(1);
     const QDate last = LastMonthEndOnOrBefore(lines.To);
     if (!first.isNull() && first > last)
-        return plan; // no whole month
+        return plan; // no whole month: days only
     plan.Totals = TSumPlan::Range{first, last};
     plan.Tail.reset();
     if (!first.isNull() && lines.From < first)
@@ -147,15 +148,21 @@ TAccountSums TLedgerSums::Read(const TSumPlan& plan) {
         s.open(tr_);
         collect(s, sums);
     }
-    if (plan.Totals) {
-        db::Statement& s = sql_.get(TMonthTotals::SumsSql(plan.Totals->From.isNull()));
-        bindRange(s, *plan.Totals);
+    auto addTotals = [&](TMonthTotals::TPeriod period, const TSumPlan::Range& range) {
+        db::Statement& s = sql_.get(TMonthTotals::SumsSql(period, range.From.isNull()));
+        bindRange(s, range);
         s.open(tr_);
         collect(s, sums);
-    }
+    };
+    if (plan.Totals)
+        addTotals(TMonthTotals::TPeriod::Months, *plan.Totals);
     for (const auto& range : {plan.Head, plan.Tail})
-        if (range)
-            addLines(sums, *range, false);
+        if (range) {
+            if (plan.DayTotals)
+                addTotals(TMonthTotals::TPeriod::Days, *range);
+            else
+                addLines(sums, *range, false);
+        }
     return sums;
 }
 
@@ -166,7 +173,7 @@ TAccountSums TLedgerSums::ReadClosing(QDate from, QDate to) {
 }
 
 TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition,
-                                  const QVariantMap& params, bool subAccount) {
+                                  const QVariantMap& params) {
     TDebitCredit total;
     auto add = [&](db::Statement& s, const TSumPlan::Range& range) {
         for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -184,43 +191,45 @@ TDebitCredit TLedgerSums::readOne(const TSumPlan& plan, const QString& condition
                      dateCondition(QStringLiteral("l.FromDate"), QStringLiteral("l.ToDate"),
                                    *plan.Summary)),
             *plan.Summary);
-    // The lines are read by a stated plan, so that a data file whose index
-    // statistics could not be brought up to date (read-only, no rights) is
-    // not read through every line of a busy account: a part-month of a
-    // general-ledger account from the range's transactions with their lines
-    // by key, a customer's or vendor's (few) lines from their own index.
+    // Only a customer's or vendor's sums come from the lines here (a GL
+    // account's come from its totals). They are read by a stated plan, from
+    // the record's (few) lines by their own index, so that a data file whose
+    // index statistics could not be brought up to date (read-only, no
+    // rights) is not read through every line of a range.
     for (const auto& range : {plan.Head, plan.Tail})
-        if (range) {
-            const QString linesPlan =
-                subAccount ? QStringLiteral("l index (TransLine_SubAccount), t index (PK_Trans)")
-                : range->From.isNull()
-                    ? QStringLiteral("l index (TransLine_AccountId), t index (PK_Trans)")
-                    : QStringLiteral("t index (Trans_Date_), l index (PK_TransLine)");
+        if (range)
             add(sql_.get(
                     QStringLiteral("select sum(l.Debit), sum(l.Credit) "
                                    "from TransLine l join Trans t on t.Id = l.MasterId "
                                    "where ") +
                     condition +
                     dateCondition(QStringLiteral("t.Date_"), QStringLiteral("t.Date_"), *range) +
-                    QStringLiteral(" plan join (%1)").arg(linesPlan)),
+                    QStringLiteral(" plan join (l index (TransLine_SubAccount), t index "
+                                   "(PK_Trans))")),
                 *range);
-        }
     return total;
 }
 
 TDebitCredit TLedgerSums::ReadAccount(const TSumPlan& plan, int accountId) {
-    const TSumPlan p = WithMonthTotals(plan);
-    TDebitCredit total = readOne(p, QStringLiteral("l.AccountId = :AccountId"),
+    const TSumPlan p = WithAccountTotals(plan);
+    TSumPlan summary;
+    summary.Summary = p.Summary;
+    TDebitCredit total = readOne(summary, QStringLiteral("l.AccountId = :AccountId"),
                                  {{QStringLiteral("AccountId"), accountId}});
-    if (p.Totals) {
-        db::Statement& s = sql_.get(TMonthTotals::SumsSql(p.Totals->From.isNull(), true));
+    auto addTotals = [&](TMonthTotals::TPeriod period, const TSumPlan::Range& range) {
+        db::Statement& s = sql_.get(TMonthTotals::SumsSql(period, range.From.isNull(), true));
         s.setParam(u"AccountId", accountId);
-        bindRange(s, *p.Totals);
+        bindRange(s, range);
         s.open(tr_);
         if (s.fetch())
             total += TDebitCredit{moneyAt(s, 0), moneyAt(s, 1)};
         s.close();
-    }
+    };
+    if (p.Totals)
+        addTotals(TMonthTotals::TPeriod::Months, *p.Totals);
+    for (const auto& range : {p.Head, p.Tail})
+        if (range)
+            addTotals(TMonthTotals::TPeriod::Days, *range);
     return total;
 }
 
@@ -229,8 +238,7 @@ TDebitCredit TLedgerSums::ReadSubAccount(const TSumPlan& plan, int accountKind, 
                    QStringLiteral("l.AccountKind = :AccountKind and l.SubAccountId = "
                                   ":SubAccountId"),
                    {{QStringLiteral("AccountKind"), accountKind},
-                    {QStringLiteral("SubAccountId"), subAccountId}},
-                   true);
+                    {QStringLiteral("SubAccountId"), subAccountId}});
 }
 
 TLedgerSums::TItemSums TLedgerSums::ReadItem(const TSumPlan& plan, int itemId) {

@@ -42,8 +42,10 @@ std::optional<QDate> SummaryBoundary(QDate freezeDate, QDate asOf);
 // Which rows a statement reads for a date or a period: the summary months
 // (TransLineSum rows with SummaryFrom <= FromDate and ToDate <= SummaryTo),
 // the whole months of the accounts' monthly totals (AcctMonthTotal, months
-// starting in [Totals->From, Totals->To]), and up to two ranges of ledger
-// lines by their transaction's date, each [from, to] inclusive.
+// starting in [Totals->From, Totals->To]), and up to two ranges of days,
+// each [from, to] inclusive, read from the ledger lines by their
+// transaction's date or, with DayTotals, from the accounts' daily totals
+// (AcctDayTotal).
 struct TSumPlan {
     struct Range {
         QDate From; // null: from the beginning
@@ -53,6 +55,7 @@ struct TSumPlan {
     std::optional<Range> Totals;  // Totals->From null: every month from the first
     std::optional<Range> Head;
     std::optional<Range> Tail;
+    bool DayTotals = false;
 };
 
 // Balance as of a date: summary months up to the boundary, lines after it.
@@ -61,10 +64,11 @@ TSumPlan PlanAsOf(QDate freezeDate, QDate asOf);
 // the lines of the head before the first whole month and of the tail after the
 // boundary. From later than To: "From Date is later than To Date!".
 TSumPlan PlanPeriod(QDate freezeDate, QDate from, QDate to);
-// The same sums with the whole months among the plan's lines read from the
-// monthly totals of the GL accounts: lines remain only for the part-months at
-// the ends. For sums per GL account only (the totals hold no sub-accounts).
-TSumPlan WithMonthTotals(TSumPlan plan);
+// The same sums read from the totals of the GL accounts: the whole months
+// among the plan's lines from the monthly totals, the part-months at the ends
+// from the daily ones. For sums per GL account only (the totals hold no
+// sub-accounts).
+TSumPlan WithAccountTotals(TSumPlan plan);
 
 // Reads the sums of a plan from the ledger in the given transaction, one
 // grouped query per source for all accounts at once.
@@ -80,7 +84,7 @@ public:
     // The closing entries (transactions of Kind 1) dated from..to, per account.
     TAccountSums ReadClosing(QDate from, QDate to);
 
-    // One GL account under the plan, its whole months from the monthly
+    // One GL account under the plan, read from its monthly and daily
     // totals.
     TDebitCredit ReadAccount(const TSumPlan& plan, int accountId);
     // One sub-ledger record (customer 1, vendor 2) under the plan.
@@ -94,9 +98,9 @@ public:
     TItemSums ReadItem(const TSumPlan& plan, int itemId);
 
 private:
-    // The sums of the lines (alias l) that meet `condition`.
-    TDebitCredit readOne(const TSumPlan& plan, const QString& condition, const QVariantMap& params,
-                         bool subAccount = false);
+    // The sums of the summary rows and of the sub-ledger lines (alias l) that
+    // meet `condition`.
+    TDebitCredit readOne(const TSumPlan& plan, const QString& condition, const QVariantMap& params);
     void addLines(TAccountSums& sums, const TSumPlan::Range& range, bool closingOnly);
 
     db::Transaction& tr_;

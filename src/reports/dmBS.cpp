@@ -24,7 +24,7 @@ void TdmBS::addPseudoAccounts() {
 
 void TdmBS::ComputeAsOf(QDate asOf) {
     TSnapshot scope(*this);
-    TAccountSums sums = ledger().Read(WithMonthTotals(PlanAsOf(ledger().FreezeDate(), asOf)));
+    TAccountSums sums = ledger().Read(WithAccountTotals(PlanAsOf(ledger().FreezeDate(), asOf)));
     // Net Income: every profit-and-loss account's sums, closing entries included.
     TDebitCredit netIncome;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {

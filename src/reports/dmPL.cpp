@@ -73,7 +73,7 @@ bool TdmPL::includesKind(int kind) const {
 void TdmPL::ComputePeriod(QDate from, QDate to) {
     checkPeriod(from, to);
     TSnapshot scope(*this);
-    const TSumPlan plan = WithMonthTotals(PlanPeriod(ledger().FreezeDate(), from, to));
+    const TSumPlan plan = WithAccountTotals(PlanPeriod(ledger().FreezeDate(), from, to));
     // The sums cover every account; the tree takes those of its own kinds.
     TAccountSums sums = ledger().Read(plan);
     const TAccountSums closing = ledger().ReadClosing(from, to);

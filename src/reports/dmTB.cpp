@@ -11,7 +11,7 @@ TdmTB::TdmTB() : TdmStatement(QStringLiteral("TB"), QStringLiteral("Trial Balanc
 
 void TdmTB::ComputeAsOf(QDate asOf) {
     TSnapshot scope(*this);
-    computeFrom(ledger().Read(WithMonthTotals(PlanAsOf(ledger().FreezeDate(), asOf))));
+    computeFrom(ledger().Read(WithAccountTotals(PlanAsOf(ledger().FreezeDate(), asOf))));
     TotalDebit = TotalCredit = Money();
     for (int i = 1; i < Tree.Count(); ++i) {
         const TAccountTree::TAccount& a = Tree.Node(i);

@@ -237,6 +237,7 @@ protected:
             "select * from TransHist order by Id, Version",
             "select * from TransLineHist order by MasterId, MasterVersion, LineNo_",
             "select * from AcctMonthTotal order by AccountId, FromDate",
+            "select * from AcctDayTotal order by AccountId, Date_",
             "select * from TestPost order by Id",
             "select * from TestPostLine order by MasterId, LineNo_",
             "select * from LastId order by Name",

@@ -1,7 +1,8 @@
-// The monthly totals of the GL accounts: kept exact by every save, replace,
-// move to another month and delete, in the save's transaction; exact when two
-// workstations create the same month's row at once; built for a data file
-// that predates them; and checked by the verifier.
+// The monthly and daily totals of the GL accounts: kept exact by every save,
+// replace, move to another day or month and delete, in the save's
+// transaction; exact when two workstations create the same month's row at
+// once; built for a data file that predates them; and checked by the
+// verifier.
 #include "LedgerFixture.h"
 
 #include "ledger/LedgerVerifier.h"
@@ -31,6 +32,21 @@ QString totals() {
     return out.join("; ");
 }
 
+// One account's daily totals as "day debit credit", by day.
+QString daysOf(int accountId) {
+    QStringList out;
+    for (const db::Row& r :
+         db::selectRows(dmApp->Db(), dmApp->Tr(),
+                        "select Date_, Debit, Credit from AcctDayTotal where AccountId = :A "
+                        "order by Date_",
+                        {{"A", accountId}}))
+        out << QString("%1 %2 %3")
+                   .arg(r.value(u"Date_").toDateTime().date().toString("MM-dd"),
+                        r.value(u"Debit").value<Money>().toString(),
+                        r.value(u"Credit").value<Money>().toString());
+    return out.join("; ");
+}
+
 void redate(TboTestPost& doc, int id, QDate date) {
     doc.Load(id);
     doc.EnsureEditing();
@@ -47,6 +63,7 @@ TEST_F(MonthTotals, FollowEverySaveReplaceMoveAndDelete) {
         const char* what;
         std::function<void()> run;
         const char* expected;
+        const char* daysOf13 = nullptr; // when given: account 13's daily totals
     } steps[] = {
         {"posted", [] {},
          "12 2026-01 40.00 0.00; 12 2026-02 0.00 7.50; 13 2026-01 100.00 0.00; "
@@ -66,7 +83,16 @@ TEST_F(MonthTotals, FollowEverySaveReplaceMoveAndDelete) {
          },
          "12 2026-01 55.00 0.00; 12 2026-02 0.00 7.50; 13 2026-01 0.00 0.00; "
          "13 2026-02 100.00 0.00; 16 2026-01 0.00 5.00; 19 2026-01 0.00 50.00; "
-         "19 2026-02 0.00 100.00; 29 2026-02 7.50 0.00"},
+         "19 2026-02 0.00 100.00; 29 2026-02 7.50 0.00",
+         "01-31 0.00 0.00; 02-28 100.00 0.00"},
+        {"moved inside February: the months stay, the days change",
+         [&] {
+             redate(*doc_, a, {2026, 2, 3});
+         },
+         "12 2026-01 55.00 0.00; 12 2026-02 0.00 7.50; 13 2026-01 0.00 0.00; "
+         "13 2026-02 100.00 0.00; 16 2026-01 0.00 5.00; 19 2026-01 0.00 50.00; "
+         "19 2026-02 0.00 100.00; 29 2026-02 7.50 0.00",
+         "01-31 0.00 0.00; 02-03 100.00 0.00; 02-28 0.00 0.00"},
         {"moved across the year and changed in the same save",
          [&] {
              doc_->Load(b);
@@ -95,6 +121,9 @@ TEST_F(MonthTotals, FollowEverySaveReplaceMoveAndDelete) {
     for (const Step& s : steps) {
         s.run();
         EXPECT_EQ(totals(), s.expected) << s.what;
+        if (s.daysOf13) {
+            EXPECT_EQ(daysOf(13), s.daysOf13) << s.what;
+        }
         EXPECT_EQ(TLedgerVerifier().CheckMonthTotals(), QStringList()) << s.what;
     }
 }
@@ -191,32 +220,44 @@ TEST_F(MonthTotals, TwoWorkstationsCreatingTheSameMonthLeaveExactTotals) {
 TEST_F(MonthTotals, ADataFileWithoutThemGetsThemAtItsNextOpening) {
     post({Dr(13, "100", 1), Cr(19, "100")}, "a", {2026, 1, 31});
     post({Dr(12, "40"), Cr(19, "40")}, "b", {2026, 3, 5});
+    post({Dr(12, "2"), Cr(19, "2")}, "c", {2026, 3, 5});
     const QString kept = totals();
-    ASSERT_FALSE(kept.isEmpty());
-    // As a file made before this build: neither the table nor the index.
-    doc_.reset();
-    app_->CloseDataFile();
-    {
-        db::Database db;
-        db.attach(file_, {}, {});
-        db::Transaction tr(db);
-        tr.start();
-        db::exec(db, tr, "drop table AcctMonthTotal");
-        db::exec(db, tr, "drop index Trans_Kind_Date_");
-        tr.commit();
-        db.detach();
+    const QString keptDays = daysOf(19);
+    ASSERT_EQ(keptDays, "01-31 0.00 100.00; 03-05 0.00 42.00");
+    // As files made by earlier builds: one kept the monthly totals only, an
+    // older one had neither table nor the index by kind.
+    const std::vector<const char*> drops[] = {
+        {"drop table AcctDayTotal"},
+        {"drop table AcctDayTotal", "drop table AcctMonthTotal", "drop index Trans_Kind_Date_"},
+    };
+    for (const auto& drop : drops) {
+        doc_.reset();
+        app_->CloseDataFile();
+        {
+            db::Database db;
+            db.attach(file_, {}, {});
+            for (const char* sql : drop) {
+                db::Transaction tr(db);
+                tr.start();
+                db::exec(db, tr, sql);
+                tr.commit();
+            }
+            db.detach();
+        }
+        app_->OpenDataFile(file_);
+        doc_ = std::make_unique<TboTestPost>();
+        EXPECT_EQ(totals(), kept) << drop.size();
+        EXPECT_EQ(daysOf(19), keptDays) << drop.size();
+        EXPECT_EQ(scalar("select count(*) from rdb$indices where rdb$index_name in "
+                         "('TRANS_KIND_DATE_', 'ACCTDAYTOTAL_DATE_')")
+                      .toInt(),
+                  2);
     }
-    app_->OpenDataFile(file_);
-    doc_ = std::make_unique<TboTestPost>();
-    EXPECT_EQ(totals(), kept);
-    EXPECT_EQ(scalar("select count(*) from rdb$indices where rdb$index_name = 'TRANS_KIND_DATE_'")
-                  .toInt(),
-              1);
-    post({Dr(12, "1"), Cr(19, "1")}, "c", {2026, 3, 6});
+    post({Dr(12, "1"), Cr(19, "1")}, "d", {2026, 3, 6});
     EXPECT_EQ(TLedgerVerifier().Run(), QStringList());
 }
 
-TEST_F(MonthTotals, TheVerifierNamesAMonthThatDisagreesWithItsLines) {
+TEST_F(MonthTotals, TheVerifierNamesAMonthOrADayThatDisagreesWithItsLines) {
     post({Dr(13, "100", 1), Cr(19, "100")}, "a", {2026, 1, 31});
     struct Case {
         const char* breakSql;
@@ -236,6 +277,20 @@ TEST_F(MonthTotals, TheVerifierNamesAMonthThatDisagreesWithItsLines) {
          "values (12, '2026-05-01', 3, 0)",
          "delete from AcctMonthTotal where AccountId = 12",
          "Monthly totals of GL account 12 for 2026-05 are debits 3.00, credits 0.00; its lines "
+         "add up to debits 0.00, credits 0.00"},
+        {"update AcctDayTotal set Debit = Debit + 0.0001 where AccountId = 13",
+         "update AcctDayTotal set Debit = Debit - 0.0001 where AccountId = 13",
+         "Daily totals of GL account 13 for 2026-01-31 are debits 100.0001, credits 0.00; its "
+         "lines add up to debits 100.00, credits 0.00"},
+        {"delete from AcctDayTotal where AccountId = 19",
+         "insert into AcctDayTotal (AccountId, Date_, Debit, Credit) "
+         "values (19, '2026-01-31', 0, 100)",
+         "Daily totals of GL account 19 for 2026-01-31 are debits 0.00, credits 0.00; its lines "
+         "add up to debits 0.00, credits 100.00"},
+        {"insert into AcctDayTotal (AccountId, Date_, Debit, Credit) "
+         "values (19, '2026-01-30', 0, 2)",
+         "delete from AcctDayTotal where AccountId = 19 and Date_ = '2026-01-30'",
+         "Daily totals of GL account 19 for 2026-01-30 are debits 0.00, credits 2.00; its lines "
          "add up to debits 0.00, credits 0.00"},
     };
     for (const Case& c : cases) {

@@ -94,7 +94,7 @@ TEST_F(Verifier, CleanAfterRandomPostingsThenPreciseAboutBrokenRows) {
     }
 
     // A line changed behind the ledger's back unbalances its transaction and
-    // no longer matches its account's balance nor its month's totals.
+    // no longer matches its account's balance nor its month's and day's totals.
     const db::Row line =
         db::selectRows(dmApp->Db(), dmApp->Tr(),
                        "select first 1 MasterId, LineNo_, AccountId from TransLine "
@@ -104,11 +104,12 @@ TEST_F(Verifier, CleanAfterRandomPostingsThenPreciseAboutBrokenRows) {
     execSql("update TransLine set Debit = Debit + 5 where MasterId = :M and LineNo_ = :L",
             {{"M", line.value(u"MasterId")}, {"L", line.value(u"LineNo_")}});
     const QStringList problems = TLedgerVerifier().Run();
-    ASSERT_EQ(problems.size(), 3) << problems.join('\n').toStdString();
+    ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
     EXPECT_TRUE(problems[0].startsWith(
         QString("Transaction %1 is not balanced: debits ").arg(line.value(u"MasterId").toInt())));
     EXPECT_TRUE(problems[1].startsWith("GL account 11 (Cash on Hand): balance "));
     EXPECT_TRUE(problems[2].startsWith("Monthly totals of GL account 11 for 2026-03 are debits "));
+    EXPECT_TRUE(problems[3].startsWith("Daily totals of GL account 11 for 2026-03-"));
 }
 
 // Lines the posting rules refuse, written behind the ledger's back, are each

@@ -74,7 +74,7 @@ TEST_F(CrossCheck, HledgerBalancesOfTheExportedJournalEqualTheTrialBalance) {
 
     const QString cli = testsupport::binDir() + "/quillon-cli";
     const QString journal = dir_.path() + "/books.journal";
-    for (const QDate asOf : {QDate(2026, 6, 30), QDate(2026, 12, 31)}) {
+    for (const QDate asOf : {QDate(2026, 6, 30), QDate(2026, 8, 17), QDate(2026, 12, 31)}) {
         const ProcessRun exported = run(
             cli, {"export-journal", file_, "--to", asOf.toString(Qt::ISODate), "--out", journal});
         ASSERT_EQ(exported.code, 0) << exported.err.toStdString();

@@ -149,8 +149,8 @@ TEST_F(StatementTest, FreezeReadsSummariesUpToTheLastMonthEndAndLinesAfterIt) {
 }
 
 // Whole months come from the monthly totals, the part-months at the ends from
-// the lines; the figures are those of the lines on every date, after
-// documents were replaced, deleted and moved between months and years.
+// the daily ones; the figures are those of the lines on every date, after
+// documents were replaced, deleted and moved between days, months and years.
 TEST_F(StatementTest, EveryDateGivesTheFiguresOfTheLines) {
     at({2025, 11, 20}, {Dr(Bank, "1000"), Cr(Capital, "1000")});
     at({2025, 12, 31}, {Dr(AR, "300", 1), Cr(Sales, "300")});
@@ -159,11 +159,13 @@ TEST_F(StatementTest, EveryDateGivesTheFiguresOfTheLines) {
     const int deleted = at({2026, 1, 31}, {Dr(Rent, "10"), Cr(Cash, "10")});
     const int moved = at({2026, 2, 14}, {Dr(Bank, "55"), Cr(Sales, "55")});
     const int movedBack = at({2026, 3, 2}, {Dr(Rent, "4"), Cr(Cash, "4")});
+    const int movedInside = at({2026, 1, 25}, {Dr(Rent, "6"), Cr(Bank, "6")});
     at({2026, 3, 1}, {Dr(Inventory, "12.34", 1, 3), Cr(AP, "12.34", 1, 2)});
     replace(replaced, {Dr(Bank, "90"), Cr(Sales, "90")});
     remove(deleted);
     for (auto [id, date] :
-         {std::pair{moved, QDate(2026, 1, 20)}, std::pair{movedBack, QDate(2025, 12, 5)}}) {
+         {std::pair{moved, QDate(2026, 1, 20)}, std::pair{movedBack, QDate(2025, 12, 5)},
+          std::pair{movedInside, QDate(2026, 1, 8)}}) {
         doc_->Load(id);
         doc_->EnsureEditing();
         doc_->Table.FieldByName("Date_").setValue(date);
@@ -172,10 +174,10 @@ TEST_F(StatementTest, EveryDateGivesTheFiguresOfTheLines) {
 
     const int accounts[] = {Cash, Bank, AR, Inventory, AP, Capital, Sales, Rent};
     const QDate dates[] = {
-        {2025, 10, 31},                                                 // before the first posting
-        {2025, 11, 19}, {2025, 11, 20}, {2025, 12, 5},  {2025, 12, 31}, // a year end
-        {2026, 1, 1},   {2026, 1, 15},  {2026, 1, 31},  {2026, 2, 14},
-        {2026, 2, 28},  {2026, 3, 1},   {2026, 12, 31}, {2027, 1, 1},
+        {2025, 10, 31},                                                // before the first posting
+        {2025, 11, 19}, {2025, 11, 20}, {2025, 12, 5}, {2025, 12, 31}, // a year end
+        {2026, 1, 1},   {2026, 1, 7},   {2026, 1, 8},  {2026, 1, 15},  {2026, 1, 24}, {2026, 1, 31},
+        {2026, 2, 14},  {2026, 2, 28},  {2026, 3, 1},  {2026, 12, 31}, {2027, 1, 1},
     };
     for (const QDate& d : dates) {
         const std::string at = d.toString(Qt::ISODate).toStdString();
@@ -198,6 +200,8 @@ TEST_F(StatementTest, EveryDateGivesTheFiguresOfTheLines) {
         {{2025, 12, 15}, {2026, 1, 20}}, // across the year, part-months at both ends
         {{2025, 12, 1}, {2026, 1, 31}},  // whole months only
         {{2026, 1, 16}, {2026, 1, 19}},  // inside one month
+        {{2026, 1, 8}, {2026, 1, 24}},   {{2026, 1, 9}, {2026, 2, 27}},
+        {{2025, 11, 21}, {2026, 1, 8}}, // part-months around whole ones
         {{2026, 1, 1}, {2026, 1, 1}},    {{2025, 11, 20}, {2026, 2, 28}},
         {{2025, 10, 1}, {2026, 12, 31}},
     };
@@ -229,20 +233,20 @@ TEST(SumPlan, WholeMonthsFromTheTotals) {
         TSumPlan plan;
         const char* expected;
     } cases[] = {
-        {WithMonthTotals(PlanAsOf(none, mar31)), "sum - totals start..2026-03-31 head - tail -"},
-        {WithMonthTotals(PlanAsOf(none, mar15)),
+        {WithAccountTotals(PlanAsOf(none, mar31)), "sum - totals start..2026-03-31 head - tail -"},
+        {WithAccountTotals(PlanAsOf(none, mar15)),
          "sum - totals start..2026-02-28 head - tail 2026-03-01..2026-03-15"},
-        {WithMonthTotals(PlanAsOf(QDate(2026, 1, 31), mar15)),
+        {WithAccountTotals(PlanAsOf(QDate(2026, 1, 31), mar15)),
          "sum start..2026-01-31 totals 2026-02-01..2026-02-28 head - tail 2026-03-01..2026-03-15"},
-        {WithMonthTotals(PlanAsOf(mar31, mar31)), "sum start..2026-03-31 totals - head - tail -"},
-        {WithMonthTotals(PlanPeriod(none, {2025, 12, 15}, {2026, 2, 10})),
+        {WithAccountTotals(PlanAsOf(mar31, mar31)), "sum start..2026-03-31 totals - head - tail -"},
+        {WithAccountTotals(PlanPeriod(none, {2025, 12, 15}, {2026, 2, 10})),
          "sum - totals 2026-01-01..2026-01-31 head 2025-12-15..2025-12-31 "
          "tail 2026-02-01..2026-02-10"},
-        {WithMonthTotals(PlanPeriod(none, {2026, 2, 10}, {2026, 2, 20})),
+        {WithAccountTotals(PlanPeriod(none, {2026, 2, 10}, {2026, 2, 20})),
          "sum - totals - head - tail 2026-02-10..2026-02-20"},
-        {WithMonthTotals(PlanPeriod(none, {2026, 2, 10}, {2026, 3, 20})),
+        {WithAccountTotals(PlanPeriod(none, {2026, 2, 10}, {2026, 3, 20})),
          "sum - totals - head - tail 2026-02-10..2026-03-20"},
-        {WithMonthTotals(PlanPeriod(mar15, {2026, 1, 15}, {2026, 5, 20})),
+        {WithAccountTotals(PlanPeriod(mar15, {2026, 1, 15}, {2026, 5, 20})),
          "sum 2026-02-01..2026-02-28 totals 2026-03-01..2026-04-30 head 2026-01-15..2026-01-31 "
          "tail 2026-05-01..2026-05-20"},
     };
