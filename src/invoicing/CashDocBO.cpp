@@ -56,25 +56,6 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     : TComposite2BusinessObject(className), settlement_(*this),
       taxable_(*this, side.sourceKind), posting_(*this), paid_(*this, posting_, side.cashAcctField),
       side_(side) {
-    const QStringList header{"Id",           "Version",        "Ref",          "Kind",
-                             "CreationDate", "LastModifiedDate", "Date_",      "Description",
-                             "PaymentMethodId", "PaymentRef",  "Amount",       side.cashAcctField,
-                             "DiscountAcctId", "CustAcctId",   "VendAcctId",   side.nameField,
-                             "Attn",         side.addressField, "Discount",    "Payment",
-                             "ExchGLAcctId", "ExchGLAmount",   "IsClosed",     "TransId",
-                             "Field1",       "Field2",         "Field3",       "Field4",
-                             "Field5"};
-    header_ = TableSql::ForRecord(side.table, header);
-    lines_ = TableSql::ForLines(side.table + QStringLiteral("Line"),
-                                {"MasterId", "SourceKind", "SourceId", "Version", "Discount",
-                                 "Payment"},
-                                QStringLiteral("SourceKind, SourceId"),
-                                {QStringLiteral("SourceKind"), QStringLiteral("SourceId")});
-    lines2_ = TableSql::ForLines(side.table + QStringLiteral("Line2"),
-                                 {"MasterId", "LineNo_", "Version", "Pos", "GLAcctId",
-                                  "Description", "Amount", "TaxId", "TaxKind", "TaxRate",
-                                  "TaxableTotal"});
-
     DataSet& t = Table;
     t.AddField(FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel(side.refLabel));
     t.AddField(FieldDef(kKind, FieldType::SmallInt).setRequired());
@@ -113,21 +94,22 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     for (const char* f : {"Discount", "Payment", "OldDiscount", "OldPayment"})
         l.AddField(FieldDef(QLatin1String(f), FieldType::Currency));
     // Shown with the line, read from the settled document.
-    l.AddField(FieldDef(QStringLiteral("SourceKindName"), FieldType::String, 30)
-                   .setDisplayLabel(QStringLiteral("Type")));
-    l.AddField(FieldDef(QStringLiteral("SourceRef"), FieldType::String, 20)
-                   .setDisplayLabel(QStringLiteral("Ref")));
-    l.AddField(FieldDef(QStringLiteral("SourceDate"), FieldType::DateTime)
-                   .setDisplayLabel(QStringLiteral("Date")));
-    l.AddField(FieldDef(QStringLiteral("Total"), FieldType::Currency));
-    l.AddField(FieldDef(QStringLiteral("DueDate"), FieldType::DateTime)
-                   .setDisplayLabel(QStringLiteral("Due Date")));
-    l.AddField(FieldDef(kAmountDue, FieldType::Currency).setDisplayLabel(QStringLiteral("Amt. Due")));
-    l.AddField(FieldDef(QStringLiteral("DiscountDate"), FieldType::DateTime)
-                   .setDisplayLabel(QStringLiteral("Disc. Date")));
-    l.AddField(FieldDef(kDiscountPerc, FieldType::Float).setDisplayLabel(QStringLiteral("Disc. %")));
-    l.AddField(FieldDef(QStringLiteral("D"), FieldType::String, 1));
-    l.AddField(FieldDef(QStringLiteral("P"), FieldType::String, 1));
+    const auto shown = [&l](FieldDef def) { l.AddField(def.setBufferOnly()); };
+    shown(FieldDef(QStringLiteral("SourceKindName"), FieldType::String, 30)
+              .setDisplayLabel(QStringLiteral("Type")));
+    shown(FieldDef(QStringLiteral("SourceRef"), FieldType::String, 20)
+              .setDisplayLabel(QStringLiteral("Ref")));
+    shown(FieldDef(QStringLiteral("SourceDate"), FieldType::DateTime)
+              .setDisplayLabel(QStringLiteral("Date")));
+    shown(FieldDef(QStringLiteral("Total"), FieldType::Currency));
+    shown(FieldDef(QStringLiteral("DueDate"), FieldType::DateTime)
+              .setDisplayLabel(QStringLiteral("Due Date")));
+    shown(FieldDef(kAmountDue, FieldType::Currency).setDisplayLabel(QStringLiteral("Amt. Due")));
+    shown(FieldDef(QStringLiteral("DiscountDate"), FieldType::DateTime)
+              .setDisplayLabel(QStringLiteral("Disc. Date")));
+    shown(FieldDef(kDiscountPerc, FieldType::Float).setDisplayLabel(QStringLiteral("Disc. %")));
+    shown(FieldDef(QStringLiteral("D"), FieldType::String, 1));
+    shown(FieldDef(QStringLiteral("P"), FieldType::String, 1));
 
     DataSet& l2 = tblLine2;
     for (const char* f : {"MasterId", "LineNo_", "TaxId"})
@@ -161,6 +143,12 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
                     .setLookup(kTaxId, [this](const QVariant& id) {
                         return QVariant(NameOf(QStringLiteral("ItemAcct"), id));
                     }));
+
+    header_ = TableSql::ForRecord(side.table, TableSql::StoredColumns(t));
+    lines_ = TableSql::ForLines(side.table + QStringLiteral("Line"), TableSql::StoredColumns(l),
+                                QStringLiteral("SourceKind, SourceId"), {kSourceKind, kSourceId});
+    lines2_ = TableSql::ForLines(side.table + QStringLiteral("Line2"),
+                                 TableSql::StoredColumns(l2));
 
     Lines.KeyFieldNames = {kSourceKind, kSourceId};
     Lines2.NumberLines = true;

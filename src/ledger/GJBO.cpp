@@ -61,16 +61,7 @@ struct Counter {
 
 TboGJ::TboGJ()
     : TCompositeBusinessObject(QStringLiteral("TboGJ")),
-      taxable_(*this, SourceKind::GeneralJournal), posting_(*this),
-      header_(TableSql::ForRecord(QStringLiteral("GJ"), {kId, QStringLiteral("Version"), kKind,
-                                                         kRef, QStringLiteral("CreationDate"),
-                                                         QStringLiteral("LastModifiedDate"), kDate,
-                                                         kDescription, QStringLiteral("TransId")})),
-      lines_(TableSql::ForLines(QStringLiteral("GJLine"),
-                                {QStringLiteral("MasterId"), QStringLiteral("LineNo_"),
-                                 QStringLiteral("Version"), QStringLiteral("Pos"), kAccountKind,
-                                 kGLAcctId, kCustAcctId, kVendAcctId, kDescription, kDebit, kCredit,
-                                 kTaxId, kTaxKind, kTaxRate, kTaxableTotal})) {
+      taxable_(*this, SourceKind::GeneralJournal), posting_(*this) {
     Table.AddField(FieldDef(kKind, FieldType::SmallInt));
     Table.AddField(FieldDef(kRef, FieldType::String, 20).setDisplayLabel(QStringLiteral("GJ No")));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
@@ -81,10 +72,12 @@ TboGJ::TboGJ()
     Table.AddField(FieldDef(QStringLiteral("TransId"), FieldType::Integer));
     Table.AddField(FieldDef(kTotalDebit, FieldType::Currency)
                        .setDisplayLabel(QStringLiteral("Total Debit"))
-                       .setReadOnly());
+                       .setReadOnly()
+                       .setBufferOnly());
     Table.AddField(FieldDef(kTotalCredit, FieldType::Currency)
                        .setDisplayLabel(QStringLiteral("Total Credit"))
-                       .setReadOnly());
+                       .setReadOnly()
+                       .setBufferOnly());
 
     DataSet& t = tblLine;
     t.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
@@ -120,7 +113,9 @@ TboGJ::TboGJ()
                    .setLookup(kTaxId, [this](const QVariant& id) {
                        return QVariant(NameOf(QStringLiteral("ItemAcct"), id));
                    }));
-    t.AddField(FieldDef(kDirty, FieldType::Integer));
+    t.AddField(FieldDef(kDirty, FieldType::Integer).setBufferOnly());
+    header_ = TableSql::ForRecord(QStringLiteral("GJ"), TableSql::StoredColumns(Table));
+    lines_ = TableSql::ForLines(QStringLiteral("GJLine"), TableSql::StoredColumns(tblLine));
 
     SetDated(true);
     SetAutoRef(true);
