@@ -1,11 +1,7 @@
 #include "admin/EmployeeBO.h"
 
 TboEmployee::TboEmployee()
-    : TBusinessObject(QStringLiteral("TboEmployee")),
-      sql_(TableSql::ForRecord(QStringLiteral("Employee"),
-                               {QStringLiteral("Id"), QStringLiteral("Version"), QStringLiteral("Name"),
-                                QStringLiteral("Initial"), QStringLiteral("Phone"),
-                                QStringLiteral("IsActive")})) {
+    : TBusinessObject(QStringLiteral("TboEmployee")) {
     Table.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 50).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Initial"), FieldType::String, 10).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Phone"), FieldType::String, 30));
@@ -13,6 +9,7 @@ TboEmployee::TboEmployee()
                        .setRequired()
                        .setDisplayLabel(QStringLiteral("Active"))
                        .setDefaultValue(QStringLiteral("T")));
+    sql_ = TableSql::ForRecord(QStringLiteral("Employee"), TableSql::StoredColumns(Table));
     OpenBuffers();
 }
 

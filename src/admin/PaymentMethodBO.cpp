@@ -1,14 +1,12 @@
 #include "admin/PaymentMethodBO.h"
 
 TboPaymentMethod::TboPaymentMethod()
-    : TBusinessObject(QStringLiteral("TboPaymentMethod")),
-      sql_(TableSql::ForRecord(QStringLiteral("PaymentMethod"),
-                               {QStringLiteral("Id"), QStringLiteral("Version"), QStringLiteral("Name"),
-                                QStringLiteral("Description"), QStringLiteral("AcctId")})) {
+    : TBusinessObject(QStringLiteral("TboPaymentMethod")) {
     Table.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 30).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
     Table.AddField(FieldDef(QStringLiteral("AcctId"), FieldType::Integer)
                        .setDisplayLabel(QStringLiteral("Posting Account")));
+    sql_ = TableSql::ForRecord(QStringLiteral("PaymentMethod"), TableSql::StoredColumns(Table));
     OpenBuffers();
 }
 

@@ -11,14 +11,14 @@ const char* const kDeleteLines = "delete from UserGroupRightAssc where MasterId 
 } // namespace
 
 TboUserGroup::TboUserGroup()
-    : TCompositeBusinessObject(QStringLiteral("TboUserGroup")),
-      sql_(TableSql::ForRecord(QStringLiteral("UserGroup"), {"Id", "Version", "Name", "Description"})) {
+    : TCompositeBusinessObject(QStringLiteral("TboUserGroup")) {
     Table.AddField(FieldDef("Name", FieldType::String, 50).setRequired());
     Table.AddField(FieldDef("Description", FieldType::String, 255));
     tblLine.AddField(FieldDef("MasterId", FieldType::Integer));
     tblLine.AddField(FieldDef("AccessItemId", FieldType::Integer).setRequired());
     tblLine.AddField(FieldDef("AccessRightId", FieldType::Integer).setRequired());
     Lines.LinesHaveMasterId = false;
+    sql_ = TableSql::ForRecord(QStringLiteral("UserGroup"), TableSql::StoredColumns(Table));
     OpenBuffers();
 }
 

@@ -23,25 +23,6 @@ const QString kTaxId = QStringLiteral("TaxId");
 const QString kTaxAfterDisc = QStringLiteral("TaxAfterDisc");
 const QString kIsActive = QStringLiteral("IsActive");
 
-QStringList columnsOf(const PartyKind& kind) {
-    QStringList c = {kId, QStringLiteral("Version"), kName, kPrintedName, kControlAccountId};
-    if (kind.extraColumns.contains(QStringLiteral("PriceGroupId")))
-        c << QStringLiteral("PriceGroupId");
-    c << kBalance << kCreditLimit << kTermsId << kTaxId << kTaxAfterDisc
-      << QStringLiteral("Contact");
-    for (const QString& extra : kind.extraColumns)
-        if (extra != QLatin1String("PriceGroupId"))
-            c << extra;
-    c << QStringLiteral("Phone") << QStringLiteral("Fax");
-    if (kind.table == QLatin1String("CustAcct"))
-        c << QStringLiteral("SalesRepId");
-    c << kIsActive;
-    for (int i = 1; i <= 5; ++i)
-        c << QStringLiteral("Field%1").arg(i);
-    for (int i = 1; i <= 3; ++i)
-        c << QStringLiteral("Memo%1").arg(i);
-    return c;
-}
 
 } // namespace
 
@@ -53,8 +34,6 @@ const PartyKind& PartyKind::Customer() {
         QStringLiteral("Cust"),
         GLKind::CustomerControl,
         AcctKind::Customer,
-        {QStringLiteral("PriceGroupId"), QStringLiteral("BillToAddress"),
-         QStringLiteral("ShipToAddress")},
         {},
     };
     return kind;
@@ -68,7 +47,6 @@ const PartyKind& PartyKind::Vendor() {
         QStringLiteral("Vend"),
         GLKind::VendorControl,
         AcctKind::Vendor,
-        {QStringLiteral("Address"), QStringLiteral("TaxRegistrationNo")},
         {{QStringLiteral("ItemAcct"), QStringLiteral("PreferredVendAcctId"),
           QStringLiteral("items")}},
     };
@@ -76,16 +54,7 @@ const PartyKind& PartyKind::Vendor() {
 }
 
 TboPartyAcct::TboPartyAcct(const PartyKind& kind)
-    : TBusinessObject(QStringLiteral("Tbo") + kind.table), kind_(kind),
-      sql_(TableSql::ForRecord(kind.table, columnsOf(kind))) {
-    // The ledger alone changes the balance of a stored record.
-    QStringList sets;
-    for (const QString& c : columnsOf(kind))
-        if (c != kId && c != kBalance)
-            sets << QStringLiteral("%1 = :%1").arg(c);
-    sql_.update = QStringLiteral("update %1 set %2 where Id = :OLD_Id and Version = :OLD_Version")
-                      .arg(kind.table, sets.join(QStringLiteral(", ")));
-
+    : TBusinessObject(QStringLiteral("Tbo") + kind.table), kind_(kind) {
     DataSet& t = Table;
     t.AddField(FieldDef(kName, FieldType::String, 50).setRequired());
     t.AddField(FieldDef(kPrintedName, FieldType::String, 50).setDisplayLabel("Printed Name"));
@@ -124,6 +93,11 @@ TboPartyAcct::TboPartyAcct(const PartyKind& kind)
     for (int i = 1; i <= 3; ++i)
         t.AddField(FieldDef(QStringLiteral("Memo%1").arg(i), FieldType::Memo)
                        .setDisplayLabel(QStringLiteral("Memo %1").arg(i)));
+    QStringList columns = TableSql::StoredColumns(t);
+    sql_ = TableSql::ForRecord(kind.table, columns);
+    // The ledger alone changes the balance of a stored record.
+    columns.removeAll(kBalance);
+    sql_.update = TableSql::ForRecord(kind.table, columns).update;
 
     auto newRecord = t.OnNewRecord;
     t.OnNewRecord = [this, newRecord](DataSet& r) {

@@ -17,7 +17,6 @@ struct PartyKind {
     QString preferencePrefix; // Cust, Vend
     int controlKind;          // GL kind of the control account
     int accountKind;          // AcctKind of the ledger lines on it
-    QStringList extraColumns; // the columns only this kind has
     // Records other than documents that name a party of this kind in a column,
     // and what their rows are (the document families declare their own).
     struct Use {

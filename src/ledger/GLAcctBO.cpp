@@ -30,12 +30,7 @@ bool isEmptyValue(const QVariant& v) {
 } // namespace
 
 TboGLAcct::TboGLAcct()
-    : TBusinessObject(QStringLiteral("TboGLAcct")),
-      sql_(TableSql::ForRecord(QStringLiteral("GLAcct"),
-                               {QStringLiteral("Id"), QStringLiteral("Version"),
-                                QStringLiteral("Name"), QStringLiteral("Description"), kIsGroup,
-                                kParentId, kPos, kKind, kBalance, QStringLiteral("BankAcctNo"),
-                                QStringLiteral("Currency")})) {
+    : TBusinessObject(QStringLiteral("TboGLAcct")) {
     Table.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 50).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
     Table.AddField(FieldDef(kIsGroup, FieldType::Boolean)
@@ -57,6 +52,7 @@ TboGLAcct::TboGLAcct()
     Table.AddField(FieldDef(QStringLiteral("OldIsGroup"), FieldType::Boolean));
     Table.AddField(FieldDef(QStringLiteral("OldParentId"), FieldType::Integer));
     Table.AddField(FieldDef(QStringLiteral("OldKind"), FieldType::SmallInt));
+    sql_ = TableSql::ForRecord(QStringLiteral("GLAcct"), TableSql::StoredColumns(Table));
 
     auto newRecord = Table.OnNewRecord;
     Table.OnNewRecord = [this, newRecord](DataSet& t) {
