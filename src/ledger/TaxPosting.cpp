@@ -39,16 +39,8 @@ void TTaxPosting::Write() {
     const QVariant date = document_.Table.FieldByName(QStringLiteral("Date_")).value();
     const QString ref = document_.Table.FieldByName(document_.RefFieldName()).asString();
     for (const Record& r : records_)
-        taxable_.AddTaxable(sourceKind_, id, r.tax, r.isPurchase, r.taxId, r.taxable,
-                            description_, date, ref);
-    if (records_.empty())
-        taxable_.ResetLineNo();
-}
-
-void TTaxPosting::RefDrawn(const QString& ref) {
-    if (taxable_.LineNo() > 0)
-        taxable_.SetSourceRef(sourceKind_, documentId(), ref);
-    taxable_.ResetLineNo();
+        taxable_.AddTaxable(sourceKind_, id, r.tax, r.isPurchase, r.taxId, r.taxable, description_,
+                            date, ref);
 }
 
 void TTaxPosting::WriteDelete() {
