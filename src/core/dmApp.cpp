@@ -6,9 +6,9 @@
 #include "core/IndexStatistics.h"
 #include "core/Settings.h"
 #include "core/UserPrompt.h"
-#include "core/db/DbError.h"
 #include "core/dmCommon.h"
 #include "core/dmUser.h"
+#include "core/db/DbError.h"
 #include "util/StringRoutines.h"
 
 #include <QCoreApplication>
@@ -68,9 +68,8 @@ TdmApp::TdmApp(const QString& programDir) : LockAttempts(Settings::lockAttempts(
     QDir().mkpath(filtersDir_);
     emptyFolder(tempDir_);
     localAddress_ = lastIPv4Address();
-    serverDirectory_ =
-        ReadRegistryString(QStringLiteral("\\Software\\Borland\\Interbase\\CurrentVersion"),
-                           QStringLiteral("ServerDirectory"));
+    serverDirectory_ = ReadRegistryString(
+        QStringLiteral("\\Software\\Borland\\Interbase\\CurrentVersion"), QStringLiteral("ServerDirectory"));
 }
 
 TdmApp::~TdmApp() {
@@ -100,8 +99,7 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     const QString name = trimBlanks(fileName);
     if (name.isEmpty())
         throw Exception(Msg::DatabaseNotDefined);
-    const QString target =
-        db::Database::isRemotePath(name) ? name : QFileInfo(name).absoluteFilePath();
+    const QString target = db::Database::isRemotePath(name) ? name : QFileInfo(name).absoluteFilePath();
     if (isOpen_) {
         // File names are case-sensitive on this system: A.gdb and a.gdb differ.
         if (target == db_.path())
@@ -120,8 +118,7 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     readLayoutVersion(major, minor);
     if (major != kLayoutMajor || minor != kLayoutMinor) {
         CloseDataFile();
-        throw Exception(
-            QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
+        throw Exception(QStringLiteral("Incompatitable Database Version - %1.%2!").arg(major).arg(minor));
     }
     try {
         IndexStatistics::CreateMaintenanceTable(db_);
@@ -186,8 +183,7 @@ void TdmApp::RefreshProtectIfChanged() {
     const QVariant stored = version.fetch() ? version.value(0) : QVariant();
     version.close();
     if (stored != protect_.value(u"Version")) {
-        const auto current =
-            db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
+        const auto current = db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
         protect_ = current.isEmpty() ? db::Row() : current.first();
     }
 }
@@ -420,9 +416,7 @@ void TdmApp::signOutForClose() {
     user_.reset();
 }
 
-QDateTime TdmApp::GetFreezeDate() const {
-    return protect_.value(u"FreezeDate").toDateTime();
-}
+QDateTime TdmApp::GetFreezeDate() const { return protect_.value(u"FreezeDate").toDateTime(); }
 
 QDateTime TdmApp::GetProtectionDate(const QString& itemName) const {
     switch (protect_.value(itemName).toInt()) {

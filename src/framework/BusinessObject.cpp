@@ -56,9 +56,7 @@ void TBusinessObject::OpenBuffers() {
     OpenBufferTables();
 }
 
-void TBusinessObject::AssignBufferTables() {
-    Table.SetName(dmApp->NewTempTableName());
-}
+void TBusinessObject::AssignBufferTables() { Table.SetName(dmApp->NewTempTableName()); }
 
 void TBusinessObject::OpenBufferTables() {
     Table.Open();
@@ -85,12 +83,8 @@ void TBusinessObject::CopyOldValues() {
         CopyOldFields(*CTable);
 }
 
-bool TBusinessObject::CheckViewRight() {
-    return requireRight(itemName_, 1, "View right required!");
-}
-bool TBusinessObject::CheckAddRight() {
-    return requireRight(itemName_, 2, "Add right required!");
-}
+bool TBusinessObject::CheckViewRight() { return requireRight(itemName_, 1, "View right required!"); }
+bool TBusinessObject::CheckAddRight() { return requireRight(itemName_, 2, "Add right required!"); }
 bool TBusinessObject::CheckUpdateRight() {
     return requireRight(itemName_, 3, "Update right required!");
 }
@@ -117,33 +111,21 @@ void TBusinessObject::StampForSave() {
     }
 }
 
-int TBusinessObject::NewId() {
-    return dmApp->GetNextId(itemName_);
-}
+int TBusinessObject::NewId() { return dmApp->GetNextId(itemName_); }
 
 QString TBusinessObject::NextDocRef(const TDocNumbers::InUse& inUse) {
     return dmApp->GetNextDocRef(itemName_, inUse);
 }
 
-void TBusinessObject::DoPost() {
-    throw Exception(Msg::NotImplemented);
-}
+void TBusinessObject::DoPost() { throw Exception(Msg::NotImplemented); }
 
-void TBusinessObject::PrepareDelete() {
-    EnsureEditing();
-}
+void TBusinessObject::PrepareDelete() { EnsureEditing(); }
 
-void TBusinessObject::DeleteRecord() {
-    throw Exception(Msg::NotImplemented);
-}
+void TBusinessObject::DeleteRecord() { throw Exception(Msg::NotImplemented); }
 
-void TBusinessObject::LoadRecord(int) {
-    throw Exception(Msg::NotImplemented);
-}
+void TBusinessObject::LoadRecord(int) { throw Exception(Msg::NotImplemented); }
 
-void TBusinessObject::EmptyBuffers() {
-    EmptyDataSet(*CTable);
-}
+void TBusinessObject::EmptyBuffers() { EmptyDataSet(*CTable); }
 
 void TBusinessObject::CancelPending() {
     if (Table.Editing())
@@ -220,9 +202,7 @@ private:
 };
 } // namespace
 
-void TBusinessObject::AddPostingPart(TPostingPart& part) {
-    parts_.push_back(&part);
-}
+void TBusinessObject::AddPostingPart(TPostingPart& part) { parts_.push_back(&part); }
 
 // The steps of a save inside its transaction once the record has its Id
 // and its number: the parts plan, the record's own rows are written, the
@@ -490,9 +470,7 @@ void TBusinessObject::ValidateForDelete() {
     BeforeDeleteRecord();
 }
 
-void TBusinessObject::CheckRequiredFields() {
-    CheckRequiredFieldsOf(Table);
-}
+void TBusinessObject::CheckRequiredFields() { CheckRequiredFieldsOf(Table); }
 
 void TBusinessObject::CheckRequiredFieldsOf(DataSet& row) {
     for (int i = 0; i < row.FieldCount(); ++i) {
@@ -521,17 +499,11 @@ bool TBusinessObject::HasUnsavedChanges() {
     }
 }
 
-bool TBusinessObject::IsEmpty() {
-    return Table.IsEmpty();
-}
+bool TBusinessObject::IsEmpty() { return Table.IsEmpty(); }
 
-void TBusinessObject::DisableControls() {
-    Table.DisableControls();
-}
+void TBusinessObject::DisableControls() { Table.DisableControls(); }
 
-void TBusinessObject::EnableControls() {
-    Table.EnableControls();
-}
+void TBusinessObject::EnableControls() { Table.EnableControls(); }
 
 void TBusinessObject::BeginUpdate() {
     if (updateCount_ == 0) {

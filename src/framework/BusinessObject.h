@@ -205,7 +205,7 @@ private:
     int updateCount_ = 0;
     bool appending_ = false;
     std::vector<TPostingPart*> parts_;
-    QStringList context_;           // where in the document a refusal comes from (TLineContext)
+    QStringList context_; // where in the document a refusal comes from (TLineContext)
     QHash<QString, QString> names_; // NameOf
 
     void postSteps();

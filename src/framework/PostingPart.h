@@ -9,14 +9,12 @@
 // drives every part through the same steps, inside the save's one database
 // transaction:
 //
-//   save:    Start -> the document's BuildPosting -> Plan (in registration order: every effect
-//   computed; rows that
+//   save:    Start -> the document's BuildPosting -> Plan (in registration order: every effect computed; rows that
 //            must be read under a lock are locked here, in the global order)
 //            -> the document's own rows -> Write (in registration order)
 //            (a new document's number is drawn before Start, so every row
 //            that carries it is written with it)
-//   delete:  Start -> the document's BuildDeletion -> PlanDelete -> the document's own rows ->
-//   WriteDelete
+//   delete:  Start -> the document's BuildDeletion -> PlanDelete -> the document's own rows -> WriteDelete
 //
 // Rows are locked in one global order across all documents: items (the stock
 // part's plan), documents (the document's own row, then the documents it

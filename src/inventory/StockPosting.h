@@ -60,13 +60,15 @@ public:
     // writes no line. lineNo and name say which document line a refusal
     // comes from.
     void AddMove(int kind, int itemId, double qty, std::optional<Money> cost,
-                 std::function<void(Money)> onCost = {}, int lineNo = 0, const QString& name = {});
+                 std::function<void(Money)> onCost = {}, int lineNo = 0,
+                 const QString& name = {});
 
     // A move whose cost is known only once the moves before it were made (an
     // assembly built from the components issued just before): costInPlan is
     // asked for it in Plan, when this move's turn comes.
     void AddMove(int kind, int itemId, double qty, std::function<Money()> costInPlan,
-                 std::function<void(Money)> onCost = {}, int lineNo = 0, const QString& name = {});
+                 std::function<void(Money)> onCost = {}, int lineNo = 0,
+                 const QString& name = {});
 
     // The ledger's changes of the items' own balances in this save, written
     // with the items' quantities: one write per item row (see

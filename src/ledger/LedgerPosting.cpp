@@ -64,9 +64,7 @@ void TLedgerPosting::AppendLine(int accountKind, int accountId, int subAccountId
                        pmtMethodId, pmtRef, cleared);
 }
 
-void TLedgerPosting::CheckCreditOf(int customerId) {
-    Trans().SetCreditCheck(customerId);
-}
+void TLedgerPosting::CheckCreditOf(int customerId) { Trans().SetCreditCheck(customerId); }
 
 void TLedgerPosting::Start() {
     saving_ = false;

@@ -39,8 +39,8 @@ void TTaxPosting::Write() {
     const QVariant date = document_.Table.FieldByName(QStringLiteral("Date_")).value();
     const QString ref = document_.Table.FieldByName(document_.RefFieldName()).asString();
     for (const Record& r : records_)
-        taxable_.AddTaxable(sourceKind_, id, r.tax, r.isPurchase, r.taxId, r.taxable, description_,
-                            date, ref);
+        taxable_.AddTaxable(sourceKind_, id, r.tax, r.isPurchase, r.taxId, r.taxable,
+                            description_, date, ref);
 }
 
 void TTaxPosting::WriteDelete() {
