@@ -77,7 +77,7 @@ TEST_F(Numbers, ReservingHoldsNoCounterAndAGivenBackNumberComesNext) {
     Workstation other(file_);
     EXPECT_EQ(reserve(), "GJ-00001"); // this save stays open
     EXPECT_EQ(other.reserve(), "GJ-00002");
-    EXPECT_EQ(holds(), "2|held\n"); // this save has taken its own hold in
+    EXPECT_EQ(holds(), "2|held\n"); // seen from the save that took hold 1
     dmApp->RollbackTrans();
     EXPECT_EQ(holds(), "1|free\n2|held\n");
     other.app.CommitTrans();
