@@ -102,6 +102,12 @@ void TDocNumbers::UpgradeDataFile(db::Database& db) {
     }
 }
 
+void TDocNumbers::ForgetGivenBack(db::Database& db, db::Transaction& tr, const QString& doc) {
+    db::exec(db, tr,
+             QStringLiteral("delete from DocRefHold where Doc = :Doc and AttachmentId is null"),
+             {{QStringLiteral("Doc"), doc}});
+}
+
 db::Statement& TDocNumbers::statement(std::unique_ptr<db::Statement>& s, const char* sql) {
     if (!s)
         s = std::make_unique<db::Statement>(db_, QString::fromLatin1(sql));

@@ -75,6 +75,10 @@ public:
     static QString Format(qint64 no, const QString& prefix, const QString& picture,
                           const QString& suffix);
 
+    // Numbers of `doc` given back and not yet handed out again are dropped
+    // (the counter was set by hand), inside the caller's transaction.
+    static void ForgetGivenBack(db::Database& db, db::Transaction& tr, const QString& doc);
+
     // Adds the hold table to a data file made before it.
     static void UpgradeDataFile(db::Database& db);
 
