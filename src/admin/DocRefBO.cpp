@@ -1,5 +1,6 @@
 #include "admin/DocRefBO.h"
 
+#include "core/DocNumbers.h"
 #include "core/Exceptions.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
@@ -32,6 +33,7 @@ TboDocRef::TboDocRef() : TCompositeBusinessObject(QStringLiteral("TboDocRef")) {
     l.AddField(FieldDef(QStringLiteral("LastId"), FieldType::Integer)
                    .setDisplayLabel(QStringLiteral("Last No"))
                    .setRequired());
+    l.AddField(FieldDef(QStringLiteral("OldLastId"), FieldType::Integer));
     l.AddField(FieldDef(QStringLiteral("Digits"), FieldType::SmallInt));
     l.AddField(FieldDef(QStringLiteral("FormatStr"), FieldType::String, 20).setReadOnly());
     l.AddField(FieldDef(QStringLiteral("Suffix"), FieldType::String, 5));
@@ -107,6 +109,12 @@ void TboDocRef::DoPost() {
         update.setParam(u"OLD_Version", line.FieldByName(QStringLiteral("OldVersion")).value());
         if (update.execute(dmApp->Tr()) != 1)
             throw Exception(Msg::ChangedByAnother);
+        // A counter set by hand starts from the number typed: numbers given
+        // back before are not handed out first.
+        if (line.FieldByName(QStringLiteral("LastId")).value() !=
+            line.FieldByName(QStringLiteral("OldLastId")).value())
+            TDocNumbers::ForgetGivenBack(dmApp->Db(), dmApp->Tr(),
+                                         line.FieldByName(QStringLiteral("Doc")).asString());
     });
 }
 

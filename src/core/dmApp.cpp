@@ -1,5 +1,6 @@
 #include "core/dmApp.h"
 
+#include "core/DocNumbers.h"
 #include "core/Exceptions.h"
 #include "core/IdSequences.h"
 #include "core/IndexStatistics.h"
@@ -41,48 +42,14 @@ QString lastIPv4Address() {
     return found;
 }
 
-// Formats a number with a picture of the kind "00000" or "#,##0": '0' is a
-// digit always shown, '#' a digit shown when significant, ',' asks for
-// thousands separators; other characters are copied.
-QString formatPicture(qint64 value, const QString& picture) {
-    if (picture.isEmpty())
-        return QString::number(value);
-    int zeros = 0;
-    bool grouping = false;
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < picture.size(); ++i) {
-        const QChar c = picture[i];
-        if (c == u'0' || c == u'#' || c == u',') {
-            if (first < 0)
-                first = i;
-            last = i;
-            zeros += c == u'0';
-            grouping |= c == u',';
-        }
-    }
-    if (first < 0)
-        return picture;
-    QString digits = QString::number(std::llabs(value));
-    if (digits.size() < zeros)
-        digits = QString(zeros - digits.size(), u'0') + digits;
-    if (grouping)
-        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-            digits.insert(i, u',');
-    if (value < 0)
-        digits.prepend(u'-');
-    return picture.left(first) + digits + picture.mid(last + 1);
-}
-
 } // namespace
 
 struct TdmApp::Numbering {
-    explicit Numbering(db::Database& db)
-        : ids(db), docRefNext(db, QStringLiteral("Update DocRef Set LastId = LastId + 1, Version = "
-                                                 "Version + 1 Where Doc = :Doc "
-                                                 "Returning Prefix, LastId, FormatStr, Suffix")),
+    Numbering(db::Database& db, int lockWaitMs)
+        : ids(db), docs(db, lockWaitMs),
           protectVersion(db, QStringLiteral("select Version from Protect where Id = 1")) {}
     TIdSequences ids;
-    db::Statement docRefNext;
+    TDocNumbers docs;
     db::Statement protectVersion;
 };
 
@@ -155,6 +122,7 @@ void TdmApp::OpenDataFile(const QString& fileName) {
     }
     try {
         IndexStatistics::CreateMaintenanceTable(db_);
+        TDocNumbers::UpgradeDataFile(db_);
         for (LayoutUpgrade step : layoutUpgrades())
             step(db_);
         // Statistics left from the template, or from books a fraction of
@@ -162,7 +130,7 @@ void TdmApp::OpenDataFile(const QString& fileName) {
         // takes a while on large books, so it is done only when they are out
         // of date, and a file that cannot be changed opens as it is.
         IndexStatistics::AtOpening(db_);
-        numbering_ = std::make_unique<Numbering>(db_);
+        numbering_ = std::make_unique<Numbering>(db_, LockAttempts);
         RefreshSharedTables();
     } catch (...) {
         CloseDataFile();
@@ -225,9 +193,12 @@ void TdmApp::CloseDataFile() {
     trial_ = false;
     signOutForClose();
     try {
-        numbering_.reset();
         if (writeTr_)
             writeTr_->rollback();
+        trialReserved_.insert(trialReserved_.end(), reserved_.begin(), reserved_.end());
+        settleNumbers(trialReserved_, false);
+        reserved_.clear();
+        numbering_.reset();
         if (readTr_)
             readTr_->rollback();
         writeTr_.reset();
@@ -263,22 +234,31 @@ void TdmApp::CommitTrans() {
         // What the save wrote stays in the trial, so its objects end as
         // after a commit; nothing reached the data file to tell listeners.
         changedItems_.clear();
+        trialReserved_.insert(trialReserved_.end(), reserved_.begin(), reserved_.end());
+        reserved_.clear();
         endTransaction(true);
         return;
     }
     commitUnanswered_ = true;
     writeTr_->commit();
+    settleNumbers(reserved_, true);
     endTransaction(true);
     commitUnanswered_ = false;
 }
 
 void TdmApp::RollbackTrans() {
     try {
-        if (trial_)
+        if (trial_) {
             savepoint("rollback to savepoint");
-        else if (writeTr_)
+            // The holds are back in the trial's transaction: this
+            // attachment takes those numbers again first.
+            forgetNumbers(reserved_);
+        } else if (writeTr_) {
             writeTr_->rollback();
+        }
+        settleNumbers(reserved_, false);
     } catch (...) {
+        forgetNumbers(reserved_);
         endTransaction(false);
         throw;
     }
@@ -302,8 +282,11 @@ void TdmApp::EndTrial() {
     trial_ = false;
     endTransactionEvents_.clear();
     changedItems_.clear();
+    trialReserved_.insert(trialReserved_.end(), reserved_.begin(), reserved_.end());
+    reserved_.clear();
     if (writeTr_)
         writeTr_->rollback();
+    settleNumbers(trialReserved_, false);
 }
 
 void TdmApp::endTransaction(bool committed) {
@@ -357,25 +340,34 @@ int TdmApp::GetNextId(const QString& name) {
     return numbering_->ids.Next(name, *writeTr_);
 }
 
-QString TdmApp::GetNextDocRef(const QString& doc) {
+QString TdmApp::GetNextDocRef(const QString& doc, const TDocNumbers::InUse& inUse) {
     if (!InTransaction())
         throw Exception(QStringLiteral("GetNextDocRef needs an open transaction"));
-    const QString notFound = doc + QStringLiteral(" not found in DocRef!");
-    db::Transaction& tr = *writeTr_;
-    db::Statement& next = numbering_->docRefNext;
-    next.setParam(u"Doc", doc);
-    // Another workstation numbering the same kind of document holds the row
-    // until its save ends: wait for it rather than fail the save.
-    RetryWhileLocked(
-        [&] {
-            if (next.execute(tr) != 1)
-                throw Exception(notFound);
-        },
-        LockAttempts);
-    const db::Row row(next);
-    return row.value(u"Prefix").toString() +
-           formatPicture(row.value(u"LastId").toLongLong(), row.value(u"FormatStr").toString()) +
-           row.value(u"Suffix").toString();
+    TDocNumbers& docs = numbering_->docs;
+    docs.LockWaitMs = LockAttempts;
+    reserved_.push_back(docs.Reserve(doc, *writeTr_, inUse));
+    return reserved_.back().text;
+}
+
+void TdmApp::forgetNumbers(std::vector<TDocNumbers::Reservation>& reserved) {
+    for (const auto& r : std::exchange(reserved, {}))
+        if (numbering_)
+            numbering_->docs.Forget(r);
+}
+
+// Numbers reserved in a transaction that committed are used; those of one
+// rolled back go back, the last reserved first, so that a counter is set
+// back step by step.
+void TdmApp::settleNumbers(std::vector<TDocNumbers::Reservation>& reserved, bool committed) {
+    auto list = std::exchange(reserved, {});
+    if (!numbering_)
+        return;
+    for (auto r = list.rbegin(); r != list.rend(); ++r) {
+        if (committed)
+            numbering_->docs.Confirmed(*r);
+        else
+            numbering_->docs.GiveBack(*r);
+    }
 }
 
 bool TdmApp::HasRight(const QString& item, int right) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DocNumbers.h"
 #include "core/EndTransactionEvent.h"
 #include "core/db/Database.h"
 #include "core/db/Row.h"
@@ -73,7 +74,10 @@ public:
     // save; the server does the waiting. Read when a transaction starts.
     int LockAttempts;
     int GetNextId(const QString& name);
-    QString GetNextDocRef(const QString& doc);
+    // The next document number of a kind (its DocRef row), reserved for the
+    // open save: confirmed by its commit, given back by its rollback (see
+    // TDocNumbers). Numbers `inUse` calls taken are passed over.
+    QString GetNextDocRef(const QString& doc, const TDocNumbers::InUse& inUse = {});
 
     // The signed-in user answers; with nobody signed in the answer comes
     // from a pluggable function, and without one every right is granted.
@@ -137,6 +141,11 @@ private:
     std::unique_ptr<db::Transaction> readTr_;
     struct Numbering; // prepared LastId/DocRef statements of the open file
     std::unique_ptr<Numbering> numbering_;
+    // Document numbers reserved in the open save, and those of the saves a
+    // trial run has kept so far.
+    std::vector<TDocNumbers::Reservation> reserved_, trialReserved_;
+    void settleNumbers(std::vector<TDocNumbers::Reservation>& reserved, bool committed);
+    void forgetNumbers(std::vector<TDocNumbers::Reservation>& reserved);
     std::vector<std::unique_ptr<TEndTransactionEvent>> endTransactionEvents_;
     RightsFunction rights_;
     QStringList changedItems_;

@@ -21,6 +21,17 @@ CREATE TABLE DocRef (
   CONSTRAINT PK_DocRef PRIMARY KEY (Doc)
 );
 
+-- Document numbers reserved and not yet used: the reserving attachment
+-- (CURRENT_CONNECTION) and its user, or none for a number given back. The
+-- save that uses a number deletes its row in the same transaction.
+CREATE TABLE DocRefHold (
+  Doc VARCHAR(30) NOT NULL,
+  RefNo INTEGER NOT NULL,
+  AttachmentId BIGINT,
+  AttachmentUser VARCHAR(63),
+  CONSTRAINT PK_DocRefHold PRIMARY KEY (Doc, RefNo)
+);
+
 -- Layout version of the data file; exactly one row.
 CREATE TABLE verinfo (
   MAJOR INTEGER,

@@ -113,7 +113,9 @@ void TBusinessObject::StampForSave() {
 
 int TBusinessObject::NewId() { return dmApp->GetNextId(itemName_); }
 
-QString TBusinessObject::NextDocRef() { return dmApp->GetNextDocRef(itemName_); }
+QString TBusinessObject::NextDocRef(const TDocNumbers::InUse& inUse) {
+    return dmApp->GetNextDocRef(itemName_, inUse);
+}
 
 void TBusinessObject::DoPost() { throw Exception(Msg::NotImplemented); }
 
@@ -202,9 +204,9 @@ private:
 
 void TBusinessObject::AddPostingPart(TPostingPart& part) { parts_.push_back(&part); }
 
-// The steps of a save inside its transaction once the record has its Id:
-// the parts plan, the record's own rows are written, the parts write, the
-// number is drawn and copied.
+// The steps of a save inside its transaction once the record has its Id
+// and its number: the parts plan, the record's own rows are written, the
+// parts write.
 void TBusinessObject::postSteps() {
     for (TPostingPart* part : parts_)
         part->Start();
@@ -214,7 +216,6 @@ void TBusinessObject::postSteps() {
     DoPost();
     for (TPostingPart* part : parts_)
         part->Write();
-    drawRef();
     dmApp->NoteChanged(itemName_);
 }
 
@@ -387,72 +388,41 @@ void TBusinessObject::PrepareForPost() {
 }
 
 // References are unique per kind of document. A typed or imported one that
-// exists is refused; a drawn one that exists (the counter was set back) is
-// passed over for the next free number, so a lowered "Last No" never issues a
-// number twice. A drawn number goes back when the save rolls back.
-//
-// The number is drawn as late as possible: after the document's rows (and its
-// ledger postings) are written, just before the commit, so the counter row of
-// its kind is held only for that moment and workstations numbering the same
-// kind of document do not wait on each other's whole save.
+// exists is refused. A blank one gets the kind's next number here, before
+// anything is written, so every row that carries it (the document's, its
+// ledger transaction's, its stock movement's, its tax records') is inserted
+// with it; a number in use (the counter was set back) is passed over for
+// the next free one. The number is reserved without holding the kind's
+// counter row through the save: the commit confirms it and a rollback gives
+// it back (see TDocNumbers).
 void TBusinessObject::assignRef() {
-    refPending_ = false;
     const Field ref = Table.FieldByName(refFieldName_);
     if (!trimBlanks(ref.asString()).isEmpty()) {
         if (RefExists(ref.asString()))
             throw Exception(duplicateRefMessage(trimBlanks(ref.asString())));
         return;
     }
-    refPending_ = autoRef_;
-}
-
-void TBusinessObject::drawRef() {
-    if (!refPending_)
+    if (!autoRef_)
         return;
-    refPending_ = false;
-    // The table's unique index on the reference tells a number already in
-    // use (the counter was set back): it is passed over for the next one.
-    db::Statement& write = Sql.get(QStringLiteral("update %1 set %2 = :Ref where Id = :Id")
-                                       .arg(RefTableName(), refFieldName_));
-    write.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).value());
     constexpr int kMaxSkipped = 100000;
-    QString drawn;
-    for (int skipped = 0;; ++skipped) {
-        drawn = NextDocRef();
-        write.setParam(u"Ref", drawn);
-        try {
-            if (write.execute(dmApp->Tr()) != 1)
-                throw Exception(kErrorInDoPost);
-            break;
-        } catch (const db::DbError& e) {
-            if (!e.isDuplicateKey())
-                throw;
-            if (skipped >= kMaxSkipped)
-                throw Exception(duplicateRefMessage(drawn));
-        }
-    }
-    Table.FieldByName(refFieldName_).setValueForce(drawn);
+    int skipped = 0;
+    const QString drawn = NextDocRef([&](const QString& candidate) {
+        if (!RefExists(candidate))
+            return false;
+        if (++skipped > kMaxSkipped)
+            throw Exception(duplicateRefMessage(candidate));
+        return true;
+    });
+    ref.setValueForce(drawn);
     dmApp->AddEndTransactionEvent(std::make_unique<TClearRefEvent>(*this));
-    for (TPostingPart* part : parts_)
-        part->RefDrawn(drawn);
-}
-
-void TBusinessObject::CopyRefInto(TBusinessObject& record, const QString& ref) {
-    const QVariant id = record.Table.FieldByName(QStringLiteral("Id")).value();
-    if (id.isNull()) // not written by this save
-        return;
-    db::Statement& write = Sql.get(
-        QStringLiteral("update %1 set SourceRef = :Ref where Id = :Id").arg(record.RefTableName()));
-    write.setParam(u"Ref", ref);
-    write.setParam(u"Id", id);
-    write.execute(dmApp->Tr());
 }
 
 void TBusinessObject::PrepareOwnedRecord(TBusinessObject& record, const QString& idField) {
     DataSet& t = record.Table;
     if (const auto ref = Table.FindField(refFieldName_))
         t.FieldByName(QStringLiteral("SourceRef")).setValue(ref->value());
-    t.FieldByName(QStringLiteral("SourceId")).setValue(Table.FieldByName(QStringLiteral("Id")).value());
+    t.FieldByName(QStringLiteral("SourceId"))
+        .setValue(Table.FieldByName(QStringLiteral("Id")).value());
     const bool isNew = t.State() == DataSetState::Insert;
     record.PrepareForPost();
     if (isNew)
@@ -624,7 +594,8 @@ void TBusinessObject::PostWith(db::Statement& insert, db::Statement& update) {
         if (e.isDuplicateKey() &&
             e.message().contains(QStringLiteral("%1_%2").arg(RefTableName(), refFieldName_),
                                  Qt::CaseInsensitive))
-            throw Exception(duplicateRefMessage(trimBlanks(Table.FieldByName(refFieldName_).asString())));
+            throw Exception(
+                duplicateRefMessage(trimBlanks(Table.FieldByName(refFieldName_).asString())));
         throw;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/Row.h"
 
+#include "core/DocNumbers.h"
 #include "core/EndTransactionEvent.h"
 #include "core/StatementCache.h"
 #include "framework/DataSet.h"
@@ -56,9 +57,6 @@ public:
     // takes the document's reference and Id as SourceRef and SourceId, gets
     // its own Id and Version, and a new record's Id goes into idField.
     void PrepareOwnedRecord(TBusinessObject& record, const QString& idField);
-    // A record written along with this document receives the number drawn
-    // at the end of the save in its SourceRef column.
-    void CopyRefInto(TBusinessObject& record, const QString& ref);
 
     // How a refusal names the document: its reference, or "new <Caption>".
     virtual QString Caption() const { return itemName_; }
@@ -155,7 +153,8 @@ protected:
     virtual void BuildDeletion() {}
     virtual void ValidateRules() {}
     virtual int NewId();
-    virtual QString NextDocRef();
+    // The next number of the kind; inUse tells numbers to pass over.
+    virtual QString NextDocRef(const TDocNumbers::InUse& inUse = {});
     // The table whose rows carry this object's references (its item name).
     virtual QString RefTableName() const { return itemName_; }
     // The field within whose values a reference must be unique (a vendor's
@@ -205,7 +204,6 @@ private:
     bool modified_ = false;
     int updateCount_ = 0;
     bool appending_ = false;
-    bool refPending_ = false; // a number is drawn once the rows are written
     std::vector<TPostingPart*> parts_;
     QStringList context_; // where in the document a refusal comes from (TLineContext)
     QHash<QString, QString> names_; // NameOf
@@ -217,7 +215,6 @@ private:
     std::unique_ptr<class WaitCursor> loadWait_;
 
     void assignRef();
-    void drawRef();
     void postWith(db::Statement& insert, db::Statement& update);
     QString duplicateRefMessage(const QString& ref);
 

@@ -12,7 +12,8 @@
 //   save:    Start -> the document's BuildPosting -> Plan (in registration order: every effect computed; rows that
 //            must be read under a lock are locked here, in the global order)
 //            -> the document's own rows -> Write (in registration order)
-//            -> the number is drawn -> RefDrawn
+//            (a new document's number is drawn before Start, so every row
+//            that carries it is written with it)
 //   delete:  Start -> the document's BuildDeletion -> PlanDelete -> the document's own rows -> WriteDelete
 //
 // Rows are locked in one global order across all documents: items (the stock
@@ -29,10 +30,6 @@ public:
     virtual void Start() {}
     virtual void Plan() {}
     virtual void Write() {}
-    // The reference drawn for a new document at the end of its save: the rows
-    // this part wrote that carry it receive it.
-    virtual void RefDrawn(const QString&) {}
-
     virtual void PlanDelete() {}
     virtual void WriteDelete() {}
 };

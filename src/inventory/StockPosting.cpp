@@ -38,7 +38,6 @@ QVariant TStockPosting::storedItemTransId() const {
 void TStockPosting::BeginSave(const QVariant& date, const QString& description, int sourceKind) {
     deleting_ = false;
     saving_ = true;
-    written_ = false;
     moves_.clear();
     finish_ = Finish::Nothing;
     description_ = description;
@@ -72,7 +71,6 @@ void TStockPosting::AddMove(int kind, int itemId, double qty, std::function<Mone
 
 void TStockPosting::Start() {
     saving_ = false;
-    written_ = false;
     deleting_ = false;
     moves_.clear();
     itemBalances_.clear();
@@ -185,7 +183,6 @@ void TStockPosting::Write() {
     switch (finish_) {
     case Finish::Save:
         ItemTrans().Save(false);
-        written_ = true;
         break;
     case Finish::DeleteStored:
         ItemTrans().Delete(false);
@@ -195,15 +192,8 @@ void TStockPosting::Write() {
     }
 }
 
-void TStockPosting::RefDrawn(const QString& ref) {
-    if (written_)
-        document_.CopyRefInto(*trans_, ref);
-    written_ = false;
-}
-
 void TStockPosting::PlanDelete() {
     saving_ = false;
-    written_ = false;
     deleting_ = false;
     itemBalances_.clear();
     if (stock_)

@@ -78,7 +78,6 @@ public:
     void Start() override;
     void Plan() override;
     void Write() override;
-    void RefDrawn(const QString& ref) override;
     void PlanDelete() override;
     void WriteDelete() override;
 
@@ -106,7 +105,6 @@ private:
     std::map<int, Money> itemBalances_;
     QString description_;
     bool saving_ = false;
-    bool written_ = false;
     bool hasStored_ = false;
     bool deleting_ = false;
     enum class Finish { Save, DeleteStored, Nothing } finish_ = Finish::Nothing;

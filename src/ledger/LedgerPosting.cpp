@@ -33,7 +33,6 @@ void TLedgerPosting::BeginSave(const QVariant& date, const QString& description,
                                int kind, int groupCount, const QString& lineDescription) {
     Lines.ClearLines();
     saving_ = true;
-    written_ = false;
     deleting_ = false;
     groupCount_ = groupCount;
     description_ = description;
@@ -69,7 +68,6 @@ void TLedgerPosting::CheckCreditOf(int customerId) { Trans().SetCreditCheck(cust
 
 void TLedgerPosting::Start() {
     saving_ = false;
-    written_ = false;
     deleting_ = false;
 }
 
@@ -91,18 +89,10 @@ void TLedgerPosting::Write() {
         return;
     saving_ = false;
     Trans().Save(false);
-    written_ = true;
-}
-
-void TLedgerPosting::RefDrawn(const QString& ref) {
-    if (written_)
-        document_.CopyRefInto(*trans_, ref);
-    written_ = false;
 }
 
 void TLedgerPosting::PlanDelete() {
     saving_ = false;
-    written_ = false;
     deleting_ = false;
     const QVariant transId = storedTransId();
     if (transId.isNull())

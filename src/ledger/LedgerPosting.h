@@ -26,8 +26,7 @@ class TboTrans;
 // replaced, the ledger's rules, the balance changes) and gives it its Id,
 // SourceId and SourceRef; Write writes it and changes the balances (the rows
 // of customers, vendors, accounts and groups are locked there, in the global
-// order); RefDrawn copies a number drawn at the end; a delete loads the
-// stored transaction, checks it can go and deletes it.
+// order); a delete loads the stored transaction, checks it can go and deletes it.
 //
 // A document that states no lines in a save (BeginSave not called) leaves
 // its transaction as it is.
@@ -81,7 +80,6 @@ public:
     void Start() override;
     void Plan() override;
     void Write() override;
-    void RefDrawn(const QString& ref) override;
     void PlanDelete() override;
     void WriteDelete() override;
 
@@ -93,8 +91,7 @@ private:
     std::unique_ptr<TboTrans> trans_;
     bool skipBalanceUpdate_ = false;
     std::function<void(const std::map<int, Money>&)> itemTaker_;
-    bool saving_ = false;  // BeginSave called, not written yet
-    bool written_ = false; // written by this save: takes the number drawn
+    bool saving_ = false; // BeginSave called, not written yet
     bool deleting_ = false;
     int groupCount_ = 0;
     QString description_, lineDescription_;

@@ -41,14 +41,6 @@ void TTaxPosting::Write() {
     for (const Record& r : records_)
         taxable_.AddTaxable(sourceKind_, id, r.tax, r.isPurchase, r.taxId, r.taxable,
                             description_, date, ref);
-    if (records_.empty())
-        taxable_.ResetLineNo();
-}
-
-void TTaxPosting::RefDrawn(const QString& ref) {
-    if (taxable_.LineNo() > 0)
-        taxable_.SetSourceRef(sourceKind_, documentId(), ref);
-    taxable_.ResetLineNo();
 }
 
 void TTaxPosting::WriteDelete() {

@@ -28,7 +28,6 @@ public:
 
     void Start() override { saving_ = false; }
     void Write() override;
-    void RefDrawn(const QString& ref) override;
     void WriteDelete() override;
 
 private:

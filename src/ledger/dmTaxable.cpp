@@ -59,13 +59,3 @@ void TdmTaxable::AddTaxable(int sourceKind, int sourceId, Money tax, bool isPurc
     if (q.execute(dmApp->Tr()) != 1)
         throw Exception(Msg::ChangedByAnother);
 }
-
-void TdmTaxable::SetSourceRef(int sourceKind, int sourceId, const QString& sourceRef) {
-    db::Statement& q = sql_.get(QStringLiteral(
-        "update Taxable set SourceRef = :SourceRef where SourceKind = :SourceKind and "
-        "SourceId = :SourceId"));
-    q.setParam(u"SourceRef", sourceRef);
-    q.setParam(u"SourceKind", sourceKind);
-    q.setParam(u"SourceId", sourceId);
-    q.execute(dmApp->Tr());
-}

@@ -35,9 +35,6 @@ public:
     void AddTaxable(int sourceKind, int sourceId, Money tax, bool isPurchase, int taxId,
                     Money taxable, const QString& description, const QVariant& date,
                     const QString& sourceRef);
-    // Gives every row of the source its document number (drawn at the end
-    // of the document's save, after the rows were written).
-    void SetSourceRef(int sourceKind, int sourceId, const QString& sourceRef);
 
 private:
     int lineNo_ = 0;

@@ -151,4 +151,26 @@ TEST_F(DocRefs, ASaveAfterANumberWasDrawnFailsAndWritesNothing) {
     EXPECT_FALSE(dmApp->InTransaction());
 }
 
+// A number given back (its save rolled back after a later one was saved)
+// comes next; once the counter is set by hand, numbering goes on from the
+// number typed instead. Other changes of the row keep it.
+TEST_F(DocRefs, ACounterSetByHandGoesOnFromTheNumberTyped) {
+    dmApp->StartTrans();
+    EXPECT_EQ(dmApp->GetNextDocRef("GJ"), "GJ-00001");
+    drawElsewhere("GJ");
+    dmApp->RollbackTrans();
+
+    refs_->Load(1);
+    editRow("GJ").FieldByName("Prefix").setValue("J-");
+    refs_->tblLine.Post();
+    refs_->Save();
+    EXPECT_EQ(nextRef("GJ"), "J-00001");
+
+    refs_->Load(1);
+    editRow("GJ").FieldByName("LastId").setValue(99);
+    refs_->tblLine.Post();
+    refs_->Save();
+    EXPECT_EQ(nextRef("GJ"), "J-00100");
+}
+
 } // namespace

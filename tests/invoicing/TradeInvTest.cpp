@@ -46,6 +46,26 @@ TEST_F(TradeInvTest, SalesInvoicePostsLedgerStockAndTax) {
     (void)id;
 }
 
+// The number is drawn before anything is written: the invoice, its ledger
+// transaction, its stock movement and its tax record are each inserted
+// with it, never given it by a later update (triggers refuse one here).
+TEST_F(TradeInvTest, RowsAreInsertedWithTheirNumber) {
+    post(*purc_, kReceipt, "V-1");
+    execSql("create exception NumberWrittenTwice 'number written twice'");
+    for (const char* table : {"SalesInv", "Trans", "ItemTrans", "Taxable"}) {
+        const QString column = QString::fromLatin1(table) == "SalesInv" ? "Ref" : "SourceRef";
+        execSql(QString("create trigger %1_NumberOnce for %1 active before update as begin "
+                        "if (new.%2 is distinct from old.%2) then exception NumberWrittenTwice; "
+                        "end")
+                    .arg(table, column));
+    }
+    post(*sales_, kSale);
+    EXPECT_EQ(dump("select Ref from SalesInv union all select SourceRef from Trans where "
+                   "SourceKind = 1 union all select SourceRef from ItemTrans where SourceKind = 1 "
+                   "union all select SourceRef from Taxable where SourceKind = 1"),
+              "INV-00001\nINV-00001\nINV-00001\nINV-00001\n");
+}
+
 // An edited invoice leaves exactly what a fresh one with its final lines
 // leaves, and a deleted one leaves what was there before it.
 TEST_F(TradeInvTest, SalesEditAndDeleteReverseExactly) {

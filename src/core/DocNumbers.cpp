@@ -1,0 +1,329 @@
+#include "core/DocNumbers.h"
+
+#include "core/Exceptions.h"
+#include "core/Settings.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Row.h"
+#include "core/db/RunInTransaction.h"
+#include "core/db/Statement.h"
+#include "core/dmCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The counter row, locked for the reservation; every reservation moves its
+// Version on, so a numbering window that loaded the row before it cannot
+// write an older counter over it.
+const char* const kLock = "update DocRef set Version = Version + 1 where Doc = :Doc "
+                          "returning Version, LastId, Prefix, FormatStr, Suffix";
+// The counter row locked to give a number back, as it stands.
+const char* const kLockAsIs =
+    "update DocRef set Version = Version where Doc = :Doc returning Version, LastId";
+const char* const kHolds = "select RefNo, AttachmentId, AttachmentUser from DocRefHold "
+                           "where Doc = :Doc order by RefNo";
+const char* const kSetLast = "update DocRef set LastId = :LastId where Doc = :Doc";
+const char* const kSetBack =
+    "update DocRef set LastId = :LastId, Version = :Version where Doc = :Doc";
+const char* const kInsertHold = "insert into DocRefHold (Doc, RefNo, AttachmentId, AttachmentUser) "
+                                "values (:Doc, :RefNo, current_connection, current_user)";
+const char* const kClaim = "update DocRefHold set AttachmentId = current_connection, "
+                           "AttachmentUser = current_user where Doc = :Doc and RefNo = :RefNo";
+const char* const kDropHold = "delete from DocRefHold where Doc = :Doc and RefNo = :RefNo";
+const char* const kFreeHold = "update DocRefHold set AttachmentId = null, AttachmentUser = null "
+                              "where Doc = :Doc and RefNo = :RefNo";
+const char* const kHoldOf =
+    "select AttachmentId from DocRefHold where Doc = :Doc and RefNo = :RefNo";
+const char* const kAttachment =
+    "select 1 from mon$attachments where mon$attachment_id = :AttachmentId";
+
+const QString kCreateTable =
+    QStringLiteral("create table DocRefHold (Doc varchar(30) not null, RefNo integer not null, "
+                   "AttachmentId bigint, AttachmentUser varchar(63), "
+                   "constraint PK_DocRefHold primary key (Doc, RefNo))");
+
+QString notFound(const QString& doc) {
+    return doc + QStringLiteral(" not found in DocRef!");
+}
+
+} // namespace
+
+TDocNumbers::TDocNumbers(db::Database& db, int lockWaitMs) : LockWaitMs(lockWaitMs), db_(db) {}
+
+TDocNumbers::~TDocNumbers() = default;
+
+QString TDocNumbers::Format(qint64 no, const QString& prefix, const QString& picture,
+                            const QString& suffix) {
+    if (picture.isEmpty())
+        return prefix + QString::number(no) + suffix;
+    int zeros = 0;
+    bool grouping = false;
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < picture.size(); ++i) {
+        const QChar c = picture[i];
+        if (c == u'0' || c == u'#' || c == u',') {
+            if (first < 0)
+                first = i;
+            last = i;
+            zeros += c == u'0';
+            grouping |= c == u',';
+        }
+    }
+    if (first < 0)
+        return prefix + picture + suffix;
+    QString digits = QString::number(std::llabs(no));
+    if (digits.size() < zeros)
+        digits = QString(zeros - digits.size(), u'0') + digits;
+    if (grouping)
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+            digits.insert(i, u',');
+    if (no < 0)
+        digits.prepend(u'-');
+    return prefix + picture.left(first) + digits + picture.mid(last + 1) + suffix;
+}
+
+void TDocNumbers::UpgradeDataFile(db::Database& db) {
+    try {
+        db::Transaction tr(db);
+        tr.start(db::Transaction::Mode::ReadOnly);
+        const bool present =
+            !db::selectRows(db, tr,
+                            QStringLiteral("select 1 from rdb$relations "
+                                           "where rdb$relation_name = 'DOCREFHOLD'"))
+                 .isEmpty();
+        tr.commit();
+        if (!present)
+            db::RunInTransaction(db, [&](db::Transaction& t) { db::exec(db, t, kCreateTable); });
+    } catch (const db::DbError&) {
+        // A user without the right to change the layout still opens the file;
+        // numbering then says what is missing.
+    }
+}
+
+void TDocNumbers::ForgetGivenBack(db::Database& db, db::Transaction& tr, const QString& doc) {
+    db::exec(db, tr,
+             QStringLiteral("delete from DocRefHold where Doc = :Doc and AttachmentId is null"),
+             {{QStringLiteral("Doc"), doc}});
+}
+
+db::Statement& TDocNumbers::statement(std::unique_ptr<db::Statement>& s, const char* sql) {
+    if (!s)
+        s = std::make_unique<db::Statement>(db_, QString::fromLatin1(sql));
+    return *s;
+}
+
+// Who this attachment is, and whether it may see other users' attachments:
+// the monitoring tables show an ordinary user only his own.
+void TDocNumbers::identify() {
+    if (me_ != 0)
+        return;
+    db::Transaction tr(db_);
+    tr.start(db::Transaction::Mode::ReadOnly);
+    const auto rows = db::selectRows(
+        db_, tr,
+        QStringLiteral("select current_connection as Me, current_user as UserName, "
+                       "current_role as RoleName, (select rdb$owner_name from rdb$relations "
+                       "where rdb$relation_name = 'RDB$DATABASE') as OwnerName "
+                       "from rdb$database"));
+    tr.commit();
+    const db::Row& r = rows.first();
+    user_ = r.value(u"UserName").toString().trimmed();
+    seesAll_ = user_ == QLatin1String("SYSDBA") ||
+               r.value(u"RoleName").toString().trimmed() == QLatin1String("RDB$ADMIN") ||
+               user_ == r.value(u"OwnerName").toString().trimmed();
+    me_ = r.value(u"Me").toLongLong();
+}
+
+bool TDocNumbers::inFlight(const QString& doc, qint64 no) const {
+    return std::any_of(inFlight_.begin(), inFlight_.end(),
+                       [&](const Reservation& r) { return r.no == no && r.doc == doc; });
+}
+
+// A hold is free when it was given back, or is this attachment's own and in
+// no open save; another attachment's only when that attachment is gone.
+bool TDocNumbers::takeable(const Hold& h, const QString& doc, db::Transaction& tr) {
+    if (inFlight(doc, h.no))
+        return false;
+    if (h.attachment.isNull() || h.attachment.toLongLong() == me_)
+        return true;
+    if (!seesAll_ && h.user != user_)
+        return false; // its attachment may merely be hidden from us
+    db::Statement& alive = statement(attachments_, kAttachment);
+    alive.setParam(u"AttachmentId", h.attachment);
+    alive.open(tr);
+    const bool found = alive.fetch();
+    alive.close();
+    return !found;
+}
+
+TDocNumbers::Reservation TDocNumbers::reserveOnce(const QString& doc, const InUse& inUse) {
+    db::Transaction tr(db_);
+    tr.start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockWaitMs));
+    db::Statement& lock = statement(lock_, kLock);
+    lock.setParam(u"Doc", doc);
+    if (lock.execute(tr) != 1)
+        throw Exception(notFound(doc));
+    const db::Row counter(lock);
+    Reservation r;
+    r.doc = doc;
+    r.versionAfter = counter.value(u"Version").toLongLong();
+    const qint64 last = counter.value(u"LastId").toLongLong();
+    const QString prefix = counter.value(u"Prefix").toString();
+    const QString picture = counter.value(u"FormatStr").toString();
+    const QString suffix = counter.value(u"Suffix").toString();
+
+    std::vector<Hold> holds;
+    db::Statement& list = statement(holds_, kHolds);
+    list.setParam(u"Doc", doc);
+    list.open(tr);
+    while (list.fetch())
+        holds.push_back(
+            {list.value(0).toLongLong(), list.value(1), list.value(2).toString().trimmed()});
+    list.close();
+
+    db::Statement& drop = statement(dropHold_, kDropHold);
+    auto dropHold = [&](qint64 no) {
+        drop.setParam(u"Doc", doc);
+        drop.setParam(u"RefNo", no);
+        drop.execute(tr);
+    };
+    // A number given back, or left by an attachment that is gone, first.
+    std::vector<qint64> held; // holds that stay (live reservations)
+    bool found = false;
+    for (const Hold& h : holds) {
+        if (found || !takeable(h, doc, tr)) {
+            held.push_back(h.no);
+            continue;
+        }
+        if (h.no > last) { // the counter was set back below it: it comes again
+            dropHold(h.no);
+            continue;
+        }
+        const QString text = Format(h.no, prefix, picture, suffix);
+        if (inUse && inUse(text)) {
+            dropHold(h.no);
+            continue;
+        }
+        db::Statement& claim = statement(claim_, kClaim);
+        claim.setParam(u"Doc", doc);
+        claim.setParam(u"RefNo", h.no);
+        if (claim.execute(tr) != 1)
+            throw Exception(QStringLiteral("Error in DocRef!"));
+        r.no = h.no;
+        r.text = text;
+        found = true;
+    }
+    if (!found) {
+        // The counter moves on, past numbers still held (the counter was set
+        // back under them) and numbers in use.
+        qint64 no = last;
+        for (;;) {
+            ++no;
+            if (std::find(held.begin(), held.end(), no) != held.end())
+                continue;
+            r.text = Format(no, prefix, picture, suffix);
+            if (!inUse || !inUse(r.text))
+                break;
+        }
+        r.no = no;
+        r.fromCounter = true;
+        db::Statement& setLast = statement(setLast_, kSetLast);
+        setLast.setParam(u"Doc", doc);
+        setLast.setParam(u"LastId", no);
+        setLast.execute(tr);
+        db::Statement& insert = statement(insertHold_, kInsertHold);
+        insert.setParam(u"Doc", doc);
+        insert.setParam(u"RefNo", no);
+        insert.execute(tr);
+    }
+    tr.commit();
+    return r;
+}
+
+TDocNumbers::Reservation TDocNumbers::Reserve(const QString& doc, db::Transaction& save,
+                                              const InUse& inUse) {
+    identify();
+    Reservation r;
+    RetryWhileLocked([&] { r = reserveOnce(doc, inUse); }, LockWaitMs);
+    inFlight_.push_back(r);
+    // The save's transaction takes the hold: its commit removes it.
+    try {
+        db::Statement& confirm = statement(confirm_, kDropHold);
+        confirm.setParam(u"Doc", doc);
+        confirm.setParam(u"RefNo", r.no);
+        if (confirm.execute(save) != 1)
+            throw Exception(QStringLiteral("Error in DocRef!"));
+    } catch (...) {
+        GiveBack(r);
+        throw;
+    }
+    return r;
+}
+
+void TDocNumbers::Confirmed(const Reservation& r) {
+    Forget(r);
+}
+
+void TDocNumbers::Forget(const Reservation& r) {
+    const auto it = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const Reservation& x) {
+        return x.no == r.no && x.doc == r.doc;
+    });
+    if (it != inFlight_.end())
+        inFlight_.erase(it);
+}
+
+void TDocNumbers::GiveBack(const Reservation& r) {
+    Forget(r);
+    try {
+        RetryWhileLocked([&] { giveBackOnce(r); }, LockWaitMs);
+    } catch (const std::exception&) {
+        // Left held by this attachment: taken again by its next reservation,
+        // or by another workstation's once this one is gone.
+    }
+}
+
+// The last number of the counter goes back to the counter: exactly as the
+// row was when nothing touched it since the reservation, else with a new
+// Version. Any other number is left free for the next reservation.
+void TDocNumbers::giveBackOnce(const Reservation& r) {
+    db::Transaction tr(db_);
+    tr.start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockWaitMs));
+    db::Statement& lock = statement(lockAsIs_, kLockAsIs);
+    lock.setParam(u"Doc", r.doc);
+    if (lock.execute(tr) != 1)
+        return;
+    const db::Row counter(lock);
+    const qint64 version = counter.value(u"Version").toLongLong();
+    const qint64 last = counter.value(u"LastId").toLongLong();
+
+    db::Statement& holdOf = statement(holdOf_, kHoldOf);
+    holdOf.setParam(u"Doc", r.doc);
+    holdOf.setParam(u"RefNo", r.no);
+    holdOf.open(tr);
+    const bool ours = holdOf.fetch() && holdOf.value(0).toLongLong() == me_;
+    holdOf.close();
+    if (!ours) // confirmed after all, or already taken over
+        return;
+    if (r.no >= last) {
+        db::Statement& drop = statement(dropHold_, kDropHold);
+        drop.setParam(u"Doc", r.doc);
+        drop.setParam(u"RefNo", r.no);
+        drop.execute(tr);
+        if (r.no == last) {
+            const bool untouched = r.fromCounter && version == r.versionAfter;
+            db::Statement& setBack = statement(setBack_, kSetBack);
+            setBack.setParam(u"Doc", r.doc);
+            setBack.setParam(u"LastId", last - 1);
+            setBack.setParam(u"Version", untouched ? version - 1 : version + 1);
+            setBack.execute(tr);
+        }
+    } else {
+        db::Statement& free = statement(freeHold_, kFreeHold);
+        free.setParam(u"Doc", r.doc);
+        free.setParam(u"RefNo", r.no);
+        free.execute(tr);
+    }
+    tr.commit();
+}
