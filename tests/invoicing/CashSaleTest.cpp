@@ -4,6 +4,7 @@
 #include "TradeInvFixture.h"
 
 #include "invoicing/CashTradeBO.h"
+#include "reports/dmAge.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ TEST_F(CashSaleTest, SavesEditsAndDeletesWithExactBalances) {
     TboCashSales sale;
     const int id = post(sale, {{Stock, 3}, {Service, 1}});
     EXPECT_EQ(sale.Table.FieldByName("Ref").asString(), "CS-00001");
+    // Paid on the spot, the sale of a customer with an account owes nothing.
+    TdmARAge age;
+    age.Refresh(QDate(2026, 3, 31));
+    ASSERT_EQ(age.Summary().size(), 1);
+    EXPECT_EQ(age.Summary()[0].All(), Money());
     // Balances on each account's normal side (16, the tax, a liability); 1 to
     // 5 are the groups.
     EXPECT_EQ(books(), "1|7|14.0000\n"
@@ -52,7 +58,7 @@ TEST_F(CashSaleTest, SavesEditsAndDeletesWithExactBalances) {
     sale.Load(id);
     sale.Delete();
     EXPECT_EQ(books(), bought);
-    verifiersClean();
+    allVerifiersClean();
 }
 
 // Selling more than is on hand is refused, naming the sale and the line,
@@ -124,7 +130,12 @@ TEST_F(CashSaleTest, VoidTakesBackEveryPosting) {
     EXPECT_EQ(dump("select count(*) from TransLine l join Trans t on t.Id = l.MasterId "
                    "where t.SourceKind = 5"),
               "0\n");
-    verifiersClean();
+    allVerifiersClean();
+
+    // The verifier sees a cash sale whose ledger transaction is gone.
+    execSql("delete from Trans where SourceKind = 5");
+    EXPECT_EQ(TInvoiceVerifier().Run().join('\n'),
+              QString("Cash sale CS-00001 (Id %1): its ledger transaction is missing").arg(id));
 }
 
 class CashPurchaseTest : public TradeInvTest {
@@ -160,12 +171,12 @@ TEST_F(CashPurchaseTest, PostsStockTaxAndCash) {
                        "11|-8.8000\n14|8.0000\n16|-0.8000\n"
                        "P|10|0.8000|8.0000\n"
                        "8.8000|0.8000|1|11|Supplier Inc\n");
-    verifiersClean();
+    allVerifiersClean();
 
     purc.Load(id);
     purc.Delete();
     EXPECT_EQ(books(), before);
-    verifiersClean();
+    allVerifiersClean();
 }
 
 // A stocked line that bills an amount for no quantity would debit the item
