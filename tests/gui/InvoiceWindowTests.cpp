@@ -18,6 +18,7 @@
 #include "invoicing/Registration.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/windows/CashDocWindow.h"
+#include "invoicing/windows/CashTradeWindow.h"
 #include "invoicing/windows/InvoiceDialogs.h"
 #include "invoicing/windows/MemoWindow.h"
 #include "invoicing/windows/Registration.h"
@@ -935,6 +936,73 @@ TEST_F(InvoiceWindows, ACreditMemoTakesTheRefundFieldsOnlyAsACashRefund) {
                                        EXPECT_FALSE(d->lbDueDate->isVisibleTo(d));
                                    });
     EXPECT_EQ(errors(), "");
+}
+
+// A walk-in cash sale typed, paid with change, stored, then voided: the
+// window has no "Closed?" and no tax-after-discount box.
+TEST_F(InvoiceWindows, ACashSaleIsTypedPaidAndVoided) {
+    stockWidgets();
+    auto* list = open<TfrmCashSalesList>(windows_->ListWindows, "CashSales");
+    EXPECT_EQ(list->windowTitle(), "Cash Sales");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashSales*>(windows_->RecordWindows.Find("CashSales"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->windowTitle(), "Cash Sales");
+    EXPECT_EQ(w->cbIsClosed, nullptr);
+    EXPECT_EQ(w->cbTaxAfterDisc, nullptr);
+    chooseKey(w->cbTaxId, int(Vat));
+    typeLines(w, {{"Widget", "3"}, {"Repair", "1"}});
+    EXPECT_EQ(w->edTotal->text(), "88.00");
+    auto* tender = static_cast<QLineEdit*>(w->ControlOf("Tender"));
+    tender->setFocus();
+    type("100");
+    press(Qt::Key_Return);
+    EXPECT_EQ(static_cast<QLineEdit*>(w->ControlOf("Change"))->text(), "12.00");
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref || ' ' || Total || ' ' || Change from CashSales").toString(),
+              "CS-00001 88.0000 12.0000");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 7.0);
+    EXPECT_EQ(scalar("select Balance from GLAcct where Id = 11").toString(), "88.00");
+
+    EXPECT_EQ(w->tbOthers->menu()->actions().value(0), w->miVoidSales);
+    prompt_.answers = {UserPrompt::Cancel};
+    w->miVoidSales->trigger();
+    EXPECT_EQ(scalar("select Total from CashSales").toString(), "88.00");
+    prompt_.answers = {UserPrompt::Yes};
+    w->miVoidSales->trigger();
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(prompt_.questions.value(1), "Please confirm again that you want to void the sale.");
+    EXPECT_EQ(scalar("select Ref || ' ' || Total from CashSales").toString(), "CS-00001 0.0000");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 10.0);
+    EXPECT_EQ(scalar("select Balance from GLAcct where Id = 11").toString(), "0.00");
+}
+
+TEST_F(InvoiceWindows, ACashPurchaseIsPaidFromTheAccountItsMethodNames) {
+    auto* list = open<TfrmCashPurcList>(windows_->ListWindows, "CashPurc");
+    EXPECT_EQ(list->windowTitle(), "Cash Purchases");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashPurc*>(windows_->RecordWindows.Find("CashPurc"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->windowTitle(), "Cash Purchase");
+    w->ControlOf("Ref")->setFocus();
+    type("R-7");
+    press(Qt::Key_Return);
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("VendAcctId")), 1);
+    EXPECT_EQ(static_cast<QLineEdit*>(w->ControlOf("Vendor"))->text(), "Supplier Inc");
+    typeLines(w, {{"Widget", "4"}});
+    EXPECT_EQ(w->edTotal->text(), "11.00");
+    EXPECT_EQ(static_cast<TLookupComboBox*>(w->ControlOf("DisburseAcctId"))->currentData(),
+              QVariant(11));
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref || ' ' || Total from CashPurc").toString(), "R-7 11.0000");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 4.0);
+    EXPECT_EQ(scalar("select Balance from GLAcct where Id = 11").toString(), "-11.00");
 }
 
 // The print commands, with a print output that keeps what it is sent.

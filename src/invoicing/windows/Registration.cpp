@@ -2,6 +2,7 @@
 
 #include "framework/windows/WindowRepository.h"
 #include "invoicing/windows/CashDocWindow.h"
+#include "invoicing/windows/CashTradeWindow.h"
 #include "invoicing/windows/MemoWindow.h"
 #include "invoicing/windows/PartyAcctWindow.h"
 #include "invoicing/windows/TermsListWindow.h"
@@ -24,6 +25,10 @@ void RegisterInvoicingWindows(TWindowContext& windows) {
                                  [] { return new TfrmCreditMemoList; });
     windows.RecordWindows.Register(QStringLiteral("DebitMemo"), [] { return new TfrmDebitMemo; });
     windows.ListWindows.Register(QStringLiteral("DebitMemo"), [] { return new TfrmDebitMemoList; });
+    windows.RecordWindows.Register(QStringLiteral("CashSales"), [] { return new TfrmCashSales; });
+    windows.ListWindows.Register(QStringLiteral("CashSales"), [] { return new TfrmCashSalesList; });
+    windows.RecordWindows.Register(QStringLiteral("CashPurc"), [] { return new TfrmCashPurc; });
+    windows.ListWindows.Register(QStringLiteral("CashPurc"), [] { return new TfrmCashPurcList; });
     windows.RecordWindows.Register(QStringLiteral("CashReceipt"),
                                    [] { return new TfrmCashReceipt; });
     windows.ListWindows.Register(QStringLiteral("CashReceipt"),
