@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
+#include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "inventory/ItemKinds.h"
 #include "ledger/LedgerKinds.h"
@@ -215,6 +216,51 @@ void TboCashSales::VoidSale() {
         tblLine.Post();
     }
     Recalc();
+}
+
+namespace {
+// The Id of the one row the statement finds for the code, 0 for none or
+// more than one.
+int onlyItem(db::Statement& q, const QString& code) {
+    q.setParam(u"Code", code.toUpper());
+    q.open(dmApp->Tr());
+    int id = 0;
+    int found = 0;
+    while (q.fetch() && ++found < 2)
+        id = q.value(0).toInt();
+    q.close();
+    return found == 1 ? id : 0;
+}
+} // namespace
+
+void TboCashSales::AddItemLine(const QString& code, double qty) {
+    const QString key = code.trimmed();
+    int id = key.isEmpty() ? 0
+                           : onlyItem(Sql.get(QStringLiteral(
+                                          "select first 2 Id from ItemAcct where IsActive = 'T' "
+                                          "and upper(Name) = :Code")),
+                                      key);
+    if (id == 0 && !key.isEmpty())
+        id = onlyItem(Sql.get(QStringLiteral("select first 2 Id from ItemAcct where IsActive = 'T' "
+                                             "and upper(Description) starting with :Code")),
+                      key);
+    if (id == 0)
+        throw Exception(QStringLiteral("Item %1 not found!").arg(key));
+    if (IsEmpty() && Table.State() != DataSetState::Insert)
+        StartAppend();
+    else
+        EnsureEditing();
+    tblLine.CheckBrowseMode();
+    tblLine.Append();
+    try {
+        tblLine.FieldByName(kItemId).setValue(id);
+        tblLine.FieldByName(kQty).setValue(qty);
+        tblLine.Post();
+    } catch (...) {
+        if (tblLine.Editing())
+            tblLine.Cancel();
+        throw;
+    }
 }
 
 // ---- cash purchases ----

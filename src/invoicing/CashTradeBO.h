@@ -41,6 +41,12 @@ public:
     // Every quantity line's Qty := 0 and every tax line's amount := 0, so the
     // sale keeps its number and posts nothing. The caller saves.
     void VoidSale();
+    // The till's line: the active item whose code (Name) is `code`, else the
+    // one active item whose description is or starts with it, case ignored,
+    // as a new line of `qty` units priced as the grid prices it. An unknown
+    // or ambiguous code adds nothing ("Item <code> not found!") and the sale
+    // goes on. Starts a new sale when none is being edited.
+    void AddItemLine(const QString& code, double qty);
 
 protected:
     void OpenBufferTables() override;

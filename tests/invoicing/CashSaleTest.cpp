@@ -138,6 +138,35 @@ TEST_F(CashSaleTest, VoidTakesBackEveryPosting) {
               QString("Cash sale CS-00001 (Id %1): its ledger transaction is missing").arg(id));
 }
 
+// The till finds an item by its code, case ignored, else by the one
+// description that starts with what was typed; anything else adds nothing
+// and the sale goes on.
+TEST_F(CashSaleTest, TheTillFindsItemsByCodeOrDescription) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, SalesPrice, "
+            "SalesAcctId, IsActive) values (4, 1, 0, 'W-2', 'Widget polish', 'F', 3, 19, 'T')");
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, Description, Taxable, SalesPrice, "
+            "SalesAcctId, IsActive) values (5, 1, 0, 'OLD', 'Retired', 'F', 3, 19, 'F')");
+    TboCashSales sale;
+    sale.AddItemLine(" widget ", 2);
+    const struct {
+        const char* code;
+        const char* message;
+    } refused[] = {{"wid", "Item wid not found!"}, // two descriptions start so
+                   {"OLD", "Item OLD not found!"},
+                   {"", "Item  not found!"}};
+    for (const auto& r : refused)
+        EXPECT_EQ(messageOf([&] { sale.AddItemLine(r.code, 1); }), r.message) << r.code;
+    sale.AddItemLine("widget p", 3);
+    sale.AddItemLine("rep", 1);
+    QStringList lines;
+    sale.Lines.ForEachLine([&](DataSet& l) {
+        lines << l.FieldByName("ItemId").asString() + " " + l.FieldByName("Qty").asString() + " " +
+                     l.FieldByName("Amount").asMoney().toString(2);
+    });
+    EXPECT_EQ(lines.join(", "), "1 2 20.00, 4 3 9.00, 2 1 50.00");
+    EXPECT_EQ(money(sale, "SubTotal"), "79.00");
+}
+
 class CashPurchaseTest : public TradeInvTest {
 protected:
     QString books() {
