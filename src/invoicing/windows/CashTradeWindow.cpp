@@ -6,9 +6,11 @@
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/WindowRoutines.h"
 #include "invoicing/CashTradeBO.h"
+#include "invoicing/windows/ReceiptPrinting.h"
 #include "ledger/LedgerKinds.h"
 
 #include <QAction>
+#include <QPushButton>
 
 namespace {
 
@@ -65,6 +67,16 @@ TfrmCashSales::TfrmCashSales(QWidget* parent)
     });
     miVoidSales = AddOthersEntry(
         QStringLiteral("&Void Sales"), [this] { VoidSalesClick(); }, OthersFirst);
+    disconnect(bbPrint, &QPushButton::clicked, this, nullptr);
+    connect(bbPrint, &QPushButton::clicked, this, &TfrmCashSales::PrintReceiptClick);
+}
+
+void TfrmCashSales::PrintReceiptClick() {
+    Guarded([this] {
+        SaveForCommand();
+        PrintReceipt(this, PrintCommands(),
+                     Document().Table.FieldByName(QStringLiteral("Ref")).asString());
+    });
 }
 
 void TfrmCashSales::UpdateCommands() {

@@ -13,6 +13,9 @@ public:
 
     // Asks once more, then zeroes the quantities and saves the sale.
     void VoidSalesClick();
+    // "&Print": the sale is saved, then printed with the workstation's
+    // device codes before and after.
+    void PrintReceiptClick();
 
     QAction* miVoidSales = nullptr;
 

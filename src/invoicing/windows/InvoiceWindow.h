@@ -204,6 +204,7 @@ protected:
     };
     QAction* AddOthersEntry(const QString& caption, std::function<void()> action,
                             OthersPlace place);
+    TPrintCommands& PrintCommands() const { return *print_; }
     // The document shown; "Record not found!" when there is none.
     TBusinessObject& Document() const;
     // Runs a dialog over the header of the document shown (a dialog class

@@ -31,11 +31,11 @@ TrptDM& TPrintCommands::prepare() {
     return *report_;
 }
 
-bool TPrintCommands::Print() {
-    return Guarded([this] {
+bool TPrintCommands::Print(bool showDialog) {
+    return Guarded([this, showDialog] {
         TrptDM& report = prepare();
         report.UseDefaultTemplate();
-        report.SetShowPrintDialog(true); // the printer, copies, pages or a PDF file
+        report.SetShowPrintDialog(showDialog); // the printer, copies, pages or a PDF file
         report.Print();
     });
 }

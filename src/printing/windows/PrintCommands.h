@@ -23,8 +23,9 @@ public:
                    std::function<void()> beforePrint = {});
     ~TPrintCommands() override;
 
-    // The kind's default template, to the printer chosen in the print dialog.
-    bool Print();
+    // The kind's default template, to the printer chosen in the print dialog
+    // (without it, to the default printer: a till's receipt).
+    bool Print(bool showDialog = true);
     // The kind's default template, to the preview.
     bool Preview();
     // The "Select Report Form" dialog for the kind.
