@@ -222,7 +222,7 @@ namespace {
 // The Id of the one row the statement finds for the code, 0 for none or
 // more than one.
 int onlyItem(db::Statement& q, const QString& code) {
-    q.setParam(u"Code", code.toUpper());
+    q.setParam(u"Code", code);
     q.open(dmApp->Tr());
     int id = 0;
     int found = 0;
@@ -233,17 +233,18 @@ int onlyItem(db::Statement& q, const QString& code) {
 }
 } // namespace
 
+// A scanner's code is found through the index on Name; what a cashier
+// types, in another case or as a description, by a scan of the items.
 void TboCashSales::AddItemLine(const QString& code, double qty) {
     const QString key = code.trimmed();
-    int id = key.isEmpty() ? 0
-                           : onlyItem(Sql.get(QStringLiteral(
-                                          "select first 2 Id from ItemAcct where IsActive = 'T' "
-                                          "and upper(Name) = :Code")),
-                                      key);
-    if (id == 0 && !key.isEmpty())
-        id = onlyItem(Sql.get(QStringLiteral("select first 2 Id from ItemAcct where IsActive = 'T' "
-                                             "and upper(Description) starting with :Code")),
-                      key);
+    int id = 0;
+    const char* const searches[] = {
+        "select first 2 Id from ItemAcct where Name = :Code and IsActive = 'T'",
+        "select first 2 Id from ItemAcct where upper(Name) = :Code and IsActive = 'T'",
+        "select first 2 Id from ItemAcct where upper(Description) starting with :Code and "
+        "IsActive = 'T'"};
+    for (int i = 0; i < 3 && id == 0 && !key.isEmpty(); ++i)
+        id = onlyItem(Sql.get(QString::fromLatin1(searches[i])), i == 0 ? key : key.toUpper());
     if (id == 0)
         throw Exception(QStringLiteral("Item %1 not found!").arg(key));
     if (IsEmpty() && Table.State() != DataSetState::Insert)
