@@ -167,6 +167,34 @@ TEST_F(CashSaleTest, TheTillFindsItemsByCodeOrDescription) {
     EXPECT_EQ(money(sale, "SubTotal"), "79.00");
 }
 
+// A customer's price group prices the till's lines by quantity break; the
+// quantity changed, the price follows; the customer cleared, the list price
+// comes back.
+TEST_F(CashSaleTest, ATradeCustomerPaysTheQuantityBreak) {
+    post(*purc_, {{Stock, 20, 2.0}}, "V-1");
+    execSql("update CustAcct set PriceGroupId = 7 where Id = 1");
+    for (const char* row : {"insert into SalesPrice1 (ItemId, PriceGroupId, MinQty, Price) "
+                            "values (1, 7, 1, 9.50)",
+                            "insert into SalesPrice1 (ItemId, PriceGroupId, MinQty, Price) "
+                            "values (1, 7, 10, 8.00)"})
+        execSql(row);
+    lookup_.RetargetPriceTable();
+    TboCashSales sale;
+    start(sale, {{Stock, 4}});
+    EXPECT_EQ(money(sale, "SubTotal"), "38.00");
+    sale.tblLine.First();
+    sale.tblLine.Edit();
+    sale.tblLine.FieldByName("Qty").setValue(12.0);
+    sale.tblLine.Post();
+    EXPECT_EQ(money(sale, "SubTotal"), "96.00");
+    sale.Table.FieldByName("CustAcctId").setValue(QVariant());
+    EXPECT_EQ(money(sale, "SubTotal"), "120.00");
+    sale.Table.FieldByName("CustAcctId").setValue(1); // with its tax item: none
+    sale.Save();
+    EXPECT_EQ(dump("select Total, Tax, Cogs, Customer from CashSales"),
+              "96.0000|0.0000|24.0000|Acme Ltd\n");
+}
+
 class CashPurchaseTest : public TradeInvTest {
 protected:
     QString books() {
