@@ -47,7 +47,7 @@ bool PrintReceipt(QWidget* window, TPrintCommands& print, const QString& saleRef
         }
     };
     send(settings.BeforePrintDevice, settings.BeforePrintCodes);
-    const bool printed = print.Print(false); // a failure is shown by itself
+    const bool printed = print.PrintDirect(); // a failure is shown by itself
     send(settings.AfterPrintDevice, settings.AfterPrintCodes);
     if (!failures.isEmpty())
         userPrompt().error(QStringLiteral("Sale %1 is saved, but:\n%2")

@@ -31,7 +31,15 @@ TrptDM& TPrintCommands::prepare() {
     return *report_;
 }
 
-bool TPrintCommands::Print(bool showDialog) {
+bool TPrintCommands::Print() {
+    return print(true);
+}
+
+bool TPrintCommands::PrintDirect() {
+    return print(false);
+}
+
+bool TPrintCommands::print(bool showDialog) {
     return Guarded([this, showDialog] {
         TrptDM& report = prepare();
         report.UseDefaultTemplate();

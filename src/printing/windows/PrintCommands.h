@@ -23,9 +23,10 @@ public:
                    std::function<void()> beforePrint = {});
     ~TPrintCommands() override;
 
-    // The kind's default template, to the printer chosen in the print dialog
-    // (without it, to the default printer: a till's receipt).
-    bool Print(bool showDialog = true);
+    // The kind's default template, to the printer chosen in the print dialog.
+    bool Print();
+    // The same without the dialog, to the default printer (a till's receipt).
+    bool PrintDirect();
     // The kind's default template, to the preview.
     bool Preview();
     // The "Select Report Form" dialog for the kind.
@@ -39,6 +40,7 @@ public:
 
 private:
     TrptDM& prepare();
+    bool print(bool showDialog);
 
     QWidget* window_;
     QString reportName_;
