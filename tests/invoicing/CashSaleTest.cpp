@@ -3,12 +3,29 @@
 
 #include "TradeInvFixture.h"
 
+#include "framework/DocumentFamily.h"
 #include "invoicing/CashTradeBO.h"
 #include "reports/dmAge.h"
 
 namespace {
 
 using namespace tradeinv;
+
+// How the rest of the program names the two families: journals by code,
+// the protection dates window by label.
+TEST(CashFamilies, AreNamedByTheirDescriptors) {
+    const struct {
+        int kind;
+        const char *code, *name, *label;
+    } families[] = {{SourceKind::CashSales, "CS", "CashSales", "Cash Sales"},
+                    {SourceKind::CashPurchase, "CP", "CashPurc", "Cash Purchase:"}};
+    for (const auto& f : families) {
+        EXPECT_EQ(SourceKind::Code(f.kind), f.code);
+        EXPECT_EQ(SourceKind::BusinessObjectName(f.kind), f.name);
+        ASSERT_NE(DocumentFamilies::OfKind(f.kind), nullptr);
+        EXPECT_EQ(DocumentFamilies::OfKind(f.kind)->Label(), f.label);
+    }
+}
 
 class CashSaleTest : public TradeInvTest {
 protected:
