@@ -1114,8 +1114,19 @@ TEST_F(PosWindow, ASaleIsRungUpPaidAndPrintedFromTheKeyboard) {
     ASSERT_EQ(errors(), "");
     EXPECT_EQ(w->grdLineModel->rowCount(), 3);
     EXPECT_EQ(w->lbTotal->text(), "80.00");
+    // Tender short of the total: told, nothing saved, printed or sent.
     press(Qt::Key_E, Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), w->edTender);
+    type("50");
+    press(Qt::Key_Return);
+    press(Qt::Key_F9);
+    EXPECT_EQ(errors(), "new Cash Sales: Tender is less than the total!");
+    prompt_.errors.clear();
+    EXPECT_EQ(scalar("select count(*) from CashSales").toInt(), 0);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_FALSE(QFile::exists(before_));
+    press(Qt::Key_E, Qt::AltModifier);
+    w->edTender->selectAll();
     type("100");
     press(Qt::Key_Return);
     EXPECT_EQ(w->lbChange->text(), "20.00");
