@@ -307,6 +307,17 @@ TEST_F(PrintCli, CashSalesAndPurchasesImportAndPrint) {
     }
     const CliRun verify = cli({"verify", file_});
     EXPECT_EQ(verify.code, 0) << verify.out.toStdString() << verify.err.toStdString();
+
+    // Voided, the sale keeps its number and posts nothing; deleted, the
+    // purchase takes its stock back.
+    const CliRun voided = cli({"void", "cash-sales", "CS-00001", file_});
+    EXPECT_EQ(voided.code, 0) << voided.err.toStdString();
+    const CliRun deleted = cli({"delete", "cash-purchases", "CP-9", file_});
+    EXPECT_EQ(deleted.code, 0) << deleted.err.toStdString();
+    EXPECT_EQ(rows("select Ref || ' ' || Total from CashSales"), QStringList{"CS-00001 0.0000"});
+    EXPECT_EQ(rows("select count(*) from CashPurc"), QStringList{"0"});
+    EXPECT_EQ(rows("select QtyOnHand from ItemAcct where Id = 1"), QStringList{"0"});
+    EXPECT_EQ(cli({"verify", file_}).code, 0);
 }
 
 TEST_F(PrintCli, StatementsAndTheTaxableJournalPrintToPdf) {
