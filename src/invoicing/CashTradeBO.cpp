@@ -255,7 +255,10 @@ void TboCashSales::AddItemLine(const QString& code, double qty) {
     tblLine.Append();
     try {
         tblLine.FieldByName(kItemId).setValue(id);
-        tblLine.FieldByName(kQty).setValue(qty);
+        // Subtotal, percentage, tax and text lines take no quantity.
+        const int kind = tblLine.FieldByName(kKind).asInteger();
+        if (IsPricedItemKind(kind) || kind == 7)
+            tblLine.FieldByName(kQty).setValue(qty);
         tblLine.Post();
     } catch (...) {
         if (tblLine.Editing())

@@ -43,7 +43,8 @@ public:
     void VoidSale();
     // The till's line: the active item whose code (Name) is `code`, else the
     // one active item whose description is or starts with it, case ignored,
-    // as a new line of `qty` units priced as the grid prices it. An unknown
+    // as a new line of `qty` units priced as the grid prices it (a tax,
+    // subtotal or text item as its line, without a quantity). An unknown
     // or ambiguous code adds nothing ("Item <code> not found!") and the sale
     // goes on. Starts a new sale when none is being edited.
     void AddItemLine(const QString& code, double qty);

@@ -175,13 +175,14 @@ TEST_F(CashSaleTest, TheTillFindsItemsByCodeOrDescription) {
         EXPECT_EQ(messageOf([&] { sale.AddItemLine(r.code, 1); }), r.message) << r.code;
     sale.AddItemLine("widget p", 3);
     sale.AddItemLine("rep", 1);
+    sale.AddItemLine("vat", 1); // a tax line, on the taxable lines above it
     QStringList lines;
     sale.Lines.ForEachLine([&](DataSet& l) {
         lines << l.FieldByName("ItemId").asString() + " " + l.FieldByName("Qty").asString() + " " +
                      l.FieldByName("Amount").asMoney().toString(2);
     });
-    EXPECT_EQ(lines.join(", "), "1 2 20.00, 4 3 9.00, 2 1 50.00");
-    EXPECT_EQ(money(sale, "SubTotal"), "79.00");
+    EXPECT_EQ(lines.join(", "), "1 2 20.00, 4 3 9.00, 2 1 50.00, 10  7.00");
+    EXPECT_EQ(money(sale, "SubTotal"), "86.00");
 }
 
 // A customer's price group prices the till's lines by quantity break; the

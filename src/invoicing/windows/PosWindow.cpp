@@ -8,6 +8,7 @@
 #include "framework/windows/WindowRoutines.h"
 #include "inventory/ItemKinds.h"
 #include "invoicing/CashTradeBO.h"
+#include "invoicing/windows/InvoiceDialogs.h"
 #include "invoicing/windows/ReceiptPrinting.h"
 #include "printing/windows/PrintCommands.h"
 
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -110,6 +112,19 @@ TfrmPOS::TfrmPOS(QWidget* parent) : TfrmBO(parent), fields_(dsBOTable) {
         {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("QtyOnHand")});
     grdLine->setItemDelegateForColumn(0, items);
     grdLine->SetStretchColumn(1);
+    pmLine = new QMenu(grdLine);
+    miEditTaxableTotal =
+        pmLine->addAction(QStringLiteral("&Edit Taxable Total"), this, &TfrmPOS::EditTaxableTotalClick);
+    grdLine->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdLine, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        pmLine->popup(grdLine->viewport()->mapToGlobal(at));
+    });
+    connect(pmLine, &QMenu::aboutToShow, this, [this] {
+        DataSet* line = dsLine->Active() ? dsLine->GetDataSet() : nullptr;
+        miEditTaxableTotal->setEnabled(
+            line && !line->IsEmpty() &&
+            TboInvoice::IsTaxLineKind(line->FieldByName(QStringLiteral("Kind")).asInteger()));
+    });
 
     // The money.
     auto* money = new QGridLayout;
@@ -272,6 +287,16 @@ void TfrmPOS::startNextSale() {
 
 void TfrmPOS::focusItem() {
     edItem->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPOS::EditTaxableTotalClick() {
+    DataSet* line = dsLine->Active() ? dsLine->GetDataSet() : nullptr;
+    if (!line || line->IsEmpty() ||
+        !TboInvoice::IsTaxLineKind(line->FieldByName(QStringLiteral("Kind")).asInteger()))
+        return;
+    grdLine->CommitEditor();
+    TdlgLineTaxable dialog(*line, this);
+    dialog.exec();
 }
 
 void TfrmPOS::VoidSalesClick() {

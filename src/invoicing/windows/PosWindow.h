@@ -2,7 +2,9 @@
 
 #include "invoicing/windows/InvoiceWindow.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class TboCashSales;
@@ -35,6 +37,8 @@ public:
     void NewSaleClick();
     // Every quantity to nought and the sale saved, without a question.
     void VoidSalesClick();
+    // The grid's pop-up: the taxable base of a tax line.
+    void EditTaxableTotalClick();
 
     QLabel* lbRef = nullptr;
     QLineEdit* edQty = nullptr;
@@ -48,6 +52,8 @@ public:
     QPushButton* bbDone = nullptr;
     QPushButton* bbNewSale = nullptr;
     QPushButton* bbVoidSales = nullptr;
+    QMenu* pmLine = nullptr;
+    QAction* miEditTaxableTotal = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
