@@ -1148,6 +1148,30 @@ TEST_F(PosWindow, ASaleIsRungUpPaidAndPrintedFromTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), w->edItem);
 }
 
+// No two controls of the till share an Alt letter, and none takes Alt+F or
+// Alt+H (the menu bar's).
+TEST_F(PosWindow, EveryAltLetterNamesOneControl) {
+    TfrmPOS* w = newSale();
+    ASSERT_NE(w, nullptr);
+    QMap<QString, QString> letters;
+    QStringList texts;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        texts << l->text();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        texts << b->text();
+    for (const QString& text : texts) {
+        const QString keys = QKeySequence::mnemonic(text).toString();
+        if (keys.isEmpty())
+            continue;
+        EXPECT_FALSE(letters.contains(keys)) << keys.toStdString() << ": " << text.toStdString()
+                                             << ", " << letters.value(keys).toStdString();
+        EXPECT_NE(keys, "Alt+F");
+        EXPECT_NE(keys, "Alt+H");
+        letters[keys] = text;
+    }
+    EXPECT_GE(letters.size(), 8);
+}
+
 // A drawer that does not open is waited for behind a dialog the cashier may
 // cancel; the sale stays saved and the cashier is told.
 TEST_F(PosWindow, ADeviceThatDoesNotOpenLeavesTheSaleSavedAndSaysSo) {
