@@ -20,15 +20,16 @@ int documentHelp(bool voiding) {
              "Voids the stored sales invoice REF (KIND: sales-invoices) as the invoice\n"
              "window's \"Void Invoice\" does: every quantity line to nought, the invoice\n"
              "closed, its ledger, stock and tax rows replaced, in one transaction with the\n"
-             "window's checks.\n";
+             "window's checks. A cash sale (KIND: cash-sales) is voided as its window's\n"
+             "\"Void Sales\" does: every quantity to nought, the sale and its number kept.\n";
     else
         o << "Usage: quillon-cli delete KIND REF DATAFILE [--vendor ID]\n\n"
              "Deletes the stored document REF as its window does, in one transaction with\n"
              "the window's checks: what it settled is released, its ledger, stock and tax\n"
              "rows removed. A document another one settles or uses stays (\"There are\n"
              "payament records for this invoice, deletion is not allowed!\"). KIND: gj,\n"
-             "sales-invoices, purchase-invoices, credit-memos, debit-memos, cash-receipts,\n"
-             "cash-disbursements. A vendor's document is named by the vendor's REF:\n"
+             "sales-invoices, purchase-invoices, credit-memos, debit-memos, cash-sales,\n"
+             "cash-purchases, cash-receipts, cash-disbursements. A vendor's document is named by the vendor's REF:\n"
              "--vendor tells which vendor's when two vendors use the same one.\n";
     o << "Exit code 0 when done, 1 when refused or not found (nothing changed), 2 for a\n"
          "usage error.\n";

@@ -17,6 +17,8 @@ void RegisterInvoicingPrintForms(TdmContext& context) {
     add<TrptDebitMemo>(context, "DebitMemo");
     add<TrptCashReceipt>(context, "CashReceipt");
     add<TrptCashDisburse>(context, "CashDisburse");
+    add<TrptCashSales>(context, "CashSales");
+    add<TrptCashPurc>(context, "CashPurc");
 }
 
 TrptSalesInv::TrptSalesInv()
@@ -42,3 +44,11 @@ TrptCashReceipt::TrptCashReceipt()
 TrptCashDisburse::TrptCashDisburse()
     : TrptDocument(SourceKind::CashDisbursement, QStringLiteral("CashDisburse"),
                    QStringLiteral("CashDisburseLine"), QStringLiteral("CashDisburseLine2")) {}
+
+TrptCashSales::TrptCashSales()
+    : TrptDocument(SourceKind::CashSales, QStringLiteral("CashSales"),
+                   QStringLiteral("CashSalesLine")) {}
+
+TrptCashPurc::TrptCashPurc()
+    : TrptDocument(SourceKind::CashPurchase, QStringLiteral("plCashPurc"),
+                   QStringLiteral("plCashPurcLine")) {}

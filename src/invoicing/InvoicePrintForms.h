@@ -42,7 +42,19 @@ public:
     TrptCashDisburse();
 };
 
+// The cash sale (the receipt): "CashSales" and "CashSalesLine".
+class TrptCashSales : public TrptDocument {
+public:
+    TrptCashSales();
+};
+
+// The cash purchase: "plCashPurc" and "plCashPurcLine".
+class TrptCashPurc : public TrptDocument {
+public:
+    TrptCashPurc();
+};
+
 // The print forms of the invoicing documents, by the item name of what they
 // print: "SalesInv", "PurcInv", "CreditMemo", "DebitMemo", "CashReceipt",
-// "CashDisburse".
+// "CashDisburse", "CashSales", "CashPurc".
 void RegisterInvoicingPrintForms(TdmContext& context);

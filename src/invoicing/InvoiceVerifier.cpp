@@ -11,7 +11,7 @@ struct Side {
     const char* table;
     const char* lines;
     const char* noun;
-    const char* applied; // the lines that settle it
+    const char* applied; // the lines that settle it; null: paid on the spot
     int sourceKind;
     const char* party; // the party whose own numbers the invoices carry, or null
     const char* partyNoun;
@@ -28,11 +28,47 @@ const Side kSides[] = {
      int(SourceKind::CreditMemo), nullptr, nullptr, "AmountApplied", -1},
     {"DebitMemo", "DebitMemoLine", "Debit memo", "CashDisburseLine", int(SourceKind::DebitMemo),
      "VendAcctId", "vendor", "AmountApplied", -1},
+    {"CashSales", "CashSalesLine", "Cash sale", nullptr, int(SourceKind::CashSales), nullptr,
+     nullptr, nullptr, 1},
+    {"CashPurc", "CashPurcLine", "Cash purchase", nullptr, int(SourceKind::CashPurchase), nullptr,
+     nullptr, nullptr, 1},
 };
 
 QVector<db::Row> rows(const QString& sql, int sourceKind) {
     return db::selectRows(dmApp->Db(), dmApp->Tr(), sql,
                           {{QStringLiteral("SourceKind"), sourceKind}});
+}
+
+// What the settling documents applied (a memo's lines carry the credit
+// consumed negative), against an open document's balance; nothing is
+// applied beyond any document's total.
+void checkSettlement(const Side& s, QStringList& problems) {
+    if (!s.applied)
+        return;
+    const QString settled =
+        QStringLiteral("select i.Id, i.Ref, i.Total, i.%3 as Paid, i.Discount, i.IsClosed, "
+                       "(select sum(a.Payment + a.Discount) from %2 a where a.SourceKind = "
+                       ":SourceKind and a.SourceId = i.Id) as Applied from %1 i order by i.Id")
+            .arg(QLatin1String(s.table), QLatin1String(s.applied), QLatin1String(s.appliedColumn));
+    for (const db::Row& r : rows(settled, s.sourceKind)) {
+        const Money total = MoneyOf(r.value(u"Total"));
+        const Money balance = total - MoneyOf(r.value(u"Paid")) - MoneyOf(r.value(u"Discount"));
+        if (balance < Money())
+            problems << QStringLiteral("%1 %2 (Id %3): %4 applied to a total of %5")
+                            .arg(QLatin1String(s.noun), r.value(u"Ref").toString())
+                            .arg(r.value(u"Id").toInt())
+                            .arg((total - balance).toString(2), total.toString(2));
+        if (r.value(u"IsClosed").toString() != QLatin1String("F"))
+            continue;
+        const Money applied = MoneyOf(r.value(u"Applied"));
+        const Money expected = total - (s.sign < 0 ? -applied : applied);
+        if (balance != expected)
+            problems << QStringLiteral("%1 %2 (Id %3): balance %4, its total less what was "
+                                       "applied to it is %5")
+                            .arg(QLatin1String(s.noun), r.value(u"Ref").toString())
+                            .arg(r.value(u"Id").toInt())
+                            .arg(balance.toString(2), expected.toString(2));
+    }
 }
 
 // Rows of `table` made by invoices of the side: per invoice, how many, and
@@ -94,36 +130,7 @@ void checkPartyNumbers(const Side& s, QStringList& problems) {
 QStringList TInvoiceVerifier::Run() {
     QStringList problems;
     for (const Side& s : kSides) {
-        // What the settling documents applied (a memo's lines carry the credit
-        // consumed negative), against an open document's balance; nothing is
-        // applied beyond any document's total.
-        const QString settled =
-            QStringLiteral(
-                "select i.Id, i.Ref, i.Total, i.%3 as Paid, i.Discount, i.IsClosed, "
-                "(select sum(a.Payment + a.Discount) from %2 a where a.SourceKind = :SourceKind "
-                "and a.SourceId = i.Id) as Applied from %1 i order by i.Id")
-                .arg(QLatin1String(s.table), QLatin1String(s.applied),
-                     QLatin1String(s.appliedColumn));
-        for (const db::Row& r : rows(settled, s.sourceKind)) {
-            const Money total = MoneyOf(r.value(u"Total"));
-            const Money balance =
-                total - MoneyOf(r.value(u"Paid")) - MoneyOf(r.value(u"Discount"));
-            if (balance < Money())
-                problems << QStringLiteral("%1 %2 (Id %3): %4 applied to a total of %5")
-                                .arg(QLatin1String(s.noun), r.value(u"Ref").toString())
-                                .arg(r.value(u"Id").toInt())
-                                .arg((total - balance).toString(2), total.toString(2));
-            if (r.value(u"IsClosed").toString() != QLatin1String("F"))
-                continue;
-            const Money applied = MoneyOf(r.value(u"Applied"));
-            const Money expected = total - (s.sign < 0 ? -applied : applied);
-            if (balance != expected)
-                problems << QStringLiteral("%1 %2 (Id %3): balance %4, its total less what was "
-                                           "applied to it is %5")
-                                .arg(QLatin1String(s.noun), r.value(u"Ref").toString())
-                                .arg(r.value(u"Id").toInt())
-                                .arg(balance.toString(2), expected.toString(2));
-        }
+        checkSettlement(s, problems);
         checkPartyNumbers(s, problems);
         checkSourceRows(s, "Trans", "ledger transaction", "TransId", true, problems);
         checkSourceRows(s, "ItemTrans", "stock movement", "ItemTransId", false, problems);

@@ -10,6 +10,7 @@
 #include "core/dmApp.h"
 #include "framework/DataSet.h"
 #include "invoicing/CashDocBO.h"
+#include "invoicing/CashTradeBO.h"
 #include "invoicing/InvoicingImportKinds.h"
 #include "invoicing/MemoBO.h"
 #include "invoicing/PartyAcctBO.h"
@@ -99,19 +100,25 @@ private:
 };
 
 // Priced item documents (sales and purchase invoices, credit and debit
-// memos): a header and its lines, saved as their windows save them.
+// memos, cash sales and purchases): a header and its lines, saved as their
+// windows save them.
 class ItemDocsKind : public FieldImportKind {
 public:
-    enum Doc { SalesInvoice, PurchaseInvoice, CreditMemo, DebitMemo };
+    enum Doc { SalesInvoice, PurchaseInvoice, CreditMemo, DebitMemo, CashSale, CashPurchase };
     explicit ItemDocsKind(Doc doc) : doc_(doc) {}
 
     QString Name() const override { return QLatin1String(kDocs[doc_].name); }
     QString Summary() const override { return QLatin1String(kDocs[doc_].summary); }
     QString Collection() const override {
+        if (cash())
+            return purchase() ? QStringLiteral("purchases") : QStringLiteral("sales");
         return memo() ? QStringLiteral("memos") : QStringLiteral("invoices");
     }
     QString GroupField() const override { return group(); }
     QStringList RequiredColumns() const override {
+        // Paid on the spot, a document needs no party account.
+        if (cash())
+            return {group(), QStringLiteral("Item")};
         return {group(), party(), QStringLiteral("Item")};
     }
     QString Details() const override {
@@ -125,14 +132,15 @@ public:
             .arg(party().toLower(), party().toLower(), group(), Collection());
     }
     QString ExistsKey() const override {
-        return purchase() ? QStringLiteral("its vendor's document of its Ref is posted already")
-                          : QStringLiteral("its Ref is posted already");
+        return partyNumbered()
+                   ? QStringLiteral("its vendor's document of its Ref is posted already")
+                   : QStringLiteral("its Ref is posted already");
     }
     QString SkipNeeds() const override { return QStringLiteral("Ref"); }
     bool KeepsDocuments() const override { return true; }
-    QString PartyField() const override { return purchase() ? party() : QString(); }
+    QString PartyField() const override { return partyNumbered() ? party() : QString(); }
     int StoredId(const QString& ref, const QString& partyId) override {
-        if (purchase() && !partyId.trimmed().isEmpty())
+        if (partyNumbered() && !partyId.trimmed().isEmpty())
             return storedIdWhere(QStringLiteral("select Id from %1 where VendAcctId = :Vendor and "
                                                 "upper(trim(Ref)) = upper(:Value)")
                                      .arg(table()),
@@ -143,12 +151,20 @@ public:
                        : QStringLiteral("select Id from %1 where Ref = :Value").arg(table()),
             ref);
     }
-    bool CanVoid() const override { return doc_ == SalesInvoice; }
+    bool CanVoid() const override { return doc_ == SalesInvoice || doc_ == CashSale; }
     // As the window's "Void Invoice": every quantity line to nought, closed,
-    // saved with the credit question answered as --yes-credit says.
+    // saved with the credit question answered as --yes-credit says; a cash
+    // sale as its window's "Void Sales".
     QString Void(int id) override {
         if (!CanVoid())
             return ImportKind::Void(id);
+        if (doc_ == CashSale) {
+            auto& sale = static_cast<TboCashSales&>(document());
+            loaded(id);
+            sale.VoidSale();
+            sale.Save();
+            return Label();
+        }
         auto& invoice = static_cast<TboSalesInv&>(document());
         loaded(id);
         invoice.VoidInvoice();
@@ -159,12 +175,12 @@ public:
         // A vendor's number is the vendor's own: other vendors may use it
         // too. It is compared as the document compares it, case and blanks
         // ignored.
-        if (purchase())
-            return existsWhere(
-                QStringLiteral("select 1 from %1 where VendAcctId = :Vendor and "
-                               "upper(trim(Ref)) = upper(:Value)")
-                    .arg(table()),
-                r.value(QStringLiteral("Ref")), {{QStringLiteral("Vendor"), r.value(party())}});
+        if (partyNumbered())
+            return existsWhere(QStringLiteral("select 1 from %1 where VendAcctId = :Vendor and "
+                                              "upper(trim(Ref)) = upper(:Value)")
+                                   .arg(table()),
+                               r.value(QStringLiteral("Ref")),
+                               {{QStringLiteral("Vendor"), r.value(party())}});
         return existsWhere(QStringLiteral("select 1 from %1 where Ref = :Value").arg(table()),
                            r.value(QStringLiteral("Ref")));
     }
@@ -179,13 +195,28 @@ protected:
         QList<Column> columns{
             col(group(), "any text that tells the documents apart (CSV)", nullptr),
             col(QStringLiteral("Date"), "yyyy-MM-dd; empty: today", "Date_"),
-            col(party(), purchase() ? "the vendor's Id (required)" : "the customer's Id (required)",
+            col(party(),
+                cash()       ? (purchase() ? "the vendor's Id; empty: none"
+                                           : "the customer's Id; empty: a walk-in customer")
+                : purchase() ? "the vendor's Id (required)"
+                             : "the customer's Id (required)",
                 purchase() ? "VendAcctId" : "CustAcctId", {party() + QStringLiteral("Id")}),
         };
-        if (!memo())
+        if (cash())
+            columns << col(QStringLiteral("Name"),
+                           purchase() ? "the vendor's name as printed; empty: the vendor's"
+                                      : "the customer's name as printed; empty: the customer's",
+                           purchase() ? "Vendor" : "Customer", {QStringLiteral("PrintedName")})
+                    << col(QStringLiteral("PaymentMethod"), "payment method Id; empty: the default",
+                           "PaymentMethodId", {QStringLiteral("PaymentMethodId")})
+                    << col(QStringLiteral("PaymentRef"), "the cheque or card reference",
+                           "PaymentRef");
+        if (doc_ == CashSale)
+            columns << col(QStringLiteral("Tender"), "the money handed over", "Tender");
+        if (!memo() && !cash())
             columns << col(QStringLiteral("Terms"), "terms Id; empty: the party's", "TermsId",
                            {QStringLiteral("TermsId")});
-        else
+        else if (memo())
             columns << col(QStringLiteral("MemoKind"),
                            "0 credit (debit) to the party's account, 1 cash refund", "Kind")
                     << col(QStringLiteral("PaymentMethod"), "a cash refund's payment method Id",
@@ -227,9 +258,19 @@ protected:
     }
 
 private:
-    bool purchase() const { return doc_ == PurchaseInvoice || doc_ == DebitMemo; }
+    bool purchase() const {
+        return doc_ == PurchaseInvoice || doc_ == DebitMemo || doc_ == CashPurchase;
+    }
+    bool cash() const { return doc_ == CashSale || doc_ == CashPurchase; }
+    // A vendor's own numbers, unique per vendor (a cash purchase's are
+    // unique in the table).
+    bool partyNumbered() const { return doc_ == PurchaseInvoice || doc_ == DebitMemo; }
     bool memo() const { return doc_ == CreditMemo || doc_ == DebitMemo; }
-    QString group() const { return memo() ? QStringLiteral("Memo") : QStringLiteral("Invoice"); }
+    QString group() const {
+        if (cash())
+            return purchase() ? QStringLiteral("Purchase") : QStringLiteral("Sale");
+        return memo() ? QStringLiteral("Memo") : QStringLiteral("Invoice");
+    }
     QString table() const { return QLatin1String(kDocs[doc_].table); }
     struct DocInfo {
         const char* name;
@@ -241,6 +282,10 @@ private:
         {"purchase-invoices", "purchase invoices, posted to ledger, stock and tax", "PurcInv"},
         {"credit-memos", "credit memos (customer returns and allowances)", "CreditMemo"},
         {"debit-memos", "debit memos (returns to vendors and their allowances)", "DebitMemo"},
+        {"cash-sales", "cash sales, paid on the spot, posted to ledger, stock and tax",
+         "CashSales"},
+        {"cash-purchases", "cash purchases, paid on the spot, posted to ledger, stock and tax",
+         "CashPurc"},
     };
     QString party() const {
         return purchase() ? QStringLiteral("Vendor") : QStringLiteral("Customer");
@@ -259,6 +304,12 @@ private:
                 break;
             case DebitMemo:
                 document_ = std::make_unique<TboDebitMemo>();
+                break;
+            case CashSale:
+                document_ = std::make_unique<TboCashSales>();
+                break;
+            case CashPurchase:
+                document_ = std::make_unique<TboCashPurc>();
                 break;
             }
         }
@@ -295,7 +346,8 @@ public:
         return QStringLiteral(
                    "    CSV: one row per line; rows with the same %1 (or a blank one) continue\n"
                    "    the document above. Kind %2 settles the %3's documents: Invoice or Memo\n"
-                   "    (its number), Discount, Payment; an empty Amount takes what the lines pay.\n"
+                   "    (its number), Discount, Payment; an empty Amount takes what the lines "
+                   "pay.\n"
                    "    Kind 2 distributes the amount: Account, LineAmount, TaxId, TaxKind (S/P).\n"
                    "    JSON: {\"%4\": [{\"date\": ..., \"%3\": 1, \"amount\": 100, \"lines\":\n"
                    "    [{\"invoice\": \"INV-00001\", \"payment\": 100}]}]}.\n")
@@ -306,10 +358,10 @@ public:
     QString ExistsKey() const override { return QStringLiteral("its Ref is posted already"); }
     QString SkipNeeds() const override { return QStringLiteral("Ref"); }
     bool Exists(const ImportRecord& r) override {
-        return existsWhere(QStringLiteral("select 1 from %1 where Ref = :Value")
-                               .arg(disburse_ ? QStringLiteral("CashDisburse")
-                                              : QStringLiteral("CashReceipt")),
-                           r.value(QStringLiteral("Ref")));
+        return existsWhere(
+            QStringLiteral("select 1 from %1 where Ref = :Value")
+                .arg(disburse_ ? QStringLiteral("CashDisburse") : QStringLiteral("CashReceipt")),
+            r.value(QStringLiteral("Ref")));
     }
     bool KeepsDocuments() const override { return true; }
     int StoredId(const QString& ref, const QString&) override {
@@ -357,7 +409,8 @@ protected:
         const CashSide& side = doc.Side();
         const bool customer = !disburse_;
         const QString party =
-            doc.Table.FieldByName(customer ? QStringLiteral("CustAcctId") : QStringLiteral("VendAcctId"))
+            doc.Table
+                .FieldByName(customer ? QStringLiteral("CustAcctId") : QStringLiteral("VendAcctId"))
                 .asString();
         QHash<QPair<int, int>, int> rowOf; // each settled document's row
         int position = 0;
@@ -367,21 +420,24 @@ protected:
                 if (line.has(QStringLiteral("Invoice")) || line.has(QStringLiteral("Memo"))) {
                     const bool memo = line.has(QStringLiteral("Memo"));
                     const int kind = memo ? side.memoKind : side.invoiceKind;
-                    const QString number = line.value(memo ? QStringLiteral("Memo")
-                                                           : QStringLiteral("Invoice"));
-                    const auto found = db::selectRows(
-                        dmApp->Db(), dmApp->Tr(),
-                        QStringLiteral("select Id from %1 where %2 = :Party and "
-                                       "upper(trim(Ref)) = upper(:Ref)")
-                            .arg(TSettlementPosting::TableOf(kind),
-                                 customer ? QStringLiteral("CustAcctId") : QStringLiteral("VendAcctId")),
-                        {{QStringLiteral("Party"), party}, {QStringLiteral("Ref"), number.trimmed()}});
+                    const QString number =
+                        line.value(memo ? QStringLiteral("Memo") : QStringLiteral("Invoice"));
+                    const auto found =
+                        db::selectRows(dmApp->Db(), dmApp->Tr(),
+                                       QStringLiteral("select Id from %1 where %2 = :Party and "
+                                                      "upper(trim(Ref)) = upper(:Ref)")
+                                           .arg(TSettlementPosting::TableOf(kind),
+                                                customer ? QStringLiteral("CustAcctId")
+                                                         : QStringLiteral("VendAcctId")),
+                                       {{QStringLiteral("Party"), party},
+                                        {QStringLiteral("Ref"), number.trimmed()}});
                     if (found.isEmpty())
-                        throw Exception(QStringLiteral("%1 %2 of this %3 not found!")
-                                            .arg(memo ? QStringLiteral("Memo") : QStringLiteral("Invoice"),
-                                                 number.trimmed(),
-                                                 customer ? QStringLiteral("customer")
-                                                          : QStringLiteral("vendor")));
+                        throw Exception(
+                            QStringLiteral("%1 %2 of this %3 not found!")
+                                .arg(memo ? QStringLiteral("Memo") : QStringLiteral("Invoice"),
+                                     number.trimmed(),
+                                     customer ? QStringLiteral("customer")
+                                              : QStringLiteral("vendor")));
                     const auto amount = [&line](const char* column) {
                         const QString text = line.value(QString::fromLatin1(column)).trimmed();
                         if (text.isEmpty())
@@ -435,13 +491,15 @@ protected:
         Money amount = doc.Table.FieldByName(QStringLiteral("Payment")).asMoney();
         if (doc.Table.FieldByName(QStringLiteral("Kind")).asInteger() == 2) {
             amount = Money();
-            doc.Lines2.ForEachLine([&](DataSet& l) { amount += l.FieldByName(QStringLiteral("Amount")).asMoney(); });
+            doc.Lines2.ForEachLine(
+                [&](DataSet& l) { amount += l.FieldByName(QStringLiteral("Amount")).asMoney(); });
         }
         try {
             if (!written.isEmpty())
                 setText(doc.Table, QStringLiteral("Amount"), QStringLiteral("Amount"), written);
             else
-                doc.Table.FieldByName(QStringLiteral("Amount")).setValue(QVariant::fromValue(amount));
+                doc.Table.FieldByName(QStringLiteral("Amount"))
+                    .setValue(QVariant::fromValue(amount));
         } catch (...) {
             RethrowAt(r.fileLine);
         }
@@ -481,18 +539,19 @@ void RegisterInvoicingImportKinds() {
                        [] { return std::make_unique<PartiesKind>(PartyKind::Customer()); });
     RegisterImportKind(QStringLiteral("vendors"),
                        [] { return std::make_unique<PartiesKind>(PartyKind::Vendor()); });
-    RegisterImportKind(QStringLiteral("sales-invoices"), [] {
-        return std::make_unique<ItemDocsKind>(ItemDocsKind::SalesInvoice);
-    });
+    RegisterImportKind(QStringLiteral("sales-invoices"),
+                       [] { return std::make_unique<ItemDocsKind>(ItemDocsKind::SalesInvoice); });
     RegisterImportKind(QStringLiteral("purchase-invoices"), [] {
         return std::make_unique<ItemDocsKind>(ItemDocsKind::PurchaseInvoice);
     });
-    RegisterImportKind(QStringLiteral("credit-memos"), [] {
-        return std::make_unique<ItemDocsKind>(ItemDocsKind::CreditMemo);
-    });
-    RegisterImportKind(QStringLiteral("debit-memos"), [] {
-        return std::make_unique<ItemDocsKind>(ItemDocsKind::DebitMemo);
-    });
+    RegisterImportKind(QStringLiteral("credit-memos"),
+                       [] { return std::make_unique<ItemDocsKind>(ItemDocsKind::CreditMemo); });
+    RegisterImportKind(QStringLiteral("debit-memos"),
+                       [] { return std::make_unique<ItemDocsKind>(ItemDocsKind::DebitMemo); });
+    RegisterImportKind(QStringLiteral("cash-sales"),
+                       [] { return std::make_unique<ItemDocsKind>(ItemDocsKind::CashSale); });
+    RegisterImportKind(QStringLiteral("cash-purchases"),
+                       [] { return std::make_unique<ItemDocsKind>(ItemDocsKind::CashPurchase); });
     RegisterImportKind(QStringLiteral("cash-receipts"),
                        [] { return std::make_unique<CashDocsKind>(false); });
     RegisterImportKind(QStringLiteral("cash-disbursements"),

@@ -5,6 +5,8 @@
 #include "inventory/Registration.h"
 #include "invoicing/CashDocBO.h"
 #include "invoicing/CashDocBOL.h"
+#include "invoicing/CashTradeBO.h"
+#include "invoicing/CashTradeBOL.h"
 #include "invoicing/InvoicingImportKinds.h"
 #include "invoicing/MemoBO.h"
 #include "invoicing/MemoBOL.h"
@@ -92,6 +94,23 @@ void RegisterInvoicingFamilies(TdmContext* context) {
                      "DisburseAcctId"),
         context);
 
+    // Paid on the spot: the cash account, and the party when there is one.
+    TDocumentFamily cashSales =
+        family<TboCashSales, TbolCashSales>("CashSales", SourceKind::CashSales, "CS", "Cash Sales");
+    cashSales.plural = cashSales.caption;
+    cashSales.categoryLabel = cashSales.caption;
+    cashSales.lineTables = {lines(cashSales)};
+    cashSales.references = {ref(cashSales, QStringLiteral("ReceiptAcctId"), kGLAcct),
+                            ref(cashSales, QStringLiteral("CustAcctId"), kCustAcct)};
+    DocumentFamilies::Register(cashSales, context);
+
+    TDocumentFamily cashPurc = family<TboCashPurc, TbolCashPurc>(
+        "CashPurc", SourceKind::CashPurchase, "CP", "Cash Purchase");
+    cashPurc.lineTables = {lines(cashPurc)};
+    cashPurc.references = {ref(cashPurc, QStringLiteral("DisburseAcctId"), kGLAcct),
+                           ref(cashPurc, QStringLiteral("VendAcctId"), kVendAcct)};
+    DocumentFamilies::Register(cashPurc, context);
+
     TDocumentFamily credit = family<TboCreditMemo, TbolCreditMemo>(
         "CreditMemo", SourceKind::CreditMemo, "CM", "Credit Memo");
     credit.lineTables = {lines(credit)};
@@ -99,8 +118,8 @@ void RegisterInvoicingFamilies(TdmContext* context) {
                          ref(credit, QStringLiteral("CustAcctId"), kCustAcct)};
     DocumentFamilies::Register(credit, context);
 
-    TDocumentFamily debit = family<TboDebitMemo, TbolDebitMemo>("DebitMemo", SourceKind::DebitMemo,
-                                                               "DM", "Debit Memo");
+    TDocumentFamily debit =
+        family<TboDebitMemo, TbolDebitMemo>("DebitMemo", SourceKind::DebitMemo, "DM", "Debit Memo");
     debit.lineTables = {lines(debit)};
     debit.references = {ref(debit, QStringLiteral("ReceiptAcctId"), kGLAcct),
                         ref(debit, QStringLiteral("VendAcctId"), kVendAcct)};

@@ -73,7 +73,7 @@ TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
         {{"print", "0", "999", file_, "--pdf", pdf}, 1, "Record not found!"},
         {{"print", "0", id, file_, "--pdf", pdf, "--template", "Nope"}, 1, "Record not found!"},
         {{"print", "23", id, file_, "--pdf", pdf}, 2, "Unknown report kind 23"},
-        {{"print", "5", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
+        {{"print", "13", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
         {{"print", "0", id, file_}, 2, "Usage:"},
         {{"print", "0", id, dir_.path() + "/missing.gdb", "--pdf", pdf}, 1, "Data file not found"},
         {{"print", "0", id, file_, "--pdf", dir_.path() + "/no/such/dir/x.pdf"}, 1, "Cannot write"},
@@ -263,6 +263,61 @@ TEST_F(PrintCli, MemosAndPaymentsPrintWhatTheySettleAndTheAmountInWords) {
         EXPECT_TRUE(r.err.contains("Record not found!")) << kind << ": " << r.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(none));
+}
+
+// Cash sales and purchases come in through the import and print through the
+// default forms of kinds 5 and 7: the lines, the totals, the tender and the
+// change of the sale.
+TEST_F(PrintCli, CashSalesAndPurchasesImportAndPrint) {
+    addStockItem("Blue widget");
+    const auto import = [&](const char* kind, const char* name, const QByteArray& json) {
+        const CliRun r = cli({"import", kind, write(name, json), file_});
+        ASSERT_EQ(r.code, 0) << kind << ": " << r.err.toStdString();
+    };
+    import("cash-purchases", "bought.json", R"({"purchases": [{"date": "2026-03-01",
+        "name": "Corner Supplies", "ref": "CP-9", "lines": [{"item": 1, "qty": 8, "unitPrice": "2.00"}]}]})");
+    import("cash-sales", "sold.json", R"({"sales": [{"date": "2026-03-10", "name": "Walk-in",
+        "tax": 10, "tender": "50.00", "lines": [{"item": 1, "qty": 3, "unitPrice": "10.00"}]}]})");
+    EXPECT_EQ(rows("select Ref || ' ' || Total || ' ' || Change from CashSales"),
+              QStringList{"CS-00001 33.0000 17.0000"});
+
+    const struct {
+        const char* kind;
+        const char* table;
+        QStringList expected;
+    } docs[] = {
+        {"5",
+         "CashSales",
+         {"CASH SALE", "CS-00001", "10 Mar 2026", "Walk-in", "Widget Blue widget 3.00 10.00 30.00",
+          "Tax 3.00", "Total 33.00", "Tendered 50.00", "Change 17.00"}},
+        {"7",
+         "CashPurc",
+         {"CASH PURCHASE", "CP-9", "01 Mar 2026", "Corner Supplies",
+          "Widget Blue widget 8.00 2.00 16.00", "Total Paid 16.00"}},
+    };
+    for (const auto& d : docs) {
+        const QString id = rows(QStringLiteral("select Id from %1").arg(d.table)).value(0);
+        const QString pdf = dir_.path() + "/" + d.table + ".pdf";
+        const CliRun r = cli({"print", d.kind, id, file_, "--pdf", pdf});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QString text = pdfText(pdf).simplified();
+        for (const QString& expected : d.expected)
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n"
+                                                 << text.toStdString();
+    }
+    const CliRun verify = cli({"verify", file_});
+    EXPECT_EQ(verify.code, 0) << verify.out.toStdString() << verify.err.toStdString();
+
+    // Voided, the sale keeps its number and posts nothing; deleted, the
+    // purchase takes its stock back.
+    const CliRun voided = cli({"void", "cash-sales", "CS-00001", file_});
+    EXPECT_EQ(voided.code, 0) << voided.err.toStdString();
+    const CliRun deleted = cli({"delete", "cash-purchases", "CP-9", file_});
+    EXPECT_EQ(deleted.code, 0) << deleted.err.toStdString();
+    EXPECT_EQ(rows("select Ref || ' ' || Total from CashSales"), QStringList{"CS-00001 0.0000"});
+    EXPECT_EQ(rows("select count(*) from CashPurc"), QStringList{"0"});
+    EXPECT_EQ(rows("select QtyOnHand from ItemAcct where Id = 1"), QStringList{"0"});
+    EXPECT_EQ(cli({"verify", file_}).code, 0);
 }
 
 TEST_F(PrintCli, StatementsAndTheTaxableJournalPrintToPdf) {

@@ -9,17 +9,21 @@
 #include "WindowFixture.h"
 #include "core/PasswordHash.h"
 
+#include "core/Settings.h"
 #include "core/dmLookup.h"
 #include "framework/BusinessObjectList.h"
 #include "framework/CompositeBusinessObject.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "invoicing/InvoicePrintForms.h"
+#include "invoicing/PosDevices.h"
 #include "invoicing/Registration.h"
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/windows/CashDocWindow.h"
+#include "invoicing/windows/CashTradeWindow.h"
 #include "invoicing/windows/InvoiceDialogs.h"
 #include "invoicing/windows/MemoWindow.h"
+#include "invoicing/windows/PosWindow.h"
 #include "invoicing/windows/Registration.h"
 #include "invoicing/windows/TradeInvWindow.h"
 #include "ledger/LedgerPrintForms.h"
@@ -28,18 +32,19 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
-#include <QListWidget>
-#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -937,6 +942,73 @@ TEST_F(InvoiceWindows, ACreditMemoTakesTheRefundFieldsOnlyAsACashRefund) {
     EXPECT_EQ(errors(), "");
 }
 
+// A walk-in cash sale typed, paid with change, stored, then voided: the
+// window has no "Closed?" and no tax-after-discount box.
+TEST_F(InvoiceWindows, ACashSaleIsTypedPaidAndVoided) {
+    stockWidgets();
+    auto* list = open<TfrmCashSalesList>(windows_->ListWindows, "CashSales");
+    EXPECT_EQ(list->windowTitle(), "Cash Sales");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashSales*>(windows_->RecordWindows.Find("CashSales"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->windowTitle(), "Cash Sales");
+    EXPECT_EQ(w->cbIsClosed, nullptr);
+    EXPECT_EQ(w->cbTaxAfterDisc, nullptr);
+    chooseKey(w->cbTaxId, int(Vat));
+    typeLines(w, {{"Widget", "3"}, {"Repair", "1"}});
+    EXPECT_EQ(w->edTotal->text(), "88.00");
+    auto* tender = static_cast<QLineEdit*>(w->ControlOf("Tender"));
+    tender->setFocus();
+    type("100");
+    press(Qt::Key_Return);
+    EXPECT_EQ(static_cast<QLineEdit*>(w->ControlOf("Change"))->text(), "12.00");
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref || ' ' || Total || ' ' || Change from CashSales").toString(),
+              "CS-00001 88.0000 12.0000");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 7.0);
+    EXPECT_EQ(scalar("select Balance from GLAcct where Id = 11").toString(), "88.00");
+
+    EXPECT_EQ(w->tbOthers->menu()->actions().value(0), w->miVoidSales);
+    prompt_.answers = {UserPrompt::Cancel};
+    w->miVoidSales->trigger();
+    EXPECT_EQ(scalar("select Total from CashSales").toString(), "88.00");
+    prompt_.answers = {UserPrompt::Yes};
+    w->miVoidSales->trigger();
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(prompt_.questions.value(1), "Please confirm again that you want to void the sale.");
+    EXPECT_EQ(scalar("select Ref || ' ' || Total from CashSales").toString(), "CS-00001 0.0000");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 10.0);
+    EXPECT_EQ(scalar("select Balance from GLAcct where Id = 11").toString(), "0.00");
+}
+
+TEST_F(InvoiceWindows, ACashPurchaseIsPaidFromTheAccountItsMethodNames) {
+    auto* list = open<TfrmCashPurcList>(windows_->ListWindows, "CashPurc");
+    EXPECT_EQ(list->windowTitle(), "Cash Purchases");
+    list->NewClick();
+    auto* w = qobject_cast<TfrmCashPurc*>(windows_->RecordWindows.Find("CashPurc"));
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->windowTitle(), "Cash Purchase");
+    w->ControlOf("Ref")->setFocus();
+    type("R-7");
+    press(Qt::Key_Return);
+    chooseKey(static_cast<TLookupComboBox*>(w->ControlOf("VendAcctId")), 1);
+    EXPECT_EQ(static_cast<QLineEdit*>(w->ControlOf("Vendor"))->text(), "Supplier Inc");
+    typeLines(w, {{"Widget", "4"}});
+    EXPECT_EQ(w->edTotal->text(), "11.00");
+    EXPECT_EQ(static_cast<TLookupComboBox*>(w->ControlOf("DisburseAcctId"))->currentData(),
+              QVariant(11));
+    pressOk(w);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref || ' ' || Total from CashPurc").toString(), "R-7 11.0000");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 4.0);
+    EXPECT_EQ(scalar("select Balance from GLAcct where Id = 11").toString(), "-11.00");
+}
+
 // The print commands, with a print output that keeps what it is sent.
 class InvoicePrinting : public InvoiceWindows, public TRecordingPrintOutput {
 protected:
@@ -963,6 +1035,168 @@ TEST_F(InvoicePrinting, AnInvoiceTypedIsSavedBeforeItPrints) {
     w->tbOthers->menu()->actions().value(2)->trigger(); // "&Print Preview"
     EXPECT_EQ(errors(), "Record not found!");
     EXPECT_TRUE(previewed.isEmpty());
+}
+
+// A till: this workstation's cash-sale window is the point-of-sale one, its
+// receipt printer takes codes before the print and its cash drawer after.
+class PosWindow : public InvoicePrinting {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        before_ = dir_.filePath("COM1");
+        after_ = dir_.filePath("DRAWER");
+        write("POS", "T");
+        write("Before Print Device", before_);
+        write("Before Print", "27,112,0,25,250");
+        write("After Print Device", after_);
+        write("After Print", "27,112,0,50,250");
+        InvoicePrinting::Register(context, windows);
+    }
+    void TearDown() override {
+        for (const char* name :
+             {"POS", "Before Print Device", "Before Print", "After Print Device", "After Print"})
+            write(name, "");
+        InvoicePrinting::TearDown();
+    }
+    static void write(const char* name, const QString& value) {
+        Settings::writeString(TPosSettings::Key, name, value);
+    }
+    // The receipt goes to the printer after the before-print codes and
+    // before the after-print ones.
+    bool Print(const report::TReportDocument& document, bool showDialog, bool color) override {
+        codesAtPrint << QString("%1 %2").arg(QFile(before_).size()).arg(QFile::exists(after_));
+        return InvoicePrinting::Print(document, showDialog, color);
+    }
+    TfrmPOS* newSale() {
+        auto* list = open<TfrmCashSalesList>(windows_->ListWindows, "CashSales");
+        list->NewClick();
+        auto* w = qobject_cast<TfrmPOS*>(windows_->RecordWindows.Find("CashSales"));
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+        return w;
+    }
+    static QByteArray contents(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    }
+
+    QTemporaryDir dir_;
+    QString before_, after_;
+    QStringList codesAtPrint;
+};
+
+// Three lines rung up from the keyboard alone (an item typed, a quantity
+// before a code, a scanner's code and Enter, a wrong code told and typed
+// over), the tender typed and the change shown; F9 saves, then the codes,
+// the receipt and the drawer, and the next sale waits at the item.
+TEST_F(PosWindow, ASaleIsRungUpPaidAndPrintedFromTheKeyboard) {
+    stockWidgets();
+    TfrmPOS* w = newSale();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Cash Sales");
+    ASSERT_EQ(QApplication::focusWidget(), w->edItem);
+    type("widget");
+    press(Qt::Key_Return);
+    press(Qt::Key_Q, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->edQty);
+    type("2");
+    press(Qt::Key_Return);
+    type("Widget"); // the scanner: the code and Enter
+    press(Qt::Key_Return);
+    type("nope");
+    press(Qt::Key_Return);
+    EXPECT_EQ(errors(), "Item nope not found!");
+    prompt_.errors.clear();
+    type("rep");
+    press(Qt::Key_Return);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(w->grdLineModel->rowCount(), 3);
+    EXPECT_EQ(w->lbTotal->text(), "80.00");
+    // Tender short of the total: told, nothing saved, printed or sent.
+    press(Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->edTender);
+    type("50");
+    press(Qt::Key_Return);
+    press(Qt::Key_F9);
+    EXPECT_EQ(errors(), "new Cash Sales: Tender is less than the total!");
+    prompt_.errors.clear();
+    EXPECT_EQ(scalar("select count(*) from CashSales").toInt(), 0);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_FALSE(QFile::exists(before_));
+    press(Qt::Key_E, Qt::AltModifier);
+    w->edTender->selectAll();
+    type("100");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w->lbChange->text(), "20.00");
+
+    press(Qt::Key_F9);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(scalar("select Ref || ' ' || Total || ' ' || Tender || ' ' || Change from CashSales")
+                  .toString(),
+              "CS-00001 80.0000 100.0000 20.0000");
+    EXPECT_EQ(scalar("select QtyOnHand from ItemAcct where Id = 1").toDouble(), 7.0);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printDialogs, QVector<bool>{false});
+    EXPECT_TRUE(printed[0].PageText(0).contains("CS-00001"));
+    EXPECT_EQ(codesAtPrint, QStringList{"5 0"});
+    EXPECT_EQ(contents(before_), QByteArray("\x1b\x70\x00\x19\xfa", 5));
+    EXPECT_EQ(contents(after_), QByteArray("\x1b\x70\x00\x32\xfa", 5));
+    EXPECT_EQ(w->lbRef->text(), "");
+    EXPECT_EQ(w->grdLineModel->rowCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->edItem);
+}
+
+// No two controls of the till share an Alt letter, and none takes Alt+F or
+// Alt+H (the menu bar's).
+TEST_F(PosWindow, EveryAltLetterNamesOneControl) {
+    TfrmPOS* w = newSale();
+    ASSERT_NE(w, nullptr);
+    QMap<QString, QString> letters;
+    QStringList texts;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        texts << l->text();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        texts << b->text();
+    for (const QString& text : texts) {
+        const QString keys = QKeySequence::mnemonic(text).toString();
+        if (keys.isEmpty())
+            continue;
+        EXPECT_FALSE(letters.contains(keys)) << keys.toStdString() << ": " << text.toStdString()
+                                             << ", " << letters.value(keys).toStdString();
+        EXPECT_NE(keys, "Alt+F");
+        EXPECT_NE(keys, "Alt+H");
+        letters[keys] = text;
+    }
+    EXPECT_GE(letters.size(), 8);
+}
+
+// A drawer that does not open is waited for behind a dialog the cashier may
+// cancel; the sale stays saved and the cashier is told.
+TEST_F(PosWindow, ADeviceThatDoesNotOpenLeavesTheSaleSavedAndSaysSo) {
+    write("After Print Device", dir_.filePath("no/such/DRAWER"));
+    TfrmPOS* w = newSale();
+    ASSERT_NE(w, nullptr);
+    type("rep");
+    press(Qt::Key_Return);
+    bool waited = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* wait = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            waited = wait->labelText().startsWith("Waiting for device ");
+            wait->cancel();
+        }
+    });
+    cancel.start();
+    press(Qt::Key_F9);
+    cancel.stop();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(errors().startsWith("Sale CS-00001 is saved, but:\nCannot write to device "))
+        << errors().toStdString();
+    EXPECT_EQ(scalar("select count(*) from CashSales").toInt(), 1);
+    EXPECT_EQ(printed.size(), 1);
 }
 
 } // namespace

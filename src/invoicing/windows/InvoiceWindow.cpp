@@ -186,17 +186,31 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
     edTaxRate->setMaximumWidth(80);
     edTax = static_cast<QLineEdit*>(
         makeControl(TInvoiceField({}, QStringLiteral("Tax"), TInvoiceField::Amount), pnlData));
-    cbTaxAfterDisc = static_cast<QCheckBox*>(
-        makeControl(TInvoiceField(QStringLiteral("Tax After Disc."), QStringLiteral("TaxAfterDisc"),
-                                  TInvoiceField::CheckBox),
-                    pnlData));
     taxRow->addWidget(cbTaxId);
     taxRow->addWidget(edTaxRate);
     taxRow->addWidget(edTax);
-    taxRow->addWidget(cbTaxAfterDisc);
+    if (kind.TaxAfterDiscount) {
+        cbTaxAfterDisc = static_cast<QCheckBox*>(
+            makeControl(TInvoiceField(QStringLiteral("Tax After Disc."),
+                                      QStringLiteral("TaxAfterDisc"), TInvoiceField::CheckBox),
+                        pnlData));
+        taxRow->addWidget(cbTaxAfterDisc);
+    }
     layout->addLayout(taxRow);
 
     totals_ = new QHBoxLayout;
+    if (kind.Closable)
+        addClosedControls();
+    totals_->addStretch(1);
+    layout->addLayout(totals_);
+    AddTotals(
+        {TInvoiceField(QStringLiteral("Total:"), QStringLiteral("Total"), TInvoiceField::Amount)});
+    edTotal = static_cast<QLineEdit*>(ControlOf(QStringLiteral("Total")));
+
+    connect(bbPrint, &QPushButton::clicked, this, &TfrmInvoice::PrintClick);
+}
+
+void TfrmInvoice::addClosedControls() {
     cbIsClosed = static_cast<QCheckBox*>(
         makeControl(TInvoiceField(QStringLiteral("Closed?"), QStringLiteral("IsClosed"),
                                   TInvoiceField::CheckBox),
@@ -214,13 +228,6 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
     lbVoid->hide();
     totals_->addSpacing(12);
     totals_->addWidget(lbVoid);
-    totals_->addStretch(1);
-    layout->addLayout(totals_);
-    AddTotals(
-        {TInvoiceField(QStringLiteral("Total:"), QStringLiteral("Total"), TInvoiceField::Amount)});
-    edTotal = static_cast<QLineEdit*>(ControlOf(QStringLiteral("Total")));
-
-    connect(bbPrint, &QPushButton::clicked, this, &TfrmInvoice::PrintClick);
 }
 
 TboInvoice* TfrmInvoice::Invoice() const {
@@ -231,15 +238,17 @@ void TfrmInvoice::UpdateDisplay() {
     TfrmBO::UpdateDisplay();
     // "Closed?" belongs to a stored document.
     TboInvoice* invoice = Invoice();
-    cbIsClosed->setVisible(invoice && !invoice->IsEmpty() &&
-                           invoice->Table.State() != DataSetState::Insert);
-    lbVoid->setVisible(invoice && IsVoidedInvoice(*invoice));
+    if (cbIsClosed) {
+        cbIsClosed->setVisible(invoice && !invoice->IsEmpty() &&
+                               invoice->Table.State() != DataSetState::Insert);
+        lbVoid->setVisible(invoice && IsVoidedInvoice(*invoice));
+    }
     fields_.RefreshConditional();
 }
 
 void TfrmInvoice::FieldChanged(const Field& field) {
     TfrmBO::FieldChanged(field);
-    if (field.name() == QLatin1String("IsClosed"))
+    if (field.name() == QLatin1String("IsClosed") && lbVoid)
         if (TboInvoice* invoice = Invoice())
             lbVoid->setVisible(IsVoidedInvoice(*invoice));
     if (field.name() == QLatin1String("Kind"))
@@ -369,9 +378,13 @@ void TfrmInvoice::SetHeader(const QList<TInvoiceField>& fields) {
 void TfrmInvoice::AddTotals(const QList<TInvoiceField>& fields) {
     for (const TInvoiceField& field : fields) {
         totals_->addSpacing(12);
-        totals_->addWidget(new QLabel(field.Caption, pnlData));
-        totals_->addWidget(
-            makeControl(TInvoiceField({}, field.FieldName, field.ControlKind), pnlData));
+        auto* label = new QLabel(field.Caption, pnlData);
+        totals_->addWidget(label);
+        TInvoiceField bound = field;
+        bound.Caption.clear();
+        QWidget* control = makeControl(bound, pnlData);
+        label->setBuddy(control);
+        totals_->addWidget(control);
     }
 }
 

@@ -136,12 +136,17 @@ struct TInvoiceWindowKind {
     int ReportKind = 0;         // the kind of its default report form
     QString TaxableTotalAction; // the grid pop-up entry of a tax line's taxable base
     QString CostOfGoodsAction;  // the entry of a stock line's cost; empty: none
+    // The document's IsClosed ("Closed?" and the void mark) and TaxAfterDisc
+    // ("Tax After Disc."): documents paid on the spot have neither.
+    bool Closable = true;
+    bool TaxAfterDiscount = true;
 };
 
 // The base of every document window with priced item lines: a header built
 // from the fields the concrete window declares, the lines in an editable
 // grid (item, description, quantity, unit price, amount, tax flag), the tax
-// and total panel with "Closed?", "&Print" and "O&thers ...", and the grid's
+// and total panel with "Closed?" (where the document closes), "&Print" and
+// "O&thers ...", and the grid's
 // pop-up for a line's taxable base and cost. The arithmetic and every rule
 // are the business object's; the window binds and asks.
 class TfrmInvoice : public TfrmBO {
@@ -176,10 +181,10 @@ public:
     TLookupComboBox* cbTaxId = nullptr;
     QLineEdit* edTaxRate = nullptr;
     QLineEdit* edTax = nullptr;
-    QCheckBox* cbTaxAfterDisc = nullptr;
+    QCheckBox* cbTaxAfterDisc = nullptr; // null without TaxAfterDiscount
     QLineEdit* edTotal = nullptr;
-    QCheckBox* cbIsClosed = nullptr;
-    QLabel* lbVoid = nullptr; // "VOID" on a voided invoice (IsVoidedInvoice)
+    QCheckBox* cbIsClosed = nullptr; // null, as lbVoid, for a document that is not Closable
+    QLabel* lbVoid = nullptr;        // "VOID" on a voided invoice (IsVoidedInvoice)
     QPushButton* bbPrint = nullptr;
     QToolButton* tbOthers = nullptr;
     QMenu* pmLine = nullptr;
@@ -190,7 +195,7 @@ public:
 protected:
     // Called by the concrete window's constructor.
     void SetHeader(const QList<TInvoiceField>& fields);
-    // Controls of the bottom panel after "Total:".
+    // Controls of the bottom panel after "Total:" (drop-downs too).
     void AddTotals(const QList<TInvoiceField>& fields);
     enum OthersPlace {
         OthersFirst,       // before every entry so far
@@ -199,6 +204,7 @@ protected:
     };
     QAction* AddOthersEntry(const QString& caption, std::function<void()> action,
                             OthersPlace place);
+    TPrintCommands& PrintCommands() const { return *print_; }
     // The document shown; "Record not found!" when there is none.
     TBusinessObject& Document() const;
     // Runs a dialog over the header of the document shown (a dialog class
@@ -211,6 +217,7 @@ protected:
     }
 
 private:
+    void addClosedControls();
     QWidget* makeControl(const TInvoiceField& field, QWidget* parent) {
         return fields_.Make(field, parent);
     }

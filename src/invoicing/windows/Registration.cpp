@@ -1,9 +1,12 @@
 #include "invoicing/windows/Registration.h"
 
 #include "framework/windows/WindowRepository.h"
+#include "invoicing/PosDevices.h"
 #include "invoicing/windows/CashDocWindow.h"
+#include "invoicing/windows/CashTradeWindow.h"
 #include "invoicing/windows/MemoWindow.h"
 #include "invoicing/windows/PartyAcctWindow.h"
+#include "invoicing/windows/PosWindow.h"
 #include "invoicing/windows/TermsListWindow.h"
 #include "invoicing/windows/TermsWindow.h"
 #include "invoicing/windows/TradeInvWindow.h"
@@ -24,6 +27,15 @@ void RegisterInvoicingWindows(TWindowContext& windows) {
                                  [] { return new TfrmCreditMemoList; });
     windows.RecordWindows.Register(QStringLiteral("DebitMemo"), [] { return new TfrmDebitMemo; });
     windows.ListWindows.Register(QStringLiteral("DebitMemo"), [] { return new TfrmDebitMemoList; });
+    // A till's workstation sells through the point-of-sale face (read once).
+    if (TPosSettings::Read().PointOfSale)
+        windows.RecordWindows.Register(QStringLiteral("CashSales"), [] { return new TfrmPOS; });
+    else
+        windows.RecordWindows.Register(QStringLiteral("CashSales"),
+                                       [] { return new TfrmCashSales; });
+    windows.ListWindows.Register(QStringLiteral("CashSales"), [] { return new TfrmCashSalesList; });
+    windows.RecordWindows.Register(QStringLiteral("CashPurc"), [] { return new TfrmCashPurc; });
+    windows.ListWindows.Register(QStringLiteral("CashPurc"), [] { return new TfrmCashPurcList; });
     windows.RecordWindows.Register(QStringLiteral("CashReceipt"),
                                    [] { return new TfrmCashReceipt; });
     windows.ListWindows.Register(QStringLiteral("CashReceipt"),

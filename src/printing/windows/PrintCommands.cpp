@@ -32,10 +32,18 @@ TrptDM& TPrintCommands::prepare() {
 }
 
 bool TPrintCommands::Print() {
-    return Guarded([this] {
+    return print(true);
+}
+
+bool TPrintCommands::PrintDirect() {
+    return print(false);
+}
+
+bool TPrintCommands::print(bool showDialog) {
+    return Guarded([this, showDialog] {
         TrptDM& report = prepare();
         report.UseDefaultTemplate();
-        report.SetShowPrintDialog(true); // the printer, copies, pages or a PDF file
+        report.SetShowPrintDialog(showDialog); // the printer, copies, pages or a PDF file
         report.Print();
     });
 }

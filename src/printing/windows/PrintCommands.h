@@ -25,6 +25,8 @@ public:
 
     // The kind's default template, to the printer chosen in the print dialog.
     bool Print();
+    // The same without the dialog, to the default printer (a till's receipt).
+    bool PrintDirect();
     // The kind's default template, to the preview.
     bool Preview();
     // The "Select Report Form" dialog for the kind.
@@ -38,6 +40,7 @@ public:
 
 private:
     TrptDM& prepare();
+    bool print(bool showDialog);
 
     QWidget* window_;
     QString reportName_;
