@@ -1,13 +1,43 @@
 #include "inventory/Registration.h"
 
+#include "framework/DocumentFamily.h"
 #include "framework/Repository.h"
+#include "inventory/BuildBO.h"
+#include "inventory/BuildBOL.h"
+#include "inventory/InvAdjBO.h"
+#include "inventory/InvAdjBOL.h"
 #include "inventory/InventoryImportKinds.h"
 #include "inventory/ItemAcctBO.h"
 #include "inventory/ItemAcctBOL.h"
 #include "ledger/Registration.h"
 
-void RegisterInventoryFamilies() {
-    RegisterLedgerFamilies();
+void RegisterInventoryFamilies(TdmContext* context) {
+    RegisterLedgerFamilies(context);
+    DocumentFamilies::Register(
+        {.name = QStringLiteral("InvAdj"),
+         .sourceKind = SourceKind::InventoryAdjustment,
+         .code = QStringLiteral("IA"),
+         .caption = QStringLiteral("Inventory Adjustment"),
+         .plural = QStringLiteral("Inventory Adjustments"),
+         .categoryLabel = QStringLiteral("Inventory Adjustment:"),
+         .table = QStringLiteral("InvAdj"),
+         .lineTables = {{QStringLiteral("InvAdjLine"),
+                         QStringLiteral("Inventory Adjustment Lines")}},
+         .references = {{QStringLiteral("InvAdj"), QStringLiteral("AdjustAcctId"),
+                         QStringLiteral("GLAcct")}},
+         .makeDocument = [] { return std::make_unique<TboInvAdj>(); },
+         .makeList = [] { return std::make_unique<TbolInvAdj>(); }},
+        context);
+    DocumentFamilies::Register({.name = QStringLiteral("Build"),
+                                .sourceKind = SourceKind::BuildAssembly,
+                                .code = QStringLiteral("BA"),
+                                .caption = QStringLiteral("Build Assembly"),
+                                .plural = QStringLiteral("Build/Unbuild Assemblies"),
+                                .categoryLabel = QStringLiteral("Build/Unbuild:"),
+                                .table = QStringLiteral("Build"),
+                                .makeDocument = [] { return std::make_unique<TboBuild>(); },
+                                .makeList = [] { return std::make_unique<TbolBuild>(); }},
+                               context);
     RegisterInventoryImportKinds();
 }
 
@@ -16,5 +46,5 @@ void RegisterInventory(TdmContext& context) {
                                      [] { return std::make_unique<TboItemAcct>(); });
     context.BusinessObjectLists.Register(QStringLiteral("ItemAcct"),
                                          [] { return std::make_unique<TbolItemAcct>(); });
-    RegisterInventoryFamilies();
+    RegisterInventoryFamilies(&context);
 }

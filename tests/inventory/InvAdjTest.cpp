@@ -3,6 +3,7 @@
 
 #include "InventoryFixture.h"
 
+#include "framework/DocumentFamily.h"
 #include "inventory/InvAdjBO.h"
 #include "inventory/InventoryVerifier.h"
 #include "ledger/LedgerVerifier.h"
@@ -207,6 +208,25 @@ TEST_F(InvAdjTest, OpeningBalanceModeRecordsOnly) {
                   testsupport::dumpRows("select Id, QtyOnHand, Balance from ItemAcct") +
                   testsupport::dumpRows("select Id, Balance from GLAcct"),
               before);
+}
+
+} // namespace
+
+namespace {
+
+// Registered as families, adjustments and builds have their names, and an
+// adjustment account in use cannot be deleted.
+TEST(InventoryFamilies, AreRegisteredWithTheirNamesAndAccounts) {
+    EXPECT_EQ(SourceKind::Code(SourceKind::InventoryAdjustment), "IA");
+    EXPECT_EQ(SourceKind::LongName(SourceKind::InventoryAdjustment), "Inventory Adjustment");
+    EXPECT_EQ(SourceKind::Code(SourceKind::BuildAssembly), "BA");
+    EXPECT_EQ(SourceKind::BusinessObjectName(SourceKind::BuildAssembly), "Build");
+    EXPECT_EQ(DocumentFamilies::Named("Build")->Label(), "Build/Unbuild:");
+    bool adjustAcct = false;
+    for (const DocumentFamilies::TUse& use : DocumentFamilies::ReferencesTo("GLAcct"))
+        adjustAcct |= use.table == "InvAdj" && use.column == "AdjustAcctId" &&
+                      use.what == "inventory adjustments";
+    EXPECT_TRUE(adjustAcct);
 }
 
 } // namespace
