@@ -9,6 +9,8 @@
 #include "inventory/InventoryImportKinds.h"
 #include "inventory/ItemAcctBO.h"
 #include "inventory/ItemAcctBOL.h"
+#include "inventory/SalesPriceBO.h"
+#include "inventory/SalesPriceGroupBO.h"
 #include "ledger/Registration.h"
 
 void RegisterInventoryFamilies(TdmContext* context) {
@@ -46,5 +48,13 @@ void RegisterInventory(TdmContext& context) {
                                      [] { return std::make_unique<TboItemAcct>(); });
     context.BusinessObjectLists.Register(QStringLiteral("ItemAcct"),
                                          [] { return std::make_unique<TbolItemAcct>(); });
+    context.BusinessObjects.Register(QStringLiteral("SalesPriceGroup"),
+                                     [] { return std::make_unique<TboSalesPriceGroup>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("SalesPriceGroup"),
+                                         [] { return std::make_unique<TbolSalesPriceGroup>(); });
+    context.BusinessObjects.Register(QStringLiteral("SalesPrice"),
+                                     [] { return std::make_unique<TboSalesPrice>(); });
+    context.BusinessObjectLists.Register(QStringLiteral("SalesPrice"),
+                                         [] { return std::make_unique<TbolSalesPrice>(); });
     RegisterInventoryFamilies(&context);
 }
