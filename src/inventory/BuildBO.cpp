@@ -43,6 +43,15 @@ TboBuild::TboBuild()
                        .setLookup(kItemId, [this](const QVariant& id) {
                            return NameValue(QStringLiteral("ItemAcct"), id);
                        }));
+    Table.AddField(FieldDef(QStringLiteral("ItemDescription"), FieldType::String, 255)
+                       .setDisplayLabel("Description")
+                       .setLookup(kItemId, [this](const QVariant& id) {
+                           const db::Row item = id.isNull()
+                                                    ? db::Row()
+                                                    : LookupRow(QStringLiteral("ItemAcct"),
+                                                                QStringLiteral("Description"), id);
+                           return item.isEmpty() ? QVariant() : item.value(u"Description");
+                       }));
     SetDated(true);
     SetAutoRef(true);
 

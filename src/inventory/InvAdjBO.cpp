@@ -73,6 +73,13 @@ TboInvAdj::TboInvAdj()
                    .setLookup(kItemId, [this](const QVariant& id) {
                        return NameValue(QStringLiteral("ItemAcct"), id);
                    }));
+    t.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 255)
+                   .setLookup(kItemId,
+                              [this](const QVariant& id) { return itemText(id, "Description"); }));
+    t.AddField(
+        FieldDef(QStringLiteral("QtyOnHand"), FieldType::Float)
+            .setDisplayLabel("On Hand")
+            .setLookup(kItemId, [this](const QVariant& id) { return itemText(id, "QtyOnHand"); }));
     t.AddField(FieldDef(kCounted, FieldType::Float).setBufferOnly().setDisplayLabel("Counted"));
 
     SetDated(true);
@@ -96,6 +103,13 @@ void TboInvAdj::SetOpeningBalanceMode(bool on) {
     openingBalance_ = on;
     posting_.SetSkipBalanceUpdate(on);
     stock_.SetRecordOnly(on);
+}
+
+QVariant TboInvAdj::itemText(const QVariant& id, const char* column) {
+    if (id.isNull())
+        return {};
+    const db::Row item = LookupRow(QStringLiteral("ItemAcct"), QString::fromLatin1(column), id);
+    return item.isEmpty() ? QVariant() : item.value(QString::fromLatin1(column));
 }
 
 // ---- line rules ----

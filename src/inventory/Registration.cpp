@@ -27,6 +27,7 @@ void RegisterInventoryFamilies(TdmContext* context) {
                          QStringLiteral("Inventory Adjustment Lines")}},
          .references = {{QStringLiteral("InvAdj"), QStringLiteral("AdjustAcctId"),
                          QStringLiteral("GLAcct")}},
+         .printable = true,
          .makeDocument = [] { return std::make_unique<TboInvAdj>(); },
          .makeList = [] { return std::make_unique<TbolInvAdj>(); }},
         context);
@@ -37,6 +38,7 @@ void RegisterInventoryFamilies(TdmContext* context) {
                                 .plural = QStringLiteral("Build/Unbuild Assemblies"),
                                 .categoryLabel = QStringLiteral("Build/Unbuild:"),
                                 .table = QStringLiteral("Build"),
+                                .printable = true,
                                 .makeDocument = [] { return std::make_unique<TboBuild>(); },
                                 .makeList = [] { return std::make_unique<TbolBuild>(); }},
                                context);

@@ -42,6 +42,14 @@ TboSalesPrice::TboSalesPrice()
                    .setLookup(kItemId, [this](const QVariant& id) {
                        return NameValue(QStringLiteral("ItemAcct"), id);
                    }));
+    t.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 255)
+                   .setLookup(kItemId, [this](const QVariant& id) {
+                       const db::Row item = id.isNull()
+                                                ? db::Row()
+                                                : LookupRow(QStringLiteral("ItemAcct"),
+                                                            QStringLiteral("Description"), id);
+                       return item.isEmpty() ? QVariant() : item.value(u"Description");
+                   }));
     t.AddField(FieldDef(QStringLiteral("PriceGroupName"), FieldType::String, 50)
                    .setDisplayLabel("Price Group")
                    .setLookup(kPriceGroupId, [this](const QVariant& id) {

@@ -3,6 +3,8 @@
 
 #include "CliFixture.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace clitest;
@@ -119,6 +121,36 @@ TEST_F(StockImport, PricesComeFromTheImportedBreaks) {
     EXPECT_EQ(rows("select Qty, UnitPrice from SalesInvLine order by Pos"),
               (QStringList{"10|8", "9|9"}));
     verifyClean();
+}
+
+} // namespace
+
+namespace {
+
+// An adjustment, a build and a price table print through their default
+// templates.
+TEST_F(StockImport, AdjustmentsBuildsAndPriceTablesPrint) {
+    ASSERT_EQ(cli({"import", "adjustments",
+                   write("adj.csv", "Adjustment,AdjustAcct,Item,Qty,Cog\n1,22,1,4,10.00\n"), file_})
+                  .code,
+              0);
+    ASSERT_EQ(cli({"import", "builds", write("b.csv", "Item,Qty\n3,1\n"), file_}).code, 0);
+    ASSERT_EQ(cli({"import", "price-groups", write("g.csv", "Name\nTrade\n"), file_}).code, 0);
+    const QString group = rows("select Id from SalesPriceGroup").value(0);
+    ASSERT_EQ(
+        cli({"import", "prices",
+             write("p.csv", QString("Item,PriceGroup,Price\n1,%1,9.00\n").arg(group).toUtf8()),
+             file_})
+            .code,
+        0);
+    for (const char* kind : {"11", "12", "19"}) {
+        SCOPED_TRACE(kind);
+        const QString pdf = dir_.path() + "/out" + kind + ".pdf";
+        const CliRun r = cli({"print", kind, "1", file_, "--pdf", pdf});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    }
+    EXPECT_TRUE(cli({"print", "--help"}).out.contains("inventory adjustment"));
 }
 
 } // namespace
