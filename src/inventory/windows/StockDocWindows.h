@@ -93,6 +93,8 @@ class TfrmSalesPrice : public TfrmBO {
 public:
     explicit TfrmSalesPrice(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {760, 500}; }
+    // A price table is never added: nothing happens.
+    void InsertClick() override {}
 
     QLineEdit* edName = nullptr;
     QLineEdit* edDescription = nullptr;
