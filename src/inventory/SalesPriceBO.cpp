@@ -98,19 +98,38 @@ void TboSalesPrice::StartAppend() {
     TCompositeBusinessObject::StartAppend();
 }
 
+TWhereDef& TboSalesPrice::Filter() {
+    if (!filter_) {
+        auto filter = std::make_unique<TWhereDef>();
+        filter->Fill(QStringLiteral("TboSalesPrice"));
+        if (filter->RowCount() > 0 && filter->FilterExists(QStringLiteral("Default"))) {
+            try {
+                filter->LoadFromFile(QStringLiteral("Default"));
+            } catch (const std::exception&) {
+                // A default filter that cannot be read is simply not used.
+            }
+        }
+        filter_ = std::move(filter);
+    }
+    return *filter_;
+}
+
 void TboSalesPrice::LoadRecord(int id) {
     LoadWith(Sql.get(header_.load), id);
     // A name built from an integer only.
     rowTable_ = QStringLiteral("SalesPrice%1").arg(id);
-    db::Statement& rows =
-        Sql.get(QStringLiteral(
-                    "Select S.ItemId, S.PriceGroupId, S.MinQty, coalesce(S.Version, 0) as Version, "
-                    "S.Price\n"
-                    "From (%1 S\n"
-                    "  Left Join SalesPriceGroup G On G.Id = S.PriceGroupId)\n"
-                    "  Left Join ItemAcct I On I.Id = S.ItemId\n"
-                    "Order By I.Name, G.Name, S.MinQty")
-                    .arg(rowTable_));
+    const WhereClause where = Filter().BuildWhere();
+    db::Statement& rows = Sql.get(
+        AddWhereLines(QStringLiteral("Select S.ItemId, S.PriceGroupId, S.MinQty, "
+                                     "coalesce(S.Version, 0) as Version, S.Price\n"
+                                     "From (%1 S\n"
+                                     "  Left Join SalesPriceGroup G On G.Id = S.PriceGroupId)\n"
+                                     "  Left Join ItemAcct I On I.Id = S.ItemId")
+                          .arg(rowTable_),
+                      where.lines) +
+        QStringLiteral("\nOrder By I.Name, G.Name, S.MinQty"));
+    for (auto it = where.params.cbegin(); it != where.params.cend(); ++it)
+        rows.setParam(it.key(), it.value());
     rows.open(dmApp->Tr());
     AppendAllFromQuery(*Lines.ctblLine, rows);
     rows.close();

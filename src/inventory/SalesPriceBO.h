@@ -3,6 +3,9 @@
 #include "framework/BusinessObjectList.h"
 #include "framework/CompositeBusinessObject.h"
 #include "framework/TableSql.h"
+#include "framework/WhereDef.h"
+
+#include <memory>
 
 // A price table: its name and description (SalesPriceTable) and its rows,
 // kept in the table "SalesPrice" followed by its Id: from MinQty on, the
@@ -29,6 +32,11 @@ public:
     // A price table is never added: silently nothing.
     void StartAppend() override;
 
+    // The filter of the rows a load reads (over the fields of the query type
+    // "TboSalesPrice"), with the saved "Default" filter when there is one;
+    // read from the data file on first use. After a change, load again.
+    TWhereDef& Filter();
+
 protected:
     void LoadRecord(int id) override;
     void ValidateRules() override;
@@ -40,6 +48,7 @@ private:
 
     TableSql header_;
     QString rowTable_;
+    std::unique_ptr<TWhereDef> filter_;
 };
 
 // The price tables.

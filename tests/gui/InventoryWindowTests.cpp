@@ -12,6 +12,7 @@
 #include "framework/windows/DataControls.h"
 #include "inventory/ItemKinds.h"
 #include "inventory/Registration.h"
+#include "inventory/SalesPriceBO.h"
 #include "inventory/windows/ItemAcctWindow.h"
 #include "inventory/windows/Registration.h"
 #include "inventory/windows/StockDocWindows.h"
@@ -343,6 +344,21 @@ TEST_F(ItemWindows, APriceGroupAndItsBreakAreTypedInTheirWindows) {
               QString("7|%1|10|8.5000\n").arg(group));
     p->edSearch->setText("wid");
     EXPECT_EQ(p->BusinessObject ? text(m, 0, TfrmSalesPrice::colItem) : QString(), "Widget");
+
+    // A change not saved: Refresh asks, and No reads the stored rows again.
+    typeCell(TfrmSalesPrice::colPrice, "7");
+    prompt_.answers.push_back(UserPrompt::No);
+    QTest::mouseClick(p->bbRefresh, Qt::LeftButton);
+    EXPECT_TRUE(prompt_.questions.join('\n').contains(
+        "Do you want to save the changes you made to Price Table?"))
+        << prompt_.questions.join('\n').toStdString();
+    EXPECT_EQ(text(m, 0, TfrmSalesPrice::colPrice), "8.50");
+    // A filter on another item leaves no row to show.
+    auto& prices = dynamic_cast<TboSalesPrice&>(*p->BusinessObject);
+    prices.Filter().SetRow(u"I.Name", true, TWhereDef::cEqual, "Gadget");
+    QTest::mouseClick(p->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
 }
 
 } // namespace

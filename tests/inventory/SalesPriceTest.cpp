@@ -177,3 +177,27 @@ TEST_F(SalesPriceTest, AGroupInUseCannotBeDeleted) {
 }
 
 } // namespace
+
+namespace {
+
+// The filter narrows the rows a load reads; saving the narrowed table keeps
+// the rows it does not show.
+TEST_F(SalesPriceTest, AFilterNarrowsTheRowsLoaded) {
+    TboSalesPrice p;
+    addBreaks(p, 1, {{1, group_, 0, "9.00"}, {2, group_, 0, "4.00"}, {2, group_, 5, "3.00"}});
+    p.Filter().SetRow(u"I.Name", true, TWhereDef::cEqual, "Item 2");
+    p.Load(1);
+    EXPECT_EQ(p.tblLine.RecordCount(), 2);
+    p.EnsureEditing();
+    p.tblLine.First();
+    p.Lines.DeleteCurrent();
+    p.Save();
+    EXPECT_EQ(
+        testsupport::dumpRows("select ItemId, MinQty from SalesPrice1 order by ItemId, MinQty"),
+        "1|0\n2|5\n");
+    p.Filter().Reset();
+    p.Load(1);
+    EXPECT_EQ(p.tblLine.RecordCount(), 2);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
+#include "framework/windows/FilterDialog.h"
 #include "framework/windows/WindowRoutines.h"
 #include "inventory/ItemKinds.h"
 #include "inventory/SalesPriceBO.h"
@@ -224,9 +225,18 @@ TfrmSalesPrice::TfrmSalesPrice(QWidget* parent) : TfrmBO(parent) {
     edName = named(new QLineEdit(pnlData), "edName");
     edDescription = named(new QLineEdit(pnlData), "edDescription");
     edSearch = named(new QLineEdit(pnlData), "edSearch");
+    edFilter = named(new QLineEdit(pnlData), "edFilter");
+    edFilter->setReadOnly(true);
+    edFilter->setFocusPolicy(Qt::NoFocus);
+    bbFilter = named(new QPushButton(QStringLiteral("F&ilter ..."), pnlData), "bbFilter");
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(edFilter, 1);
+    filterRow->addWidget(bbFilter);
     form->addRow(QStringLiteral("N&ame:"), edName);
     form->addRow(QStringLiteral("&Description:"), edDescription);
     form->addRow(QStringLiteral("&Search:"), edSearch);
+    form->addRow(QStringLiteral("Filter:"), filterRow);
+    connect(bbFilter, &QPushButton::clicked, this, &TfrmSalesPrice::FilterClick);
     layout->addLayout(form);
     BindEdit(edName, dsBOTable, QStringLiteral("Name"));
     BindEdit(edDescription, dsBOTable, QStringLiteral("Description"));
@@ -264,12 +274,39 @@ TfrmSalesPrice::TfrmSalesPrice(QWidget* parent) : TfrmBO(parent) {
         this, QStringLiteral("SalesPrice"), ReportKind::SalesPriceTable,
         [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
     tbOthers = print_->MakeOthersButton(pnlData);
+    bbRefresh = named(new QPushButton(QStringLiteral("&Refresh"), pnlData), "bbRefresh");
+    footer->addWidget(bbRefresh);
     footer->addWidget(bbPrint);
     footer->addWidget(tbOthers);
     footer->addStretch(1);
     layout->addLayout(footer);
     connect(bbPrint, &QPushButton::clicked, this, [this] { print_->Print(); });
+    connect(bbRefresh, &QPushButton::clicked, this, &TfrmSalesPrice::RefreshClick);
     FirstControl = edName;
+}
+
+void TfrmSalesPrice::RefreshClick() {
+    auto* prices = dynamic_cast<TboSalesPrice*>(BusinessObject);
+    if (!Connected || !prices)
+        return;
+    if (prices->HasUnsavedChanges() &&
+        !AskToSaveBeforeClose(
+            windowTitle(), [this] { SaveForCommand(); }, [this] { CancelClick(); }))
+        return;
+    Guarded([&] { prices->Reload(); });
+}
+
+void TfrmSalesPrice::FilterClick() {
+    auto* prices = dynamic_cast<TboSalesPrice*>(BusinessObject);
+    if (!Connected || !prices)
+        return;
+    Guarded([&] {
+        TdlgFilter dialog(prices->Filter(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        edFilter->setText(prices->Filter().FilterName());
+        RefreshClick();
+    });
 }
 
 TfrmSalesPriceList::TfrmSalesPriceList(QWidget* parent) : TfrmBOL(parent) {

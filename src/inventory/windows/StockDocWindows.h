@@ -95,10 +95,19 @@ public:
     QSize sizeHint() const override { return {760, 500}; }
     // A price table is never added: nothing happens.
     void InsertClick() override {}
+    // The rows read again (after the question whether to save the changes
+    // first); Cancel leaves everything as it is.
+    void RefreshClick();
+    // The filter dialog over the price table's filter; on OK the rows are
+    // read again as RefreshClick reads them.
+    void FilterClick();
 
     QLineEdit* edName = nullptr;
     QLineEdit* edDescription = nullptr;
     QLineEdit* edSearch = nullptr;
+    QLineEdit* edFilter = nullptr;
+    QPushButton* bbFilter = nullptr;
+    QPushButton* bbRefresh = nullptr;
     TDBGrid* grdLine = nullptr;
     TDataSetModel* grdLineModel = nullptr;
     TDataSource* dsLine = nullptr;
