@@ -5,6 +5,7 @@
 
 #include "inventory/BuildBO.h"
 #include "inventory/InventoryVerifier.h"
+#include "inventory/ItemAcctBO.h"
 #include "ledger/LedgerVerifier.h"
 #include "util/Rounding.h"
 
@@ -167,6 +168,30 @@ TEST_F(BuildTest, RefusalsWriteNothing) {
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(testsupport::dumpRows("select count(*) from Build"), "0\n");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The assembly's stock card lists the build and the unbuild by their codes
+// and numbers, with what was on hand after each.
+TEST_F(BuildTest, TheStockCardShowsBuildsAndUnbuilds) {
+    TboTestStock purchases;
+    buyComponents(purchases);
+    TboBuild b, u;
+    build(b, 1);
+    build(u, -1);
+    TboItemAcct item;
+    item.Load(3);
+    QStringList rows;
+    DataSet& m = item.Movements;
+    for (m.First(); !m.Eof(); m.Next())
+        rows << QString("%1 %2 %3 %4")
+                    .arg(m.FieldByName("Source").asString(), m.FieldByName("SourceRef").asString())
+                    .arg(m.FieldByName("Qty").asFloat())
+                    .arg(m.FieldByName("RunningQty").asFloat());
+    EXPECT_EQ(rows, (QStringList{"BA BA-00001 1 1", "BA BA-00002 -1 0"}));
 }
 
 } // namespace
