@@ -200,13 +200,18 @@ void TboBuild::unbuild(int assembly, double qty, const std::vector<Component>& p
                            for (std::size_t i = 0; i < parts.size(); ++i)
                                total += weights[i] = parts[i].qty;
                        }
+                       // Each share is the rounded running total less the one
+                       // before it: none below zero, and together the cost.
+                       double before = 0;
                        Money given;
-                       for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-                           shares_[i] =
-                               total > 0 ? RoundMoney(cost.times(weights[i] / total)) : Money();
-                           given += shares_[i];
+                       for (std::size_t i = 0; i < parts.size(); ++i) {
+                           before += weights[i];
+                           const Money upTo = i + 1 == parts.size() || total <= 0
+                                                  ? cost
+                                                  : RoundMoney(cost.times(before / total));
+                           shares_[i] = upTo - given;
+                           given = upTo;
                        }
-                       shares_.back() = cost - given;
                    });
     int lineNo = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -195,3 +195,24 @@ TEST_F(BuildTest, TheStockCardShowsBuildsAndUnbuilds) {
 }
 
 } // namespace
+
+namespace {
+
+// A component without a cost price takes no share of an unbuilt assembly:
+// the others take all of it, and no share is negative.
+TEST_F(BuildTest, UnbuildSharesFollowTheCostPrices) {
+    execSql("update ItemAcct set CostPrice = 0 where Id = 2");
+    TboTestStock purchases;
+    buyComponents(purchases);
+    TboBuild b, u;
+    build(b, 1); // first in, first out: 2 x 1.00 + 3.00
+    const int un = build(u, -1);
+    EXPECT_EQ(testsupport::dumpRows("select ItemId, Qty, Cog from ItemTransLine where MasterId = "
+                                    "(select ItemTransId from Build where Id = " +
+                                    QString::number(un) + ") order by LineNo_"),
+              "3|-1|-5.0000\n1|2|5.0000\n2|1|0.0000\n");
+    EXPECT_EQ(TLedgerVerifier().Run().join('\n'), "");
+    EXPECT_EQ(TInventoryVerifier().Run().join('\n'), "");
+}
+
+} // namespace
