@@ -323,8 +323,16 @@ public:
         TboSalesPrice& p = *prices_;
         try {
             const int table = tableOf(r);
-            if (p.IsEmpty() || p.Table.FieldByName(QStringLiteral("Id")).asInteger() != table)
-                p.Load(table);
+            // Only the rows of the record's item are read: the check for a
+            // second price on the same break needs no others, and a long
+            // price list is not read again for every record.
+            const db::Row item = p.LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Name"),
+                                             IdOf(r.value(QStringLiteral("Item")), "item"));
+            p.Filter().Reset();
+            if (!item.isEmpty())
+                p.Filter().SetRow(u"I.Name", true, TWhereDef::cEqual,
+                                  item.value(u"Name").toString());
+            p.Load(table);
             if (p.IsEmpty())
                 throw ERecordNotFound();
             p.EnsureEditing();
@@ -341,11 +349,9 @@ public:
                     r.value(QStringLiteral("Price")));
             t.Post();
             p.Save();
-            p.Load(table); // the saved rows, for the next record
         } catch (...) {
-            // A refused record leaves nothing behind for the next one.
-            if (!p.IsEmpty())
-                p.Load(p.Table.FieldByName(QStringLiteral("Id")).asInteger());
+            if (p.tblLine.Editing())
+                p.tblLine.Cancel();
             RethrowAt(r.fileLine);
         }
         return QStringLiteral("%1 from %2 for group %3")

@@ -4,6 +4,7 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
+#include "inventory/ItemKinds.h"
 #include "util/Rounding.h"
 
 #include <QSet>
@@ -69,6 +70,24 @@ TboSalesPrice::TboSalesPrice()
     Lines.KeyFieldNames = kKeys;
     OpenBuffers();
 
+    // Rows name an item that stands on sales lines (kinds 0 to 3) and a
+    // price group that exists.
+    t.FieldByName(kItemId).events().OnValidate = [this](const Field& f) {
+        if (Loading() || f.isNull())
+            return;
+        const db::Row item =
+            LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Kind, Name"), f.value());
+        if (item.isEmpty())
+            throw NotFound(QStringLiteral("ItemAcct"), f.value().toString());
+        if (!IsQuantityKind(item.value(u"Kind").toInt()))
+            throw Exception(QStringLiteral("Item %1 has no price by quantity!")
+                                .arg(item.value(u"Name").toString().trimmed()));
+    };
+    t.FieldByName(kPriceGroupId).events().OnValidate = [this](const Field& f) {
+        if (!Loading() && !f.isNull() &&
+            LookupRow(QStringLiteral("SalesPriceGroup"), QStringLiteral("Id"), f.value()).isEmpty())
+            throw NotFound(QStringLiteral("SalesPriceGroup"), f.value().toString());
+    };
     t.FieldByName(kMinQty).events().OnValidate = [](const Field& f) {
         if (!f.isNull() && f.asFloat() < 0)
             throw Exception(QStringLiteral("Min. Qty must be positive"));

@@ -151,6 +151,17 @@ TEST_F(SalesPriceTest, RefusalsWriteNothing) {
         p.Load(1);
         EXPECT_EQ(rows(1), before);
     }
+    // Rows name an item sold by quantity and a group that exist.
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, IsActive) values (8, 1, 8, 'Note', "
+            "'T')");
+    for (const auto& [item, group, message] :
+         {std::tuple{99, group_, "ItemAcct Id 99"}, std::tuple{8, group_, "Item Note has no price"},
+          std::tuple{1, 999, "SalesPriceGroup Id 999"}}) {
+        const QString text = messageOf([&] { addBreaks(p, 1, {{item, group, 2, "1.00"}}); });
+        EXPECT_TRUE(text.contains(message)) << text.toStdString();
+        p.Load(1);
+        EXPECT_EQ(rows(1), before);
+    }
     EXPECT_THROW(p.StartAppend(), EAbort); // silent: the list's New does nothing
     EXPECT_EQ(p.Table.FieldByName("Id").asInteger(), 1);
     EXPECT_EQ(messageOf([&] { p.Delete(); }), "Function not implemented yet!");
