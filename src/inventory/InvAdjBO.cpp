@@ -74,12 +74,13 @@ TboInvAdj::TboInvAdj()
                        return NameValue(QStringLiteral("ItemAcct"), id);
                    }));
     t.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 255)
+                   .setLookup(kItemId, [this](const QVariant& id) {
+                       return itemColumn(id, "Description");
+                   }));
+    t.AddField(FieldDef(QStringLiteral("QtyOnHand"), FieldType::Float)
+                   .setDisplayLabel("On Hand")
                    .setLookup(kItemId,
-                              [this](const QVariant& id) { return itemText(id, "Description"); }));
-    t.AddField(
-        FieldDef(QStringLiteral("QtyOnHand"), FieldType::Float)
-            .setDisplayLabel("On Hand")
-            .setLookup(kItemId, [this](const QVariant& id) { return itemText(id, "QtyOnHand"); }));
+                              [this](const QVariant& id) { return itemColumn(id, "QtyOnHand"); }));
     t.AddField(FieldDef(kCounted, FieldType::Float).setBufferOnly().setDisplayLabel("Counted"));
 
     SetDated(true);
@@ -105,7 +106,7 @@ void TboInvAdj::SetOpeningBalanceMode(bool on) {
     stock_.SetRecordOnly(on);
 }
 
-QVariant TboInvAdj::itemText(const QVariant& id, const char* column) {
+QVariant TboInvAdj::itemColumn(const QVariant& id, const char* column) {
     if (id.isNull())
         return {};
     const db::Row item = LookupRow(QStringLiteral("ItemAcct"), QString::fromLatin1(column), id);

@@ -49,7 +49,7 @@ protected:
 
 private:
     void wireLineRules();
-    QVariant itemText(const QVariant& id, const char* column);
+    QVariant itemColumn(const QVariant& id, const char* column);
     void validateItem(const Field& f);
     void countEntered(const Field& counted);
     void checkRemovalCost(Money cost);
