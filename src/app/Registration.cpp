@@ -6,6 +6,7 @@
 #include "framework/windows/WindowRepository.h"
 #include "inventory/Registration.h"
 #include "inventory/windows/Registration.h"
+#include "inventory/InventoryPrintForms.h"
 #include "invoicing/InvoicePrintForms.h"
 #include "invoicing/Registration.h"
 #include "invoicing/windows/Registration.h"
@@ -36,4 +37,5 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterLedgerPrintForms(context);
     RegisterReportPrintForms(context);
     RegisterInvoicingPrintForms(context);
+    RegisterInventoryPrintForms(context);
 }

@@ -7,6 +7,8 @@
 #include "framework/BusinessObject.h"
 #include "framework/DocumentFamily.h"
 #include "framework/Repository.h"
+#include "inventory/InventoryPrintForms.h"
+#include "inventory/SalesPriceBO.h"
 #include "invoicing/InvoicePrintForms.h"
 #include "ledger/LedgerPrintForms.h"
 #include "ledger/dmReconcile.h"
@@ -35,6 +37,7 @@ struct TPrintForms {
     TPrintForms() {
         RegisterLedgerPrintForms(context);
         RegisterInvoicingPrintForms(context);
+        RegisterInventoryPrintForms(context);
         dmLookup = &lookup;
     }
     ~TPrintForms() { dmLookup = nullptr; }
@@ -59,7 +62,8 @@ int printHelp(QTextStream& out) {
             out << QStringLiteral("%1  %2 (ID: its Id)\n")
                        .arg(f.sourceKind, 3)
                        .arg(f.caption.toLower());
-    out << " 22  bank reconciliation (ID: the applied reconciliation's Id)\n"
+    out << " 19  price table (ID: the price table's Id)\n"
+           " 22  bank reconciliation (ID: the applied reconciliation's Id)\n"
            "Exit code 0 when the file was written, 1 when the document, the template or\n"
            "the data file cannot be read or the template cannot be printed (nothing is\n"
            "written then), 2 for a usage error.\n";
@@ -106,7 +110,8 @@ int cmdPrint(const QStringList& args) {
     }
     const TDocumentFamily* what = printable(kind);
     const bool reconciliation = kind == ReportKind::Reconciliation;
-    if (!what && !reconciliation) {
+    const bool priceTable = kind == ReportKind::SalesPriceTable;
+    if (!what && !reconciliation && !priceTable) {
         err << "Report kind " << kind << " cannot be printed from the command line yet\n";
         return 2;
     }
@@ -129,6 +134,13 @@ int cmdPrint(const QStringList& args) {
                 throw ERecordNotFound();
             form = context.Reports.AcquireAs<TrptDM>(QStringLiteral("Reconciliation"));
             form->SetSource(id);
+        } else if (priceTable) {
+            record = std::make_unique<TboSalesPrice>();
+            record->Load(id);
+            if (record->Table.IsEmpty())
+                throw ERecordNotFound();
+            form = context.Reports.AcquireAs<TrptDM>(QStringLiteral("SalesPrice"));
+            form->SetSource(record.get());
         } else {
             record = what->makeDocument();
             record->Load(id);
@@ -200,6 +212,11 @@ std::optional<QMap<QString, QStringList>> PrintFormPipelines(int kind) {
                             QDate::currentDate());
         TrptTaxableJournal form;
         return fieldsOf(form, &journal);
+    }
+    case ReportKind::SalesPriceTable: {
+        TboSalesPrice prices;
+        TrptSalesPrice form;
+        return fieldsOf(form, static_cast<TBusinessObject*>(&prices));
     }
     case ReportKind::TransactionLog: {
         TdmTrans log;

@@ -36,6 +36,9 @@ void TdmLookup::RetargetPriceTable() {
 
 Money TdmLookup::GetItemPrice(int itemId, const QVariant& custAcctId, double qty) {
     db::Transaction& tr = dmApp->Tr();
+    // Not only when someone remembered to retarget: a file opened by any path
+    // prices from the table its preference names.
+    RetargetPriceTable();
 
     db::Statement& item = sql_.get(QStringLiteral("select SalesPrice from ItemAcct where Id = :Id"));
     item.setParam(u"Id", itemId);

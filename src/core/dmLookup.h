@@ -15,7 +15,9 @@ public:
 
     // The item's price for the customer's price group at the quantity: the
     // row of the current price table with the largest MinQty not above Qty;
-    // without a price group or a row, the item's own SalesPrice.
+    // without a price group or a row, the item's own SalesPrice. The price
+    // table is the one the preference record names as it was last read (at
+    // opening, after a save), whoever opened the data file.
     Money GetItemPrice(int itemId, const QVariant& custAcctId, double qty);
 
     // Points the price query at "SalesPrice" + Preference.SalesPriceId. Called

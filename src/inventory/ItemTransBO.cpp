@@ -80,7 +80,7 @@ std::vector<int> TboItemTrans::StoredItemIds() {
     return ids;
 }
 
-void TboItemTrans::ReverseLines(TdmItemAcct& stock) {
+void TboItemTrans::ReverseLines(TdmItemAcct& stock, bool takeBackStock) {
     DataSet& c = *Lines.ctblLine;
     c.SetFiltered(false);
     try {
@@ -89,8 +89,9 @@ void TboItemTrans::ReverseLines(TdmItemAcct& stock) {
                 continue; // never stored: nothing to take back
             const double qty = c.FieldByName(kQty).asFloat();
             const Money cog = c.FieldByName(kCog).asMoney();
-            stock.OpenItem(c.FieldByName(kItemId).asInteger());
-            switch (c.FieldByName(kKind).asInteger()) {
+            if (takeBackStock)
+                stock.OpenItem(c.FieldByName(kItemId).asInteger());
+            switch (takeBackStock ? c.FieldByName(kKind).asInteger() : -1) {
             case MoveKind::StockIn:
                 stock.RemoveAddedItem(cog, qty);
                 break;

@@ -32,8 +32,9 @@ public:
     // Takes back the stock effect of every stored line through stock, in line
     // order, and marks each line deleted. The items must be locked by the
     // caller's transaction (TdmItemAcct::LockItems); the open item is closed
-    // at the end, also when an undo fails.
-    void ReverseLines(TdmItemAcct& stock);
+    // at the end, also when an undo fails. Without takeBackStock the lines
+    // are only marked deleted (they never moved stock: opening balances).
+    void ReverseLines(TdmItemAcct& stock, bool takeBackStock = true);
 
     // The item ids of the stored lines.
     std::vector<int> StoredItemIds();

@@ -2,9 +2,10 @@
 
 class TdmContext;
 
-// Registers the inventory's import kinds (items), after the ledger's
-// families it stands on.
-void RegisterInventoryFamilies();
+// Registers the inventory's document families (inventory adjustments,
+// builds) and import kinds, after the ledger's families they stand on; given
+// a context, the families' business objects and lists are registered there.
+void RegisterInventoryFamilies(TdmContext* context = nullptr);
 
 // Registers the inventory's business objects and lists by item name.
 void RegisterInventory(TdmContext& context);

@@ -94,7 +94,7 @@ void TStockPosting::Plan() {
     stock.DeferRowWrites();
     stock.LockItems(std::move(itemIds));
     if (hasStored_)
-        trans.ReverseLines(stock);
+        trans.ReverseLines(stock, !recordOnly_);
     for (PlannedMove& m : moves_) {
         std::optional<TLineContext> line;
         if (m.lineNo > 0)
@@ -115,6 +115,12 @@ Money TStockPosting::move(const PlannedMove& m) {
     const double qty = RoundFloat2(m.qty);
     if (qty == 0)
         return Money();
+    const bool in = kind == MoveKind::StockIn || kind == MoveKind::SalesReturn;
+    if (recordOnly_) {
+        const Money cost = cog.value_or(Money());
+        ItemTrans().AppendLine(kind, itemId, in ? qty : -qty, in ? cost : -cost, description_);
+        return cost;
+    }
     TdmItemAcct& stock = Stock();
     try {
         stock.OpenItem(itemId);
@@ -130,8 +136,6 @@ Money TStockPosting::move(const PlannedMove& m) {
                 cost = *cog;
                 stock.IssueItemAtCost(cost, qty);
             } else {
-                if (kind == MoveKind::UnbuildOut)
-                    throw Exception(Msg::KindNotSupported);
                 cost = stock.IssueItem(qty);
             }
             break;
@@ -146,7 +150,6 @@ Money TStockPosting::move(const PlannedMove& m) {
         default:
             throw Exception(Msg::KindNotSupported);
         }
-        const bool in = kind == MoveKind::StockIn || kind == MoveKind::SalesReturn;
         ItemTrans().AppendLine(kind, itemId, in ? qty : -qty, in ? cost : -cost, description_);
         return cost;
     } catch (...) {
@@ -213,6 +216,6 @@ void TStockPosting::WriteDelete() {
     deleting_ = false;
     TboItemTrans& trans = ItemTrans();
     Stock().LockItems(trans.StoredItemIds());
-    trans.ReverseLines(Stock());
+    trans.ReverseLines(Stock(), !recordOnly_);
     trans.Delete(false);
 }

@@ -46,6 +46,12 @@ public:
     TboItemTrans& ItemTrans();
     TdmItemAcct& Stock();
 
+    // Movements are recorded without moving stock, and stored ones are
+    // replaced or deleted without taking stock back: opening balances that
+    // stand for removed history. A move then takes the cost it is given.
+    void SetRecordOnly(bool on) { recordOnly_ = on; }
+    bool RecordOnly() const { return recordOnly_; }
+
     // Starts the save's movements: a new document (or one without movements
     // yet) starts a new record, a stored one loads its record for editing;
     // then the header.
@@ -60,15 +66,13 @@ public:
     // writes no line. lineNo and name say which document line a refusal
     // comes from.
     void AddMove(int kind, int itemId, double qty, std::optional<Money> cost,
-                 std::function<void(Money)> onCost = {}, int lineNo = 0,
-                 const QString& name = {});
+                 std::function<void(Money)> onCost = {}, int lineNo = 0, const QString& name = {});
 
     // A move whose cost is known only once the moves before it were made (an
     // assembly built from the components issued just before): costInPlan is
     // asked for it in Plan, when this move's turn comes.
     void AddMove(int kind, int itemId, double qty, std::function<Money()> costInPlan,
-                 std::function<void(Money)> onCost = {}, int lineNo = 0,
-                 const QString& name = {});
+                 std::function<void(Money)> onCost = {}, int lineNo = 0, const QString& name = {});
 
     // The ledger's changes of the items' own balances in this save, written
     // with the items' quantities: one write per item row (see
@@ -107,5 +111,6 @@ private:
     bool saving_ = false;
     bool hasStored_ = false;
     bool deleting_ = false;
+    bool recordOnly_ = false;
     enum class Finish { Save, DeleteStored, Nothing } finish_ = Finish::Nothing;
 };

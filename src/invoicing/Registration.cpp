@@ -66,7 +66,7 @@ TDocumentFamily cashDocument(TDocumentFamily f, const char* cashColumn) {
 
 void RegisterInvoicingFamilies(TdmContext* context) {
     RegisterLedgerFamilies(context);
-    RegisterInventoryFamilies();
+    RegisterInventoryFamilies(context);
 
     TDocumentFamily sales =
         family<TboSalesInv, TbolSalesInv>("SalesInv", SourceKind::SalesInvoice, "SI",

@@ -185,7 +185,8 @@ TEST_F(Import, AFileThatCannotBeReadSavesNothing) {
 
     const CliRun unknown = cli({"import", "things", write("x.csv", "Name\n"), file_});
     EXPECT_EQ(unknown.code, 2);
-    EXPECT_TRUE(unknown.err.contains("accounts, gj, items, customers, vendors"))
+    EXPECT_TRUE(unknown.err.contains("accounts, gj, items, ") &&
+                unknown.err.contains("customers, vendors"))
         << unknown.err.toStdString();
 
     const CliRun help = cli({"import", "--help"});

@@ -55,10 +55,9 @@ TEST_F(ItemPrice, PicksTheBreakForTheQuantity) {
 TEST_F(ItemPrice, FollowsThePreferencePriceTable) {
     execSql("update Preference set SalesPriceId = 2 where Id = 1");
     dmApp->RefreshSharedTables();
-    EXPECT_EQ(lookup_.GetItemPrice(500, 600, 5).toString(2), "9.50"); // not yet retargeted
-    lookup_.RetargetPriceTable();
-    EXPECT_EQ(lookup_.PriceTableName(), "SalesPrice2");
+    // As read at opening, without a retarget by whoever opened the file.
     EXPECT_EQ(lookup_.GetItemPrice(500, 600, 5).toString(2), "7.77");
+    EXPECT_EQ(lookup_.PriceTableName(), "SalesPrice2");
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 #include "framework/windows/DataControls.h"
 #include "inventory/ItemKinds.h"
 #include "inventory/Registration.h"
+#include "inventory/SalesPriceBO.h"
 #include "inventory/windows/ItemAcctWindow.h"
 #include "inventory/windows/Registration.h"
+#include "inventory/windows/StockDocWindows.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -282,6 +284,81 @@ TEST_F(ItemWindows, TheTypeShowsThePagesPanelsAndFieldsItUses) {
     choose(w->cbKind, ItemKind::InventoryProduct);
     EXPECT_EQ(prompt_.errors, QStringList{"Change of 'Type' value is not allowed!"});
     EXPECT_EQ(w->BusinessObject->Table.FieldByName("Kind").asInteger(), ItemKind::Service);
+}
+
+} // namespace
+
+namespace {
+
+// A price group typed in its window, then a price break for it in the first
+// price table: the search box finds the row by the item's name.
+TEST_F(ItemWindows, APriceGroupAndItsBreakAreTypedInTheirWindows) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, Description, SalesPrice, IsActive) "
+            "values (7, 1, 0, 'Widget', 'Blue widget', 10, 'T')");
+    auto* groups = open<TfrmSalesPriceGroupList>(windows_->ListWindows, "SalesPriceGroup");
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->windowTitle(), "Price Groups");
+    groups->NewClick();
+    auto* g = qobject_cast<TfrmSalesPriceGroup*>(windows_->RecordWindows.Find("SalesPriceGroup"));
+    ASSERT_NE(g, nullptr);
+    type(g->edName, "Trade");
+    QTest::mouseClick(g->bbSave, Qt::LeftButton);
+    ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    const int group = scalar("select Id from SalesPriceGroup where Name = 'Trade'").toInt();
+    ASSERT_GT(group, 0);
+
+    auto* tables = open<TfrmSalesPriceList>(windows_->ListWindows, "SalesPrice");
+    ASSERT_NE(tables, nullptr);
+    EXPECT_EQ(tables->windowTitle(), "Sales Price Table List");
+    tables->NewClick(); // a price table is never added
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    tables->EditClick();
+    auto* p = qobject_cast<TfrmSalesPrice*>(windows_->RecordWindows.Find("SalesPrice"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->Find({"Id"}, {1}));
+    QTest::mouseClick(p->findChild<TDBNavigator*>()->ButtonOf(TDBNavigator::nbInsert),
+                      Qt::LeftButton);
+    QAbstractItemModel* m = p->grdLineModel;
+    const auto typeCell = [&](int column, const QVariant& value) {
+        const QModelIndex at = m->index(m->rowCount() - 1, column);
+        QAbstractItemDelegate* delegate = p->grdLine->itemDelegateForIndex(at);
+        QWidget* editor = delegate->createEditor(p->grdLine->viewport(), {}, at);
+        delegate->setEditorData(editor, at);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(value.toString());
+        else if (auto* box = qobject_cast<TLookupComboBox*>(editor))
+            box->SelectKey(value);
+        else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor))
+            spin->setValue(value.toDouble());
+        delegate->setModelData(editor, m, at);
+        delete editor;
+    };
+    typeCell(TfrmSalesPrice::colItem, 7);
+    typeCell(TfrmSalesPrice::colPriceGroup, group);
+    typeCell(TfrmSalesPrice::colMinQty, "10");
+    typeCell(TfrmSalesPrice::colPrice, "8.5");
+    EXPECT_EQ(text(m, 0, TfrmSalesPrice::colSalesPrice), "10.00");
+    QTest::mouseClick(p->bbSave, Qt::LeftButton);
+    ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+    EXPECT_EQ(testsupport::dumpRows("select ItemId, PriceGroupId, MinQty, Price from SalesPrice1"),
+              QString("7|%1|10|8.5000\n").arg(group));
+    p->edSearch->setText("wid");
+    EXPECT_EQ(p->BusinessObject ? text(m, 0, TfrmSalesPrice::colItem) : QString(), "Widget");
+
+    // A change not saved: Refresh asks, and No reads the stored rows again.
+    typeCell(TfrmSalesPrice::colPrice, "7");
+    prompt_.answers.push_back(UserPrompt::No);
+    QTest::mouseClick(p->bbRefresh, Qt::LeftButton);
+    EXPECT_TRUE(prompt_.questions.join('\n').contains(
+        "Do you want to save the changes you made to Price Table?"))
+        << prompt_.questions.join('\n').toStdString();
+    EXPECT_EQ(text(m, 0, TfrmSalesPrice::colPrice), "8.50");
+    // A filter on another item leaves no row to show.
+    auto& prices = dynamic_cast<TboSalesPrice&>(*p->BusinessObject);
+    prices.Filter().SetRow(u"I.Name", true, TWhereDef::cEqual, "Gadget");
+    QTest::mouseClick(p->bbRefresh, Qt::LeftButton);
+    EXPECT_EQ(m->rowCount(), 0);
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
 }
 
 } // namespace

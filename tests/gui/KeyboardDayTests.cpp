@@ -517,3 +517,55 @@ TEST_F(KeyboardDay, TheSecondDayTypesWithEnterAndSpace) {
 }
 
 } // namespace
+
+namespace {
+
+// A stock count typed as what is on the shelf, then gift sets built from
+// the mugs, from the keyboard alone.
+TEST_F(KeyboardDay, AStockCountAndABuildGoFromTheKeyboard) {
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, SalesPrice, CostPrice, SalesAcctId, "
+            "SalesReturnAcctId, ControlAccountId, CogsAcctId, CostMethodKind, QtyOnHand, Balance, "
+            "IsActive) values (1, 1, 2, 'Mug', 12, 5, 19, 20, 14, 22, 1, 0, 0, 'T')");
+    execSql("insert into ItemAcct (Id, Version, Kind, Name, SalesPrice, CostPrice, SalesAcctId, "
+            "SalesReturnAcctId, ControlAccountId, CogsAcctId, CostMethodKind, QtyOnHand, Balance, "
+            "IsActive) values (2, 1, 3, 'Gift Set', 30, 10, 19, 20, 14, 22, 0, 0, 0, 'T')");
+    execSql("insert into Part (MasterId, PartId, Version, Qty) values (2, 1, 1, 2)");
+
+    // Twelve mugs counted where none were recorded: found at their cost price.
+    newRecord(Qt::Key_I, Qt::Key_A, "Inventory Adjustments", "Inventory Adjustment");
+    ASSERT_EQ(focusName(), "edRef");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return); // today
+    type("Shelf count");
+    key(Qt::Key_Return);
+    choose("Inventory Adj");
+    key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(focusName(), "grdLine");
+    key(Qt::Key_Return); // the first line
+    type("Mug");
+    key(Qt::Key_Tab);
+    type("12"); // counted
+    key(Qt::Key_Tab);
+    save();
+    EXPECT_EQ(dumpRows("select l.Qty, l.Cog, a.Ref from InvAdjLine l join InvAdj a on a.Id = "
+                       "l.MasterId"),
+              "12|60.0000|IA-00001\n");
+    EXPECT_EQ(dumpRows("select QtyOnHand, Balance from ItemAcct where Id = 1"), "12|60.0000\n");
+    EXPECT_EQ(dumpRows("select Balance from GLAcct where Id = 26"), "-60.0000\n");
+
+    // Three gift sets of two mugs each.
+    newRecord(Qt::Key_I, Qt::Key_B, "Build/Unbuild Assembly List", "Build/Unbuild Assembly");
+    ASSERT_EQ(focusName(), "edRef");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return); // today
+    type("Gift sets");
+    key(Qt::Key_Return);
+    choose("Gift");
+    key(Qt::Key_Return);
+    type("3");
+    save();
+    EXPECT_EQ(dumpRows("select Id, QtyOnHand, Balance from ItemAcct order by Id"),
+              "1|6|30.0000\n2|3|30.0000\n");
+}
+
+} // namespace

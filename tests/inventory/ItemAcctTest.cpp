@@ -164,7 +164,8 @@ TEST_F(ItemAcct, AnAssemblyCostsWhatItsPartsCost) {
     // Parts are existing inventory products with a quantity of zero or more.
     DataSet& l = item_->tblLine;
     l.Append();
-    EXPECT_EQ(messageOf([&] { l.FieldByName("PartId").setValue(99); }), "ItemAcct Id 99: Item not found!");
+    EXPECT_EQ(messageOf([&] { l.FieldByName("PartId").setValue(99); }),
+              "ItemAcct Id 99: Item not found!");
     execSql("insert into ItemAcct (Id, Version, Kind, Name, IsActive) values (9, 1, 0, 'Labour', "
             "'T')");
     EXPECT_EQ(messageOf([&] { l.FieldByName("PartId").setValue(9); }),
