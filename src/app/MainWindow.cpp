@@ -135,6 +135,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     procedures_.insert(QStringLiteral("ReportExplorer"), [this] { ShowReportExplorer(this); });
     procedures_.insert(QStringLiteral("Freeze"), [this] { RunFreezeCommand(this); });
     procedures_.insert(QStringLiteral("Closing"), [this] { RunClosingCommand(this); });
+    procedures_.insert(QStringLiteral("PurgeTransHist"), [this] { RunPurgeCommand(this); });
 
     BuildCommands();
     DisableCommands();

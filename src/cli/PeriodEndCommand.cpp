@@ -10,6 +10,7 @@
 #include "ledger/LedgerVerifier.h"
 #include "periodend/dmClosing.h"
 #include "periodend/dmFreeze.h"
+#include "periodend/dmPurgeTransHist.h"
 #include "util/DateRoutines.h"
 
 #include <QFile>
@@ -46,6 +47,17 @@ int closeYearHelp() {
              "R is the entry's number (the journal's next number when left out). A date on\n"
              "or before the last closing is refused.\n"
              "Exit code 0 when done, 1 when refused (nothing written), 2 for a usage error.\n";
+    out().flush();
+    return 0;
+}
+
+int purgeHelp() {
+    out() << "Usage: quillon-cli purge DATAFILE --date D\n\n"
+             "Removes the superseded and deleted versions of ledger transactions dated on or\n"
+             "before D (the transaction history), each with its own lines; the current\n"
+             "transactions stay. One transaction: all of it or nothing. Refused while another\n"
+             "workstation is signed in.\n"
+             "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
     out().flush();
     return 0;
 }
@@ -195,6 +207,39 @@ int cmdCloseYear(const QStringList& args) {
     return rc;
 }
 
+int cmdPurge(const QStringList& args) {
+    const cli::Command c =
+        cli::Begin(args, {QStringLiteral("date")}, {}, 1,
+                   QStringLiteral("purge takes one data file name and --date D"), purgeHelp,
+                   [](const cli::Options& o) { return o.values.contains(QStringLiteral("date")); });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
+    const QDate date = dateOption(o.values.value(QStringLiteral("date")));
+    if (date.isNull())
+        return 2;
+    if (!cli::OpenDataFile(o.positional.first()))
+        return 1;
+    int rc = 0;
+    try {
+        TdmPurgeTransHist purge;
+        purge.OnProgress = [](const QString& text) {
+            if (isatty(STDERR_FILENO)) {
+                err() << text << "\n";
+                err().flush();
+            }
+        };
+        const auto r = purge.RunPurge(date);
+        out() << "Purged " << r.Versions << " transaction versions with " << r.Lines
+              << " lines dated on or before " << date.toString(Qt::ISODate) << "\n";
+    } catch (const Exception& e) {
+        err() << e.message() << "\n";
+        rc = 1;
+    }
+    dmApp->CloseDataFile();
+    return rc;
+}
+
 int cmdBackup(const QStringList& args) {
     const cli::Command c =
         cli::Begin(args, {}, {}, 2,
@@ -272,6 +317,8 @@ QString periodEndUsage() {
                           "              move the freeze date and its monthly summaries\n"
                           "  close-year DATAFILE --year Y\n"
                           "              write the closing journal entry of the year\n"
+                          "  purge DATAFILE --date D\n"
+                          "              remove the transaction history dated on or before D\n"
                           "  backup DATAFILE OUT.gbk\n"
                           "              back the data file up with gbak\n"
                           "  restore IN.gbk NEWFILE\n"

@@ -9,6 +9,8 @@ int cmdFreeze(const QStringList& args);
 // quillon-cli close-year DATAFILE --year Y | --date D [--ref R]: the closing
 // journal entry of the income and expense accounts.
 int cmdCloseYear(const QStringList& args);
+// quillon-cli purge DATAFILE --date D: the transaction history up to D.
+int cmdPurge(const QStringList& args);
 // quillon-cli backup DATAFILE OUT.gbk and restore IN.gbk NEWFILE.
 int cmdBackup(const QStringList& args);
 int cmdRestore(const QStringList& args);

@@ -81,6 +81,7 @@ TEST_F(PeriodEndCli, FreezeAndCloseKeepTheStatementsAndRefuseBadInput) {
          1,
          "Freeze date cannot be earlier than the prevailing freeze date"},
         {{"close-year", file_, "--year", "20x6"}, 2, "--year takes a year"},
+        {{"purge", file_}, 2, "purge takes one data file name and --date D"},
         // The closing entry would be dated on or before the freeze date.
         {{"close-year", file_, "--date", "2026-03-15"},
          1,
@@ -116,6 +117,10 @@ TEST_F(PeriodEndCli, FreezeAndCloseKeepTheStatementsAndRefuseBadInput) {
     EXPECT_EQ(after.mid(0, 22), before.mid(0, 22)); // January to November
     EXPECT_NE(after[22], before[22]);               // the trial balance at the year end
     EXPECT_EQ(cli({"verify", file_}).code, 0);
+
+    r = cli({"purge", file_, "--date", "2026-12-31"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Purged 0 transaction versions with 0 lines dated on or before 2026-12-31\n");
 }
 
 TEST_F(PeriodEndCli, BackupRestoresToTheSameStatements) {

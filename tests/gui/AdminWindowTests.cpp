@@ -371,8 +371,9 @@ template <class Dialog> void whenModal(std::function<void(Dialog*)> then) {
 
 // Admin > Freeze Data: the prevailing date shown, the new one typed; an
 // empty new date removes the freeze. Year End Closing with nothing to close
-// says so and writes nothing.
-TEST_F(AdminWindows, FreezeAndClosingDialogs) {
+// says so and writes nothing. Purge Transaction History removes the history
+// up to the date.
+TEST_F(AdminWindows, FreezeClosingAndPurgeDialogs) {
     execSql("insert into Trans (Id, Version, Kind, Date_, LastModified, Description, SourceKind, "
             "UserId) values (1, 1, 0, '2026-01-10', '2026-01-10', 'T', 0, 'U')");
     execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
@@ -405,6 +406,17 @@ TEST_F(AdminWindows, FreezeAndClosingDialogs) {
     });
     EXPECT_EQ(testsupport::messageOf([] { RunClosingCommand(nullptr); }), "No closing required!");
     EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
+
+    execSql("insert into TransHist (Id, Version, Kind, Date_, LastModified, SourceKind, UserId) "
+            "values (1, 0, 0, '2026-01-09', '2026-01-09', 0, 'U')");
+    prompt_.messages.clear();
+    whenModal<TdlgPurgeTransHist>([](TdlgPurgeTransHist* dlg) {
+        EXPECT_EQ(dlg->dePurgeDate->Value().toDate(), QDate::currentDate());
+        QTest::mouseClick(dlg->findChild<QPushButton*>("bbPurge"), Qt::LeftButton);
+    });
+    RunPurgeCommand(nullptr);
+    EXPECT_EQ(prompt_.messages, QStringList{"1 transaction versions with 0 lines removed."});
+    EXPECT_EQ(scalar("select count(*) from TransHist").toInt(), 0);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
+#include "core/WaitCursor.h"
 #include "core/windows/DialogButtons.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 #include "periodend/dmClosing.h"
 #include "periodend/dmFreeze.h"
+#include "periodend/dmPurgeTransHist.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -66,6 +68,29 @@ TdlgClosing::TdlgClosing(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
+TdlgPurgeTransHist::TdlgPurgeTransHist(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgPurgeTransHist"));
+    setWindowTitle(QStringLiteral("Purge Transactions History"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    dePurgeDate = new TDateEdit;
+    dePurgeDate->setObjectName(QStringLiteral("dePurgeDate"));
+    dePurgeDate->SetValue(QDate::currentDate());
+    auto* label = new QLabel(QStringLiteral("Purge Transaction History &On and Before:"));
+    label->setBuddy(dePurgeDate);
+    form->addRow(label, dePurgeDate);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox;
+    auto* purge = buttons->addButton(QStringLiteral("&Purge"), QDialogButtonBox::AcceptRole);
+    purge->setObjectName(QStringLiteral("bbPurge"));
+    purge->setDefault(true);
+    auto* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("bbCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
 void RunFreezeCommand(QWidget* parent) {
     TdlgFreeze dlg(parent);
     if (dlg.exec() != QDialog::Accepted)
@@ -103,4 +128,20 @@ void RunClosingCommand(QWidget* parent) {
     const int id =
         TdmClosing().GenerateClosing(dlg.edGJNo->text(), dlg.deClosingDate->Value().toDate());
     ShowSourceDocument(QStringLiteral("GJ"), id, QStringLiteral("Source document not found!"));
+}
+
+void RunPurgeCommand(QWidget* parent) {
+    TdlgPurgeTransHist dlg(parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    TDateEdit::CheckTypedDates(&dlg);
+    const QDate date = dlg.dePurgeDate->IsNull() ? QDate() : dlg.dePurgeDate->Value().toDate();
+    TdmPurgeTransHist::TResult r;
+    {
+        WaitCursor wait;
+        r = TdmPurgeTransHist().RunPurge(date);
+    }
+    userPrompt().inform(QStringLiteral("%1 transaction versions with %2 lines removed.")
+                            .arg(r.Versions)
+                            .arg(r.Lines));
 }

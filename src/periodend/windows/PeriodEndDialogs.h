@@ -27,9 +27,21 @@ public:
     QLineEdit* edGJNo = nullptr;
 };
 
+// "Purge Transactions History": the date on and before which the history goes.
+class TdlgPurgeTransHist : public QDialog {
+    Q_OBJECT
+public:
+    explicit TdlgPurgeTransHist(QWidget* parent = nullptr);
+
+    TDateEdit* dePurgeDate = nullptr;
+};
+
 // Admin > Freeze Data: asks for the date, then moves the freeze in one
 // transaction under a progress dialog whose Cancel rolls it all back.
 void RunFreezeCommand(QWidget* parent);
 // Admin > Year End Closing: asks for the date and number, writes the closing
 // entry and shows it in the general journal window.
 void RunClosingCommand(QWidget* parent);
+// Admin > Purge Transaction History: asks for the date, purges in one
+// transaction and tells how many versions went.
+void RunPurgeCommand(QWidget* parent);
