@@ -54,7 +54,9 @@ QDate firstMovement() {
 }
 
 // Sums of one month's ledger lines (stock movements) written as summary rows,
-// read from the transactions of the month by their date index.
+// read from the transactions of the month by their date index and then their
+// lines (left alone, the optimizer may walk every line of the file in key
+// order for each month and look its transaction up at random).
 const QString kLedgerMonth = QStringLiteral(
     "insert into TransLineSum (AccountKind, AccountId, SubAccountId, FromDate, ToDate, Debit, "
     "Credit) "
@@ -63,14 +65,16 @@ const QString kLedgerMonth = QStringLiteral(
     "coalesce(sum(l.Credit), 0) "
     "from Trans t join TransLine l on l.MasterId = t.Id "
     "where t.Date_ >= :FromDate and t.Date_ < :ToDate "
-    "group by l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0)");
+    "group by l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) "
+    "plan sort (join (t index (Trans_Date_), l index (PK_TransLine)))");
 const QString kStockMonth = QStringLiteral(
     "insert into ItemTransLineSum (Kind, ItemId, FromDate, ToDate, Qty, COG) "
     "select l.Kind, l.ItemId, cast(:FromDate as timestamp), cast(:LastDay as timestamp), "
     "coalesce(sum(l.Qty), 0), coalesce(sum(l.COG), 0) "
     "from ItemTrans t join ItemTransLine l on l.MasterId = t.Id "
     "where t.Date_ >= :FromDate and t.Date_ < :ToDate "
-    "group by l.Kind, l.ItemId");
+    "group by l.Kind, l.ItemId "
+    "plan sort (join (t index (ItemTrans_Date_), l index (PK_ItemTransLine)))");
 
 qint64 writeMonth(const QString& sql, QDate first) {
     const QDate last = LastDayOfMonth(first);
