@@ -102,8 +102,8 @@ protected:
                      {"C", MV(m.cog)}});
     }
 
-    // The statements as of every month end and a customer's and a vendor's
-    // balance, as text.
+    // The statements as of every month end and the customers', a vendor's and
+    // the items' balances (value and quantity), as text.
     QString statements() {
         QString out;
         auto dump = [&](const TReportTable& t) {
@@ -128,6 +128,13 @@ protected:
                 out += QString("customer %1: %2 %3\n")
                            .arg(sub)
                            .arg(c.Debit.toString(), c.Credit.toString());
+            }
+            for (int item : {1, 2}) {
+                const auto i = bal.BalanceAsOf(AcctKind::Item, item, end);
+                out += QString("item %1: %2 %3 %4\n")
+                           .arg(item)
+                           .arg(i.Debit.toString(), i.Credit.toString())
+                           .arg(i.Qty);
             }
             const auto v = bal.BalanceAsOf(AcctKind::Vendor, 1, end);
             out += QString("vendor 1: %1 %2\n").arg(v.Debit.toString(), v.Credit.toString());
