@@ -6,6 +6,7 @@
 #include "periodend/dmClosing.h"
 #include "periodend/dmFreeze.h"
 #include "reports/dmBS.h"
+#include "reports/dmPL.h"
 #include "reports/dmTB.h"
 
 #include <QLocale>
@@ -172,6 +173,34 @@ TEST_F(ClosingTest, LossesBalancedYearsAndRefusals) {
                     closing.GenerateClosing({}, {2026, 7, 31});
                 }).endsWith("Cannot update data that are before the freeze date!"));
     EXPECT_EQ(everything(), frozen);
+}
+
+// A closed year frozen afterwards: the profit and loss of the year and the
+// balance sheets of its month ends read the same from the summaries.
+TEST_F(ClosingTest, AClosedYearReadsTheSameOnceFrozen) {
+    at({2025, 2, 10}, {Dr(AR, "1500", 1), Cr(Sales, "1500")});
+    at({2025, 6, 1}, {Dr(Rent, "400"), Cr(Bank, "400")});
+    at({2025, 12, 31}, {Dr(Bank, "1500"), Cr(AR, "1500", 1)});
+    at({2026, 1, 2}, {Dr(Rent, "10"), Cr(Bank, "10")});
+    TdmClosing().GenerateClosing({}, {2025, 12, 31});
+
+    auto figures = [&] {
+        QString out;
+        TdmPL pl;
+        pl.Run({2025, 1, 1}, {2025, 12, 31});
+        out += pl.NetProfit.toString() + '\n';
+        pl.Run({2025, 3, 15}, {2026, 1, 31});
+        out += pl.NetProfit.toString() + '\n';
+        for (int m = 1; m <= 13; ++m)
+            out += balanceSheet(QDate(2025, 1, 1).addMonths(m).addDays(-1));
+        return out;
+    };
+    const QString closed = figures();
+    EXPECT_TRUE(closed.startsWith("1100.00\n-410.00\n")) << closed.toStdString();
+    TdmFreeze().RunFreeze(true, {2025, 12, 31});
+    EXPECT_EQ(scalar("select count(distinct FromDate) from TransLineSum").toInt(), 3);
+    EXPECT_EQ(figures(), closed);
+    EXPECT_EQ(TFreezeVerifier().Run(), QStringList());
 }
 
 } // namespace
