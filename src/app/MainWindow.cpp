@@ -12,6 +12,7 @@
 #include "core/windows/MessageBoxPrompt.h"
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
+#include "periodend/windows/PeriodEndDialogs.h"
 #include "printing/windows/ReportExplorerWindow.h"
 
 #include <QAction>
@@ -132,6 +133,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     procedures_.insert(QStringLiteral("CloseAll"), [this] { CloseAllChildren(); });
     procedures_.insert(QStringLiteral("About"), [this] { About(); });
     procedures_.insert(QStringLiteral("ReportExplorer"), [this] { ShowReportExplorer(this); });
+    procedures_.insert(QStringLiteral("Freeze"), [this] { RunFreezeCommand(this); });
+    procedures_.insert(QStringLiteral("Closing"), [this] { RunClosingCommand(this); });
+    procedures_.insert(QStringLiteral("PurgeTransHist"), [this] { RunPurgeCommand(this); });
 
     BuildCommands();
     DisableCommands();

@@ -7,6 +7,7 @@
 #include "cli/ExportJournal.h"
 #include "cli/ImportCommand.h"
 #include "cli/Importer.h"
+#include "cli/PeriodEndCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ReconcileCommand.h"
 #include "cli/ReportCommand.h"
@@ -23,6 +24,7 @@
 #include "invoicing/InvoiceVerifier.h"
 #include "invoicing/Registration.h"
 #include "ledger/LedgerVerifier.h"
+#include "periodend/dmFreeze.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,7 +77,8 @@ int usage() {
            "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
            "              match a bank statement (OFX or CSV) to the bank account's\n"
            "              uncleared lines; --apply clears the matched ones\n"
-        << documentCommandsUsage() << reportUsage() << exportJournalUsage() << templateUsage()
+        << documentCommandsUsage() << periodEndUsage() << reportUsage() << exportJournalUsage()
+        << templateUsage()
         << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
@@ -110,8 +113,10 @@ int verifyHelp() {
            "invoice's balance equals its total less what was applied to it, and each\n"
            "invoice has exactly one ledger transaction, its one stock movement and tax rows\n"
            "summing to its tax, with none left from a deleted invoice; every GL account's\n"
-           "monthly totals equal the sums of that month's lines. Prints each problem\n"
-           "found and exits with 1,\n"
+           "monthly totals equal the sums of that month's lines; every frozen month's\n"
+           "ledger and stock summaries equal the sums of its lines where they still exist\n"
+           "and add up to the accounts' monthly totals. Prints each problem found and\n"
+           "exits with 1,\n"
            "or prints \"No problems found.\" and exits with 0. The file is only read.\n";
     out.flush();
     return 0;
@@ -291,6 +296,7 @@ int cmdVerify(const QStringList& args) {
     QStringList problems = TLedgerVerifier().Run();
     problems << TInventoryVerifier().Run();
     problems << TInvoiceVerifier().Run();
+    problems << TFreezeVerifier().Run();
     dmApp->CloseDataFile();
     for (const QString& p : problems)
         out << p << "\n";
@@ -377,6 +383,16 @@ int main(int argc, char** argv) {
             rc = cmdDeleteDocument(args);
         else if (command == QLatin1String("void"))
             rc = cmdVoidDocument(args);
+        else if (command == QLatin1String("freeze"))
+            rc = cmdFreeze(args);
+        else if (command == QLatin1String("close-year"))
+            rc = cmdCloseYear(args);
+        else if (command == QLatin1String("purge"))
+            rc = cmdPurge(args);
+        else if (command == QLatin1String("backup"))
+            rc = cmdBackup(args);
+        else if (command == QLatin1String("restore"))
+            rc = cmdRestore(args);
         else
             rc = usage();
     } catch (const Exception& e) {

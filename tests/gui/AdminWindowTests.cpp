@@ -2,8 +2,8 @@
 // users and groups with their rights, passwords, company, numbering and
 // protection dates.
 #include "DataFileFixture.h"
-#include "WindowFixture.h"
 #include "ScriptedPrompt.h"
+#include "WindowFixture.h"
 
 #include "admin/Registration.h"
 #include "admin/UserBO.h"
@@ -20,21 +20,25 @@
 #include "framework/BusinessObjectList.h"
 #include "framework/Repository.h"
 #include "framework/windows/DBGrid.h"
+#include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
 #include "invoicing/Registration.h"
 #include "periodend/Registration.h"
+#include "periodend/windows/PeriodEndDialogs.h"
 #include "periodend/windows/ProtectWindow.h"
 #include "periodend/windows/Registration.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <set>
@@ -44,7 +48,6 @@ namespace {
 
 using testsupport::ScriptedPrompt;
 using Pair = std::pair<int, int>; // access item, right
-
 
 class AdminWindows : public WindowTest<testsupport::DataFileTest> {
 protected:
@@ -123,7 +126,6 @@ protected:
             out << list->item(i)->text();
         return out;
     }
-
 };
 
 // Item ids of the data file: 4 Sales Invoice, 9 Purchase Invoice, 16 General
@@ -350,6 +352,71 @@ TEST_F(AdminWindows, ProtectionCategoriesAreStoredAsTheirNumbers) {
     EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
     EXPECT_EQ(scalar("select SalesInv from Protect where Id = 1").toInt(), 2);
     EXPECT_EQ(salesInv->currentText(), "B"); // shown again after the reload
+}
+
+// Runs `then` with the modal dialog of the class once it is open.
+template <class Dialog> void whenModal(std::function<void(Dialog*)> then) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, then] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then(dialog);
+    });
+    poll->start();
+}
+
+// Admin > Freeze Data: the prevailing date shown, the new one typed; an
+// empty new date removes the freeze. Year End Closing with nothing to close
+// says so and writes nothing. Purge Transaction History removes the history
+// up to the date.
+TEST_F(AdminWindows, FreezeClosingAndPurgeDialogs) {
+    execSql("insert into Trans (Id, Version, Kind, Date_, LastModified, Description, SourceKind, "
+            "UserId) values (1, 1, 0, '2026-01-10', '2026-01-10', 'T', 0, 'U')");
+    execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
+            "AccountId, Debit) values (1, 1, 1, 1, 0, 12, 10)");
+    execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
+            "AccountId, Credit) values (1, 2, 1, 1, 0, 18, 10)");
+    whenModal<TdlgFreeze>([](TdlgFreeze* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), "Change Freeze Date");
+        EXPECT_EQ(dlg->lbPrevailing->text(), "");
+        dlg->deNewDate->SetValue(QDate(2026, 2, 15));
+        QTest::mouseClick(dlg->findChild<QPushButton*>("bbOk"), Qt::LeftButton);
+    });
+    RunFreezeCommand(nullptr);
+    EXPECT_EQ(scalar("select FreezeDate from Protect where Id = 1").toDate(), QDate(2026, 2, 15));
+    EXPECT_EQ(scalar("select count(*) from TransLineSum").toInt(), 2); // January's two accounts
+    EXPECT_EQ(prompt_.messages.size(), 1);
+
+    whenModal<TdlgFreeze>([](TdlgFreeze* dlg) {
+        EXPECT_FALSE(dlg->lbPrevailing->text().isEmpty());
+        QTest::mouseClick(dlg->findChild<QPushButton*>("bbOk"), Qt::LeftButton);
+    });
+    RunFreezeCommand(nullptr);
+    EXPECT_TRUE(scalar("select FreezeDate from Protect where Id = 1").isNull());
+    EXPECT_EQ(scalar("select count(*) from TransLineSum").toInt(), 0);
+
+    whenModal<TdlgClosing>([](TdlgClosing* dlg) {
+        EXPECT_EQ(dlg->deClosingDate->Value().toDate(), QDate::currentDate());
+        dlg->deClosingDate->SetValue(QDate(2026, 1, 31));
+        QTest::mouseClick(dlg->findChild<QPushButton*>("bbGenerate"), Qt::LeftButton);
+    });
+    EXPECT_EQ(testsupport::messageOf([] { RunClosingCommand(nullptr); }), "No closing required!");
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
+
+    execSql("insert into TransHist (Id, Version, Kind, Date_, LastModified, SourceKind, UserId) "
+            "values (1, 0, 0, '2026-01-09', '2026-01-09', 0, 'U')");
+    prompt_.messages.clear();
+    whenModal<TdlgPurgeTransHist>([](TdlgPurgeTransHist* dlg) {
+        EXPECT_EQ(dlg->dePurgeDate->Value().toDate(), QDate::currentDate());
+        QTest::mouseClick(dlg->findChild<QPushButton*>("bbPurge"), Qt::LeftButton);
+    });
+    RunPurgeCommand(nullptr);
+    EXPECT_EQ(prompt_.messages, QStringList{"1 transaction versions with 0 lines removed."});
+    EXPECT_EQ(scalar("select count(*) from TransHist").toInt(), 0);
 }
 
 } // namespace

@@ -1,0 +1,326 @@
+#include "cli/PeriodEndCommand.h"
+
+#include "cli/CliCommon.h"
+#include "core/DataFileCommands.h"
+#include "core/Exceptions.h"
+#include "core/db/Database.h"
+#include "core/dmApp.h"
+#include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
+#include "ledger/LedgerVerifier.h"
+#include "periodend/dmClosing.h"
+#include "periodend/dmFreeze.h"
+#include "periodend/dmPurgeTransHist.h"
+#include "util/DateRoutines.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+using cli::err;
+using cli::out;
+
+namespace {
+
+int freezeHelp() {
+    out() << "Usage: quillon-cli freeze DATAFILE --date D\n"
+             "       quillon-cli freeze DATAFILE --remove\n\n"
+             "Moves the freeze date to D: no document dated on or before it can be saved or\n"
+             "deleted, and every complete month up to it is summarized into the monthly\n"
+             "ledger and stock summaries the statements read. D may not lie after today nor\n"
+             "before the prevailing freeze date. --remove takes the freeze away with all its\n"
+             "summaries. One transaction: the date and the summaries change together or not\n"
+             "at all. Refused while another workstation is signed in.\n"
+             "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
+    out().flush();
+    return 0;
+}
+
+int closeYearHelp() {
+    out() << "Usage: quillon-cli close-year DATAFILE --year Y [--ref R]\n"
+             "       quillon-cli close-year DATAFILE --date D [--ref R]\n\n"
+             "Writes the closing journal entry (kind 1) dated 31 December of Y (or D): every\n"
+             "income and expense account's movement since the last closing goes back to\n"
+             "zero, the profit or loss to the retained-earnings account of the preferences.\n"
+             "R is the entry's number (the journal's next number when left out). A date on\n"
+             "or before the last closing is refused.\n"
+             "Exit code 0 when done, 1 when refused (nothing written), 2 for a usage error.\n";
+    out().flush();
+    return 0;
+}
+
+int purgeHelp() {
+    out() << "Usage: quillon-cli purge DATAFILE --date D\n\n"
+             "Removes the superseded and deleted versions of ledger transactions dated on or\n"
+             "before D (the transaction history), each with its own lines; the current\n"
+             "transactions stay. One transaction: all of it or nothing. Refused while another\n"
+             "workstation is signed in.\n"
+             "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
+    out().flush();
+    return 0;
+}
+
+int backupHelp() {
+    out() << "Usage: quillon-cli backup DATAFILE OUT.gbk\n\n"
+             "Backs DATAFILE up into OUT.gbk with gbak. An existing OUT.gbk is never\n"
+             "overwritten. Exit code 0 when done, 1 when it failed.\n";
+    out().flush();
+    return 0;
+}
+
+int restoreHelp() {
+    out() << "Usage: quillon-cli restore IN.gbk NEWFILE\n\n"
+             "Restores the backup IN.gbk into the new data file NEWFILE with gbak and checks\n"
+             "the restored file as verify does. An existing NEWFILE is never overwritten; a\n"
+             "file that is not a backup is refused. Exit code 0 when done, 1 when it failed.\n";
+    out().flush();
+    return 0;
+}
+
+// A date from the command line (yyyy-mm-dd, the locale's short date or a
+// date macro); null with a message when it cannot be read.
+QDate dateOption(const QString& text) {
+    try {
+        return ParseDateMacro(text);
+    } catch (const DateConvertError& e) {
+        err() << QString::fromUtf8(e.what()) << "\n";
+        return {};
+    }
+}
+
+// Progress on a terminal: one line rewritten in place.
+class TProgressLine {
+public:
+    explicit TProgressLine(QString what) : what_(std::move(what)), tty_(isatty(STDERR_FILENO)) {}
+    ~TProgressLine() { finish(); }
+    void show(int done, int total) {
+        if (!tty_)
+            return;
+        err() << "\r" << what_ << ": " << done << " of " << total;
+        err().flush();
+        shown_ = true;
+    }
+    void finish() {
+        if (shown_) {
+            err() << "\n";
+            err().flush();
+            shown_ = false;
+        }
+    }
+
+private:
+    QString what_;
+    bool tty_;
+    bool shown_ = false;
+};
+
+QString gbakOrMessage() {
+    const QString gbak = DataFileCommands::findGbak(dmApp->ServerDirectory());
+    if (gbak.isEmpty())
+        err() << "Utility - gbak not found! Install the Firebird utilities.\n";
+    return gbak;
+}
+
+} // namespace
+
+int cmdFreeze(const QStringList& args) {
+    const cli::Command c =
+        cli::Begin(args, {QStringLiteral("date")}, {QStringLiteral("remove")}, 1,
+                   QStringLiteral("freeze takes one data file name and --date D or --remove"),
+                   freezeHelp, [](const cli::Options& o) {
+                       return o.values.contains(QStringLiteral("date")) !=
+                              o.values.contains(QStringLiteral("remove"));
+                   });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
+    QDate date;
+    if (o.values.contains(QStringLiteral("date"))) {
+        date = dateOption(o.values.value(QStringLiteral("date")));
+        if (date.isNull())
+            return 2;
+    }
+    if (!cli::OpenDataFile(o.positional.first()))
+        return 1;
+    int rc = 0;
+    try {
+        TProgressLine progress(QStringLiteral("Summarizing months"));
+        TdmFreeze freeze;
+        freeze.OnProgress = [&](int done, int total) { progress.show(done, total); };
+        freeze.RunFreeze(true, date);
+        progress.finish();
+        if (date.isNull())
+            out() << "Freeze removed\n";
+        else
+            out() << "Frozen up to " << date.toString(Qt::ISODate) << "\n";
+    } catch (const Exception& e) {
+        err() << e.message() << "\n";
+        rc = 1;
+    }
+    dmApp->CloseDataFile();
+    return rc;
+}
+
+int cmdCloseYear(const QStringList& args) {
+    const cli::Command c = cli::Begin(
+        args, {QStringLiteral("year"), QStringLiteral("date"), QStringLiteral("ref")}, {}, 1,
+        QStringLiteral("close-year takes one data file name and --year Y or --date D"),
+        closeYearHelp, [](const cli::Options& o) {
+            return o.values.contains(QStringLiteral("year")) !=
+                   o.values.contains(QStringLiteral("date"));
+        });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
+    QDate date;
+    if (o.values.contains(QStringLiteral("year"))) {
+        bool ok = false;
+        const int year = o.values.value(QStringLiteral("year")).toInt(&ok);
+        if (!ok || year < 1900 || year > 9999) {
+            err() << "--year takes a year such as 2026\n";
+            return 2;
+        }
+        date = QDate(year, 12, 31);
+    } else {
+        date = dateOption(o.values.value(QStringLiteral("date")));
+        if (date.isNull())
+            return 2;
+    }
+    if (!cli::OpenDataFile(o.positional.first()))
+        return 1;
+    int rc = 0;
+    try {
+        const int id = TdmClosing().GenerateClosing(o.values.value(QStringLiteral("ref")), date);
+        const auto rows = db::selectRows(dmApp->Db(), dmApp->Tr(),
+                                         QStringLiteral("select Ref from GJ where Id = :Id"),
+                                         {{QStringLiteral("Id"), id}});
+        out() << "Closing entry "
+              << (rows.isEmpty() ? QString() : rows.first().value(u"REF").toString()) << " (Id "
+              << id << ") dated " << date.toString(Qt::ISODate) << "\n";
+    } catch (const Exception& e) {
+        err() << e.message() << "\n";
+        rc = 1;
+    }
+    dmApp->CloseDataFile();
+    return rc;
+}
+
+int cmdPurge(const QStringList& args) {
+    const cli::Command c =
+        cli::Begin(args, {QStringLiteral("date")}, {}, 1,
+                   QStringLiteral("purge takes one data file name and --date D"), purgeHelp,
+                   [](const cli::Options& o) { return o.values.contains(QStringLiteral("date")); });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
+    const QDate date = dateOption(o.values.value(QStringLiteral("date")));
+    if (date.isNull())
+        return 2;
+    if (!cli::OpenDataFile(o.positional.first()))
+        return 1;
+    int rc = 0;
+    try {
+        TdmPurgeTransHist purge;
+        purge.OnProgress = [](const QString& text) {
+            if (isatty(STDERR_FILENO)) {
+                err() << text << "\n";
+                err().flush();
+            }
+        };
+        const auto r = purge.RunPurge(date);
+        out() << "Purged " << r.Versions << " transaction versions with " << r.Lines
+              << " lines dated on or before " << date.toString(Qt::ISODate) << "\n";
+    } catch (const Exception& e) {
+        err() << e.message() << "\n";
+        rc = 1;
+    }
+    dmApp->CloseDataFile();
+    return rc;
+}
+
+int cmdBackup(const QStringList& args) {
+    const cli::Command c =
+        cli::Begin(args, {}, {}, 2,
+                   QStringLiteral("backup takes a data file and a backup file name"), backupHelp);
+    if (c.exit)
+        return *c.exit;
+    const QString file = c.options.positional[0];
+    const QString target = c.options.positional[1];
+    if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
+        err() << "Data file not found: " << file << "\n";
+        return 1;
+    }
+    if (QFileInfo::exists(target)) {
+        err() << target << " already exists!\n";
+        return 1;
+    }
+    const QString gbak = gbakOrMessage();
+    if (gbak.isEmpty())
+        return 1;
+    const auto r = DataFileCommands::backup(gbak, file, target);
+    if (!r.ok) {
+        QFile::remove(target); // a partial backup restores nothing
+        err() << "Backup failed!\n" << r.output.trimmed() << "\n";
+        return 1;
+    }
+    out() << "Backed up " << file << " into " << QFileInfo(target).absoluteFilePath() << "\n";
+    return 0;
+}
+
+int cmdRestore(const QStringList& args) {
+    const cli::Command c = cli::Begin(
+        args, {}, {}, 2, QStringLiteral("restore takes a backup file and a new data file name"),
+        restoreHelp);
+    if (c.exit)
+        return *c.exit;
+    const QString from = c.options.positional[0];
+    const QString target = c.options.positional[1];
+    if (!QFileInfo(from).isFile()) {
+        err() << "Backup file not found: " << from << "\n";
+        return 1;
+    }
+    const bool local = !db::Database::isRemotePath(target);
+    if (local && QFileInfo::exists(target)) {
+        err() << target << " already exists!\n";
+        return 1;
+    }
+    const QString gbak = gbakOrMessage();
+    if (gbak.isEmpty())
+        return 1;
+    const auto r = DataFileCommands::restore(gbak, from, target);
+    if (!r.ok) {
+        // The target did not exist before: whatever gbak left of it goes.
+        if (local)
+            QFile::remove(target);
+        err() << "Restore operation failed! " << from << " is not a backup this program can "
+              << "restore.\n"
+              << r.output.trimmed() << "\n";
+        return 1;
+    }
+    dmApp->OpenDataFile(target);
+    QStringList problems = TLedgerVerifier().Run();
+    problems << TInventoryVerifier().Run() << TInvoiceVerifier().Run() << TFreezeVerifier().Run();
+    dmApp->CloseDataFile();
+    for (const QString& p : problems)
+        out() << p << "\n";
+    out() << "Restored " << from << " into "
+          << (local ? QFileInfo(target).absoluteFilePath() : target)
+          << (problems.isEmpty() ? QStringLiteral("; no problems found.\n")
+                                 : QStringLiteral("; the restored file has the problems above.\n"));
+    return problems.isEmpty() ? 0 : 1;
+}
+
+QString periodEndUsage() {
+    return QStringLiteral("  freeze DATAFILE --date D | --remove\n"
+                          "              move the freeze date and its monthly summaries\n"
+                          "  close-year DATAFILE --year Y\n"
+                          "              write the closing journal entry of the year\n"
+                          "  purge DATAFILE --date D\n"
+                          "              remove the transaction history dated on or before D\n"
+                          "  backup DATAFILE OUT.gbk\n"
+                          "              back the data file up with gbak\n"
+                          "  restore IN.gbk NEWFILE\n"
+                          "              restore a backup into a new data file and check it\n");
+}
