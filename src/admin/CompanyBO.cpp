@@ -1,11 +1,7 @@
 #include "admin/CompanyBO.h"
 
 TboCompany::TboCompany()
-    : TSingleRecordBusinessObject(QStringLiteral("TboCompany"), QStringLiteral("Company"),
-                                  {QStringLiteral("Id"), QStringLiteral("Version"),
-                                   QStringLiteral("Name"), QStringLiteral("Address"),
-                                   QStringLiteral("ShipToAddress"),
-                                   QStringLiteral("TaxRegistrationNo")}) {
+    : TSingleRecordBusinessObject(QStringLiteral("TboCompany"), QStringLiteral("Company")) {
     Table.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 50));
     Table.AddField(FieldDef(QStringLiteral("Address"), FieldType::String, 150));
     Table.AddField(FieldDef(QStringLiteral("ShipToAddress"), FieldType::String, 150)

@@ -5,34 +5,6 @@
 
 namespace {
 
-const QStringList kColumns = {
-    QStringLiteral("Id"),
-    QStringLiteral("Version"),
-    QStringLiteral("RetainedEarningsAcctId"),
-    QStringLiteral("AllowNegativeQty"),
-    QStringLiteral("SalesPriceId"),
-    QStringLiteral("PaymentMethodId"),
-    QStringLiteral("SalesDiscountAcctId"),
-    QStringLiteral("PurcDiscountAcctId"),
-    QStringLiteral("UseAuditTrail"),
-    QStringLiteral("ItemSalesAcctId"),
-    QStringLiteral("ItemSalesReturnAcctId"),
-    QStringLiteral("ItemPurcAcctId"),
-    QStringLiteral("ItemControlAcctId"),
-    QStringLiteral("ItemCogsAcctId"),
-    QStringLiteral("ItemCostMethodKind"),
-    QStringLiteral("CustControlAcctId"),
-    QStringLiteral("CustTermsId"),
-    QStringLiteral("CustCreditLimit"),
-    QStringLiteral("CustTaxItemId"),
-    QStringLiteral("CustTaxAfterDisc"),
-    QStringLiteral("VendControlAcctId"),
-    QStringLiteral("VendTermsId"),
-    QStringLiteral("VendCreditLimit"),
-    QStringLiteral("VendTaxItemId"),
-    QStringLiteral("VendTaxAfterDisc"),
-};
-
 void addId(DataSet& t, const char* name, const char* label) {
     t.AddField(FieldDef(QString::fromLatin1(name), FieldType::Integer)
                    .setDisplayLabel(QString::fromLatin1(label)));
@@ -53,8 +25,7 @@ void addLimit(DataSet& t, const char* name) {
 } // namespace
 
 TboPreference::TboPreference()
-    : TSingleRecordBusinessObject(QStringLiteral("TboPreference"), QStringLiteral("Preference"),
-                                  kColumns) {
+    : TSingleRecordBusinessObject(QStringLiteral("TboPreference"), QStringLiteral("Preference")) {
     DataSet& t = Table;
     addId(t, "RetainedEarningsAcctId", "Retained Earnings Account");
     addFlag(t, "AllowNegativeQty", "Allow Inventory To Go Negative", false);

@@ -8,9 +8,6 @@
 
 namespace {
 
-const QStringList kColumns = {"Id", "Version", "UserId", "Name", "Password_", "IsSuper", "Remark",
-                              "IsActive"};
-
 // Lines of the user tables have no number or version of their own: a save
 // deletes them all and inserts the ones in the buffer.
 void insertLines(TLineSet& lines, db::Statement& insert, const QVariant& masterId) {
@@ -32,8 +29,7 @@ void deleteLines(db::Statement& remove, const QVariant& masterId) {
 } // namespace
 
 TboUser::TboUser()
-    : TComposite2BusinessObject(QStringLiteral("TboUser")),
-      sql_(TableSql::ForRecord(QStringLiteral("User_"), kColumns)) {
+    : TComposite2BusinessObject(QStringLiteral("TboUser")) {
     Table.AddField(FieldDef("UserId", FieldType::String, 15).setRequired().setDisplayLabel("User Id"));
     Table.AddField(FieldDef("Name", FieldType::String, 50).setRequired());
     Table.AddField(FieldDef("Password_", FieldType::String, 128).setReadOnly());
@@ -45,6 +41,7 @@ TboUser::TboUser()
     tblLine.AddField(FieldDef("AccessRightId", FieldType::Integer).setRequired());
     tblLine2.AddField(FieldDef("MasterId", FieldType::Integer));
     tblLine2.AddField(FieldDef("GroupId", FieldType::Integer).setRequired());
+    sql_ = TableSql::ForRecord(QStringLiteral("User_"), TableSql::StoredColumns(Table));
     Lines.LinesHaveMasterId = false;
     Lines2.LinesHaveMasterId = false;
 

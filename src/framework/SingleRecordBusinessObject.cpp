@@ -22,9 +22,8 @@ private:
 } // namespace
 
 TSingleRecordBusinessObject::TSingleRecordBusinessObject(const QString& className,
-                                                         const QString& table,
-                                                         const QStringList& columns)
-    : TBusinessObject(className), sql_(TableSql::ForRecord(table, columns)) {
+                                                         const QString& table)
+    : TBusinessObject(className), table_(table) {
     AfterCommit = [] { dmApp->RefreshSharedTables(); };
 }
 
@@ -44,15 +43,21 @@ void TSingleRecordBusinessObject::DeleteRecord() {
     throw Exception(QStringLiteral("Delete is not allowed!"));
 }
 
+const TableSql& TSingleRecordBusinessObject::statements() {
+    if (!sql_)
+        sql_ = TableSql::ForRecord(table_, TableSql::StoredColumns(Table));
+    return *sql_;
+}
+
 void TSingleRecordBusinessObject::LoadRecord(int id) {
-    LoadWith(Sql.get(sql_.load), id);
+    LoadWith(Sql.get(statements().load), id);
 }
 
 void TSingleRecordBusinessObject::DoPost() {
     if (Table.State() == DataSetState::Insert)
         throw Exception(QStringLiteral("Error occurs in DoPost!"));
     // Edit state: the update under the version test; any other state fails.
-    db::Statement& update = Sql.get(sql_.update);
+    db::Statement& update = Sql.get(statements().update);
     PostWith(update, update);
     // Saved inside a caller's transaction, the shared tables are re-read only
     // once that transaction commits.

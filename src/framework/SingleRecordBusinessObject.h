@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "framework/BusinessObject.h"
 #include "framework/TableSql.h"
 
@@ -19,9 +21,8 @@ public:
     void Delete(bool inTransaction = true) override; // "Delete is not allowed!"
 
 protected:
-    // columns: Id, Version and the record's own columns, as loaded and updated.
-    TSingleRecordBusinessObject(const QString& className, const QString& table,
-                                const QStringList& columns);
+    // The record's columns are its declared fields, as loaded and updated.
+    TSingleRecordBusinessObject(const QString& className, const QString& table);
 
     void LoadRecord(int id) override;
     void DoPost() override;
@@ -33,5 +34,9 @@ protected:
     std::function<void()> AfterCommit;
 
 private:
-    TableSql sql_;
+    // Made at first use, once the subclass has declared its fields.
+    const TableSql& statements();
+
+    QString table_;
+    std::optional<TableSql> sql_;
 };

@@ -2,19 +2,6 @@
 
 #include "framework/DocumentFamily.h"
 
-
-namespace {
-
-QStringList allColumns() {
-    QStringList columns = {QStringLiteral("Id"),          QStringLiteral("Version"),
-                           QStringLiteral("FreezeDate"),  QStringLiteral("ProtectionA"),
-                           QStringLiteral("ProtectionB"), QStringLiteral("ProtectionC")};
-    columns << TboProtect::DocumentColumns();
-    return columns;
-}
-
-} // namespace
-
 QStringList TboProtect::DocumentColumns() {
     QStringList out;
     for (const TDocumentFamily& f : DocumentFamilies::All())
@@ -23,8 +10,7 @@ QStringList TboProtect::DocumentColumns() {
 }
 
 TboProtect::TboProtect()
-    : TSingleRecordBusinessObject(QStringLiteral("TboProtect"), QStringLiteral("Protect"),
-                                  allColumns()) {
+    : TSingleRecordBusinessObject(QStringLiteral("TboProtect"), QStringLiteral("Protect")) {
     Table.AddField(FieldDef(QStringLiteral("FreezeDate"), FieldType::DateTime)
                        .setDisplayLabel(QStringLiteral("Freeze Date")));
     for (const char* c : {"A", "B", "C"})
