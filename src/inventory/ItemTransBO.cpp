@@ -19,16 +19,7 @@ const QString kDescription = QStringLiteral("Description");
 } // namespace
 
 TboItemTrans::TboItemTrans()
-    : TCompositeBusinessObject(QStringLiteral("TboItemTrans")),
-      header_(TableSql::ForRecord(QStringLiteral("ItemTrans"),
-                                  {kId, QStringLiteral("Version"), QStringLiteral("Date_"),
-                                   kDescription, QStringLiteral("SourceKind"),
-                                   QStringLiteral("SourceId"), QStringLiteral("SourceRef")})),
-      lines_(
-          TableSql::ForLines(QStringLiteral("ItemTransLine"),
-                             {QStringLiteral("MasterId"), QStringLiteral("LineNo_"),
-                              QStringLiteral("Version"), kKind, kItemId, kQty, kCog, kDescription},
-                             QStringLiteral("LineNo_"))) {
+    : TCompositeBusinessObject(QStringLiteral("TboItemTrans")) {
     Table.AddField(FieldDef(QStringLiteral("Date_"), FieldType::DateTime));
     Table.AddField(FieldDef(kDescription, FieldType::String, 100));
     Table.AddField(FieldDef(QStringLiteral("SourceKind"), FieldType::SmallInt).setRequired());
@@ -43,6 +34,9 @@ TboItemTrans::TboItemTrans()
     t.AddField(FieldDef(kQty, FieldType::Float));
     t.AddField(FieldDef(kCog, FieldType::Currency));
     t.AddField(FieldDef(kDescription, FieldType::String, 100));
+    header_ = TableSql::ForRecord(QStringLiteral("ItemTrans"), TableSql::StoredColumns(Table));
+    lines_ = TableSql::ForLines(QStringLiteral("ItemTransLine"), TableSql::StoredColumns(t),
+                                QStringLiteral("LineNo_"));
 
     Lines.NumberLines = true;
 
