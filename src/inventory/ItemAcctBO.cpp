@@ -40,45 +40,6 @@ const QString kSubcategory = QStringLiteral("Subcategory");
 const QString kPartId = QStringLiteral("PartId");
 const QString kQty = QStringLiteral("Qty");
 
-const QStringList kColumns = {
-    kId,
-    QStringLiteral("Version"),
-    kKind,
-    QStringLiteral("Name"),
-    QStringLiteral("Description"),
-    kTaxable,
-    kSalesPrice,
-    kCostPrice,
-    kPerc,
-    kSalesAcctId,
-    kSalesReturnAcctId,
-    kPurcAcctId,
-    kQtyOnHand,
-    kControlAccountId,
-    kCogsAcctId,
-    kCostMethodKind,
-    QStringLiteral("PreferredVendAcctId"),
-    kBalance,
-    kMinimumQty,
-    kReorderQty,
-    kIsActive,
-    QStringLiteral("Field1"),
-    QStringLiteral("Field2"),
-    QStringLiteral("Field3"),
-    QStringLiteral("Field4"),
-    QStringLiteral("Field5"),
-    kCategory,
-    kSubcategory,
-};
-
-// The columns an update writes: all but those the stock and the ledger keep.
-QStringList updatedColumns() {
-    QStringList c = kColumns;
-    c.removeAll(kQtyOnHand);
-    c.removeAll(kBalance);
-    return c;
-}
-
 bool isEmptyValue(const QVariant& v) {
     return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
 }
@@ -104,21 +65,7 @@ struct Counter {
 } // namespace
 
 TboItemAcct::TboItemAcct()
-    : TCompositeBusinessObject(QStringLiteral("TboItemAcct")),
-      header_(TableSql::ForRecord(QStringLiteral("ItemAcct"), kColumns)),
-      parts_(TableSql::ForLines(
-          QStringLiteral("Part"),
-          {QStringLiteral("MasterId"), kPartId, QStringLiteral("Version"), QStringLiteral("Qty")},
-          kPartId, {kPartId})) {
-    // Every column except QtyOnHand and Balance is updated.
-    QStringList sets;
-    for (const QString& c : updatedColumns())
-        if (c != kId)
-            sets << QStringLiteral("%1 = :%1").arg(c);
-    header_.update =
-        QStringLiteral("update ItemAcct set %1 where Id = :OLD_Id and Version = :OLD_Version")
-            .arg(sets.join(QStringLiteral(", ")));
-
+    : TCompositeBusinessObject(QStringLiteral("TboItemAcct")) {
     DataSet& t = Table;
     t.AddField(FieldDef(kKind, FieldType::SmallInt).setRequired().setDisplayLabel("Type"));
     t.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 50).setRequired());
@@ -166,6 +113,14 @@ TboItemAcct::TboItemAcct()
                        return QVariant(lookupName(QStringLiteral("Description"), id));
                    }));
     Lines.KeyFieldNames = {kPartId};
+    QStringList columns = TableSql::StoredColumns(t);
+    header_ = TableSql::ForRecord(QStringLiteral("ItemAcct"), columns);
+    // The stock and the ledger alone change QtyOnHand and Balance.
+    columns.removeAll(kQtyOnHand);
+    columns.removeAll(kBalance);
+    header_.update = TableSql::ForRecord(QStringLiteral("ItemAcct"), columns).update;
+    parts_ = TableSql::ForLines(QStringLiteral("Part"), TableSql::StoredColumns(l), kPartId,
+                                {kPartId});
 
     StockCard.AddField(FieldDef(kQty, FieldType::Float).setDisplayLabel("Qty"));
     StockCard.AddField(FieldDef(QStringLiteral("COG"), FieldType::Currency));
