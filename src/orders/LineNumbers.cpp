@@ -18,6 +18,7 @@ void TLineNumberMark::Refresh() {
 }
 
 void TLineNumberMark::Stamp() {
-    const int last = std::max(lines_.MaxLineNo(), header_.FieldByName(kLastLineNo).asInteger());
+    const int last = std::max(
+        {lines_.LastLineNo, lines_.MaxLineNo(), header_.FieldByName(kLastLineNo).asInteger()});
     header_.FieldByName(kLastLineNo).setValueForce(last);
 }
