@@ -46,6 +46,9 @@ TboDeliveryOrder::TboDeliveryOrder()
     t.AddField(FieldDef(QStringLiteral("IsClosed"), FieldType::String, 1).setRequired());
     for (int i = 1; i <= 5; ++i)
         t.AddField(FieldDef(QStringLiteral("Field%1").arg(i), FieldType::String, 30));
+    // Buffer only: the order and customer as loaded.
+    t.AddField(FieldDef(QStringLiteral("OldCustAcctId"), FieldType::Integer));
+    t.AddField(FieldDef(QStringLiteral("OldSalesOrderId"), FieldType::Integer));
 
     DataSet& l = tblLine;
     l.AddField(FieldDef(QStringLiteral("MasterId"), FieldType::Integer));
@@ -136,10 +139,19 @@ bool TboDeliveryOrder::SetQty(int orderLineNo, double qty) {
     return false;
 }
 
-// A negative quantity would lower what the order shows shipped; a second
+// A changed order or customer would give back to the wrong order. A
+// negative quantity would lower what the order shows shipped; a second
 // line of one order line would ship it twice over.
 void TboDeliveryOrder::ValidateRules() {
     TCompositeBusinessObject::ValidateRules();
+    // What a saved delivery gives back is taken from the order it names.
+    if (Table.State() == DataSetState::Edit)
+        for (const char* f : {"CustAcctId", "SalesOrderId"}) {
+            const Field now = Table.FieldByName(QString::fromLatin1(f));
+            if (now.value() != Table.FieldByName(QStringLiteral("Old") + now.def().name).value())
+                throw Exception(
+                    QStringLiteral("Change of '%1' value is not allowed!").arg(now.label()));
+        }
     QSet<int> named;
     Lines.ForEachLine([&](DataSet& c) {
         const int orderLine = c.FieldByName(kOrderLineNo).asInteger();

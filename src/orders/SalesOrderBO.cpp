@@ -82,7 +82,8 @@ TboSalesOrder::TboSalesOrder()
     const QStringList columns = TableSql::StoredColumns(Table);
     header_ = TableSql::ForRecord(QStringLiteral("SalesOrder"), columns);
     // The deliveries own Shipped (through the order lines' settlement): an
-    // edit of the order never writes it back as it was loaded.
+    // edit of the order never writes it back as it was loaded (DoPost sets
+    // it from the stored lines).
     QStringList updated = columns;
     updated.removeAll(QStringLiteral("Shipped"));
     header_.update = TableSql::ForRecord(QStringLiteral("SalesOrder"), updated).update;
@@ -210,8 +211,17 @@ QString TboSalesOrder::lineInUse(int lineNo, bool shipped) {
 void TboSalesOrder::LoadRecord(int id) {
     LoadWithLines(header_, lines_, id);
 }
+// Shipped is set from the lines as they now stand in the save's
+// transaction: the shipped quantities are the deliveries' and may have
+// changed since this order was loaded.
 void TboSalesOrder::DoPost() {
     PostWithLines(header_, lines_);
+    db::Statement& q = Sql.get(QStringLiteral(
+        "update SalesOrder set Shipped = case when exists (select 1 from SalesOrderLine l where "
+        "l.MasterId = :Id and l.Kind between 0 and 3 and l.Qty > coalesce(l.QtyShipped, 0)) "
+        "then 'F' else 'T' end where Id = :Id"));
+    q.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).asInteger());
+    q.execute(dmApp->Tr());
 }
 void TboSalesOrder::DeleteRecord() {
     DeleteWithLines(header_, lines_);

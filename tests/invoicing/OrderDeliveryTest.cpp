@@ -144,6 +144,15 @@ TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
              d.Save();
          },
          "DO-00001: Order line 1 (Widget): the quantity shipped cannot be negative!"},
+        {"a delivery moved to another order",
+         [&] {
+             TboDeliveryOrder d;
+             d.Load(first);
+             d.EnsureEditing();
+             d.Table.FieldByName("SalesOrderId").setValue(8);
+             d.Save();
+         },
+         "DO-00001: Change of 'Sales Order' value is not allowed!"},
         {"a shipped order line", [&] { deleteOrderLine(1); },
          "Some items have been shipped!  Deletion not allowed!"},
         {"an order line a delivery names", [&] { deleteOrderLine(2); },
@@ -196,6 +205,26 @@ TEST_F(OrderDeliveryTest, LineNumbersAreNeverGivenTwice) {
                    "order by LineNo_") +
                   dump("select LastLineNo from SalesOrder where Id = 7"),
               "1|Widget|0\n2|Fitting|0\n4|Repair|0\n4\n");
+}
+
+// An edit of the order sets Shipped from its lines as the deliveries left
+// them: more ordered reopens it, the ordered quantity again closes it.
+TEST_F(OrderDeliveryTest, AnOrderEditKeepsShippedInStep) {
+    execSql("update SalesOrderLine set QtyShipped = Qty where MasterId = 7 and Kind < 4");
+    execSql("update SalesOrder set Shipped = 'T' where Id = 7");
+    TboSalesOrder o;
+    for (const auto& [qty, shipped] : {std::pair{4.0, "F|3\n"}, std::pair{3.0, "T|3\n"}}) {
+        o.Load(7);
+        o.EnsureEditing();
+        o.tblLine.First();
+        o.tblLine.Next();
+        o.tblLine.Edit();
+        o.tblLine.FieldByName("Qty").setValue(qty);
+        o.tblLine.Post();
+        o.Save();
+        EXPECT_EQ(dump("select Shipped, LastLineNo from SalesOrder where Id = 7"), shipped);
+    }
+    EXPECT_EQ(order(), "1|10\n2|3\n3|\nT|3\n");
 }
 
 // A row the data file itself refuses (a status it does not know) is reported
