@@ -220,8 +220,44 @@ void TboSalesOrder::DoPost() {
         "update SalesOrder set Shipped = case when exists (select 1 from SalesOrderLine l where "
         "l.MasterId = :Id and l.Kind between 0 and 3 and l.Qty > coalesce(l.QtyShipped, 0)) "
         "then 'F' else 'T' end where Id = :Id"));
-    q.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).asInteger());
+    const int id = Table.FieldByName(QStringLiteral("Id")).asInteger();
+    q.setParam(u"Id", id);
     q.execute(dmApp->Tr());
+    checkDeliveredLines(id);
+}
+
+// Refused inside the save, against what the deliveries hold now: a line
+// ordered below what was shipped of it, or given another item than its
+// deliveries shipped.
+void TboSalesOrder::checkDeliveredLines(int id) {
+    db::Statement& over = Sql.get(QStringLiteral(
+        "select first 1 LineNo_, Description, QtyShipped, Qty from SalesOrderLine where "
+        "MasterId = :Id and QtyShipped > coalesce(Qty, 0) + 0.005 order by LineNo_"));
+    over.setParam(u"Id", id);
+    over.open(dmApp->Tr());
+    QString refusal;
+    if (over.fetch())
+        refusal = QStringLiteral("Sales order %1, line %2 (%3): quantity shipped (%4) is greater "
+                                 "than quantity ordered (%5)!")
+                      .arg(Table.FieldByName(QStringLiteral("Ref")).asString().trimmed())
+                      .arg(over.value(0).toInt())
+                      .arg(over.value(1).toString().trimmed())
+                      .arg(over.value(2).toDouble(), 0, 'f', 2)
+                      .arg(over.value(3).toDouble(), 0, 'f', 2);
+    over.close();
+    if (!refusal.isEmpty())
+        throw Exception(refusal);
+    db::Statement& item = Sql.get(QStringLiteral(
+        "select first 1 1 from DeliveryOrder d join DeliveryOrderLine dl on dl.MasterId = d.Id "
+        "join SalesOrderLine l on l.MasterId = d.SalesOrderId and l.LineNo_ = dl.OrderLineNo_ "
+        "where d.SalesOrderId = :Id and l.ItemId is distinct from dl.ItemId"));
+    item.setParam(u"Id", id);
+    item.open(dmApp->Tr());
+    const bool changed = item.fetch();
+    item.close();
+    if (changed)
+        throw Exception(
+            QStringLiteral("Some items have been shipped! Changing of item not allowed!"));
 }
 void TboSalesOrder::DeleteRecord() {
     DeleteWithLines(header_, lines_);

@@ -32,6 +32,7 @@ protected:
 private:
     // The refusal of deleting order line lineNo (0: any line), or empty.
     QString lineInUse(int lineNo, bool shipped);
+    void checkDeliveredLines(int id);
 
     TLineNumberMark lineNumbers_;
     TableSql header_, lines_;

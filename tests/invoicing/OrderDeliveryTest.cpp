@@ -101,9 +101,11 @@ TEST_F(OrderDeliveryTest, DeliveriesKeepTheOrderLinesInStep) {
     EXPECT_EQ(order(), "1|0\n2|0\n3|\nF|1\n");
 }
 
-// What a delivery names stays as it is: a negative quantity, a shipped or
-// delivered order line and an order with deliveries are refused, each with
-// nothing written; once its delivery is gone the order deletes.
+// What a delivery names stays as it is: a negative quantity, a delivery
+// moved to another order, an order line ordered below what was shipped or
+// given another item, the deletion of a shipped or delivered order line and
+// of an order with deliveries are refused, each with nothing written; once
+// its delivery is gone the order deletes.
 TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
     TboDeliveryOrder shipped;
     shipped.NewFromOrder(7);
@@ -119,6 +121,18 @@ TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
             if (o.tblLine.FieldByName("LineNo_").asInteger() == lineNo)
                 break;
         o.Lines.DeleteCurrent();
+        o.Save();
+    };
+    const auto editOrderLine = [](int lineNo, const char* field, const QVariant& value) {
+        TboSalesOrder o;
+        o.Load(7);
+        o.EnsureEditing();
+        for (o.tblLine.First(); !o.tblLine.Eof(); o.tblLine.Next())
+            if (o.tblLine.FieldByName("LineNo_").asInteger() == lineNo)
+                break;
+        o.tblLine.Edit();
+        o.tblLine.FieldByName(field).setValue(value);
+        o.tblLine.Post();
         o.Save();
     };
     struct Case {
@@ -153,6 +167,12 @@ TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
              d.Save();
          },
          "DO-00001: Change of 'Sales Order' value is not allowed!"},
+        {"an order line ordered below what was shipped", [&] { editOrderLine(1, "Qty", 5.0); },
+         "Sales order SO-7, line 1 (Widget): quantity shipped (6.00) is greater than "
+         "quantity ordered (5.00)!"},
+        {"a delivered order line given another item",
+         [&] { editOrderLine(2, "ItemId", int(Stock)); },
+         "SO-7: Some items have been shipped! Changing of item not allowed!"},
         {"a shipped order line", [&] { deleteOrderLine(1); },
          "Some items have been shipped!  Deletion not allowed!"},
         {"an order line a delivery names", [&] { deleteOrderLine(2); },
