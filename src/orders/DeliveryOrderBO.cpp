@@ -176,8 +176,20 @@ void TboDeliveryOrder::BuildDeletion() {
 void TboDeliveryOrder::LoadRecord(int id) {
     LoadWithLines(header_, lines_, id);
 }
+// Each line ships the item of the order line it names, checked against the
+// order as it stands inside the save.
 void TboDeliveryOrder::DoPost() {
     PostWithLines(header_, lines_);
+    db::Statement& q = Sql.get(QStringLiteral(
+        "select first 1 1 from DeliveryOrder d join DeliveryOrderLine dl on dl.MasterId = d.Id "
+        "left join SalesOrderLine l on l.MasterId = d.SalesOrderId and l.LineNo_ = "
+        "dl.OrderLineNo_ where d.Id = :Id and l.ItemId is distinct from dl.ItemId"));
+    q.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).asInteger());
+    q.open(dmApp->Tr());
+    const bool stray = q.fetch();
+    q.close();
+    if (stray)
+        throw Exception(QStringLiteral("Line not found in sales order"));
 }
 void TboDeliveryOrder::DeleteRecord() {
     DeleteWithLines(header_, lines_);

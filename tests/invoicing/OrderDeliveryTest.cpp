@@ -101,11 +101,11 @@ TEST_F(OrderDeliveryTest, DeliveriesKeepTheOrderLinesInStep) {
     EXPECT_EQ(order(), "1|0\n2|0\n3|\nF|1\n");
 }
 
-// What a delivery names stays as it is: a negative quantity, a delivery
-// moved to another order, an order line ordered below what was shipped or
-// given another item, the deletion of a shipped or delivered order line and
-// of an order with deliveries are refused, each with nothing written; once
-// its delivery is gone the order deletes.
+// What a delivery names stays as it is: a negative quantity, an item not
+// on the order line, a delivery moved to another order, an order line ordered below what was
+// shipped or given another item, the deletion of a shipped or delivered order line and of an order
+// with deliveries are refused, each with nothing written; once its delivery is gone the order
+// deletes.
 TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
     TboDeliveryOrder shipped;
     shipped.NewFromOrder(7);
@@ -158,6 +158,17 @@ TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
              d.Save();
          },
          "DO-00001: Order line 1 (Widget): the quantity shipped cannot be negative!"},
+        {"a delivery of an item not on the order line",
+         [] {
+             TboDeliveryOrder d;
+             d.NewFromOrder(7);
+             d.tblLine.First();
+             d.tblLine.Edit();
+             d.tblLine.FieldByName("ItemId").setValue(int(Service));
+             d.tblLine.Post();
+             d.Save();
+         },
+         "new DeliveryOrder: Line not found in sales order"},
         {"a delivery moved to another order",
          [&] {
              TboDeliveryOrder d;
