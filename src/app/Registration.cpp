@@ -13,6 +13,7 @@
 #include "ledger/LedgerPrintForms.h"
 #include "ledger/Registration.h"
 #include "ledger/windows/Registration.h"
+#include "orders/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/Registration.h"
 #include "reports/ReportPrintForms.h"
@@ -31,6 +32,7 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterInventoryWindows(windows);
     RegisterInvoicing(context);
     RegisterInvoicingWindows(windows);
+    RegisterOrderFamilies(&context);
     RegisterAdmin(context);
     RegisterAdminWindows(windows);
     // Each subsystem's print forms, by the item name of what they print.

@@ -22,8 +22,8 @@
 #include "inventory/InventoryVerifier.h"
 #include "framework/DocumentFamily.h"
 #include "invoicing/InvoiceVerifier.h"
-#include "invoicing/Registration.h"
 #include "ledger/LedgerVerifier.h"
+#include "orders/Registration.h"
 #include "periodend/dmFreeze.h"
 
 #include <QCoreApplication>
@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
     // The document families and import kinds every command may name.
-    RegisterInvoicingFamilies();
+    RegisterOrderFamilies();
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty())
         return usage();

@@ -217,6 +217,7 @@ CREATE TABLE SalesOrder (
   Deposit NUMERIC(18,4) DEFAULT 0,
   Shipped CHAR(1) DEFAULT 'F',
   IsClosed CHAR(1) DEFAULT 'F' NOT NULL,
+  LastLineNo SMALLINT DEFAULT 0,
   Field1 VARCHAR(30),
   Field2 VARCHAR(30),
   Field3 VARCHAR(30),
@@ -227,6 +228,10 @@ CREATE TABLE SalesOrder (
 CREATE INDEX SalesOrder_CustClosed ON SalesOrder (CustAcctId, IsClosed);
 CREATE INDEX SalesOrder_Date_ ON SalesOrder (Date_);
 CREATE UNIQUE INDEX SalesOrder_Ref ON SalesOrder (Ref);
+
+-- LastLineNo (sales and delivery orders) is the highest line number the
+-- document has given: a line number is never given twice, so a line that
+-- names a deleted one never comes to name another.
 
 -- QtyShipped is kept by the delivery orders: 0 on quantity lines (kinds 0 to
 -- 3) when new, null on the other kinds.
@@ -277,6 +282,7 @@ CREATE TABLE DeliveryOrder (
   Remark VARCHAR(150),
   ReceivedBy VARCHAR(50),
   IsClosed CHAR(1) DEFAULT 'F' NOT NULL,
+  LastLineNo SMALLINT DEFAULT 0,
   Field1 VARCHAR(30),
   Field2 VARCHAR(30),
   Field3 VARCHAR(30),

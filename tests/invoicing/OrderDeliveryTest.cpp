@@ -1,49 +1,20 @@
-// Quantities settled on another document's lines, with a delivery declared
-// here: it ships lines of a sales order, keeps the order lines' shipped
-// quantities and the order's Shipped flag in step through the settlement
-// part, and starts from the order's open lines through the conversion.
+// Delivery orders: they ship lines of a sales order, keep the order lines'
+// shipped quantities and the order's Shipped flag in step through the
+// settlement of the order lines, and start from the order's open lines.
 
 #include "TradeInvFixture.h"
 
-#include "framework/CompositeBusinessObject.h"
-#include "framework/Conversion.h"
-#include "framework/Settlement.h"
-#include "framework/TableSql.h"
+#include "orders/DeliveryOrderBO.h"
+#include "orders/SalesOrderBO.h"
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
 
 using namespace tradeinv;
-
-// The order lines a delivery ships: QtyShipped against Qty, the order's
-// Shipped flag set when every quantity line is shipped.
-const TSettledRows& orderLines(int) {
-    static const TSettledRows rows = [] {
-        TSettledRows r;
-        r.table = "SalesOrderLine";
-        r.keys = {"MasterId", "LineNo_"};
-        r.columns = {"QtyShipped"};
-        r.limit = "Qty";
-        r.money = false;
-        r.returning = {"Description"};
-        r.masterTable = "SalesOrder";
-        r.masterClosedFlag = "Shipped";
-        r.overLimit = [](const db::Row& row) {
-            return QString("Sales order %1, line %2 (%3): quantity shipped (%4) is greater than "
-                           "quantity ordered (%5)!")
-                .arg(row.value(u"MasterRef").toString())
-                .arg(row.value(u"Line").toInt())
-                .arg(row.value(u"Description").toString().trimmed())
-                .arg(row.value(u"QtyShipped").toDouble(), 0, 'f', 2)
-                .arg(row.value(u"Qty").toDouble(), 0, 'f', 2);
-        };
-        return r;
-    }();
-    return rows;
-}
 
 // Keeps the save's transaction open a moment after the parts before it
 // wrote, so that another workstation's save meanwhile waits for its rows.
@@ -59,75 +30,10 @@ public:
     }
 };
 
-class TboTestDelivery : public TCompositeBusinessObject {
+// A delivery whose save can be held open.
+class THeldDelivery : public TboDeliveryOrder {
 public:
-    TboTestDelivery()
-        : TCompositeBusinessObject(QStringLiteral("TboDeliveryOrder")),
-          settlement_(*this, orderLines), Hold(*this),
-          header_(TableSql::ForRecord("DeliveryOrder", {"Id", "Version", "Ref", "CreationDate",
-                                                        "LastModifiedDate", "Date_", "CustAcctId",
-                                                        "SalesOrderId"})),
-          lines_(TableSql::ForLines("DeliveryOrderLine", {"MasterId", "LineNo_", "Version", "Pos",
-                                                          "OrderLineNo_", "ItemId", "Description",
-                                                          "Qty"})) {
-        Table.AddField(FieldDef("Ref", FieldType::String, 20));
-        for (const char* f : {"CreationDate", "LastModifiedDate", "Date_"})
-            Table.AddField(FieldDef(f, FieldType::DateTime));
-        for (const char* f : {"CustAcctId", "SalesOrderId"})
-            Table.AddField(FieldDef(f, FieldType::Integer));
-        for (const char* f : {"MasterId", "ItemId"})
-            tblLine.AddField(FieldDef(f, FieldType::Integer));
-        for (const char* f : {"LineNo_", "Pos", "OrderLineNo_", "OldOrderLineNo_"})
-            tblLine.AddField(FieldDef(f, FieldType::SmallInt));
-        tblLine.AddField(FieldDef("Description", FieldType::String, 80));
-        for (const char* f : {"Qty", "OldQty"})
-            tblLine.AddField(FieldDef(f, FieldType::Float));
-        Lines.NumberLines = true;
-        Lines.RenumberPositions = true;
-        SetDated(true);
-        SetAutoRef(true);
-        OpenBuffers();
-    }
-
-    TSettlement settlement_;
-    THold Hold;
-
-    // A new delivery of everything still open on the order.
-    int NewFromOrder(int orderId) {
-        StartAppend();
-        Table.FieldByName("Date_").setValue(QDate(2026, 4, 2).startOfDay());
-        Table.FieldByName("CustAcctId").setValue(1);
-        return ConvertOpenLines(*this, orderLines(0), orderId,
-                                {{"ItemId", "Description"}, "Qty", "OrderLineNo_", "SalesOrderId"});
-    }
-    void SetQty(int orderLine, double qty) {
-        for (tblLine.First(); !tblLine.Eof(); tblLine.Next())
-            if (tblLine.FieldByName("OrderLineNo_").asInteger() == orderLine) {
-                tblLine.Edit();
-                tblLine.FieldByName("Qty").setValue(qty);
-                tblLine.Post();
-                return;
-            }
-    }
-
-protected:
-    void BuildPosting() override { settlement_.SettleLines(Lines, take()); }
-    void BuildDeletion() override { settlement_.ReleaseLines(Lines, take()); }
-    void LoadRecord(int id) override { LoadWithLines(header_, lines_, id); }
-    void DoPost() override { PostWithLines(header_, lines_); }
-    void DeleteRecord() override { DeleteWithLines(header_, lines_); }
-
-private:
-    TSettlement::TakeOf take() {
-        return [this](DataSet& line, bool stored) -> std::optional<TSettledTake> {
-            const QString old = stored ? "Old" : "";
-            return TSettledTake{0, Table.FieldByName("SalesOrderId").asInteger(),
-                                line.FieldByName(old + "OrderLineNo_").asInteger(),
-                                {Money::fromDouble(line.FieldByName(old + "Qty").asFloat())}};
-        };
-    }
-
-    TableSql header_, lines_;
+    THold Hold{*this};
 };
 
 class OrderDeliveryTest : public TradeInvTest {
@@ -155,7 +61,7 @@ protected:
 // Partial delivery, an edit that ships less, a second delivery of the rest,
 // over-delivery refused with nothing written, and deletes that reopen.
 TEST_F(OrderDeliveryTest, DeliveriesKeepTheOrderLinesInStep) {
-    TboTestDelivery d;
+    TboDeliveryOrder d;
     EXPECT_EQ(d.NewFromOrder(7), 2); // the text line has no quantity to ship
     EXPECT_EQ(d.tblLine.RecordCount(), 2);
     d.SetQty(1, 6);
@@ -170,17 +76,18 @@ TEST_F(OrderDeliveryTest, DeliveriesKeepTheOrderLinesInStep) {
     d.Save();
     EXPECT_EQ(order(), "1|4\n2|0\n3|\nF|1\n");
 
-    TboTestDelivery rest;
+    TboDeliveryOrder rest;
     EXPECT_EQ(rest.NewFromOrder(7), 2);
     rest.Save();
     const int second = rest.Table.FieldByName("Id").asInteger();
     EXPECT_EQ(order(), "1|10\n2|3\n3|\nT|1\n");
-    EXPECT_EQ(TboTestDelivery().NewFromOrder(7), 0);
+    EXPECT_EQ(TboDeliveryOrder().NewFromOrder(7), 0);
 
     d.Load(first); // one more than ordered
     d.EnsureEditing();
     d.SetQty(1, 5);
-    const QString before = order() + dump("select * from DeliveryOrderLine order by MasterId, LineNo_");
+    const QString before =
+        order() + dump("select * from DeliveryOrderLine order by MasterId, LineNo_");
     EXPECT_EQ(messageOf([&] { d.Save(); }),
               "DO-00001: Sales order SO-7, line 1 (Widget): quantity shipped (11.00) is greater "
               "than quantity ordered (10.00)!");
@@ -194,12 +101,169 @@ TEST_F(OrderDeliveryTest, DeliveriesKeepTheOrderLinesInStep) {
     EXPECT_EQ(order(), "1|0\n2|0\n3|\nF|1\n");
 }
 
-// A row the data file itself refuses (a delivery of no order) is reported
+// What a delivery names stays as it is: a negative quantity, an item not
+// on the order line, a delivery moved to another order, an order line ordered below what was
+// shipped or given another item, the deletion of a shipped or delivered order line and of an order
+// with deliveries are refused, each with nothing written; once its delivery is gone the order
+// deletes.
+TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
+    TboDeliveryOrder shipped;
+    shipped.NewFromOrder(7);
+    shipped.SetQty(1, 6);
+    shipped.SetQty(2, 0);
+    shipped.Save();
+    const int first = shipped.Table.FieldByName("Id").asInteger();
+    const auto deleteOrderLine = [](int lineNo) {
+        TboSalesOrder o;
+        o.Load(7);
+        o.EnsureEditing();
+        for (o.tblLine.First(); !o.tblLine.Eof(); o.tblLine.Next())
+            if (o.tblLine.FieldByName("LineNo_").asInteger() == lineNo)
+                break;
+        o.Lines.DeleteCurrent();
+        o.Save();
+    };
+    const auto editOrderLine = [](int lineNo, const char* field, const QVariant& value) {
+        TboSalesOrder o;
+        o.Load(7);
+        o.EnsureEditing();
+        for (o.tblLine.First(); !o.tblLine.Eof(); o.tblLine.Next())
+            if (o.tblLine.FieldByName("LineNo_").asInteger() == lineNo)
+                break;
+        o.tblLine.Edit();
+        o.tblLine.FieldByName(field).setValue(value);
+        o.tblLine.Post();
+        o.Save();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a new delivery of less than nothing",
+         [] {
+             TboDeliveryOrder d;
+             d.NewFromOrder(7);
+             d.SetQty(2, -1);
+             d.Save();
+         },
+         "new DeliveryOrder: Order line 2 (Fitting): the quantity shipped cannot be negative!"},
+        {"a delivery edited below nothing",
+         [&] {
+             TboDeliveryOrder d;
+             d.Load(first);
+             d.EnsureEditing();
+             d.SetQty(1, -6);
+             d.Save();
+         },
+         "DO-00001: Order line 1 (Widget): the quantity shipped cannot be negative!"},
+        {"a delivery of an item not on the order line",
+         [] {
+             TboDeliveryOrder d;
+             d.NewFromOrder(7);
+             d.tblLine.First();
+             d.tblLine.Edit();
+             d.tblLine.FieldByName("ItemId").setValue(int(Service));
+             d.tblLine.Post();
+             d.Save();
+         },
+         "new DeliveryOrder: Line not found in sales order"},
+        {"a delivery moved to another order",
+         [&] {
+             TboDeliveryOrder d;
+             d.Load(first);
+             d.EnsureEditing();
+             d.Table.FieldByName("SalesOrderId").setValue(8);
+             d.Save();
+         },
+         "DO-00001: Change of 'Sales Order' value is not allowed!"},
+        {"an order line ordered below what was shipped", [&] { editOrderLine(1, "Qty", 5.0); },
+         "Sales order SO-7, line 1 (Widget): quantity shipped (6.00) is greater than "
+         "quantity ordered (5.00)!"},
+        {"a delivered order line given another item",
+         [&] { editOrderLine(2, "ItemId", int(Stock)); },
+         "SO-7: Some items have been shipped! Changing of item not allowed!"},
+        {"a shipped order line", [&] { deleteOrderLine(1); },
+         "Some items have been shipped!  Deletion not allowed!"},
+        {"an order line a delivery names", [&] { deleteOrderLine(2); },
+         "Line 2 is on delivery order DO-00001!  Deletion not allowed!"},
+        {"the order",
+         [] {
+             TboSalesOrder o;
+             o.Load(7);
+             o.Delete();
+         },
+         "SO-7: Some items have been shipped!  Deletion not allowed!"},
+    };
+    const auto state = [&] {
+        return order() + dump("select * from DeliveryOrderLine order by MasterId, LineNo_") +
+               dump("select count(*) from DeliveryOrder");
+    };
+    const QString before = state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(messageOf(c.act), c.message);
+        EXPECT_EQ(state(), before);
+    }
+
+    shipped.Load(first);
+    shipped.Delete();
+    TboSalesOrder o;
+    o.Load(7);
+    o.Delete();
+    EXPECT_EQ(dump("select count(*) from SalesOrderLine"), "0\n");
+}
+
+// A line number is given once: after the order's last line is deleted, a
+// new line does not take its number (a delivery line naming it would come
+// to ship another item).
+TEST_F(OrderDeliveryTest, LineNumbersAreNeverGivenTwice) {
+    TboSalesOrder o;
+    o.Load(7);
+    o.EnsureEditing();
+    o.tblLine.Last();
+    o.Lines.DeleteCurrent();
+    o.Save();
+    o.Load(7);
+    o.EnsureEditing();
+    o.tblLine.Append();
+    o.tblLine.FieldByName("ItemId").setValue(int(Service));
+    o.tblLine.FieldByName("Qty").setValue(1.0);
+    o.tblLine.Post();
+    o.Save();
+    EXPECT_EQ(dump("select LineNo_, Description, QtyShipped from SalesOrderLine where MasterId = 7 "
+                   "order by LineNo_") +
+                  dump("select LastLineNo from SalesOrder where Id = 7"),
+              "1|Widget|0\n2|Fitting|0\n4|Repair|0\n4\n");
+}
+
+// An edit of the order sets Shipped from its lines as the deliveries left
+// them: more ordered reopens it, the ordered quantity again closes it.
+TEST_F(OrderDeliveryTest, AnOrderEditKeepsShippedInStep) {
+    execSql("update SalesOrderLine set QtyShipped = Qty where MasterId = 7 and Kind < 4");
+    execSql("update SalesOrder set Shipped = 'T' where Id = 7");
+    TboSalesOrder o;
+    for (const auto& [qty, shipped] : {std::pair{4.0, "F|3\n"}, std::pair{3.0, "T|3\n"}}) {
+        o.Load(7);
+        o.EnsureEditing();
+        o.tblLine.First();
+        o.tblLine.Next();
+        o.tblLine.Edit();
+        o.tblLine.FieldByName("Qty").setValue(qty);
+        o.tblLine.Post();
+        o.Save();
+        EXPECT_EQ(dump("select Shipped, LastLineNo from SalesOrder where Id = 7"), shipped);
+    }
+    EXPECT_EQ(order(), "1|10\n2|3\n3|\nT|3\n");
+}
+
+// A row the data file itself refuses (a status it does not know) is reported
 // as the save of that document, and nothing is written.
 TEST_F(OrderDeliveryTest, ADatabaseRefusalNamesTheDocument) {
-    TboTestDelivery d;
+    TboDeliveryOrder d;
     d.NewFromOrder(7);
-    d.Table.FieldByName("SalesOrderId").setValue(QVariant());
+    d.Table.FieldByName("Status").setValue(9);
     const QString message = messageOf([&] { d.Save(); });
     EXPECT_TRUE(message.startsWith("new DeliveryOrder: The data file refused the save: "))
         << message.toStdString();
@@ -220,7 +284,7 @@ TEST_F(OrderDeliveryTest, TwoDeliveriesOfTheLastUnitsAtOnce) {
             dmApp = &app;
             app.OpenDataFile(file_);
             {
-                TboTestDelivery first;
+                THeldDelivery first;
                 first.NewFromOrder(7);
                 first.SetQty(2, 0);
                 first.Hold.holding = &holding;
@@ -233,7 +297,7 @@ TEST_F(OrderDeliveryTest, TwoDeliveriesOfTheLastUnitsAtOnce) {
         }
         dmApp = nullptr;
     });
-    TboTestDelivery second;
+    TboDeliveryOrder second;
     second.NewFromOrder(7); // read before the first one saved: two open
     second.SetQty(2, 0);
     while (!holding)
