@@ -233,7 +233,11 @@ void TRecurringPoster::CopyDocument(TBusinessObject& model, TBusinessObject& doc
     // The date goes first: what the party or terms fill in follows from it.
     if (document.Table.FindField(kDate))
         document.Table.FieldByName(kDate).setValue(date.startOfDay());
-    copyFields(model.Table, document.Table, kHeaderSkipped, model.RefFieldName());
+    // Twice: a field's rules may overwrite a field copied before it (the
+    // party brings its own default tax); the second pass puts the model's
+    // values back where they differ.
+    for (int pass = 0; pass < 2; ++pass)
+        copyFields(model.Table, document.Table, kHeaderSkipped, model.RefFieldName());
     auto* from = dynamic_cast<TCompositeBusinessObject*>(&model);
     auto* to = dynamic_cast<TCompositeBusinessObject*>(&document);
     if (from && to)

@@ -102,11 +102,26 @@ TEST_F(RecurringTest, MonthlyEntryAndInvoicePostThreeMonthsWithTheirLedger) {
                                                        "Service contract 2026-02-28 INV-00003\n"
                                                        "Service contract 2026-03-31 INV-00004");
     // Each copy dated on its occurrence, with its due date from the new date.
-    EXPECT_EQ(dump("select Ref, Date_, DueDate, Total, Tax from SalesInv order by Id"), "");
-    EXPECT_EQ(dump("select Ref, Date_, Description, TotalDebit from GJ order by Id"), "");
+    EXPECT_EQ(dump("select Ref, Date_, DueDate, Total, Tax from SalesInv order by Id"),
+              "INV-00001|2025-12-31T00:00:00.000|2026-01-30T00:00:00.000|110.0000|10.0000\n"
+              "INV-00002|2026-01-31T00:00:00.000|2026-03-02T00:00:00.000|110.0000|10.0000\n"
+              "INV-00003|2026-02-28T00:00:00.000|2026-03-30T00:00:00.000|110.0000|10.0000\n"
+              "INV-00004|2026-03-31T00:00:00.000|2026-04-30T00:00:00.000|110.0000|10.0000\n");
+    EXPECT_EQ(dump("select Ref, Date_, Description from GJ order by Id"),
+              "GJ-00001|2025-12-31T00:00:00.000|Rent accrual\n"
+              "GJ-00002|2026-01-31T00:00:00.000|Rent accrual\n"
+              "GJ-00003|2026-02-28T00:00:00.000|Rent accrual\n"
+              "GJ-00004|2026-03-31T00:00:00.000|Rent accrual\n");
     // Model and three copies of each: 4 x 110.00 receivable, 4 x 100.00 expense.
     EXPECT_EQ(dump("select Id, Balance from GLAcct where Id in (13, 16, 18, 19, 27) order by Id"),
-              "");
+              "13|440.0000\n16|40.0000\n18|400.0000\n19|400.0000\n27|400.0000\n");
+    // Every copy's ledger lines dated on its own day.
+    EXPECT_EQ(dump("select t.Date_, sum(l.Debit), sum(l.Credit) from TransLine l join Trans t "
+                   "on t.Id = l.MasterId group by t.Date_ order by t.Date_"),
+              "2025-12-31T00:00:00.000|210.0000|210.0000\n"
+              "2026-01-31T00:00:00.000|210.0000|210.0000\n"
+              "2026-02-28T00:00:00.000|210.0000|210.0000\n"
+              "2026-03-31T00:00:00.000|210.0000|210.0000\n");
     EXPECT_EQ(dump("select Balance from CustAcct"), "440.0000\n");
     EXPECT_EQ(dump("select Name, PostedCount, NextDate from RecurringDoc order by Id"),
               "Rent accrual|3|2026-04-30T00:00:00.000\n"
@@ -128,7 +143,10 @@ TEST_F(RecurringTest, RefusedOccurrenceIsReportedWrittenNowhereAndStaysDue) {
     const QString ledgerOfAcme = dump("select Balance from CustAcct");
 
     const auto results = Poster::PostDue(D(2026, 1, 31));
-    EXPECT_EQ(report(results), "");
+    EXPECT_EQ(report(results),
+              "Service contract 2026-01-31 refused: new Sales Invoice: Customer 'Acme' is "
+              "inactive!\n"
+              "Rent accrual 2026-01-31 GJ-00002");
     EXPECT_EQ(dump("select * from SalesInv"), invoices);
     EXPECT_EQ(dump("select Balance from CustAcct"), ledgerOfAcme);
     EXPECT_EQ(
