@@ -2,6 +2,8 @@
 // run that posts what is due through the documents' own saves.
 #include "TradeInvFixture.h"
 
+#include "core/db/Database.h"
+#include "core/db/Statement.h"
 #include "ledger/GJBO.h"
 #include "recurring/RecurringDocBO.h"
 #include "recurring/RecurringPoster.h"
@@ -203,6 +205,30 @@ TEST_F(RecurringTest, ScheduleRefusals) {
             << c.message << " / " << messageOf([&] { s.Save(); }).toStdString();
     }
     EXPECT_EQ(scalar("select count(*) from RecurringDoc").toInt(), 0);
+}
+
+TEST_F(RecurringTest, ADataFileWithoutTheSchedulesGetsThemAtItsNextOpening) {
+    sales_.reset();
+    purc_.reset();
+    app_->CloseDataFile();
+    {
+        db::Database db;
+        db.attach(file_, {}, {});
+        for (const char* sql : {"drop table RecurringPosted", "drop table RecurringDoc",
+                                "delete from LastId where Name = 'RecurringDoc'"}) {
+            db::Transaction tr(db);
+            tr.start();
+            db::exec(db, tr, sql);
+            tr.commit();
+        }
+        db.detach();
+    }
+    app_->OpenDataFile(file_);
+    sales_ = std::make_unique<TboSalesInv>();
+    purc_ = std::make_unique<TboPurcInv>();
+    schedule("Rent accrual", "GJ", journalModel(), D(2026, 1, 31));
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 1, 31))), "Rent accrual 2026-01-31 GJ-00002");
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 1, 31))), "");
 }
 
 } // namespace
