@@ -207,6 +207,22 @@ TEST_F(RecurringTest, ScheduleRefusals) {
     EXPECT_EQ(scalar("select count(*) from RecurringDoc").toInt(), 0);
 }
 
+TEST_F(RecurringTest, ACountEndsTheScheduleAndAnInactiveOneWaits) {
+    const int model = journalModel();
+    const int counted = schedule("Twice", "GJ", model, D(2026, 1, 31));
+    const int paused = schedule("Paused", "GJ", model, D(2026, 1, 31), TboRecurringDoc::Weeks);
+    execSql("update RecurringDoc set MaxCount = 2 where Id = :Id", {{"Id", counted}});
+    execSql("update RecurringDoc set IsActive = 'F' where Id = :Id", {{"Id", paused}});
+
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 12, 31))),
+              "Twice 2026-01-31 GJ-00002\nTwice 2026-02-28 GJ-00003");
+    EXPECT_EQ(dump("select Name, PostedCount, NextDate from RecurringDoc order by Id"),
+              "Twice|2|\nPaused|0|2026-01-31T00:00:00.000\n");
+    EXPECT_EQ(dump("select RecurringDocId, Occurrence, DueDate from RecurringPosted "
+                   "order by Occurrence"),
+              QString("%1|0|2026-01-31T00:00:00.000\n%1|1|2026-02-28T00:00:00.000\n").arg(counted));
+}
+
 TEST_F(RecurringTest, ADataFileWithoutTheSchedulesGetsThemAtItsNextOpening) {
     sales_.reset();
     purc_.reset();
