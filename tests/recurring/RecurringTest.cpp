@@ -223,6 +223,24 @@ TEST_F(RecurringTest, ACountEndsTheScheduleAndAnInactiveOneWaits) {
               QString("%1|0|2026-01-31T00:00:00.000\n%1|1|2026-02-28T00:00:00.000\n").arg(counted));
 }
 
+// The schedule's step is written in the document's own transaction: when it
+// fails (here an occurrence already recorded), the document goes too and
+// its number is given back.
+TEST_F(RecurringTest, AFailedStepTakesItsDocumentWithIt) {
+    const int id = schedule("Rent accrual", "GJ", journalModel(), D(2026, 1, 31));
+    execSql("insert into RecurringPosted (RecurringDocId, Occurrence, DueDate, DocId) "
+            "values (:Id, 0, '2026-01-31', 1)",
+            {{"Id", id}});
+    const QString before =
+        everything() + dump("select * from GJ") + dump("select * from RecurringDoc");
+
+    const auto results = Poster::PostDue(D(2026, 1, 31));
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].posted);
+    EXPECT_FALSE(results[0].reason.isEmpty());
+    EXPECT_EQ(everything() + dump("select * from GJ") + dump("select * from RecurringDoc"), before);
+}
+
 TEST_F(RecurringTest, ADataFileWithoutTheSchedulesGetsThemAtItsNextOpening) {
     sales_.reset();
     purc_.reset();
