@@ -18,6 +18,9 @@
 namespace {
 
 const QString kDate = QStringLiteral("Date_");
+// A second run or workstation posted this occurrence first.
+const QString kPostedMeanwhile =
+    QStringLiteral("This occurrence of the schedule was posted meanwhile!");
 
 // Fields of a header that a copy never takes: the record's identity and
 // stamps, what its save links it to, and what follows from its date or is
@@ -83,16 +86,23 @@ public:
                                               ? QVariant(next_.startOfDay())
                                               : QVariant(QMetaType(QMetaType::QDateTime))}});
         if (changed != 1)
-            throw Exception(QStringLiteral("The schedule was posted or changed meanwhile!"));
-        db::exec(
-            dmApp->Db(), dmApp->Tr(),
-            QStringLiteral("insert into RecurringPosted (RecurringDocId, Occurrence, DueDate, "
-                           "DocId, PostedOn) values (:Id, :Occurrence, :DueDate, :DocId, "
-                           "current_timestamp)"),
-            {{QStringLiteral("Id"), scheduleId_},
-             {QStringLiteral("Occurrence"), occurrence_},
-             {QStringLiteral("DueDate"), due_.startOfDay()},
-             {QStringLiteral("DocId"), document_.Table.FieldByName(QStringLiteral("Id")).value()}});
+            throw Exception(kPostedMeanwhile);
+        try {
+            db::exec(
+                dmApp->Db(), dmApp->Tr(),
+                QStringLiteral("insert into RecurringPosted (RecurringDocId, Occurrence, DueDate, "
+                               "DocId, PostedOn) values (:Id, :Occurrence, :DueDate, :DocId, "
+                               "current_timestamp)"),
+                {{QStringLiteral("Id"), scheduleId_},
+                 {QStringLiteral("Occurrence"), occurrence_},
+                 {QStringLiteral("DueDate"), due_.startOfDay()},
+                 {QStringLiteral("DocId"),
+                  document_.Table.FieldByName(QStringLiteral("Id")).value()}});
+        } catch (const db::DbError& e) {
+            if (!e.isDuplicateKey())
+                throw;
+            throw Exception(kPostedMeanwhile);
+        }
     }
 
 private:

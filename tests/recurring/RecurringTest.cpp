@@ -237,7 +237,8 @@ TEST_F(RecurringTest, AFailedStepTakesItsDocumentWithIt) {
     const auto results = Poster::PostDue(D(2026, 1, 31));
     ASSERT_EQ(results.size(), 1);
     EXPECT_FALSE(results[0].posted);
-    EXPECT_FALSE(results[0].reason.isEmpty());
+    EXPECT_EQ(results[0].reason,
+              "new Journal Entry: This occurrence of the schedule was posted meanwhile!");
     EXPECT_EQ(everything() + dump("select * from GJ") + dump("select * from RecurringDoc"), before);
 }
 
