@@ -20,7 +20,12 @@ TEST_F(CliDataFileTest, PostRecurringListsWhatItPostsAndPostsItOnce) {
                  "Id, 2, 1, '2026-01-31', '2026-01-31', 0, 'T' from GJ");
     });
 
-    CliRun r = cli({"post-recurring", file_, "--as-of", "2026-03-31"});
+    CliRun r = cli({"post-recurring", file_, "--as-of", "2026-02-28", "--dry-run"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "posted\tRent\t2026-01-31\tGJ-00002\n"
+                     "posted\tRent\t2026-02-28\tGJ-00003\n"
+                     "2 would be posted, 0 refused\n");
+    r = cli({"post-recurring", file_, "--as-of", "2026-03-31"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "posted\tRent\t2026-01-31\tGJ-00002\n"
                      "posted\tRent\t2026-02-28\tGJ-00003\n"
