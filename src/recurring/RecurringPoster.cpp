@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDate = QStringLiteral("Date_");
@@ -248,6 +250,16 @@ void TRecurringPoster::CopyDocument(TBusinessObject& model, TBusinessObject& doc
     // values back where they differ.
     for (int pass = 0; pass < 2; ++pass)
         copyFields(model.Table, document.Table, kHeaderSkipped, model.RefFieldName());
+    // A kind that does not draw its own numbers (a vendor's bill carries the
+    // vendor's) gets the model's reference with the due date, cut to fit.
+    if (!document.AutoRef()) {
+        const Field ref = document.Table.FieldByName(document.RefFieldName());
+        const QString suffix = date.toString(QStringLiteral("-yyyyMMdd"));
+        QString base = model.Table.FieldByName(model.RefFieldName()).asString().trimmed();
+        if (const int size = ref.def().size; size > 0)
+            base.truncate(std::max<int>(0, size - int(suffix.size())));
+        ref.setValue(base + suffix);
+    }
     auto* from = dynamic_cast<TCompositeBusinessObject*>(&model);
     auto* to = dynamic_cast<TCompositeBusinessObject*>(&document);
     if (from && to)

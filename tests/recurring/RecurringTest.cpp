@@ -242,6 +242,23 @@ TEST_F(RecurringTest, AFailedStepTakesItsDocumentWithIt) {
     EXPECT_EQ(everything() + dump("select * from GJ") + dump("select * from RecurringDoc"), before);
 }
 
+// A vendor's bill carries the vendor's number: each copy takes the model's
+// with its due date.
+TEST_F(RecurringTest, AMonthlyBillTakesTheModelsReferenceWithItsDate) {
+    start(*purc_, {{Service, 1}}, "LEASE-2025-ABCDEFGH");
+    purc_->Table.FieldByName("Date_").setValue(D(2025, 12, 31));
+    purc_->Save();
+    schedule("Lease", "PurcInv", purc_->Table.FieldByName("Id").asInteger(), D(2026, 1, 31));
+
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 2, 28))),
+              "Lease 2026-01-31 LEASE-2025--20260131\nLease 2026-02-28 LEASE-2025--20260228");
+    EXPECT_EQ(dump("select Ref, Date_, Total from PurcInv order by Id"),
+              "LEASE-2025-ABCDEFGH|2025-12-31T00:00:00.000|22.0000\n"
+              "LEASE-2025--20260131|2026-01-31T00:00:00.000|22.0000\n"
+              "LEASE-2025--20260228|2026-02-28T00:00:00.000|22.0000\n");
+    verifiersClean();
+}
+
 TEST_F(RecurringTest, ADataFileWithoutTheSchedulesGetsThemAtItsNextOpening) {
     sales_.reset();
     purc_.reset();
