@@ -176,6 +176,20 @@ TEST_F(RecurringTest, CreditQuestionRefusesTheOccurrence) {
     EXPECT_EQ(scalar("select count(*) from SalesInv").toInt(), 1);
 }
 
+TEST_F(RecurringTest, AnOccurrenceOnAFrozenDateIsRefusedAndTheOthersPost) {
+    schedule("Rent accrual", "GJ", journalModel(), D(2026, 1, 31));
+    schedule("Service contract", "SalesInv", invoiceModel(), D(2026, 2, 28));
+    execSql("update Protect set FreezeDate = '2026-01-31', Version = Version + 1 where Id = 1");
+
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 2, 28))),
+              "Rent accrual 2026-01-31 refused: new Journal Entry: Cannot update data that are "
+              "before the freeze date!\n"
+              "Service contract 2026-02-28 INV-00002");
+    EXPECT_EQ(dump("select Name, PostedCount, NextDate from RecurringDoc order by Id"),
+              "Rent accrual|0|2026-01-31T00:00:00.000\n"
+              "Service contract|1|2026-03-28T00:00:00.000\n");
+}
+
 TEST_F(RecurringTest, ScheduleRefusals) {
     const int gj = journalModel();
     struct Case {
