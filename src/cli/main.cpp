@@ -10,6 +10,7 @@
 #include "cli/PeriodEndCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/ReconcileCommand.h"
+#include "cli/RecurringCommand.h"
 #include "cli/ReportCommand.h"
 #include "cli/TemplateCommand.h"
 #include "core/DataFileCommands.h"
@@ -77,8 +78,8 @@ int usage() {
            "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
            "              match a bank statement (OFX or CSV) to the bank account's\n"
            "              uncleared lines; --apply clears the matched ones\n"
-        << documentCommandsUsage() << periodEndUsage() << reportUsage() << exportJournalUsage()
-        << templateUsage()
+        << documentCommandsUsage() << periodEndUsage() << recurringUsage() << reportUsage()
+        << exportJournalUsage() << templateUsage()
         << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
@@ -393,6 +394,8 @@ int main(int argc, char** argv) {
             rc = cmdBackup(args);
         else if (command == QLatin1String("restore"))
             rc = cmdRestore(args);
+        else if (command == QLatin1String("post-recurring"))
+            rc = cmdPostRecurring(args);
         else
             rc = usage();
     } catch (const Exception& e) {

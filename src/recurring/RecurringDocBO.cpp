@@ -1,0 +1,205 @@
+#include "recurring/RecurringDocBO.h"
+
+#include "core/Exceptions.h"
+#include "core/db/Database.h"
+#include "core/db/Row.h"
+#include "core/db/RunInTransaction.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "framework/DocumentFamily.h"
+#include "framework/TableSql.h"
+
+namespace {
+
+const QString kName = QStringLiteral("Name");
+const QString kDocKind = QStringLiteral("DocKind");
+const QString kModelId = QStringLiteral("ModelId");
+const QString kFrequency = QStringLiteral("Frequency");
+const QString kEvery = QStringLiteral("Every");
+const QString kStartDate = QStringLiteral("StartDate");
+const QString kNextDate = QStringLiteral("NextDate");
+const QString kEndDate = QStringLiteral("EndDate");
+const QString kMaxCount = QStringLiteral("MaxCount");
+const QString kPostedCount = QStringLiteral("PostedCount");
+const QString kIsActive = QStringLiteral("IsActive");
+
+const char* const kCreateSchedules =
+    "create table RecurringDoc (Id integer not null, Version integer not null, "
+    "Name varchar(50) not null, DocKind varchar(30) not null, ModelId integer not null, "
+    "Frequency smallint default 2 not null, Every smallint default 1 not null, "
+    "StartDate timestamp not null, NextDate timestamp, EndDate timestamp, MaxCount integer, "
+    "PostedCount integer default 0 not null, IsActive char(1) default 'T' not null, "
+    "constraint PK_RecurringDoc primary key (Id), "
+    "constraint UQ_RecurringDoc_Name unique (Name))";
+const char* const kCreateNextIndex =
+    "create index RecurringDoc_NextDate on RecurringDoc (NextDate)";
+const char* const kCreatePosted =
+    "create table RecurringPosted (RecurringDocId integer not null, Occurrence integer not null, "
+    "DueDate timestamp not null, DocId integer not null, PostedOn timestamp, "
+    "constraint PK_RecurringPosted primary key (RecurringDocId, Occurrence), "
+    "constraint FK_RecurringPosted_Doc foreign key (RecurringDocId) "
+    "references RecurringDoc (Id) on delete cascade)";
+
+// Runs on every opening of a data file, before anything reads it.
+const bool registered = [] {
+    TdmApp::AddLayoutUpgrade(&TboRecurringDoc::UpgradeDataFile);
+    return true;
+}();
+
+QDate dateOf(const Field& f) {
+    return f.isNull() ? QDate() : f.asDateTime().date();
+}
+
+} // namespace
+
+TboRecurringDoc::TboRecurringDoc() : TBusinessObject(QStringLiteral("TboRecurringDoc")) {
+    DataSet& t = Table;
+    t.AddField(FieldDef(kName, FieldType::String, 50).setRequired());
+    t.AddField(FieldDef(kDocKind, FieldType::String, 30)
+                   .setRequired()
+                   .setDisplayLabel(QStringLiteral("Document Kind")));
+    t.AddField(FieldDef(kModelId, FieldType::Integer)
+                   .setRequired()
+                   .setDisplayLabel(QStringLiteral("Model")));
+    t.AddField(FieldDef(kFrequency, FieldType::SmallInt).setRequired());
+    t.AddField(FieldDef(kEvery, FieldType::SmallInt).setRequired());
+    t.AddField(FieldDef(kStartDate, FieldType::DateTime)
+                   .setRequired()
+                   .setDisplayLabel(QStringLiteral("Start Date")));
+    t.AddField(FieldDef(kNextDate, FieldType::DateTime)
+                   .setReadOnly()
+                   .setDisplayLabel(QStringLiteral("Next Date")));
+    t.AddField(FieldDef(kEndDate, FieldType::DateTime).setDisplayLabel(QStringLiteral("End Date")));
+    t.AddField(FieldDef(kMaxCount, FieldType::Integer).setDisplayLabel(QStringLiteral("Count")));
+    t.AddField(FieldDef(kPostedCount, FieldType::Integer).setReadOnly());
+    t.AddField(FieldDef(kIsActive, FieldType::String, 1).setRequired());
+    auto onNewRecord = Table.OnNewRecord;
+    Table.OnNewRecord = [this, onNewRecord](DataSet& d) {
+        if (onNewRecord)
+            onNewRecord(d);
+        if (Loading())
+            return;
+        d.FieldByName(kFrequency).setValue(int(Months));
+        d.FieldByName(kEvery).setValue(1);
+        d.FieldByName(kPostedCount).setValueForce(0);
+        d.FieldByName(kIsActive).setValue(QStringLiteral("T"));
+    };
+    OpenBuffers();
+}
+
+QDate TboRecurringDoc::Occurrence(QDate start, int frequency, int every, int n) {
+    const int steps = every * n;
+    switch (frequency) {
+    case Days:
+        return start.addDays(steps);
+    case Weeks:
+        return start.addDays(7 * qint64(steps));
+    case Months:
+        // From the start date each time, so a short month does not pull
+        // every later date back.
+        return start.addMonths(steps);
+    case MonthEnd: {
+        const QDate month = start.addMonths(steps);
+        return QDate(month.year(), month.month(), month.daysInMonth());
+    }
+    default:
+        return {};
+    }
+}
+
+QDate TboRecurringDoc::NextAfter(QDate start, int frequency, int every, int posted, QDate endDate,
+                                 int maxCount) {
+    if (maxCount > 0 && posted >= maxCount)
+        return {};
+    const QDate next = Occurrence(start, frequency, every, posted);
+    if (endDate.isValid() && next > endDate)
+        return {};
+    return next;
+}
+
+const TDocumentFamily& TboRecurringDoc::FamilyOf(const QString& kind) {
+    const TDocumentFamily* family = DocumentFamilies::Named(kind.trimmed());
+    if (!family || !family->makeDocument || kind.trimmed().isEmpty())
+        throw Exception(
+            QStringLiteral("Documents of kind %1 cannot be repeated!").arg(kind.trimmed()));
+    return *family;
+}
+
+void TboRecurringDoc::ValidateForSave() {
+    TBusinessObject::ValidateForSave();
+    DataSet& t = Table;
+    const TDocumentFamily& family = FamilyOf(t.FieldByName(kDocKind).asString());
+    const int modelId = t.FieldByName(kModelId).asInteger();
+    if (db::selectRows(dmApp->Db(), dmApp->Tr(),
+                       QStringLiteral("select 1 from %1 where Id = :Id").arg(family.table),
+                       {{QStringLiteral("Id"), modelId}})
+            .isEmpty())
+        throw ERecordNotFound(
+            QStringLiteral("%1 Id %2: Record not found!").arg(family.table).arg(modelId));
+    const int frequency = t.FieldByName(kFrequency).asInteger();
+    if (frequency < Days || frequency > MonthEnd)
+        throw Exception(QStringLiteral("Frequency must be days, weeks, months or month end!"));
+    if (t.FieldByName(kEvery).asInteger() < 1)
+        throw Exception(QStringLiteral("Every must be 1 or more!"));
+    if (!t.FieldByName(kMaxCount).isNull() && t.FieldByName(kMaxCount).asInteger() < 1)
+        throw Exception(QStringLiteral("Count must be 1 or more!"));
+    const QDate end = dateOf(t.FieldByName(kEndDate));
+    if (end.isValid() && end < dateOf(t.FieldByName(kStartDate)))
+        throw Exception(QStringLiteral("End date is before the start date!"));
+    const QString active = t.FieldByName(kIsActive).asString();
+    if (active != QLatin1String("T") && active != QLatin1String("F"))
+        throw Exception(QStringLiteral("Active must be T or F!"));
+}
+
+// The next date follows from the start, the frequency and what was posted,
+// so changing the schedule moves it.
+void TboRecurringDoc::PrepareForPost() {
+    TBusinessObject::PrepareForPost();
+    DataSet& t = Table;
+    const QDate next =
+        NextAfter(dateOf(t.FieldByName(kStartDate)), t.FieldByName(kFrequency).asInteger(),
+                  t.FieldByName(kEvery).asInteger(), t.FieldByName(kPostedCount).asInteger(),
+                  dateOf(t.FieldByName(kEndDate)), t.FieldByName(kMaxCount).asInteger());
+    t.FieldByName(kNextDate).setValueForce(next.isValid() ? QVariant(next.startOfDay())
+                                                          : QVariant());
+}
+
+void TboRecurringDoc::LoadRecord(int id) {
+    LoadWith(
+        Sql.get(TableSql::ForRecord(QStringLiteral("RecurringDoc"), TableSql::StoredColumns(Table))
+                    .load),
+        id);
+}
+
+void TboRecurringDoc::DoPost() {
+    const TableSql sql =
+        TableSql::ForRecord(QStringLiteral("RecurringDoc"), TableSql::StoredColumns(Table));
+    PostWith(Sql.get(sql.insert), Sql.get(sql.update));
+}
+
+void TboRecurringDoc::DeleteRecord() {
+    DeleteWith(
+        Sql.get(TableSql::ForRecord(QStringLiteral("RecurringDoc"), TableSql::StoredColumns(Table))
+                    .remove));
+}
+
+void TboRecurringDoc::UpgradeDataFile(db::Database& db) {
+    bool have = false;
+    db::RunInTransaction(db, [&](db::Transaction& tr) {
+        have = !db::selectRows(db, tr,
+                               QStringLiteral("select 1 from rdb$relations where "
+                                              "rdb$relation_name = 'RECURRINGDOC'"))
+                    .isEmpty();
+    });
+    if (have)
+        return;
+    // A table's definition has to be committed before rows can go in.
+    for (const char* ddl : {kCreateSchedules, kCreateNextIndex, kCreatePosted})
+        db::RunInTransaction(db,
+                             [&](db::Transaction& tr) { db::exec(db, tr, QLatin1String(ddl)); });
+    db::RunInTransaction(db, [&](db::Transaction& tr) {
+        db::exec(db, tr,
+                 QStringLiteral("update or insert into LastId (Name, LastId) "
+                                "values ('RecurringDoc', 0) matching (Name)"));
+    });
+}
