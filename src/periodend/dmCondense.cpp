@@ -9,6 +9,7 @@
 #include "inventory/InvAdjBO.h"
 #include "ledger/GJBO.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/MonthTotals.h"
 #include "periodend/dmFreeze.h"
 #include "util/Money.h"
 
@@ -296,6 +297,11 @@ TdmCondense::TResult TdmCondense::RunCondense(const QString& gjNo, const QString
         result.GJId = postJournal ? gj.Table.FieldByName(QStringLiteral("Id")).asInteger() : 0;
         result.InvAdjId =
             postAdjustment ? adj.Table.FieldByName(QStringLiteral("Id")).asInteger() : 0;
+        // The monthly and daily totals stand for the lines: those of the
+        // removed ones go, the opening documents' (recorded without changing
+        // any balance) come in on the condense date.
+        progress(QStringLiteral("Rebuilding monthly totals ..."));
+        TMonthTotals::Rebuild(dmApp->Db(), dmApp->Tr());
         if (!frozen.isNull())
             freeze.RunFreeze(false, frozen);
         dmApp->CommitTrans();

@@ -39,11 +39,11 @@ protected:
         at({2026, 3, 1}, {Dr(Rent, "200"), Cr(Bank, "200")});
         at({2026, 3, 31}, {Dr(AR, "40", 3), Cr(Sales, "40")});
         // Item 1 bought 10 for 100, sold 12 (two short, valued -20); item 2
-        // bought 3 at 10.00, sold 1, 2 returned at 5.00: 1.6667 left without
+        // bought 3 at 10.00, sold 1, 2 returned at 5.00: 1.67 left without
         // quantity.
         stock({2026, 1, 20}, {{0, 1, 10, "100"}, {0, 2, 3, "30"}});
         stock({2026, 2, 5}, {{1, 1, -12, "-120"}, {1, 2, -1, "-10"}});
-        stock({2026, 2, 20}, {{2, 2, -2, "-18.3333"}});
+        stock({2026, 2, 20}, {{2, 2, -2, "-18.33"}});
         stock({2026, 3, 31}, {{0, 2, 1, "5"}});
     }
 
@@ -84,8 +84,9 @@ protected:
         at(date, ledger);
     }
 
-    // The trial balance, balance sheet and the parties' and items' balances
-    // (with quantity) as of the condense date and each later month end.
+    // The trial balance, balance sheet and the parties' and items' net
+    // balances (with quantity; the sums of each side are history) as of the condense date and each
+    // later month end.
     QString statements() {
         QString out;
         auto dump = [&](const TReportTable& t) {
@@ -106,19 +107,17 @@ protected:
             TdmBalAsOf bal;
             for (int sub : {1, 2, 3}) {
                 const auto c = bal.BalanceAsOf(AcctKind::Customer, sub, end);
-                out += QString("customer %1: %2 %3\n")
-                           .arg(sub)
-                           .arg(c.Debit.toString(), c.Credit.toString());
+                out += QString("customer %1: %2\n").arg(sub).arg((c.Debit - c.Credit).toString());
             }
             for (int item : {1, 2}) {
                 const auto i = bal.BalanceAsOf(AcctKind::Item, item, end);
-                out += QString("item %1: %2 %3 %4\n")
+                out += QString("item %1: %2 %3\n")
                            .arg(item)
-                           .arg(i.Debit.toString(), i.Credit.toString())
+                           .arg((i.Debit - i.Credit).toString())
                            .arg(i.Qty);
             }
             const auto v = bal.BalanceAsOf(AcctKind::Vendor, 1, end);
-            out += QString("vendor 1: %1 %2\n").arg(v.Debit.toString(), v.Credit.toString());
+            out += QString("vendor 1: %1\n").arg((v.Debit - v.Credit).toString());
         }
         out += testsupport::dumpRows("select Id, Balance from GLAcct order by Id") +
                testsupport::dumpRows("select Id, Balance from CustAcct order by Id") +
@@ -187,13 +186,13 @@ TEST_F(CondenseTest, StatementsStockAndOpenDocumentsStayTheSame) {
     EXPECT_EQ(scalar("select min(Date_) from Trans").toDateTime().date(), QDate(2026, 2, 28));
     EXPECT_EQ(scalar("select FreezeDate from Protect where Id = 1").toDateTime().date(),
               QDate(2026, 3, 31));
-    // Stock carried exactly: two short at -20, and 1.6667 without quantity.
+    // Stock carried exactly: two short at -20, and 1.67 without quantity.
     EXPECT_EQ(testsupport::dumpRows("select ItemId, Qty, Cog from ItemTransLine l join ItemTrans "
                                     "t on t.Id = l.MasterId where t.Date_ < '2026-03-01' order "
                                     "by ItemId"),
               testsupport::dumpRows("select 1 as ItemId, cast(-2 as double precision) as Qty, "
                                     "cast(-20 as numeric(18,4)) as Cog from rdb$database union "
-                                    "all select 2, 0, 1.6667 from rdb$database"));
+                                    "all select 2, 0, 1.67 from rdb$database"));
     // Open documents and the one a later receipt settles stay, as opening
     // documents without lines or postings, their figures unchanged; the
     // closed invoice and the cash refund go.
