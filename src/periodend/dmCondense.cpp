@@ -44,13 +44,18 @@ struct TOpeningSide {
     int normalKind;
     const char* settlementLines; // CashReceiptLine
     const char* settlementTable; // CashReceipt
+    const char* paidColumn;      // AmountPaid, AmountApplied
+    int sign;                    // -1: a memo, whose settlements are stored negative
 };
 
 const TOpeningSide kSides[] = {
-    {SourceKind::SalesInvoice, "SalesInv", 1, 0, "CashReceiptLine", "CashReceipt"},
-    {SourceKind::CreditMemo, "CreditMemo", 2, 0, "CashReceiptLine", "CashReceipt"},
-    {SourceKind::PurchaseInvoice, "PurcInv", 1, 0, "CashDisburseLine", "CashDisburse"},
-    {SourceKind::DebitMemo, "DebitMemo", 2, 0, "CashDisburseLine", "CashDisburse"},
+    {SourceKind::SalesInvoice, "SalesInv", 1, 0, "CashReceiptLine", "CashReceipt", "AmountPaid", 1},
+    {SourceKind::CreditMemo, "CreditMemo", 2, 0, "CashReceiptLine", "CashReceipt", "AmountApplied",
+     -1},
+    {SourceKind::PurchaseInvoice, "PurcInv", 1, 0, "CashDisburseLine", "CashDisburse", "AmountPaid",
+     1},
+    {SourceKind::DebitMemo, "DebitMemo", 2, 0, "CashDisburseLine", "CashDisburse", "AmountApplied",
+     -1},
 };
 
 const TOpeningSide* openingSideOf(const QString& table) {
@@ -180,9 +185,68 @@ void TdmCondense::BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adj
     flush();
 }
 
+namespace {
+
+// What a receipt from a customer (a disbursement to a vendor) left
+// unapplied, as an opening memo of the party.
+struct TUnappliedSide {
+    const char* table;
+    int kind;
+    const char* party;
+    const char* applied;
+    const char* memo;
+};
+
+const TUnappliedSide kUnapplied[] = {
+    {"CashReceipt", 0, "CustAcctId", "Payment + ExchGLAmount", "CreditMemo"},
+    {"CashDisburse", 1, "VendAcctId", "Payment - ExchGLAmount", "DebitMemo"},
+};
+
+qint64 carryForwardUnapplied(QDate date) {
+    qint64 carried = 0;
+    for (const TUnappliedSide& s : kUnapplied) {
+        const QString table = QString::fromLatin1(s.table);
+        const QString party = QString::fromLatin1(s.party);
+        const QString memo = QString::fromLatin1(s.memo);
+        const auto rows = db::selectRows(
+            dmApp->Db(), dmApp->Tr(),
+            QStringLiteral("select Id, Ref, Date_, %2 as Party, Amount - (%3) as Unapplied from "
+                           "%1 where Kind = %4 and Date_ < :ToDate and %2 is not null and "
+                           "Amount - (%3) > 0 order by Id")
+                .arg(table, party, QString::fromLatin1(s.applied))
+                .arg(s.kind),
+            toDate(date));
+        for (const db::Row& r : rows) {
+            QString ref = r.value(u"REF").toString().trimmed();
+            const auto taken = db::selectRows(
+                dmApp->Db(), dmApp->Tr(),
+                QStringLiteral("select count(*) as N from %1 where Ref = :Ref").arg(memo),
+                {{QStringLiteral("Ref"), ref}});
+            if (ref.isEmpty() || taken.first().value(u"N").toInt() > 0)
+                ref = QStringLiteral("OB-%1").arg(r.value(u"ID").toInt());
+            const QDateTime now = QDateTime::currentDateTime();
+            exec(QStringLiteral("insert into %1 (Id, Version, Ref, CreationDate, "
+                                "LastModifiedDate, Date_, Kind, %2, Total, IsClosed) values "
+                                "(:Id, 1, :Ref, :Now, :Now, :D, 2, :Party, :Total, 'F')")
+                     .arg(memo, party),
+                 {{QStringLiteral("Id"), dmApp->GetNextId(memo)},
+                  {QStringLiteral("Ref"), ref},
+                  {QStringLiteral("Now"), now},
+                  {QStringLiteral("D"), r.value(u"DATE_")},
+                  {QStringLiteral("Party"), r.value(u"PARTY")},
+                  {QStringLiteral("Total"), r.value(u"UNAPPLIED")}});
+            ++carried;
+        }
+    }
+    return carried;
+}
+
+} // namespace
+
 qint64 TdmCondense::CarryForwardOpenDocuments(QDate date) {
     const QVariantMap params = toDate(date);
-    qint64 carried = 0;
+    // Money received or paid and not yet applied stays the party's credit.
+    qint64 carried = carryForwardUnapplied(date);
     for (const TOpeningSide& s : kSides) {
         const QString table = QString::fromLatin1(s.table);
         // A cash refund (memo Kind 1) is settled when saved: never carried.
@@ -197,6 +261,29 @@ qint64 TdmCondense::CarryForwardOpenDocuments(QDate date) {
                 .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
                 .arg(s.sourceKind),
             params);
+        // What settlements that go with the condensed documents applied
+        // leaves the opening document's figures: it is open for what is left,
+        // and settled by what later documents applied.
+        const QString removed =
+            QStringLiteral(" from %1 l join %2 p on p.Id = l.MasterId where l.SourceKind = %3 "
+                           "and l.SourceId = d.Id and p.Date_ < :ToDate")
+                .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
+                .arg(s.sourceKind);
+        const auto removedSum = [&](const QString& what) {
+            return QStringLiteral("(select coalesce(sum(") + what + QStringLiteral("), 0)") +
+                   removed + QStringLiteral(")");
+        };
+        const QString sign = s.sign < 0 ? QStringLiteral(" + ") : QStringLiteral(" - ");
+        const QString paid = QString::fromLatin1(s.paidColumn);
+        exec(QStringLiteral("update ") + table + QStringLiteral(" d set d.Total = d.Total") + sign +
+                 removedSum(QStringLiteral("l.Payment + l.Discount")) + QStringLiteral(", d.") +
+                 paid + QStringLiteral(" = d.") + paid + sign +
+                 removedSum(QStringLiteral("l.Payment")) +
+                 QStringLiteral(", d.Discount = coalesce(d.Discount, 0)") + sign +
+                 removedSum(QStringLiteral("l.Discount")) +
+                 QStringLiteral(" where d.Kind = %1 and exists (select 1").arg(s.openingKind) +
+                 removed + QStringLiteral(")"),
+             params);
     }
     return carried;
 }

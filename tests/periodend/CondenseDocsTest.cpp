@@ -93,4 +93,36 @@ TEST_F(CondenseDocsTest, OpenAndLaterSettledInvoicesOutliveTheCondense) {
     allVerifiersClean();
 }
 
+// A receipt of 50.00 with 10.00 applied: the 40.00 it left is the customer's
+// credit, carried forward as an opening credit memo that a later receipt
+// can apply.
+TEST_F(CondenseDocsTest, AnUnappliedReceiptStaysTheCustomersCredit) {
+    const int open = postOn(*sales_, {2026, 2, 10}, {{Service, 1, 100.0}}); // 110.00
+    receipt_->StartAppend();
+    receipt_->Table.FieldByName("Date_").setValue(QDate(2026, 2, 20).startOfDay());
+    receipt_->Table.FieldByName("CustAcctId").setValue(1);
+    receipt_->ApplyInFull(SourceKind::SalesInvoice, open);
+    receipt_->tblLine.First();
+    receipt_->tblLine.Edit();
+    receipt_->tblLine.FieldByName("Payment").setValue(QVariant::fromValue(Money::fromDouble(10)));
+    receipt_->tblLine.Post();
+    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(50)));
+    testsupport::ScriptedPrompt prompt;
+    prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
+    receipt_->Save();
+    allVerifiersClean();
+    const QString before = parties();
+
+    const auto r = TdmCondense().RunCondense("", "", {2026, 2, 28});
+    EXPECT_EQ(r.CarriedForward, 2); // the invoice and the credit
+    EXPECT_EQ(parties(), before);
+    EXPECT_EQ(dump("select Kind, Total, AmountApplied, IsClosed, Date_ from CreditMemo"),
+              "2|40.0000|0.0000|F|2026-02-20T00:00:00.000\n");
+    // The invoice is open for what is left: the removed receipt's 10.00 is
+    // taken off its total, so that its settlements add up again.
+    EXPECT_EQ(dump("select Kind, Total, AmountPaid, IsClosed from SalesInv"),
+              "1|100.0000|0.0000|F\n");
+    allVerifiersClean();
+}
+
 } // namespace
