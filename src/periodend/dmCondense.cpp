@@ -65,6 +65,14 @@ const TOpeningSide* openingSideOf(const QString& table) {
     return nullptr;
 }
 
+// Quotations and orders: documents that post nothing while open.
+bool isOrder(const QString& table) {
+    for (const char* t : {"Quote", "SalesOrder", "PurcOrder"})
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void TdmCondense::progress(const QString& text) {
@@ -296,15 +304,19 @@ qint64 TdmCondense::RemoveData(QDate date) {
             continue;
         progress(QStringLiteral("Removing data from %1 ...").arg(f.caption));
         // Headers that stay: the opening documents among them.
-        QString keep;
+        // Quotations and orders still open post nothing and are still to be
+        // delivered or invoiced: they stay with their lines.
+        QString keep, keepLines;
         if (const TOpeningSide* s = openingSideOf(f.table))
             keep = QStringLiteral(" and Kind <> %1").arg(s->openingKind);
+        else if (isOrder(f.table))
+            keep = keepLines = QStringLiteral(" and IsClosed <> 'F'");
         // The last line table first (a receipt's money lines before its
         // settlements), then the header.
         for (auto it = f.lineTables.crbegin(); it != f.lineTables.crend(); ++it)
             removed += exec(QStringLiteral("delete from %1 where MasterId in (select Id from %2 "
-                                           "where Date_ < :ToDate)")
-                                .arg(it->name, f.table),
+                                           "where Date_ < :ToDate%3)")
+                                .arg(it->name, f.table, keepLines),
                             params);
         removed += exec(QStringLiteral("delete from %1 where Date_ < :ToDate%2").arg(f.table, keep),
                         params);

@@ -4,6 +4,7 @@
 // documents, the file checks clean, and a refusal writes nothing.
 #include "LedgerFixture.h"
 
+#include "framework/DocumentFamily.h"
 #include "ledger/LedgerVerifier.h"
 #include "periodend/dmCondense.h"
 #include "periodend/dmFreeze.h"
@@ -207,6 +208,29 @@ TEST_F(CondenseTest, StatementsStockAndOpenDocumentsStayTheSame) {
               testsupport::dumpRows("select 4 as Id, 2 as Kind from rdb$database"));
     EXPECT_EQ(scalar("select Kind from PurcInv where Id = 6").toInt(), 1);
     EXPECT_EQ(scalar("select count(*) from CashReceiptLine").toInt(), 1);
+}
+
+// Open quotations stay with their lines until they are closed; closed ones
+// go like any document.
+TEST_F(CondenseTest, OpenQuotationsStay) {
+    TDocumentFamily quote;
+    quote.name = "Quote";
+    quote.caption = "Quotation";
+    quote.table = "Quote";
+    quote.lineTables = {{"QuoteLine", "Quotation Lines"}};
+    DocumentFamilies::Register(quote);
+    for (const auto& [id, closed] : {std::pair{1, "F"}, std::pair{2, "T"}}) {
+        execSql("insert into Quote (Id, Version, Date_, CustAcctId, IsClosed) values (:Id, 1, "
+                "'2026-02-01', 1, :C)",
+                {{"Id", id}, {"C", closed}});
+        execSql("insert into QuoteLine (MasterId, LineNo_, Version, Kind) values (:Id, 1, 1, 0)",
+                {{"Id", id}});
+    }
+    TdmCondense().RunCondense("", "", {2026, 2, 28});
+    DocumentFamilies::Unregister("Quote");
+    EXPECT_EQ(testsupport::dumpRows("select Id from Quote") +
+                  testsupport::dumpRows("select MasterId from QuoteLine"),
+              "1\n1\n");
 }
 
 TEST_F(CondenseTest, RefusalsWriteNothing) {
