@@ -20,8 +20,11 @@ class TboInvAdj;
 // disbursement settles, are not removed but carried forward as the party's
 // opening documents (their lines and postings go, their figures and
 // settlements stay), so aging, statements and later edits of the settling
-// documents work as before. A cash refund memo is settled when it is saved
-// and is removed like any closed document.
+// documents work as before; what removed settlements applied is taken off
+// their figures, so each stays open for exactly what is left. Money received
+// or paid and left unapplied becomes the party's opening memo. A cash refund
+// memo is settled when it is saved and is removed like any closed document.
+// Open quotations and orders stay with their lines.
 class TdmCondense {
 public:
     // Called with each step's message.
@@ -43,7 +46,8 @@ public:
     void BuildOpeningJournal(const QString& gjNo, TboGJ& journal, QDate date);
     void BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adjustment, QDate date);
     // Turns the open and still-settled invoices and memos dated on or before
-    // the date into opening documents; returns how many.
+    // the date, and unapplied receipts and disbursements, into opening
+    // documents; returns how many.
     qint64 CarryForwardOpenDocuments(QDate date);
     // Deletes everything dated on or before the date but the opening
     // documents; returns the number of rows deleted.

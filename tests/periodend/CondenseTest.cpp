@@ -169,6 +169,14 @@ TEST_F(CondenseTest, StatementsStockAndOpenDocumentsStayTheSame) {
         {{"D", QDate(2026, 3, 5).startOfDay()}});
     execSql("insert into CashReceiptLine (MasterId, SourceKind, SourceId, Version, Payment) "
             "values (7, 1, 3, 1, 80)");
+    // A receipt of money lines only, before the date: both its line tables go.
+    execSql("insert into CashReceipt (Id, Version, Ref, CreationDate, LastModifiedDate, Date_, "
+            "Kind, PaymentMethodId, ReceiptAcctId, Amount) values (8, 1, 'R8', :D, :D, :D, 2, 1, "
+            "12, 0)",
+            {{"D", QDate(2026, 2, 15).startOfDay()}});
+    execSql(
+        "insert into CashReceiptLine2 (MasterId, LineNo_, Version, GLAcctId, Amount) values (8, 1, "
+        "1, 19, 0)");
     TdmFreeze freeze;
     freeze.RunFreeze(true, {2026, 3, 31});
     const QString before = statements();
@@ -208,6 +216,9 @@ TEST_F(CondenseTest, StatementsStockAndOpenDocumentsStayTheSame) {
               testsupport::dumpRows("select 4 as Id, 2 as Kind from rdb$database"));
     EXPECT_EQ(scalar("select Kind from PurcInv where Id = 6").toInt(), 1);
     EXPECT_EQ(scalar("select count(*) from CashReceiptLine").toInt(), 1);
+    EXPECT_EQ(testsupport::dumpRows("select Id from CashReceipt") +
+                  testsupport::dumpRows("select count(*) from CashReceiptLine2"),
+              "7\n0\n");
 }
 
 // Open quotations stay with their lines until they are closed; closed ones
