@@ -136,6 +136,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     procedures_.insert(QStringLiteral("Freeze"), [this] { RunFreezeCommand(this); });
     procedures_.insert(QStringLiteral("Closing"), [this] { RunClosingCommand(this); });
     procedures_.insert(QStringLiteral("PurgeTransHist"), [this] { RunPurgeCommand(this); });
+    procedures_.insert(QStringLiteral("Condense"),
+                       [this] { RunCondenseCommand(this, [this] { return CloseAllChildren(); }); });
 
     BuildCommands();
     DisableCommands();

@@ -9,6 +9,7 @@
 #include "invoicing/InvoiceVerifier.h"
 #include "ledger/LedgerVerifier.h"
 #include "periodend/dmClosing.h"
+#include "periodend/dmCondense.h"
 #include "periodend/dmFreeze.h"
 #include "periodend/dmPurgeTransHist.h"
 #include "util/DateRoutines.h"
@@ -57,6 +58,21 @@ int purgeHelp() {
              "before D (the transaction history), each with its own lines; the current\n"
              "transactions stay. One transaction: all of it or nothing. Refused while another\n"
              "workstation is signed in.\n"
+             "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
+    out().flush();
+    return 0;
+}
+
+int condenseHelp() {
+    out() << "Usage: quillon-cli condense DATAFILE --date D [--gj-no N] [--adj-no N]\n\n"
+             "Removes every document, ledger transaction, stock movement, tax record and\n"
+             "history row dated on or before D and puts in their place an opening journal\n"
+             "(every account's, customer's and vendor's balance) and an opening inventory\n"
+             "adjustment (every item's quantity and value), both dated D and numbered N when\n"
+             "given. Invoices and memos still open, or settled by a later receipt or\n"
+             "disbursement, stay as opening documents. A freeze in force stays, its summaries\n"
+             "rebuilt. One transaction: all of it or nothing. Refused while another\n"
+             "workstation is signed in. Back the file up first.\n"
              "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
     out().flush();
     return 0;
@@ -240,6 +256,42 @@ int cmdPurge(const QStringList& args) {
     return rc;
 }
 
+int cmdCondense(const QStringList& args) {
+    const cli::Command c = cli::Begin(
+        args, {QStringLiteral("date"), QStringLiteral("gj-no"), QStringLiteral("adj-no")}, {}, 1,
+        QStringLiteral("condense takes one data file name and --date D"), condenseHelp,
+        [](const cli::Options& o) { return o.values.contains(QStringLiteral("date")); });
+    if (c.exit)
+        return *c.exit;
+    const cli::Options& o = c.options;
+    const QDate date = dateOption(o.values.value(QStringLiteral("date")));
+    if (date.isNull())
+        return 2;
+    if (!cli::OpenDataFile(o.positional.first()))
+        return 1;
+    int rc = 0;
+    try {
+        TdmCondense condense;
+        condense.OnProgress = [](const QString& text) {
+            if (isatty(STDERR_FILENO)) {
+                err() << text << "\n";
+                err().flush();
+            }
+        };
+        const auto r = condense.RunCondense(o.values.value(QStringLiteral("gj-no")),
+                                            o.values.value(QStringLiteral("adj-no")), date);
+        out() << "Condensed on and before " << date.toString(Qt::ISODate) << ": " << r.Removed
+              << " rows removed, " << r.CarriedForward
+              << " open documents carried forward; opening journal Id " << r.GJId
+              << ", opening adjustment Id " << r.InvAdjId << "\n";
+    } catch (const Exception& e) {
+        err() << e.message() << "\n";
+        rc = 1;
+    }
+    dmApp->CloseDataFile();
+    return rc;
+}
+
 int cmdBackup(const QStringList& args) {
     const cli::Command c =
         cli::Begin(args, {}, {}, 2,
@@ -313,14 +365,17 @@ int cmdRestore(const QStringList& args) {
 }
 
 QString periodEndUsage() {
-    return QStringLiteral("  freeze DATAFILE --date D | --remove\n"
-                          "              move the freeze date and its monthly summaries\n"
-                          "  close-year DATAFILE --year Y\n"
-                          "              write the closing journal entry of the year\n"
-                          "  purge DATAFILE --date D\n"
-                          "              remove the transaction history dated on or before D\n"
-                          "  backup DATAFILE OUT.gbk\n"
-                          "              back the data file up with gbak\n"
-                          "  restore IN.gbk NEWFILE\n"
-                          "              restore a backup into a new data file and check it\n");
+    return QStringLiteral(
+        "  freeze DATAFILE --date D | --remove\n"
+        "              move the freeze date and its monthly summaries\n"
+        "  close-year DATAFILE --year Y\n"
+        "              write the closing journal entry of the year\n"
+        "  condense DATAFILE --date D\n"
+        "              replace everything dated on or before D by opening entries\n"
+        "  purge DATAFILE --date D\n"
+        "              remove the transaction history dated on or before D\n"
+        "  backup DATAFILE OUT.gbk\n"
+        "              back the data file up with gbak\n"
+        "  restore IN.gbk NEWFILE\n"
+        "              restore a backup into a new data file and check it\n");
 }

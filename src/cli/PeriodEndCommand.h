@@ -9,6 +9,9 @@ int cmdFreeze(const QStringList& args);
 // quillon-cli close-year DATAFILE --year Y | --date D [--ref R]: the closing
 // journal entry of the income and expense accounts.
 int cmdCloseYear(const QStringList& args);
+// quillon-cli condense DATAFILE --date D [--gj-no N] [--adj-no N]: the
+// documents up to D replaced by opening entries.
+int cmdCondense(const QStringList& args);
 // quillon-cli purge DATAFILE --date D: the transaction history up to D.
 int cmdPurge(const QStringList& args);
 // quillon-cli backup DATAFILE OUT.gbk and restore IN.gbk NEWFILE.

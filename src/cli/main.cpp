@@ -388,6 +388,8 @@ int main(int argc, char** argv) {
             rc = cmdFreeze(args);
         else if (command == QLatin1String("close-year"))
             rc = cmdCloseYear(args);
+        else if (command == QLatin1String("condense"))
+            rc = cmdCondense(args);
         else if (command == QLatin1String("purge"))
             rc = cmdPurge(args);
         else if (command == QLatin1String("backup"))

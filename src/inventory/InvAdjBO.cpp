@@ -127,14 +127,15 @@ void TboInvAdj::wireLineRules() {
         line.FieldByName(kCog).setValue(QVariant::fromValue(Money()));
     };
     t.FieldByName(kItemId).events().OnValidate = [this](const Field& f) { validateItem(f); };
-    t.FieldByName(kCog).events().OnValidate = [](const Field& f) {
-        if (!f.isNull() && f.asMoney() < Money())
+    // An opening line carries the value as summed, negative or not.
+    t.FieldByName(kCog).events().OnValidate = [this](const Field& f) {
+        if (!openingBalance_ && !f.isNull() && f.asMoney() < Money())
             throw Exception(f.label() + QStringLiteral(" must be positive!"));
     };
     // Typed quantities and money are kept as they are stored: quantities to
     // two decimals, money to cents.
     t.FieldByName(kCog).events().OnChange = [this](const Field& f) {
-        if (Loading() || quiet_ > 0 || f.isNull())
+        if (Loading() || quiet_ > 0 || f.isNull() || openingBalance_)
             return;
         const Money rounded = RoundMoney(f.asMoney());
         if (rounded != f.asMoney()) {
@@ -232,7 +233,8 @@ void TboInvAdj::ValidateRules() {
         TLineContext context(*this, ++lineNo, line.FieldByName(kItemName).asString());
         CheckRequiredFieldsOf(line);
         validateItem(line.FieldByName(kItemId));
-        if (line.FieldByName(kQty).asFloat() > 0 && line.FieldByName(kCog).asMoney() < Money())
+        if (!openingBalance_ && line.FieldByName(kQty).asFloat() > 0 &&
+            line.FieldByName(kCog).asMoney() < Money())
             throw Exception(
                 QStringLiteral("COG must have a positive value, when adding items to inventory"));
     });
@@ -253,6 +255,10 @@ void TboInvAdj::BuildPosting() {
         const double qty = RoundFloat2(line.FieldByName(kQty).asFloat());
         const Money cog = line.FieldByName(kCog).asMoney();
         const QString name = line.FieldByName(kItemName).asString();
+        if (openingBalance_) {
+            addOpeningMove(item, qty, cog, adjustAcct, lineNo, name);
+            return;
+        }
         const bool in = qty > 0;
         std::optional<Money> given;
         if (in || !cog.isZero() || openingBalance_)
@@ -276,6 +282,30 @@ void TboInvAdj::BuildPosting() {
             },
             lineNo, name);
     });
+}
+
+// An opening line stands for the movements it replaces: its quantity and
+// value are recorded exactly as summed, either of them negative or zero (an
+// item oversold, or one left with value but no quantity), and the value goes
+// between the item and the adjustment account on whichever side its sign
+// puts it.
+void TboInvAdj::addOpeningMove(int item, double qty, Money cog, int adjustAcct, int lineNo,
+                               const QString& name) {
+    stock_.AddMove(
+        MoveKind::StockIn, item, qty, cog,
+        [this, item, adjustAcct](Money cost) {
+            if (cost.isZero())
+                return;
+            const bool debit = cost > Money();
+            const Money amount = debit ? cost : Money() - cost;
+            const int control =
+                LookupInt(QStringLiteral("ItemAcct"), QStringLiteral("ControlAccountId"), item);
+            posting_.Lines.AddLine(AcctKind::Item, control, kItemGroup, {}, 0,
+                                   debit ? amount : Money(), debit ? Money() : amount, item);
+            posting_.Lines.AddLine(AcctKind::GeneralLedger, adjustAcct, kAdjustGroup, {}, 0,
+                                   debit ? Money() : amount, debit ? amount : Money());
+        },
+        lineNo, name);
 }
 
 // A removal at a typed cost takes that cost off the layers it consumes; a

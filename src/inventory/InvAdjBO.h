@@ -53,6 +53,8 @@ private:
     void validateItem(const Field& f);
     void countEntered(const Field& counted);
     void checkRemovalCost(Money cost);
+    void addOpeningMove(int item, double qty, Money cog, int adjustAcct, int lineNo,
+                        const QString& name);
 
     // Stock first: its moves post their costs before the ledger plans.
     TStockPosting stock_;

@@ -113,7 +113,9 @@ Money TStockPosting::move(const PlannedMove& m) {
     const int itemId = m.itemId;
     const std::optional<Money>& cog = m.cost;
     const double qty = RoundFloat2(m.qty);
-    if (qty == 0)
+    // Only a recorded movement may carry value without quantity (an opening
+    // balance).
+    if (qty == 0 && !(recordOnly_ && cog && !cog->isZero()))
         return Money();
     const bool in = kind == MoveKind::StockIn || kind == MoveKind::SalesReturn;
     if (recordOnly_) {

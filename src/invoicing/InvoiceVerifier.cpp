@@ -17,17 +17,20 @@ struct Side {
     const char* partyNoun;
     const char* appliedColumn; // AmountPaid, AmountApplied
     int sign;                  // -1: a return, its applications and tax rows negative
+    // The documents that post: opening documents (figures only, posted
+    // nowhere) have no ledger transaction, stock movement or tax rows.
+    const char* posted = "1 = 1";
 };
 
 const Side kSides[] = {
     {"SalesInv", "SalesInvLine", "Sales invoice", "CashReceiptLine", int(SourceKind::SalesInvoice),
-     nullptr, nullptr, "AmountPaid", 1},
+     nullptr, nullptr, "AmountPaid", 1, "i.Kind <> 1"},
     {"PurcInv", "PurcInvLine", "Purchase invoice", "CashDisburseLine",
-     int(SourceKind::PurchaseInvoice), "VendAcctId", "vendor", "AmountPaid", 1},
-    {"CreditMemo", "CreditMemoLine", "Credit memo", "CashReceiptLine",
-     int(SourceKind::CreditMemo), nullptr, nullptr, "AmountApplied", -1},
+     int(SourceKind::PurchaseInvoice), "VendAcctId", "vendor", "AmountPaid", 1, "i.Kind <> 1"},
+    {"CreditMemo", "CreditMemoLine", "Credit memo", "CashReceiptLine", int(SourceKind::CreditMemo),
+     nullptr, nullptr, "AmountApplied", -1, "i.Kind <> 2"},
     {"DebitMemo", "DebitMemoLine", "Debit memo", "CashDisburseLine", int(SourceKind::DebitMemo),
-     "VendAcctId", "vendor", "AmountApplied", -1},
+     "VendAcctId", "vendor", "AmountApplied", -1, "i.Kind <> 2"},
     {"CashSales", "CashSalesLine", "Cash sale", nullptr, int(SourceKind::CashSales), nullptr,
      nullptr, nullptr, 1},
     {"CashPurc", "CashPurcLine", "Cash purchase", nullptr, int(SourceKind::CashPurchase), nullptr,
@@ -78,8 +81,9 @@ void checkSourceRows(const Side& s, const char* table, const char* what, const c
     const QString sql =
         QStringLiteral("select i.Id, i.Ref, i.%3 as Own, "
                        "(select count(*) from %2 t where t.SourceKind = :SourceKind "
-                       "and t.SourceId = i.Id) as N from %1 i order by i.Id")
-            .arg(QLatin1String(s.table), QLatin1String(table), QLatin1String(idColumn));
+                       "and t.SourceId = i.Id) as N from %1 i where %4 order by i.Id")
+            .arg(QLatin1String(s.table), QLatin1String(table), QLatin1String(idColumn),
+                 QLatin1String(s.posted));
     for (const db::Row& r : rows(sql, s.sourceKind)) {
         const int n = r.value(u"N").toInt();
         const bool named = !r.value(u"Own").isNull();
@@ -145,8 +149,8 @@ QStringList TInvoiceVerifier::Run() {
                 "and l.TaxableTotal <> 0) as LineTax, "
                 "case when i.TaxId is not null and i.TaxableTotal <> 0 then i.Tax end as OwnTax, "
                 "(select sum(t.Tax) from Taxable t where t.SourceKind = :SourceKind "
-                "and t.SourceId = i.Id) as TaxRows from %1 i order by i.Id")
-                .arg(QLatin1String(s.table), QLatin1String(s.lines));
+                "and t.SourceId = i.Id) as TaxRows from %1 i where %3 order by i.Id")
+                .arg(QLatin1String(s.table), QLatin1String(s.lines), QLatin1String(s.posted));
         for (const db::Row& r : rows(tax, s.sourceKind)) {
             Money own = MoneyOf(r.value(u"LineTax")) + MoneyOf(r.value(u"OwnTax"));
             if (s.sign < 0)

@@ -4,6 +4,9 @@
 
 class DataSet;
 class TLineSet;
+namespace db {
+class Database;
+}
 
 // Keeps a document's line numbers from ever being given twice: the highest
 // number handed out is stored with the header (LastLineNo), so a line added
@@ -17,6 +20,9 @@ public:
     void Refresh();
     // After the new lines were numbered: the mark follows the highest number.
     void Stamp();
+
+    // Adds the mark's column to a data file made before it was kept.
+    static void UpgradeDataFile(db::Database& db);
 
 private:
     DataSet& header_;

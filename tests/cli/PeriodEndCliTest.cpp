@@ -1,4 +1,4 @@
-// quillon-cli freeze, close-year, backup and restore: the statements as of
+// quillon-cli freeze, close-year, condense, backup and restore: the statements as of
 // every month end stay the same, bad input changes nothing, and a backup
 // restores to a file that reports the same.
 #include "CliFixture.h"
@@ -121,6 +121,24 @@ TEST_F(PeriodEndCli, FreezeAndCloseKeepTheStatementsAndRefuseBadInput) {
     r = cli({"purge", file_, "--date", "2026-12-31"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Purged 0 transaction versions with 0 lines dated on or before 2026-12-31\n");
+}
+
+TEST_F(PeriodEndCli, CondenseKeepsTheStatementsFromItsDateOn) {
+    const QStringList before = statements(file_);
+    CliRun r = cli({"condense", file_});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("condense takes one data file name and --date D"))
+        << r.err.toStdString();
+
+    r = cli({"condense", file_, "--date", "2026-02-28", "--gj-no", "OB-1"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Condensed on and before 2026-02-28: ")) << r.out.toStdString();
+    EXPECT_EQ(rows("select Ref, Date_ from GJ where Date_ < '2026-03-01'"),
+              QStringList{"OB-1|2026-02-28T00:00:00.000"});
+    // February's month end on: the same figures.
+    EXPECT_EQ(statements(file_).mid(2), before.mid(2));
+    r = cli({"verify", file_});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
 }
 
 TEST_F(PeriodEndCli, BackupRestoresToTheSameStatements) {

@@ -373,7 +373,7 @@ template <class Dialog> void whenModal(std::function<void(Dialog*)> then) {
 // empty new date removes the freeze. Year End Closing with nothing to close
 // says so and writes nothing. Purge Transaction History removes the history
 // up to the date.
-TEST_F(AdminWindows, FreezeClosingAndPurgeDialogs) {
+TEST_F(AdminWindows, FreezeClosingPurgeAndCondenseDialogs) {
     execSql("insert into Trans (Id, Version, Kind, Date_, LastModified, Description, SourceKind, "
             "UserId) values (1, 1, 0, '2026-01-10', '2026-01-10', 'T', 0, 'U')");
     execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
@@ -417,6 +417,28 @@ TEST_F(AdminWindows, FreezeClosingAndPurgeDialogs) {
     RunPurgeCommand(nullptr);
     EXPECT_EQ(prompt_.messages, QStringList{"1 transaction versions with 0 lines removed."});
     EXPECT_EQ(scalar("select count(*) from TransHist").toInt(), 0);
+
+    // Condense: no backup yet, nothing happens; then the dialog, and the
+    // opening journal in place of the January transaction.
+    prompt_.messages.clear();
+    prompt_.answers = {UserPrompt::No};
+    RunCondenseCommand(nullptr, [] { return true; });
+    EXPECT_EQ(prompt_.questions.last(), "Have you backup for data already?");
+    EXPECT_EQ(scalar("select count(*) from GJ").toInt(), 0);
+    prompt_.answers = {UserPrompt::Yes, UserPrompt::Yes};
+    whenModal<TdlgCondense>([](TdlgCondense* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), "Condense Data");
+        EXPECT_EQ(dlg->deCondenseDate->Value().toDate(), QDate::currentDate());
+        dlg->deCondenseDate->SetValue(QDate(2026, 1, 31));
+        dlg->edGJNo->setText("OB");
+        QTest::mouseClick(dlg->findChild<QPushButton*>("bbCondense"), Qt::LeftButton);
+    });
+    RunCondenseCommand(nullptr, [] { return true; });
+    EXPECT_EQ(prompt_.questions.last(), "Close all windows?");
+    ASSERT_FALSE(prompt_.messages.isEmpty());
+    EXPECT_EQ(prompt_.messages.first(), "3 rows removed, 0 open documents carried forward.");
+    EXPECT_EQ(scalar("select Ref from GJ").toString(), "OB");
+    EXPECT_EQ(scalar("select min(Date_) from Trans").toDate(), QDate(2026, 1, 31));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
 #include "periodend/dmClosing.h"
+#include "periodend/dmCondense.h"
 #include "periodend/dmFreeze.h"
 #include "periodend/dmPurgeTransHist.h"
 
@@ -89,6 +90,77 @@ TdlgPurgeTransHist::TdlgPurgeTransHist(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+TdlgCondense::TdlgCondense(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgCondense"));
+    setWindowTitle(QStringLiteral("Condense Data"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    deCondenseDate = new TDateEdit;
+    deCondenseDate->setObjectName(QStringLiteral("deCondenseDate"));
+    deCondenseDate->SetValue(QDate::currentDate());
+    auto* label = new QLabel(QStringLiteral("Condense Data &On and Before:"));
+    label->setBuddy(deCondenseDate);
+    form->addRow(label, deCondenseDate);
+    edGJNo = new QLineEdit;
+    edGJNo->setObjectName(QStringLiteral("edGJNo"));
+    edGJNo->setMaxLength(20);
+    form->addRow(QStringLiteral("GJ  No:"), edGJNo);
+    edInvAdjNo = new QLineEdit;
+    edInvAdjNo->setObjectName(QStringLiteral("edInvAdjNo"));
+    edInvAdjNo->setMaxLength(20);
+    form->addRow(QStringLiteral("Inventory Adj. No:"), edInvAdjNo);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox;
+    auto* ok = buttons->addButton(QStringLiteral("&Condense"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("bbCondense"));
+    ok->setDefault(true);
+    auto* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("bbCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void RunCondenseCommand(QWidget* parent, const std::function<bool()>& closeAll) {
+    if (userPrompt().ask(QStringLiteral("Have you backup for data already?"), UserPrompt::YesNo) !=
+        UserPrompt::Yes)
+        return;
+    if (userPrompt().ask(QStringLiteral("Close all windows?"), UserPrompt::YesNo) !=
+        UserPrompt::Yes)
+        return;
+    if (closeAll && !closeAll())
+        return;
+    TdlgCondense dlg(parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    TDateEdit::CheckTypedDates(&dlg);
+    const QDate date =
+        dlg.deCondenseDate->IsNull() ? QDate() : dlg.deCondenseDate->Value().toDate();
+    // One transaction: its steps are shown, and it cannot be stopped halfway.
+    QProgressDialog progress(QString(), QString(), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("dlgCondenseProgress"));
+    progress.setWindowTitle(QStringLiteral("Condense Data"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    TdmCondense condense;
+    condense.OnProgress = [&](const QString& text) { progress.setLabelText(text); };
+    TdmCondense::TResult r;
+    {
+        WaitCursor wait;
+        r = condense.RunCondense(dlg.edGJNo->text(), dlg.edInvAdjNo->text(), date);
+    }
+    progress.reset();
+    userPrompt().inform(QStringLiteral("%1 rows removed, %2 open documents carried forward.")
+                            .arg(r.Removed)
+                            .arg(r.CarriedForward));
+    if (r.InvAdjId > 0)
+        ShowSourceDocument(QStringLiteral("InvAdj"), r.InvAdjId,
+                           QStringLiteral("Source document not found!"));
+    if (r.GJId > 0)
+        ShowSourceDocument(QStringLiteral("GJ"), r.GJId,
+                           QStringLiteral("Source document not found!"));
 }
 
 void RunFreezeCommand(QWidget* parent) {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class TDateEdit;
@@ -36,6 +38,23 @@ public:
     TDateEdit* dePurgeDate = nullptr;
 };
 
+// "Condense Data": the date on and before which everything is condensed and
+// the numbers of the opening journal and inventory adjustment.
+class TdlgCondense : public QDialog {
+    Q_OBJECT
+public:
+    explicit TdlgCondense(QWidget* parent = nullptr);
+
+    TDateEdit* deCondenseDate = nullptr;
+    QLineEdit* edGJNo = nullptr;
+    QLineEdit* edInvAdjNo = nullptr;
+};
+
+// Admin > Condense Data: asks whether a backup exists, closes every window
+// (closeAll; false when one stays open), asks for the date and numbers,
+// condenses in one transaction with its steps in a progress dialog, and
+// shows the created adjustment and journal.
+void RunCondenseCommand(QWidget* parent, const std::function<bool()>& closeAll);
 // Admin > Freeze Data: asks for the date, then moves the freeze in one
 // transaction under a progress dialog whose Cancel rolls it all back.
 void RunFreezeCommand(QWidget* parent);

@@ -1,0 +1,419 @@
+#include "periodend/dmCondense.h"
+
+#include "core/Exceptions.h"
+#include "core/SourceKinds.h"
+#include "core/db/Row.h"
+#include "core/db/Statement.h"
+#include "core/dmApp.h"
+#include "framework/DocumentFamily.h"
+#include "inventory/InvAdjBO.h"
+#include "ledger/GJBO.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/MonthTotals.h"
+#include "periodend/dmFreeze.h"
+#include "util/Money.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kOpening = QStringLiteral("Opening Balance from condensing");
+
+QVariantMap toDate(QDate date) {
+    return {{QStringLiteral("ToDate"), date.addDays(1).startOfDay()}};
+}
+
+qint64 exec(const QString& sql, const QVariantMap& params) {
+    return db::exec(dmApp->Db(), dmApp->Tr(), sql, params);
+}
+
+int retainedEarningsAccount() {
+    const auto rows = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select RetainedEarningsAcctId from Preference where Id = 1"));
+    return rows.isEmpty() ? 0 : rows.first().value(u"RETAINEDEARNINGSACCTID").toInt();
+}
+
+// The documents a party's opening documents live among: the family's table,
+// the Kind an opening document has there, and the settlement lines that may
+// apply to it.
+struct TOpeningSide {
+    int sourceKind;
+    const char* table;
+    int openingKind;
+    int normalKind;
+    const char* settlementLines; // CashReceiptLine
+    const char* settlementTable; // CashReceipt
+    const char* paidColumn;      // AmountPaid, AmountApplied
+    int sign;                    // -1: a memo, whose settlements are stored negative
+};
+
+const TOpeningSide kSides[] = {
+    {SourceKind::SalesInvoice, "SalesInv", 1, 0, "CashReceiptLine", "CashReceipt", "AmountPaid", 1},
+    {SourceKind::CreditMemo, "CreditMemo", 2, 0, "CashReceiptLine", "CashReceipt", "AmountApplied",
+     -1},
+    {SourceKind::PurchaseInvoice, "PurcInv", 1, 0, "CashDisburseLine", "CashDisburse", "AmountPaid",
+     1},
+    {SourceKind::DebitMemo, "DebitMemo", 2, 0, "CashDisburseLine", "CashDisburse", "AmountApplied",
+     -1},
+};
+
+const TOpeningSide* openingSideOf(const QString& table) {
+    for (const TOpeningSide& s : kSides)
+        if (table.compare(QLatin1String(s.table), Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+// Quotations and orders: documents that post nothing while open.
+bool isOrder(const QString& table) {
+    for (const char* t : {"Quote", "SalesOrder", "PurcOrder"})
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TdmCondense::progress(const QString& text) {
+    if (OnProgress)
+        OnProgress(text);
+}
+
+void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date) {
+    gj.StartAppend();
+    if (!gjNo.trimmed().isEmpty())
+        gj.Table.FieldByName(QStringLiteral("Ref")).setValue(gjNo.trimmed());
+    gj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
+    gj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
+    QVariantMap params = toDate(date);
+    params.insert(QStringLiteral("AccountKind"), AcctKind::Item);
+    const auto rows = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) as "
+                       "SubAccountId, coalesce(sum(l.Debit), 0) as Debit, coalesce(sum(l.Credit), "
+                       "0) as Credit from TransLine l join Trans t on t.Id = l.MasterId where "
+                       "l.AccountKind <> :AccountKind and t.Date_ < :ToDate group by "
+                       "l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) order by 1, 2, 3"),
+        params);
+    Money totalDebit, totalCredit;
+    DataSet& t = gj.tblLine;
+    const auto addLine = [&](int kind, const char* column, int id, Money debit, Money credit) {
+        t.Append();
+        t.FieldByName(QStringLiteral("AccountKind")).setValue(kind);
+        t.FieldByName(QString::fromLatin1(column)).setValue(id);
+        t.FieldByName(QStringLiteral("Description")).setValue(kOpening);
+        if (credit > debit)
+            t.FieldByName(QStringLiteral("Credit")).setValue(QVariant::fromValue(credit - debit));
+        else
+            t.FieldByName(QStringLiteral("Debit")).setValue(QVariant::fromValue(debit - credit));
+        t.Post();
+    };
+    for (const db::Row& r : rows) {
+        const Money debit = r.value(u"DEBIT").value<Money>();
+        const Money credit = r.value(u"CREDIT").value<Money>();
+        totalDebit += debit;
+        totalCredit += credit;
+        if (debit == credit)
+            continue;
+        const int kind = r.value(u"ACCOUNTKIND").toInt();
+        switch (kind) {
+        case AcctKind::GeneralLedger:
+            addLine(kind, "GLAcctId", r.value(u"ACCOUNTID").toInt(), debit, credit);
+            break;
+        case AcctKind::Customer:
+            addLine(kind, "CustAcctId", r.value(u"SUBACCOUNTID").toInt(), debit, credit);
+            break;
+        case AcctKind::Vendor:
+            addLine(kind, "VendAcctId", r.value(u"SUBACCOUNTID").toInt(), debit, credit);
+            break;
+        default:
+            throw Exception(QStringLiteral("Kind not supported!"));
+        }
+    }
+    // The stock accounts are left to the adjustment: what they held is
+    // balanced here on retained earnings and moved back by the adjustment.
+    if (totalDebit != totalCredit) {
+        const int retained = retainedEarningsAccount();
+        if (retained <= 0)
+            throw Exception(Msg::RetainedEarningsNotDefined);
+        addLine(AcctKind::GeneralLedger, "GLAcctId", retained, totalCredit, totalDebit);
+    }
+}
+
+void TdmCondense::BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adj, QDate date) {
+    adj.StartAppend();
+    if (!invAdjNo.trimmed().isEmpty())
+        adj.Table.FieldByName(QStringLiteral("Ref")).setValue(invAdjNo.trimmed());
+    adj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
+    adj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
+    const auto rows = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select l.ItemId, l.Kind, coalesce(sum(l.Qty), 0) as Qty, "
+                       "coalesce(sum(l.Cog), 0) as Cog from ItemTransLine l join ItemTrans t on "
+                       "t.Id = l.MasterId where t.Date_ < :ToDate group by l.ItemId, l.Kind "
+                       "order by l.ItemId, l.Kind"),
+        toDate(date));
+    if (rows.isEmpty())
+        return;
+    const int retained = retainedEarningsAccount();
+    if (retained <= 0)
+        throw Exception(Msg::RetainedEarningsNotDefined);
+    adj.Table.FieldByName(QStringLiteral("AdjustAcctId")).setValue(retained);
+    DataSet& t = adj.tblLine;
+    int item = 0;
+    double qty = 0;
+    Money cog;
+    const auto flush = [&] {
+        // Quantities are kept to two decimals; the sum of many is rounded
+        // back to them.
+        qty = std::round(qty * 100) / 100;
+        if (item == 0 || (qty == 0 && cog.isZero()))
+            return;
+        t.Append();
+        t.FieldByName(QStringLiteral("ItemId")).setValue(item);
+        t.FieldByName(QStringLiteral("Qty")).setValue(qty);
+        t.FieldByName(QStringLiteral("Cog")).setValue(QVariant::fromValue(cog));
+        t.Post();
+    };
+    for (const db::Row& r : rows) {
+        const int id = r.value(u"ITEMID").toInt();
+        const int kind = r.value(u"KIND").toInt();
+        if (kind < 0 || kind > 4)
+            throw Exception(QStringLiteral("Item Transaction Kind not supported!"));
+        if (id != item) {
+            flush();
+            item = id;
+            qty = 0;
+            cog = Money();
+        }
+        qty += r.value(u"QTY").toDouble();
+        cog += r.value(u"COG").value<Money>();
+    }
+    flush();
+}
+
+namespace {
+
+// What a receipt from a customer (a disbursement to a vendor) left
+// unapplied, as an opening memo of the party.
+struct TUnappliedSide {
+    const char* table;
+    int kind;
+    const char* party;
+    const char* applied;
+    const char* memo;
+};
+
+const TUnappliedSide kUnapplied[] = {
+    {"CashReceipt", 0, "CustAcctId", "Payment + ExchGLAmount", "CreditMemo"},
+    {"CashDisburse", 1, "VendAcctId", "Payment - ExchGLAmount", "DebitMemo"},
+};
+
+qint64 carryForwardUnapplied(QDate date) {
+    qint64 carried = 0;
+    for (const TUnappliedSide& s : kUnapplied) {
+        const QString table = QString::fromLatin1(s.table);
+        const QString party = QString::fromLatin1(s.party);
+        const QString memo = QString::fromLatin1(s.memo);
+        const auto rows = db::selectRows(
+            dmApp->Db(), dmApp->Tr(),
+            QStringLiteral("select Id, Ref, Date_, %2 as Party, Amount - (%3) as Unapplied from "
+                           "%1 where Kind = %4 and Date_ < :ToDate and %2 is not null and "
+                           "Amount - (%3) > 0 order by Id")
+                .arg(table, party, QString::fromLatin1(s.applied))
+                .arg(s.kind),
+            toDate(date));
+        for (const db::Row& r : rows) {
+            QString ref = r.value(u"REF").toString().trimmed();
+            const auto taken = db::selectRows(
+                dmApp->Db(), dmApp->Tr(),
+                QStringLiteral("select count(*) as N from %1 where Ref = :Ref").arg(memo),
+                {{QStringLiteral("Ref"), ref}});
+            if (ref.isEmpty() || taken.first().value(u"N").toInt() > 0)
+                ref = QStringLiteral("OB-%1").arg(r.value(u"ID").toInt());
+            const QDateTime now = QDateTime::currentDateTime();
+            exec(QStringLiteral("insert into %1 (Id, Version, Ref, CreationDate, "
+                                "LastModifiedDate, Date_, Kind, %2, Total, IsClosed) values "
+                                "(:Id, 1, :Ref, :Now, :Now, :D, 2, :Party, :Total, 'F')")
+                     .arg(memo, party),
+                 {{QStringLiteral("Id"), dmApp->GetNextId(memo)},
+                  {QStringLiteral("Ref"), ref},
+                  {QStringLiteral("Now"), now},
+                  {QStringLiteral("D"), r.value(u"DATE_")},
+                  {QStringLiteral("Party"), r.value(u"PARTY")},
+                  {QStringLiteral("Total"), r.value(u"UNAPPLIED")}});
+            ++carried;
+        }
+    }
+    return carried;
+}
+
+} // namespace
+
+qint64 TdmCondense::CarryForwardOpenDocuments(QDate date) {
+    const QVariantMap params = toDate(date);
+    // Money received or paid and not yet applied stays the party's credit.
+    qint64 carried = carryForwardUnapplied(date);
+    for (const TOpeningSide& s : kSides) {
+        const QString table = QString::fromLatin1(s.table);
+        // A cash refund (memo Kind 1) is settled when saved: never carried.
+        carried += exec(
+            QStringLiteral("update %1 d set d.Kind = %2, d.TransId = null, d.ItemTransId = null "
+                           "where d.Kind = %3 and d.Date_ < :ToDate and (d.IsClosed = 'F' or "
+                           "exists (select 1 from %4 l join %5 p on p.Id = l.MasterId where "
+                           "l.SourceKind = %6 and l.SourceId = d.Id and p.Date_ >= :ToDate))")
+                .arg(table)
+                .arg(s.openingKind)
+                .arg(s.normalKind)
+                .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
+                .arg(s.sourceKind),
+            params);
+        // What settlements that go with the condensed documents applied
+        // leaves the opening document's figures: it is open for what is left,
+        // and settled by what later documents applied.
+        const QString removed =
+            QStringLiteral(" from %1 l join %2 p on p.Id = l.MasterId where l.SourceKind = %3 "
+                           "and l.SourceId = d.Id and p.Date_ < :ToDate")
+                .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
+                .arg(s.sourceKind);
+        const auto removedSum = [&](const QString& what) {
+            return QStringLiteral("(select coalesce(sum(") + what + QStringLiteral("), 0)") +
+                   removed + QStringLiteral(")");
+        };
+        const QString sign = s.sign < 0 ? QStringLiteral(" + ") : QStringLiteral(" - ");
+        const QString paid = QString::fromLatin1(s.paidColumn);
+        exec(QStringLiteral("update ") + table + QStringLiteral(" d set d.Total = d.Total") + sign +
+                 removedSum(QStringLiteral("l.Payment + l.Discount")) + QStringLiteral(", d.") +
+                 paid + QStringLiteral(" = d.") + paid + sign +
+                 removedSum(QStringLiteral("l.Payment")) +
+                 QStringLiteral(", d.Discount = coalesce(d.Discount, 0)") + sign +
+                 removedSum(QStringLiteral("l.Discount")) +
+                 QStringLiteral(" where d.Kind = %1 and exists (select 1").arg(s.openingKind) +
+                 removed + QStringLiteral(")"),
+             params);
+    }
+    return carried;
+}
+
+qint64 TdmCondense::RemoveData(QDate date) {
+    const QVariantMap params = toDate(date);
+    qint64 removed = 0;
+    for (const TDocumentFamily& f : DocumentFamilies::All()) {
+        if (f.table.isEmpty())
+            continue;
+        progress(QStringLiteral("Removing data from %1 ...").arg(f.caption));
+        // Headers that stay: the opening documents among them.
+        // Quotations and orders still open post nothing and are still to be
+        // delivered or invoiced: they stay with their lines.
+        QString keep, keepLines;
+        if (const TOpeningSide* s = openingSideOf(f.table))
+            keep = QStringLiteral(" and Kind <> %1").arg(s->openingKind);
+        else if (isOrder(f.table))
+            keep = keepLines = QStringLiteral(" and IsClosed <> 'F'");
+        // The last line table first (a receipt's money lines before its
+        // settlements), then the header.
+        for (auto it = f.lineTables.crbegin(); it != f.lineTables.crend(); ++it)
+            removed += exec(QStringLiteral("delete from %1 where MasterId in (select Id from %2 "
+                                           "where Date_ < :ToDate%3)")
+                                .arg(it->name, f.table, keepLines),
+                            params);
+        removed += exec(QStringLiteral("delete from %1 where Date_ < :ToDate%2").arg(f.table, keep),
+                        params);
+    }
+    progress(QStringLiteral("Removing data from Taxable ..."));
+    removed += exec(QStringLiteral("delete from Taxable where Date_ < :ToDate"), params);
+    progress(QStringLiteral("Removing data from Transaction Table ..."));
+    removed += exec(QStringLiteral("delete from TransLine where MasterId in (select Id from Trans "
+                                   "where Date_ < :ToDate)"),
+                    params);
+    removed += exec(QStringLiteral("delete from Trans where Date_ < :ToDate"), params);
+    progress(QStringLiteral("Removing data from Item Transaction Table ..."));
+    removed += exec(QStringLiteral("delete from ItemTransLine where MasterId in (select Id from "
+                                   "ItemTrans where Date_ < :ToDate)"),
+                    params);
+    removed += exec(QStringLiteral("delete from ItemTrans where Date_ < :ToDate"), params);
+    progress(QStringLiteral("Removing data from Transaction History Table ..."));
+    // Each history line goes with exactly its own version.
+    removed += exec(QStringLiteral("delete from TransLineHist l where exists (select 1 from "
+                                   "TransHist h where h.Id = l.MasterId and h.Version = "
+                                   "l.MasterVersion and h.Date_ < :ToDate)"),
+                    params);
+    removed += exec(QStringLiteral("delete from TransHist where Date_ < :ToDate"), params);
+    return removed;
+}
+
+TdmCondense::TResult TdmCondense::RunCondense(const QString& gjNo, const QString& invAdjNo,
+                                              QDate date) {
+    if (!dmApp->HasRight(QStringLiteral("Condense"), 5))
+        throw Exception(QStringLiteral("Run right required!"));
+    if (date.isNull())
+        throw Exception(QStringLiteral("Condense date is required!"));
+    const auto n = db::selectRows(dmApp->Db(), dmApp->Tr(),
+                                  QStringLiteral("select count(*) as N from LoginInfo"));
+    if (n.first().value(u"N").toLongLong() > 1)
+        throw Exception(QStringLiteral("More than one user have logged into the system!"));
+
+    TResult result;
+    TboGJ gj;
+    TboInvAdj adj;
+    gj.SetCondenseMode(true);
+    adj.SetOpeningBalanceMode(true);
+    TdmFreeze freeze;
+    freeze.WaiveRunRight = true;
+    dmApp->StartTrans();
+    try {
+        // The balances are read under the transaction that removes what
+        // they stand for.
+        progress(QStringLiteral("Preparing for open balance GJ entry ..."));
+        BuildOpeningJournal(gjNo, gj, date);
+        progress(QStringLiteral("Preparing for open balance Inventory Adjustment ..."));
+        BuildOpeningAdjustment(invAdjNo, adj, date);
+        const bool postJournal = gj.tblLine.RecordCount() >= 2;
+        const bool postAdjustment = adj.tblLine.RecordCount() >= 1;
+
+        const QDate frozen = TdmFreeze::FreezeDate();
+        if (!frozen.isNull())
+            freeze.RunFreeze(false, {});
+        if (postJournal)
+            gj.ValidateForSave();
+        if (postAdjustment)
+            adj.ValidateForSave();
+        progress(QStringLiteral("Carrying forward open documents ..."));
+        result.CarriedForward = CarryForwardOpenDocuments(date);
+        progress(QStringLiteral("Removing data ..."));
+        result.Removed = RemoveData(date);
+        progress(QStringLiteral("Posting opening balance entries ..."));
+        // Drawn through the base, where the step is public.
+        if (postJournal)
+            static_cast<TBusinessObject&>(gj).PrepareForPost();
+        if (postAdjustment)
+            static_cast<TBusinessObject&>(adj).PrepareForPost();
+        if (postJournal)
+            gj.Save(false);
+        if (postAdjustment)
+            adj.Save(false);
+        result.GJId = postJournal ? gj.Table.FieldByName(QStringLiteral("Id")).asInteger() : 0;
+        result.InvAdjId =
+            postAdjustment ? adj.Table.FieldByName(QStringLiteral("Id")).asInteger() : 0;
+        // The monthly and daily totals stand for the lines: those of the
+        // removed ones go, the opening documents' (recorded without changing
+        // any balance) come in on the condense date.
+        progress(QStringLiteral("Rebuilding monthly totals ..."));
+        TMonthTotals::Rebuild(dmApp->Db(), dmApp->Tr());
+        if (!frozen.isNull())
+            freeze.RunFreeze(false, frozen);
+        dmApp->CommitTrans();
+    } catch (...) {
+        try {
+            dmApp->RollbackTrans();
+        } catch (...) {
+        }
+        gj.SetCondenseMode(false);
+        adj.SetOpeningBalanceMode(false);
+        throw;
+    }
+    gj.SetCondenseMode(false);
+    adj.SetOpeningBalanceMode(false);
+    return result;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class TboGJ;
+class TboInvAdj;
+
+// Condenses the data file: every document, ledger transaction, stock
+// movement, tax record and history row dated on or before a date is removed
+// with all its rows and replaced by two documents dated on that date: a
+// general journal carrying the balance of every GL account, customer and
+// vendor, and an inventory adjustment carrying the quantity and value of
+// every item. Both are recorded without changing any stored balance, since
+// they stand for the amounts they replace.
+//
+// Invoices and memos still open on the date, and those a later receipt or
+// disbursement settles, are not removed but carried forward as the party's
+// opening documents (their lines and postings go, their figures and
+// settlements stay), so aging, statements and later edits of the settling
+// documents work as before; what removed settlements applied is taken off
+// their figures, so each stays open for exactly what is left. Money received
+// or paid and left unapplied becomes the party's opening memo. A cash refund
+// memo is settled when it is saved and is removed like any closed document.
+// Open quotations and orders stay with their lines.
+class TdmCondense {
+public:
+    // Called with each step's message.
+    std::function<void(const QString&)> OnProgress;
+
+    struct TResult {
+        int GJId = 0;              // the opening journal, 0 when none was needed
+        int InvAdjId = 0;          // the opening adjustment, 0 when none was needed
+        qint64 Removed = 0;        // rows deleted
+        qint64 CarriedForward = 0; // invoices and memos kept as opening documents
+    };
+
+    // Right 5 on "Condense"; refused while another workstation is signed in.
+    // One database transaction: a refusal or an interruption leaves the file
+    // as it was. A freeze in force is lifted and set again, its summaries
+    // rebuilt from what remains.
+    TResult RunCondense(const QString& gjNo, const QString& invAdjNo, QDate date);
+
+    void BuildOpeningJournal(const QString& gjNo, TboGJ& journal, QDate date);
+    void BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adjustment, QDate date);
+    // Turns the open and still-settled invoices and memos dated on or before
+    // the date, and unapplied receipts and disbursements, into opening
+    // documents; returns how many.
+    qint64 CarryForwardOpenDocuments(QDate date);
+    // Deletes everything dated on or before the date but the opening
+    // documents; returns the number of rows deleted.
+    qint64 RemoveData(QDate date);
+
+private:
+    void progress(const QString& text);
+};

@@ -1,0 +1,128 @@
+// Condensing real documents: an open invoice stays open with its figures, an
+// invoice a later receipt paid stays so that the receipt can still be edited
+// and deleted, the stock goes on being sold at its cost, and every check of
+// the file is clean after each step.
+#include "TradeInvFixture.h"
+
+#include "invoicing/CashDocBO.h"
+#include "periodend/dmCondense.h"
+
+namespace {
+
+using namespace tradeinv;
+
+class CondenseDocsTest : public TradeInvTest {
+protected:
+    void SetUp() override {
+        TradeInvTest::SetUp();
+        execSql("update Preference set RetainedEarningsAcctId = 17 where Id = 1");
+        dmApp->RefreshSharedTables();
+        receipt_ = std::make_unique<TboCashReceipt>();
+    }
+    void TearDown() override {
+        receipt_.reset();
+        TradeInvTest::TearDown();
+    }
+    int postOn(TboItemDoc& inv, QDate date, const std::vector<L>& lines,
+               const char* ref = nullptr) {
+        start(inv, lines, ref);
+        inv.Table.FieldByName("Date_").setValue(date.startOfDay());
+        inv.Save();
+        return inv.Table.FieldByName("Id").asInteger();
+    }
+    QString parties() {
+        return dump("select Id, Balance from CustAcct order by Id") +
+               dump("select Id, Balance from VendAcct order by Id") +
+               dump("select Id, QtyOnHand, Balance from ItemAcct order by Id") +
+               dump("select Id, Balance from GLAcct order by Id");
+    }
+    std::unique_ptr<TboCashReceipt> receipt_;
+};
+
+TEST_F(CondenseDocsTest, OpenAndLaterSettledInvoicesOutliveTheCondense) {
+    postOn(*purc_, {2026, 2, 1}, {{Stock, 10, 2.5}}, "P-1");
+    const int open = postOn(*sales_, {2026, 2, 10}, {{Service, 1, 100.0}}); // 110.00
+    const int paid = postOn(*sales_, {2026, 2, 12}, {{Stock, 4}});          // 44.00
+    receipt_->StartAppend();
+    receipt_->Table.FieldByName("Date_").setValue(QDate(2026, 3, 5).startOfDay());
+    receipt_->Table.FieldByName("CustAcctId").setValue(1);
+    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(44)));
+    receipt_->ApplyInFull(SourceKind::SalesInvoice, paid);
+    receipt_->Table.FieldByName("Amount").setValue(receipt_->Table.FieldByName("Payment").value());
+    receipt_->Save();
+    const int rid = receipt_->Table.FieldByName("Id").asInteger();
+    allVerifiersClean();
+    const QString before = parties();
+    const QString openBefore = dump(qPrintable(
+        QString("select Total, AmountPaid, IsClosed, DueDate from SalesInv where Id = %1")
+            .arg(open)));
+
+    const auto r = TdmCondense().RunCondense("", "", {2026, 2, 28});
+    EXPECT_EQ(r.CarriedForward, 3); // the purchase invoice is open too
+    EXPECT_EQ(parties(), before);
+    allVerifiersClean();
+    EXPECT_EQ(dump(qPrintable(
+                  QString("select Total, AmountPaid, IsClosed, DueDate from SalesInv where Id = %1")
+                      .arg(open))),
+              openBefore);
+    EXPECT_EQ(dump("select Id, Kind from SalesInv order by Id"),
+              QString("%1|1\n%2|1\n").arg(open).arg(paid));
+
+    // The receipt after the date: lowered, then deleted; the invoice it paid
+    // reopens each time.
+    receipt_->Load(rid);
+    receipt_->EnsureEditing();
+    receipt_->tblLine.First();
+    receipt_->tblLine.Edit();
+    receipt_->tblLine.FieldByName("Payment").setValue(QVariant::fromValue(Money::fromDouble(20)));
+    receipt_->tblLine.Post();
+    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(20)));
+    receipt_->Save();
+    EXPECT_EQ(dump(qPrintable(
+                  QString("select AmountPaid, IsClosed from SalesInv where Id = %1").arg(paid))),
+              "20.0000|F\n");
+    receipt_->Load(rid);
+    receipt_->Delete();
+    EXPECT_EQ(dump(qPrintable(
+                  QString("select AmountPaid, IsClosed from SalesInv where Id = %1").arg(paid))),
+              "0.0000|F\n");
+    EXPECT_EQ(custBalance(1), "154.00");
+    // The stock left (6 at 2.50) sells on as before.
+    postOn(*sales_, {2026, 3, 10}, {{Stock, 6}});
+    EXPECT_EQ(dump("select QtyOnHand, Balance from ItemAcct where Id = 1"), "0|0.0000\n");
+    allVerifiersClean();
+}
+
+// A receipt of 50.00 with 10.00 applied: the 40.00 it left is the customer's
+// credit, carried forward as an opening credit memo that a later receipt
+// can apply.
+TEST_F(CondenseDocsTest, AnUnappliedReceiptStaysTheCustomersCredit) {
+    const int open = postOn(*sales_, {2026, 2, 10}, {{Service, 1, 100.0}}); // 110.00
+    receipt_->StartAppend();
+    receipt_->Table.FieldByName("Date_").setValue(QDate(2026, 2, 20).startOfDay());
+    receipt_->Table.FieldByName("CustAcctId").setValue(1);
+    receipt_->ApplyInFull(SourceKind::SalesInvoice, open);
+    receipt_->tblLine.First();
+    receipt_->tblLine.Edit();
+    receipt_->tblLine.FieldByName("Payment").setValue(QVariant::fromValue(Money::fromDouble(10)));
+    receipt_->tblLine.Post();
+    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(50)));
+    testsupport::ScriptedPrompt prompt;
+    prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
+    receipt_->Save();
+    allVerifiersClean();
+    const QString before = parties();
+
+    const auto r = TdmCondense().RunCondense("", "", {2026, 2, 28});
+    EXPECT_EQ(r.CarriedForward, 2); // the invoice and the credit
+    EXPECT_EQ(parties(), before);
+    EXPECT_EQ(dump("select Kind, Total, AmountApplied, IsClosed, Date_ from CreditMemo"),
+              "2|40.0000|0.0000|F|2026-02-20T00:00:00.000\n");
+    // The invoice is open for what is left: the removed receipt's 10.00 is
+    // taken off its total, so that its settlements add up again.
+    EXPECT_EQ(dump("select Kind, Total, AmountPaid, IsClosed from SalesInv"),
+              "1|100.0000|0.0000|F\n");
+    allVerifiersClean();
+}
+
+} // namespace
