@@ -1,6 +1,7 @@
 #include "orders/LineNumbers.h"
 
 #include "core/db/Database.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
 #include "framework/CompositeBusinessObject.h"

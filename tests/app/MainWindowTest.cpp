@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, CommandsOpenOneWindowPerNameAndCloseThem) {
     EXPECT_EQ(main_->MdiArea()->subWindowList().first()->widget(), window);
 
     // Windows nobody registered yet are reported, not opened.
-    for (const char* item : {"Quote", "Reconcile", "Company", "Condense"}) {
+    for (const char* item : {"Quote", "Reconcile", "Company", "PurcOrder"}) {
         prompt_.messages.clear();
         main_->Command(item)->trigger();
         EXPECT_EQ(prompt_.messages, QStringList{"Function not implemented yet!"}) << item;

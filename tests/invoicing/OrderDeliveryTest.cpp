@@ -238,6 +238,36 @@ TEST_F(OrderDeliveryTest, LineNumbersAreNeverGivenTwice) {
               "1|Widget|0\n2|Fitting|0\n4|Repair|0\n4\n");
 }
 
+// A data file made before orders kept their last line number gets the
+// column when it is opened, and numbering goes on from the lines there.
+TEST_F(OrderDeliveryTest, ADataFileWithoutTheLineMarkGetsItOnOpening) {
+    app_->CloseDataFile();
+    {
+        db::Database db;
+        db.attach(file_, {}, {});
+        for (const char* sql :
+             {"alter table SalesOrder drop LastLineNo", "alter table DeliveryOrder drop LastLineNo"}) {
+            db::Transaction tr(db);
+            tr.start();
+            db::exec(db, tr, sql);
+            tr.commit();
+        }
+        db.detach();
+    }
+    app_->OpenDataFile(file_);
+    TboSalesOrder o;
+    o.Load(7);
+    o.EnsureEditing();
+    o.tblLine.Append();
+    o.tblLine.FieldByName("ItemId").setValue(int(Service));
+    o.tblLine.FieldByName("Qty").setValue(1.0);
+    o.tblLine.Post();
+    o.Save();
+    EXPECT_EQ(dump("select max(LineNo_) from SalesOrderLine where MasterId = 7") +
+                  dump("select LastLineNo from SalesOrder where Id = 7"),
+              "4\n4\n");
+}
+
 // An edit of the order sets Shipped from its lines as the deliveries left
 // them: more ordered reopens it, the ordered quantity again closes it.
 TEST_F(OrderDeliveryTest, AnOrderEditKeepsShippedInStep) {
