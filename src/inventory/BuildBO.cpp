@@ -21,12 +21,7 @@ const QString kQty = QStringLiteral("Qty");
 } // namespace
 
 TboBuild::TboBuild()
-    : TBusinessObject(QStringLiteral("TboBuild")), stock_(*this), posting_(*this),
-      sql_(TableSql::ForRecord(QStringLiteral("Build"),
-                               {QStringLiteral("Id"), QStringLiteral("Version"),
-                                QStringLiteral("Ref"), QStringLiteral("CreationDate"),
-                                QStringLiteral("LastModifiedDate"), kDate, kDescription, kItemId,
-                                kQty, QStringLiteral("TransId"), QStringLiteral("ItemTransId")})) {
+    : TBusinessObject(QStringLiteral("TboBuild")), stock_(*this), posting_(*this) {
     Table.AddField(
         FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel("Build No"));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
@@ -70,6 +65,7 @@ TboBuild::TboBuild()
         LoadingBracket quiet(*this);
         f.dataSet().FieldByName(kQty).setValue(RoundFloat2(f.asFloat()));
     };
+    sql_ = TableSql::ForRecord(QStringLiteral("Build"), TableSql::StoredColumns(Table));
     OpenBuffers();
 }
 

@@ -37,16 +37,7 @@ struct Counter {
 } // namespace
 
 TboInvAdj::TboInvAdj()
-    : TCompositeBusinessObject(QStringLiteral("TboInvAdj")), stock_(*this), posting_(*this),
-      header_(TableSql::ForRecord(
-          QStringLiteral("InvAdj"),
-          {QStringLiteral("Id"), QStringLiteral("Version"), QStringLiteral("Ref"),
-           QStringLiteral("CreationDate"), QStringLiteral("LastModifiedDate"), kDate, kDescription,
-           kAdjustAcctId, QStringLiteral("TransId"), QStringLiteral("ItemTransId")})),
-      lines_(TableSql::ForLines(QStringLiteral("InvAdjLine"),
-                                {QStringLiteral("MasterId"), QStringLiteral("LineNo_"),
-                                 QStringLiteral("Version"), QStringLiteral("Pos"), kItemId, kQty,
-                                 kCog})) {
+    : TCompositeBusinessObject(QStringLiteral("TboInvAdj")), stock_(*this), posting_(*this) {
     Table.AddField(
         FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel("Adjustment No"));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
@@ -94,6 +85,8 @@ TboInvAdj::TboInvAdj()
         if (!Loading())
             h.FieldByName(kDate).setValueForce(QDateTime(QDate::currentDate(), QTime(0, 0)));
     };
+    header_ = TableSql::ForRecord(QStringLiteral("InvAdj"), TableSql::StoredColumns(Table));
+    lines_ = TableSql::ForLines(QStringLiteral("InvAdjLine"), TableSql::StoredColumns(tblLine));
     OpenBuffers();
     wireLineRules();
 }

@@ -22,10 +22,7 @@ const QStringList kKeys = {kItemId, kPriceGroupId, kMinQty};
 } // namespace
 
 TboSalesPrice::TboSalesPrice()
-    : TCompositeBusinessObject(QStringLiteral("TboSalesPrice")),
-      header_(TableSql::ForRecord(QStringLiteral("SalesPriceTable"),
-                                  {QStringLiteral("Id"), kVersion, QStringLiteral("Name"),
-                                   QStringLiteral("Description")})) {
+    : TCompositeBusinessObject(QStringLiteral("TboSalesPrice")) {
     Table.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 50));
     Table.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
 
@@ -68,6 +65,8 @@ TboSalesPrice::TboSalesPrice()
                    }));
     Lines.LinesHaveMasterId = false;
     Lines.KeyFieldNames = kKeys;
+    header_ =
+        TableSql::ForRecord(QStringLiteral("SalesPriceTable"), TableSql::StoredColumns(Table));
     OpenBuffers();
 
     // Rows name an item that stands on sales lines (kinds 0 to 3) and a

@@ -6,12 +6,10 @@
 #include "core/dmApp.h"
 
 TboSalesPriceGroup::TboSalesPriceGroup()
-    : TBusinessObject(QStringLiteral("TboSalesPriceGroup")),
-      sql_(TableSql::ForRecord(QStringLiteral("SalesPriceGroup"),
-                               {QStringLiteral("Id"), QStringLiteral("Version"),
-                                QStringLiteral("Name"), QStringLiteral("Description")})) {
+    : TBusinessObject(QStringLiteral("TboSalesPriceGroup")) {
     Table.AddField(FieldDef(QStringLiteral("Name"), FieldType::String, 50).setRequired());
     Table.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 100));
+    sql_ = TableSql::ForRecord(QStringLiteral("SalesPriceGroup"), TableSql::StoredColumns(Table));
     OpenBuffers();
 }
 
