@@ -2,6 +2,10 @@
 
 #include "core/db/Database.h"
 #include "core/dmApp.h"
+#include "inventory/InventoryVerifier.h"
+#include "invoicing/InvoiceVerifier.h"
+#include "ledger/LedgerVerifier.h"
+#include "periodend/dmFreeze.h"
 
 #include <QFileInfo>
 
@@ -59,6 +63,12 @@ Command Begin(const QStringList& args, const QStringList& valued, const QStringL
         c.exit = 2;
     }
     return c;
+}
+
+QStringList VerifyOpenDataFile() {
+    QStringList problems = TLedgerVerifier().Run();
+    problems << TInventoryVerifier().Run() << TInvoiceVerifier().Run() << TFreezeVerifier().Run();
+    return problems;
 }
 
 bool OpenDataFile(const QString& file) {

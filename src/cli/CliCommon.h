@@ -41,4 +41,8 @@ Command Begin(const QStringList& args, const QStringList& valued, const QStringL
 // local path that does not exist (returns false).
 bool OpenDataFile(const QString& file);
 
+// Every check `verify` makes of the open data file: the ledger, the stock,
+// the invoices and the freeze summaries. Empty when all is well.
+QStringList VerifyOpenDataFile();
+
 } // namespace cli

@@ -5,9 +5,6 @@
 #include "core/Exceptions.h"
 #include "core/db/Database.h"
 #include "core/dmApp.h"
-#include "inventory/InventoryVerifier.h"
-#include "invoicing/InvoiceVerifier.h"
-#include "ledger/LedgerVerifier.h"
 #include "periodend/dmClosing.h"
 #include "periodend/dmCondense.h"
 #include "periodend/dmFreeze.h"
@@ -16,6 +13,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <cstdio>
 #include <unistd.h>
@@ -139,6 +138,30 @@ QString gbakOrMessage() {
     return gbak;
 }
 
+// Runs `work` on the data file named first on the command line and closes
+// it again; a refusal is printed and exits 1.
+int onDataFile(const cli::Options& o, const std::function<void()>& work) {
+    if (!cli::OpenDataFile(o.positional.first()))
+        return 1;
+    int rc = 0;
+    try {
+        work();
+    } catch (const Exception& e) {
+        err() << e.message() << "\n";
+        rc = 1;
+    }
+    dmApp->CloseDataFile();
+    return rc;
+}
+
+// Each step's text on a terminal; nothing when the output goes to a file.
+void printStep(const QString& text) {
+    if (isatty(STDERR_FILENO)) {
+        err() << text << "\n";
+        err().flush();
+    }
+}
+
 } // namespace
 
 int cmdFreeze(const QStringList& args) {
@@ -158,10 +181,7 @@ int cmdFreeze(const QStringList& args) {
         if (date.isNull())
             return 2;
     }
-    if (!cli::OpenDataFile(o.positional.first()))
-        return 1;
-    int rc = 0;
-    try {
+    return onDataFile(o, [&] {
         TProgressLine progress(QStringLiteral("Summarizing months"));
         TdmFreeze freeze;
         freeze.OnProgress = [&](int done, int total) { progress.show(done, total); };
@@ -171,12 +191,7 @@ int cmdFreeze(const QStringList& args) {
             out() << "Freeze removed\n";
         else
             out() << "Frozen up to " << date.toString(Qt::ISODate) << "\n";
-    } catch (const Exception& e) {
-        err() << e.message() << "\n";
-        rc = 1;
-    }
-    dmApp->CloseDataFile();
-    return rc;
+    });
 }
 
 int cmdCloseYear(const QStringList& args) {
@@ -204,10 +219,7 @@ int cmdCloseYear(const QStringList& args) {
         if (date.isNull())
             return 2;
     }
-    if (!cli::OpenDataFile(o.positional.first()))
-        return 1;
-    int rc = 0;
-    try {
+    return onDataFile(o, [&] {
         const int id = TdmClosing().GenerateClosing(o.values.value(QStringLiteral("ref")), date);
         const auto rows = db::selectRows(dmApp->Db(), dmApp->Tr(),
                                          QStringLiteral("select Ref from GJ where Id = :Id"),
@@ -215,12 +227,7 @@ int cmdCloseYear(const QStringList& args) {
         out() << "Closing entry "
               << (rows.isEmpty() ? QString() : rows.first().value(u"REF").toString()) << " (Id "
               << id << ") dated " << date.toString(Qt::ISODate) << "\n";
-    } catch (const Exception& e) {
-        err() << e.message() << "\n";
-        rc = 1;
-    }
-    dmApp->CloseDataFile();
-    return rc;
+    });
 }
 
 int cmdPurge(const QStringList& args) {
@@ -234,26 +241,13 @@ int cmdPurge(const QStringList& args) {
     const QDate date = dateOption(o.values.value(QStringLiteral("date")));
     if (date.isNull())
         return 2;
-    if (!cli::OpenDataFile(o.positional.first()))
-        return 1;
-    int rc = 0;
-    try {
+    return onDataFile(o, [&] {
         TdmPurgeTransHist purge;
-        purge.OnProgress = [](const QString& text) {
-            if (isatty(STDERR_FILENO)) {
-                err() << text << "\n";
-                err().flush();
-            }
-        };
+        purge.OnProgress = printStep;
         const auto r = purge.RunPurge(date);
         out() << "Purged " << r.Versions << " transaction versions with " << r.Lines
               << " lines dated on or before " << date.toString(Qt::ISODate) << "\n";
-    } catch (const Exception& e) {
-        err() << e.message() << "\n";
-        rc = 1;
-    }
-    dmApp->CloseDataFile();
-    return rc;
+    });
 }
 
 int cmdCondense(const QStringList& args) {
@@ -267,29 +261,16 @@ int cmdCondense(const QStringList& args) {
     const QDate date = dateOption(o.values.value(QStringLiteral("date")));
     if (date.isNull())
         return 2;
-    if (!cli::OpenDataFile(o.positional.first()))
-        return 1;
-    int rc = 0;
-    try {
+    return onDataFile(o, [&] {
         TdmCondense condense;
-        condense.OnProgress = [](const QString& text) {
-            if (isatty(STDERR_FILENO)) {
-                err() << text << "\n";
-                err().flush();
-            }
-        };
+        condense.OnProgress = printStep;
         const auto r = condense.RunCondense(o.values.value(QStringLiteral("gj-no")),
                                             o.values.value(QStringLiteral("adj-no")), date);
         out() << "Condensed on and before " << date.toString(Qt::ISODate) << ": " << r.Removed
               << " rows removed, " << r.CarriedForward
               << " open documents carried forward; opening journal Id " << r.GJId
               << ", opening adjustment Id " << r.InvAdjId << "\n";
-    } catch (const Exception& e) {
-        err() << e.message() << "\n";
-        rc = 1;
-    }
-    dmApp->CloseDataFile();
-    return rc;
+    });
 }
 
 int cmdBackup(const QStringList& args) {
@@ -352,8 +333,7 @@ int cmdRestore(const QStringList& args) {
         return 1;
     }
     dmApp->OpenDataFile(target);
-    QStringList problems = TLedgerVerifier().Run();
-    problems << TInventoryVerifier().Run() << TInvoiceVerifier().Run() << TFreezeVerifier().Run();
+    const QStringList problems = cli::VerifyOpenDataFile();
     dmApp->CloseDataFile();
     for (const QString& p : problems)
         out() << p << "\n";

@@ -20,10 +20,7 @@
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
-#include "inventory/InventoryVerifier.h"
 #include "framework/DocumentFamily.h"
-#include "invoicing/InvoiceVerifier.h"
-#include "ledger/LedgerVerifier.h"
 #include "orders/Registration.h"
 #include "periodend/dmFreeze.h"
 
@@ -294,10 +291,7 @@ int cmdVerify(const QStringList& args) {
         return 1;
     }
     dmApp->OpenDataFile(file);
-    QStringList problems = TLedgerVerifier().Run();
-    problems << TInventoryVerifier().Run();
-    problems << TInvoiceVerifier().Run();
-    problems << TFreezeVerifier().Run();
+    const QStringList problems = cli::VerifyOpenDataFile();
     dmApp->CloseDataFile();
     for (const QString& p : problems)
         out << p << "\n";
