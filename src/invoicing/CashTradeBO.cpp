@@ -192,31 +192,7 @@ void TboCashSales::AddPostingLines() {
     // Groups 4 and 5, the cost of the goods, come from the stock moves.
 }
 
-void TboCashSales::VoidSale() {
-    if (IsEmpty())
-        return;
-    CheckUpdateRight();
-    EnsureEditing();
-    tblLine.CheckBrowseMode();
-    for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
-        const int kind = tblLine.FieldByName(kKind).asInteger();
-        if (IsTaxLineKind(kind)) {
-            // A tax line's amount comes from its base, not a quantity: left,
-            // the void sale would still take and report the tax.
-            tblLine.Edit();
-            tblLine.FieldByName(kTaxableTotal).setValue(MoneyValue(Money()));
-            tblLine.FieldByName(kAmount).setValue(MoneyValue(Money()));
-            tblLine.Post();
-            continue;
-        }
-        if (tblLine.FieldByName(kQty).isNull() && !IsPricedItemKind(kind) && kind != 7)
-            continue;
-        tblLine.Edit();
-        tblLine.FieldByName(kQty).setValue(0.0);
-        tblLine.Post();
-    }
-    Recalc();
-}
+void TboCashSales::VoidSale() { ZeroQuantities(); }
 
 namespace {
 // The Id of the one row the statement finds for the code, 0 for none or

@@ -256,3 +256,29 @@ void TboItemDoc::ForEachNamedLine(const std::function<void(DataSet&)>& fn) {
         fn(line);
     });
 }
+
+void TboItemDoc::ZeroQuantities() {
+    if (IsEmpty())
+        return;
+    CheckUpdateRight();
+    EnsureEditing();
+    tblLine.CheckBrowseMode();
+    for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
+        const int kind = tblLine.FieldByName(kKind).asInteger();
+        if (IsTaxLineKind(kind)) {
+            // A tax line's amount is typed or taken from its base, not from a
+            // quantity: left, the void document would still take the tax.
+            tblLine.Edit();
+            tblLine.FieldByName(QStringLiteral("TaxableTotal")).setValue(QVariant::fromValue(Money()));
+            tblLine.FieldByName(kAmount).setValue(QVariant::fromValue(Money()));
+            tblLine.Post();
+            continue;
+        }
+        if (tblLine.FieldByName(kQty).isNull() && !IsPricedItemKind(kind) && kind != 7)
+            continue;
+        tblLine.Edit();
+        tblLine.FieldByName(kQty).setValue(0.0);
+        tblLine.Post();
+    }
+    Recalc();
+}

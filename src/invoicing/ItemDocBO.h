@@ -65,6 +65,11 @@ public:
 protected:
     TboItemDoc(const QString& className, const ItemDocSide& side);
 
+    // Voiding: every quantity line (a priced line without a quantity counts
+    // as one unit) to nought and every tax line's base and amount with it,
+    // so the saved document keeps its number and takes back all it posted.
+    void ZeroQuantities();
+
     // Declares the statements over the columns the declared fields store
     // (the concrete class declares its fields before and calls OpenBuffers()
     // after): the load statement with loadCondition, the update without the

@@ -281,29 +281,7 @@ void TbolSalesInv::SaveCurrent() {
 void TboSalesInv::VoidInvoice() {
     if (IsEmpty())
         return;
-    CheckUpdateRight();
-    EnsureEditing();
-    tblLine.CheckBrowseMode();
-    for (tblLine.First(); !tblLine.Eof(); tblLine.Next()) {
-        // A priced line without a quantity counts as one unit: it is a
-        // quantity line too.
-        const int kind = tblLine.FieldByName(kKind).asInteger();
-        if (IsTaxLineKind(kind)) {
-            // A tax line's amount is typed or taken from its base, not from a
-            // quantity: it goes too, or the closed invoice would still bill it.
-            tblLine.Edit();
-            tblLine.FieldByName(QStringLiteral("TaxableTotal")).setValue(QVariant::fromValue(Money()));
-            tblLine.FieldByName(kAmount).setValue(QVariant::fromValue(Money()));
-            tblLine.Post();
-            continue;
-        }
-        if (tblLine.FieldByName(kQty).isNull() && !IsPricedItemKind(kind) && kind != 7)
-            continue;
-        tblLine.Edit();
-        tblLine.FieldByName(kQty).setValue(0.0);
-        tblLine.Post();
-    }
-    Recalc();
+    ZeroQuantities();
     Table.FieldByName(kIsClosed).setValue(QStringLiteral("T"));
 }
 
