@@ -113,16 +113,15 @@ TfrmInvAdj::TfrmInvAdj(QWidget* parent) : TfrmBO(parent) {
     grdLine->SetStretchColumn(colDescription);
 
     auto* footer = new QHBoxLayout;
-    bbPrint = named(new QPushButton(QStringLiteral("&Print"), pnlData), "bbPrint");
     print_ = new TPrintCommands(
         this, QStringLiteral("InvAdj"), SourceKind::InventoryAdjustment,
         [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
+    bbPrint = print_->MakePrintButton(pnlData);
     tbOthers = print_->MakeOthersButton(pnlData);
     footer->addWidget(bbPrint);
     footer->addWidget(tbOthers);
     footer->addStretch(1);
     layout->addLayout(footer);
-    connect(bbPrint, &QPushButton::clicked, this, [this] { print_->Print(); });
     FirstControl = edRef;
 }
 
@@ -166,16 +165,15 @@ TfrmBuild::TfrmBuild(QWidget* parent) : TfrmBO(parent) {
     BindEdit(edQty, dsBOTable, QStringLiteral("Qty"));
 
     auto* footer = new QHBoxLayout;
-    bbPrint = named(new QPushButton(QStringLiteral("&Print"), pnlData), "bbPrint");
     print_ = new TPrintCommands(
         this, QStringLiteral("Build"), SourceKind::BuildAssembly,
         [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
+    bbPrint = print_->MakePrintButton(pnlData);
     tbOthers = print_->MakeOthersButton(pnlData);
     footer->addWidget(bbPrint);
     footer->addWidget(tbOthers);
     footer->addStretch(1);
     layout->addLayout(footer);
-    connect(bbPrint, &QPushButton::clicked, this, [this] { print_->Print(); });
     FirstControl = edRef;
     setMinimumWidth(480);
 }
@@ -269,10 +267,10 @@ TfrmSalesPrice::TfrmSalesPrice(QWidget* parent) : TfrmBO(parent) {
             grdLine));
 
     auto* footer = new QHBoxLayout;
-    bbPrint = named(new QPushButton(QStringLiteral("&Print"), pnlData), "bbPrint");
     print_ = new TPrintCommands(
         this, QStringLiteral("SalesPrice"), ReportKind::SalesPriceTable,
         [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
+    bbPrint = print_->MakePrintButton(pnlData);
     tbOthers = print_->MakeOthersButton(pnlData);
     bbRefresh = named(new QPushButton(QStringLiteral("&Refresh"), pnlData), "bbRefresh");
     footer->addWidget(bbRefresh);
@@ -280,7 +278,6 @@ TfrmSalesPrice::TfrmSalesPrice(QWidget* parent) : TfrmBO(parent) {
     footer->addWidget(tbOthers);
     footer->addStretch(1);
     layout->addLayout(footer);
-    connect(bbPrint, &QPushButton::clicked, this, [this] { print_->Print(); });
     connect(bbRefresh, &QPushButton::clicked, this, &TfrmSalesPrice::RefreshClick);
     FirstControl = edName;
 }

@@ -7,6 +7,7 @@
 #include "printing/windows/SelectReportFormDialog.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 
@@ -63,6 +64,13 @@ bool TPrintCommands::SelectReportForm() {
         TfrmSelectReportForm dialog(kind_, &report, window_);
         dialog.exec();
     });
+}
+
+QPushButton* TPrintCommands::MakePrintButton(QWidget* parent) {
+    auto* button = new QPushButton(QStringLiteral("&Print"), parent);
+    button->setObjectName(QStringLiteral("bbPrint"));
+    connect(button, &QPushButton::clicked, this, &TPrintCommands::Print);
+    return button;
 }
 
 QToolButton* TPrintCommands::MakeOthersButton(QWidget* parent) {

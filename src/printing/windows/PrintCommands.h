@@ -7,6 +7,7 @@
 #include <memory>
 
 class QToolButton;
+class QPushButton;
 class QWidget;
 class TrptDM;
 
@@ -32,6 +33,8 @@ public:
     // The "Select Report Form" dialog for the kind.
     bool SelectReportForm();
 
+    // A "&Print" button (bbPrint) that prints through the dialog.
+    QPushButton* MakePrintButton(QWidget* parent);
     // An "O&thers ..." button whose menu offers "&Print Preview" and
     // "&Select Report Form".
     QToolButton* MakeOthersButton(QWidget* parent);
