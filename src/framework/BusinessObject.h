@@ -129,6 +129,11 @@ public:
     // One integer column of the row with this Id (an account of a customer,
     // an item ...); no such row: "<table> Id <id>: Record not found!".
     int LookupInt(const QString& table, const QString& column, const QVariant& id);
+    // The Name of a row for display (an account, a tax item), read once
+    // until the buffers are refreshed; empty for a null or unknown Id.
+    QString NameOf(const QString& table, const QVariant& id);
+    // The same as a lookup field shows it: null for a null or unknown Id.
+    QVariant NameValue(const QString& table, const QVariant& id);
 
 protected:
     // Finishes creation: names the buffers, opens them and the clone cursor.
@@ -173,11 +178,6 @@ protected:
     virtual void RefreshBuffers();
     virtual void NotifyRefresh();
 
-    // The Name of a row for display (an account, a tax item), read once
-    // until the buffers are refreshed; empty for a null or unknown Id.
-    QString NameOf(const QString& table, const QVariant& id);
-    // The same as a lookup field shows it: null for a null or unknown Id.
-    QVariant NameValue(const QString& table, const QVariant& id);
 
     // The standard bodies of LoadRecord, DoPost and DeleteRecord for a class
     // whose statements follow TableSql.

@@ -7,7 +7,7 @@
 
 int ConvertOpenLines(TCompositeBusinessObject& target, const TSettledRows& rows, int sourceId,
                      const TConversion& conversion) {
-    QString open = rows.limit;
+    QString open = QStringLiteral("(%1)").arg(rows.limit);
     for (const QString& c : rows.columns)
         open += QStringLiteral(" - coalesce(%1, 0)").arg(c);
     const QString lineKey = rows.keys.value(1);

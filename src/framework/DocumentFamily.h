@@ -14,6 +14,7 @@ class ImportKind;
 class TBusinessObject;
 class TBusinessObjectList;
 class TdmContext;
+struct TSettledRows;
 
 // A column of a family's tables that points at a record of another table:
 // a GL account, a customer, a vendor. Deleting that record is refused while
@@ -55,6 +56,12 @@ struct TDocumentFamily {
     QString refScope = {};
     QList<TFamilyReference> references = {};
     bool printable = false; // a print form registered under `name`
+    // The rows of its lines that invoices bill (an order's lines, their
+    // QtyInvoiced against what each may bill); nullptr for the others.
+    const TSettledRows* invoicedLines = nullptr;
+    // Converting it closes it as a whole (a quotation, a delivery order, a
+    // goods received note); deleting what was made from it opens it again.
+    bool closedByConversion = false;
     std::function<std::unique_ptr<TBusinessObject>()> makeDocument = {};
     std::function<std::unique_ptr<TBusinessObjectList>()> makeList = {};
 

@@ -12,7 +12,7 @@ namespace {
 // What is left open on a row: the limit less the settled columns, rounded
 // as its kind is stored.
 double leftOpen(const TSettledRows& rows, const db::Row& row) {
-    Money left = MoneyOf(row.value(rows.limit));
+    Money left = MoneyOf(row.value(rows.limitName.isEmpty() ? rows.limit : rows.limitName));
     for (const QString& c : rows.columns)
         left -= MoneyOf(row.value(c));
     return rows.money ? RoundMoney(left).toDouble() : RoundFloat2(left.toDouble());
@@ -35,11 +35,14 @@ QString changeSql(const TSettledRows& rows) {
         sum << QStringLiteral("coalesce(%1, 0) - :D%2").arg(rows.columns[i]).arg(i);
     }
     if (!rows.closedFlag.isEmpty())
-        sets << QStringLiteral("%1 = case when abs(%2 - %3) < 0.005 then 'T' else 'F' end")
+        sets << QStringLiteral("%1 = case when abs((%2) - %3) < 0.005 then 'T' else 'F' end")
                     .arg(rows.closedFlag, rows.limit, sum.join(QStringLiteral(" - ")));
     if (!rows.version.isEmpty())
         sets << QStringLiteral("%1 = %1 + 1").arg(rows.version);
-    const QStringList back = QStringList{rows.limit} + rows.columns + rows.returning;
+    const QString limit = rows.limitName.isEmpty()
+                              ? rows.limit
+                              : QStringLiteral("(%1) as %2").arg(rows.limit, rows.limitName);
+    const QStringList back = QStringList{limit} + rows.columns + rows.returning;
     return QStringLiteral("update %1 set %2 where %3 returning %4")
         .arg(rows.table, sets.join(QStringLiteral(", ")), keyCondition(rows.keys),
              back.join(QStringLiteral(", ")));
@@ -162,7 +165,7 @@ void TSettlement::change(const Key& key, const std::vector<Money>& deltas) {
         },
         dmApp->LockAttempts);
     db::Row now(q);
-    if (leftOpen(rows, now) < 0) {
+    if (rows.refuseOverLimit && leftOpen(rows, now) < 0) {
         if (rows.keys.size() > 1) {
             now.setValue(u"Line", key2);
             now.setValue(u"MasterRef", masterRef_);
@@ -196,7 +199,7 @@ void TSettlement::closeMaster(const TSettledRows& rows, int masterId) {
         settled += QStringLiteral(" - coalesce(%1, 0)").arg(c);
     db::Statement& q = sql_.get(
         QStringLiteral("update %1 set %2 = case when exists (select 1 from %3 where %4 = :Id and "
-                       "%5%6 >= 0.005) then 'F' else 'T' end where Id = :Id")
+                       "(%5)%6 >= 0.005) then 'F' else 'T' end where Id = :Id")
             .arg(rows.masterTable, rows.masterClosedFlag, rows.table, rows.keys.value(0),
                  rows.limit, settled));
     q.setParam(u"Id", masterId);

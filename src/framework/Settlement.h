@@ -34,6 +34,10 @@ struct TSettledRows {
     QStringList keys;    // "Id"; or "MasterId" and "LineNo_"
     QStringList columns; // what the deltas add to, in the order Apply gives them
     QString limit;       // the column their sum may not exceed
+    // When set, `limit` is an SQL expression over the row's columns (what an
+    // order line may be invoiced: its quantity, or one for a charge billed
+    // once) and is read back under this name.
+    QString limitName;
     bool money = true;   // exact money, or quantities (two decimals)
     // Set on the row itself: "T" exactly when nothing is left open.
     QString closedFlag;
@@ -48,6 +52,9 @@ struct TSettledRows {
     // are documents themselves.
     QString masterTable;
     QString masterClosedFlag = QStringLiteral("IsClosed");
+    // False where passing the limit is allowed (goods received beyond what
+    // was ordered): the row then simply counts as settled.
+    bool refuseOverLimit = true;
     // The refusal when the limit is passed, from the row as it now stands
     // (the limit, the columns, the returning columns by name; for a line
     // also its key as "Line" and its master's reference as "MasterRef").

@@ -85,8 +85,11 @@ void TboItemDoc::DeclareStatements(const QString& loadCondition, const QStringLi
         updated.removeAll(c);
     header_.update = TableSql::ForRecord(side_.table, updated).update;
     QStringList lineColumns = kLineColumns;
-    if (tblLine.FindField(kCogs))
-        lineColumns << kCogs;
+    // Kept only where the document has them: the cost of goods of a line,
+    // the order line it bills.
+    for (const QString& c : {kCogs, QStringLiteral("OrderId"), QStringLiteral("OrderLineNo_")})
+        if (tblLine.FindField(c))
+            lineColumns << c;
     lines_ = TableSql::ForLines(side_.table + QStringLiteral("Line"), lineColumns);
     if (Table.FindField(kTaxAfterDisc) && !columns.contains(kTaxAfterDisc))
         Table.SetRequired(kTaxAfterDisc, false);

@@ -1,6 +1,7 @@
 #include "invoicing/TradeInvBO.h"
 #include "invoicing/TradeInvBOL.h"
 #include "invoicing/InvoiceVoid.h"
+#include "invoicing/PartyFields.h"
 
 #include "core/Exceptions.h"
 #include "core/UserPrompt.h"
@@ -35,7 +36,8 @@ const QString kCustAcctId = QStringLiteral("CustAcctId");
 
 TboTradeInv::TboTradeInv(const QString& className, const ItemDocSide& side,
                          const TOpenItemSide& openItem)
-    : TboItemDoc(className, side), terms_(*this, true), openItem_(*this, openItem) {
+    : TboItemDoc(className, side), terms_(*this, true), openItem_(*this, openItem),
+      billing_(*this, side.purchase ? SourceKind::PurchaseOrder : SourceKind::SalesOrder) {
     DataSet& t = Table;
     t.AddField(FieldDef(QStringLiteral("ShipTo"), FieldType::String, 150)
                    .setDisplayLabel(QStringLiteral("Ship To")));
@@ -75,6 +77,16 @@ void TboTradeInv::ValidateRules() {
 }
 
 void TboTradeInv::BeforeDeleteRecord() { openItem_.BeforeDelete(); }
+
+void TboTradeInv::BuildPosting() {
+    TboItemDoc::BuildPosting();
+    billing_.BuildPosting();
+}
+
+void TboTradeInv::BuildDeletion() {
+    TboItemDoc::BuildDeletion();
+    billing_.BuildDeletion();
+}
 
 // ---- sales ----
 
@@ -160,24 +172,7 @@ void TboSalesInv::TableNewRecord(DataSet& t) {
     t.FieldByName(kDeposit).setValueForce(MoneyValue(Money()));
 }
 
-void TboSalesInv::PartyChanged() {
-    const db::Row row = LookupRow(QStringLiteral("CustAcct"),
-                                  QStringLiteral("PrintedName, BillToAddress, ShipToAddress, "
-                                                 "TermsId, TaxId, TaxAfterDisc, SalesRepId"),
-                                  Table.FieldByName("CustAcctId").value());
-    if (row.isEmpty())
-        return;
-    DataSet& t = Table;
-    t.FieldByName(QStringLiteral("Customer")).setValue(row.value(u"PrintedName"));
-    t.FieldByName(QStringLiteral("BillTo")).setValue(row.value(u"BillToAddress"));
-    t.FieldByName(QStringLiteral("ShipTo")).setValue(row.value(u"ShipToAddress"));
-    t.FieldByName(kTermsId).setValue(row.value(u"TermsId"));
-    t.FieldByName(kTaxId).setValue(row.value(u"TaxId"));
-    if (!row.value(u"TaxAfterDisc").isNull())
-        t.FieldByName(QStringLiteral("TaxAfterDisc")).setValue(row.value(u"TaxAfterDisc"));
-    t.FieldByName(QStringLiteral("SalesRepId")).setValue(row.value(u"SalesRepId"));
-    RepriceLines();
-}
+void TboSalesInv::PartyChanged() { CopyCustomerFields(*this); }
 
 void TboSalesInv::AddPostingLines() {
     const Money total = Table.FieldByName(kTotal).asMoney();
@@ -305,22 +300,7 @@ void TboPurcInv::TableNewRecord(DataSet& t) {
                       .value(u"ShipToAddress"));
 }
 
-void TboPurcInv::PartyChanged() {
-    const db::Row row = LookupRow(
-        QStringLiteral("VendAcct"),
-        QStringLiteral("PrintedName, Address, TermsId, TaxId, TaxAfterDisc, TaxRegistrationNo"),
-        Table.FieldByName("VendAcctId").value());
-    if (row.isEmpty())
-        return;
-    DataSet& t = Table;
-    t.FieldByName(QStringLiteral("Vendor")).setValue(row.value(u"PrintedName"));
-    t.FieldByName(QStringLiteral("RemitTo")).setValue(row.value(u"Address"));
-    t.FieldByName(kTermsId).setValue(row.value(u"TermsId"));
-    t.FieldByName(kTaxId).setValue(row.value(u"TaxId"));
-    if (!row.value(u"TaxAfterDisc").isNull())
-        t.FieldByName(QStringLiteral("TaxAfterDisc")).setValue(row.value(u"TaxAfterDisc"));
-    t.FieldByName(QStringLiteral("TaxRegistrationNo")).setValue(row.value(u"TaxRegistrationNo"));
-}
+void TboPurcInv::PartyChanged() { CopyVendorFields(*this); }
 
 void TboPurcInv::AddPostingLines() {
     const Money total = Table.FieldByName(kTotal).asMoney();

@@ -3,6 +3,7 @@
 #include "invoicing/DocumentTerms.h"
 #include "invoicing/ItemDocBO.h"
 #include "invoicing/OpenItem.h"
+#include "invoicing/OrderBilling.h"
 
 // An invoice on credit to a customer or from a vendor: an item document with
 // terms, due and discount dates, shipping fields and the payments that
@@ -29,10 +30,13 @@ protected:
     void RefreshBuffers() override;
     void ValidateRules() override;
     void BeforeDeleteRecord() override;
+    void BuildPosting() override;
+    void BuildDeletion() override;
 
 private:
     TDocumentTerms terms_;
     TOpenItem openItem_;
+    TOrderBilling billing_;
 };
 
 // A customer's invoice. Before the save's transaction, a save that raises

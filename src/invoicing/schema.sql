@@ -137,6 +137,8 @@ CREATE TABLE SalesInv (
   Field3 VARCHAR(30),
   Field4 VARCHAR(30),
   Field5 VARCHAR(30),
+  SourceKind SMALLINT,
+  SourceId INTEGER,
   CONSTRAINT PK_SalesInv PRIMARY KEY (Id),
   CONSTRAINT FK_SalesInv_CustAcctId FOREIGN KEY (CustAcctId) REFERENCES CustAcct (Id),
   CONSTRAINT FK_SalesInv_TermsId FOREIGN KEY (TermsId) REFERENCES Terms (Id)
@@ -163,9 +165,16 @@ CREATE TABLE SalesInvLine (
   Taxable CHAR(1),
   TaxableTotal NUMERIC(18,4),
   Cogs NUMERIC(18,4),
+  OrderId INTEGER,
+  OrderLineNo_ SMALLINT,
   CONSTRAINT PK_SalesInvLine PRIMARY KEY (MasterId, LineNo_)
 );
 CREATE INDEX SalesInvLine_ItemId ON SalesInvLine (ItemId);
+-- An invoice converted from a quotation, sales order or delivery order names
+-- it (SourceKind, SourceId); each line billed from a sales-order line names
+-- that line (OrderId, OrderLineNo_), whose QtyInvoiced its save keeps.
+CREATE INDEX SalesInvLine_OrderId ON SalesInvLine (OrderId);
+CREATE INDEX SalesInv_Source ON SalesInv (SourceId, SourceKind);
 
 -- Purchase invoices (Ref is the vendor's invoice number) ---------------------
 
@@ -207,6 +216,8 @@ CREATE TABLE PurcInv (
   Field3 VARCHAR(30),
   Field4 VARCHAR(30),
   Field5 VARCHAR(30),
+  SourceKind SMALLINT,
+  SourceId INTEGER,
   CONSTRAINT PK_PurcInv PRIMARY KEY (Id),
   CONSTRAINT FK_PurcInv_VendAcctId FOREIGN KEY (VendAcctId) REFERENCES VendAcct (Id),
   CONSTRAINT FK_PurcInv_TermsId FOREIGN KEY (TermsId) REFERENCES Terms (Id)
@@ -234,9 +245,15 @@ CREATE TABLE PurcInvLine (
   Amount NUMERIC(18,4),
   Taxable CHAR(1),
   TaxableTotal NUMERIC(18,4),
+  OrderId INTEGER,
+  OrderLineNo_ SMALLINT,
   CONSTRAINT PK_PurcInvLine PRIMARY KEY (MasterId, LineNo_)
 );
 CREATE INDEX PurcInvLine_ItemId ON PurcInvLine (ItemId);
+-- As on sales invoices: the purchase order or goods received note a bill
+-- was converted from, and the purchase-order line each line bills.
+CREATE INDEX PurcInvLine_OrderId ON PurcInvLine (OrderId);
+CREATE INDEX PurcInv_Source ON PurcInv (SourceId, SourceKind);
 
 -- Credit memos (Kind 0 credit to account, 1 cash refund, 2 opening memo) -----
 

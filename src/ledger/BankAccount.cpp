@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/db/Database.h"
+#include "core/db/LayoutChanges.h"
 #include "core/db/Row.h"
 #include "core/db/RunInTransaction.h"
 #include "core/db/Statement.h"
@@ -74,18 +75,12 @@ QStringList TBankAccount::Mismatches(const TStatement& statement) const {
 }
 
 void TBankAccount::UpgradeDataFile(db::Database& db) {
-    const QString column =
-        QStringLiteral("select 1 from rdb$relation_fields where rdb$relation_name = 'GLACCT' and "
-                       "rdb$field_name = :Name");
     const QString relation =
         QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :Name");
-    for (const auto& [name, ddl] :
-         {std::pair{"BANKACCTNO", "alter table GLAcct add BankAcctNo varchar(40)"},
-          std::pair{"CURRENCY", "alter table GLAcct add Currency varchar(3)"}}) {
-        if (!exists(db, column, {{QStringLiteral("Name"), QLatin1String(name)}}))
-            db::RunInTransaction(
-                db, [&](db::Transaction& tr) { db::exec(db, tr, QLatin1String(ddl)); });
-    }
+    db::AddColumnIfMissing(db, QStringLiteral("GLAcct"), QStringLiteral("BankAcctNo"),
+                           QStringLiteral("varchar(40)"));
+    db::AddColumnIfMissing(db, QStringLiteral("GLAcct"), QStringLiteral("Currency"),
+                           QStringLiteral("varchar(3)"));
     if (!exists(db, relation, {{QStringLiteral("Name"), QStringLiteral("RECONCILIATION")}}))
         db::RunInTransaction(db, [&](db::Transaction& tr) {
             db::exec(

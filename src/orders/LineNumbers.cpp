@@ -1,8 +1,6 @@
 #include "orders/LineNumbers.h"
 
-#include "core/db/Database.h"
-#include "core/db/RunInTransaction.h"
-#include "core/db/Row.h"
+#include "core/db/LayoutChanges.h"
 #include "core/dmApp.h"
 #include "framework/CompositeBusinessObject.h"
 
@@ -19,23 +17,9 @@ const bool registered = [] {
 } // namespace
 
 void TLineNumberMark::UpgradeDataFile(db::Database& db) {
-    for (const char* table : {"SALESORDER", "DELIVERYORDER"}) {
-        bool have = true;
-        db::RunInTransaction(db, [&](db::Transaction& tr) {
-            have = !db::selectRows(db, tr,
-                                   QStringLiteral("select 1 from rdb$relation_fields where "
-                                                  "rdb$relation_name = '%1' and "
-                                                  "rdb$field_name = 'LASTLINENO'")
-                                       .arg(QLatin1String(table)))
-                        .isEmpty();
-        });
-        if (!have)
-            db::RunInTransaction(db, [&](db::Transaction& tr) {
-                db::exec(db, tr,
-                         QStringLiteral("alter table %1 add LastLineNo smallint default 0")
-                             .arg(QLatin1String(table)));
-            });
-    }
+    for (const char* table : {"SalesOrder", "DeliveryOrder", "PurcOrder", "GRN"})
+        db::AddColumnIfMissing(db, QLatin1String(table), kLastLineNo,
+                               QStringLiteral("smallint default 0"));
 }
 
 TLineNumberMark::TLineNumberMark(DataSet& header, TLineSet& lines)

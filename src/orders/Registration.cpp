@@ -4,32 +4,69 @@
 #include "framework/Repository.h"
 #include "invoicing/Registration.h"
 #include "orders/DeliveryOrderBO.h"
+#include "orders/GRNBO.h"
+#include "orders/PurcOrderBO.h"
+#include "orders/QuoteBO.h"
 #include "orders/SalesOrderBO.h"
+
+namespace {
+
+template <typename Document>
+TDocumentFamily family(const QString& name, int kind, const QString& code, const QString& caption,
+                       const QString& plural, const QString& lineCaption, const QString& party) {
+    TDocumentFamily f;
+    f.name = name;
+    f.sourceKind = kind;
+    f.code = code;
+    f.caption = caption;
+    f.plural = plural;
+    f.table = name;
+    f.lineTables = {{name + QStringLiteral("Line"), lineCaption}};
+    f.references = {{name, party == QLatin1String("CustAcct") ? QStringLiteral("CustAcctId")
+                                                               : QStringLiteral("VendAcctId"),
+                     party}};
+    f.makeDocument = [] { return std::make_unique<Document>(); };
+    return f;
+}
+
+} // namespace
 
 void RegisterOrderFamilies(TdmContext* context) {
     RegisterInvoicingFamilies(context);
-    const QString custAcct = QStringLiteral("CustAcct");
-    DocumentFamilies::Register(
-        {.name = QStringLiteral("SalesOrder"),
-         .sourceKind = SourceKind::SalesOrder,
-         .code = QStringLiteral("SO"),
-         .caption = QStringLiteral("Sales Order"),
-         .plural = QStringLiteral("Sales Orders"),
-         .table = QStringLiteral("SalesOrder"),
-         .lineTables = {{QStringLiteral("SalesOrderLine"), QStringLiteral("Sales Order Lines")}},
-         .references = {{QStringLiteral("SalesOrder"), QStringLiteral("CustAcctId"), custAcct}},
-         .makeDocument = [] { return std::make_unique<TboSalesOrder>(); }},
-        context);
-    DocumentFamilies::Register(
-        {.name = QStringLiteral("DeliveryOrder"),
-         .sourceKind = SourceKind::DeliveryOrder,
-         .code = QStringLiteral("DO"),
-         .caption = QStringLiteral("Delivery Order"),
-         .plural = QStringLiteral("Delivery Orders"),
-         .table = QStringLiteral("DeliveryOrder"),
-         .lineTables = {{QStringLiteral("DeliveryOrderLine"),
-                         QStringLiteral("Delivery Order Lines")}},
-         .references = {{QStringLiteral("DeliveryOrder"), QStringLiteral("CustAcctId"), custAcct}},
-         .makeDocument = [] { return std::make_unique<TboDeliveryOrder>(); }},
-        context);
+    const QString cust = QStringLiteral("CustAcct"), vend = QStringLiteral("VendAcct");
+
+    TDocumentFamily quote = family<TboQuote>(
+        QStringLiteral("Quote"), SourceKind::SalesQuotation, QStringLiteral("SQ"),
+        QStringLiteral("Quotation"), QStringLiteral("Quotations"),
+        QStringLiteral("Quotation Lines"), cust);
+    quote.closedByConversion = true;
+    DocumentFamilies::Register(quote, context);
+
+    TDocumentFamily sales = family<TboSalesOrder>(
+        QStringLiteral("SalesOrder"), SourceKind::SalesOrder, QStringLiteral("SO"),
+        QStringLiteral("Sales Order"), QStringLiteral("Sales Orders"),
+        QStringLiteral("Sales Order Lines"), cust);
+    sales.invoicedLines = &TboOrderDoc::InvoicedRows(false);
+    DocumentFamilies::Register(sales, context);
+
+    TDocumentFamily delivery = family<TboDeliveryOrder>(
+        QStringLiteral("DeliveryOrder"), SourceKind::DeliveryOrder, QStringLiteral("DO"),
+        QStringLiteral("Delivery Order"), QStringLiteral("Delivery Orders"),
+        QStringLiteral("Delivery Order Lines"), cust);
+    delivery.closedByConversion = true;
+    DocumentFamilies::Register(delivery, context);
+
+    TDocumentFamily purchase = family<TboPurcOrder>(
+        QStringLiteral("PurcOrder"), SourceKind::PurchaseOrder, QStringLiteral("PO"),
+        QStringLiteral("Purchase Order"), QStringLiteral("Purchase Orders"),
+        QStringLiteral("Purchase Order Lines"), vend);
+    purchase.invoicedLines = &TboOrderDoc::InvoicedRows(true);
+    DocumentFamilies::Register(purchase, context);
+
+    TDocumentFamily received = family<TboGRN>(
+        QStringLiteral("GRN"), SourceKind::GoodsReceivedNote, QStringLiteral("GRN"),
+        QStringLiteral("Goods Received Note"), QStringLiteral("Goods Received Notes"),
+        QStringLiteral("Goods Received Note Lines"), vend);
+    received.closedByConversion = true;
+    DocumentFamilies::Register(received, context);
 }

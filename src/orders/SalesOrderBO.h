@@ -1,39 +1,39 @@
 #pragma once
 
-#include "invoicing/CreditInvBO.h"
-#include "orders/LineNumbers.h"
+#include "framework/SourceLink.h"
+#include "orders/OrderDocBO.h"
 
-struct TSettledRows;
-
-// What a customer ordered: a priced document with terms that posts nothing.
-// Delivery orders ship its lines (QtyShipped, through their settlement of
-// the order lines); Shipped is "T" when every quantity line is shipped in
-// full. An order whose lines are shipped or named by a delivery order is not
-// deleted, nor are those lines.
-class TboSalesOrder : public TboCreditInv {
+// What a customer ordered. Delivery orders ship its lines and invoices bill
+// them (TboOrderDoc). Its save asks, before the transaction, when the order
+// takes the customer over the credit limit or orders stock lines beyond
+// what is on hand; each question, once answered OK, is not asked again in
+// that save.
+class TboSalesOrder : public TboOrderDoc {
 public:
     TboSalesOrder();
 
     // The order lines as the deliveries settle them: QtyShipped against Qty.
-    static const TSettledRows& ShippedLines();
+    static const TSettledRows& ShippedLines() { return NoteRows(false); }
+
+    // Set by a caller that has its answer already; cleared whenever the
+    // object is refreshed.
+    bool SkipCreditCheck = false;
+    bool SkipStockCheck = false;
+    // "<item name>: <quantity on hand>" for each line the last check found
+    // short.
+    QStringList StockShortages;
+
+    // The list's save: the questions are part of every save.
+    void SaveWithChecks() { Save(true); }
 
 protected:
-    void OpenBufferTables() override;
     void TableNewRecord(DataSet& table) override;
-    void LineNewRecord(DataSet& line) override;
     void RefreshBuffers() override;
-    void StampForSave() override;
-    void BuildPosting() override;
-    void BeforeDeleteRecord() override;
-    void LoadRecord(int id) override;
-    void DoPost() override;
-    void DeleteRecord() override;
+    void AskBeforeSave() override;
 
 private:
-    // The refusal of deleting order line lineNo (0: any line), or empty.
-    QString lineInUse(int lineNo, bool shipped);
-    void checkDeliveredLines(int id);
+    bool creditExceeded(QString& figures);
+    bool stockShort();
 
-    TLineNumberMark lineNumbers_;
-    TableSql header_, lines_;
+    TSourceLink quotation_{*this}; // the quotation it was made from
 };

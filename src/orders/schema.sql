@@ -218,6 +218,8 @@ CREATE TABLE SalesOrder (
   Shipped CHAR(1) DEFAULT 'F',
   IsClosed CHAR(1) DEFAULT 'F' NOT NULL,
   LastLineNo SMALLINT DEFAULT 0,
+  SourceKind SMALLINT,
+  SourceId INTEGER,
   Field1 VARCHAR(30),
   Field2 VARCHAR(30),
   Field3 VARCHAR(30),
@@ -229,12 +231,15 @@ CREATE INDEX SalesOrder_CustClosed ON SalesOrder (CustAcctId, IsClosed);
 CREATE INDEX SalesOrder_Date_ ON SalesOrder (Date_);
 CREATE UNIQUE INDEX SalesOrder_Ref ON SalesOrder (Ref);
 
--- LastLineNo (sales and delivery orders) is the highest line number the
--- document has given: a line number is never given twice, so a line that
--- names a deleted one never comes to name another.
+-- SourceKind and SourceId name the quotation an order was converted from.
+-- LastLineNo (orders, delivery orders, goods received notes) is the highest
+-- line number the document has given: a line number is never given twice,
+-- so a line that names a deleted one never comes to name another.
 
 -- QtyShipped is kept by the delivery orders: 0 on quantity lines (kinds 0 to
--- 3) when new, null on the other kinds.
+-- 3) when new, null on the other kinds. QtyInvoiced is kept by the sales
+-- invoices whose lines name the line (OrderId, OrderLineNo_): the quantity
+-- billed, or 1 once a charge (kinds 6 and 7) has been billed.
 CREATE TABLE SalesOrderLine (
   MasterId INTEGER NOT NULL,
   LineNo_ SMALLINT NOT NULL,
@@ -250,6 +255,7 @@ CREATE TABLE SalesOrderLine (
   Taxable CHAR(1),
   TaxableTotal NUMERIC(18,4),
   QtyShipped DOUBLE PRECISION,
+  QtyInvoiced DOUBLE PRECISION,
   CONSTRAINT PK_SalesOrderLine PRIMARY KEY (MasterId, LineNo_)
 );
 CREATE INDEX SalesOrderLine_ItemId ON SalesOrderLine (ItemId);
@@ -344,6 +350,7 @@ CREATE TABLE PurcOrder (
   Total NUMERIC(18,4) DEFAULT 0,
   Received CHAR(1) DEFAULT 'F',
   IsClosed CHAR(1) DEFAULT 'F',
+  LastLineNo SMALLINT DEFAULT 0,
   Field1 VARCHAR(30),
   Field2 VARCHAR(30),
   Field3 VARCHAR(30),
@@ -356,7 +363,8 @@ CREATE INDEX PurcOrder_Date_ ON PurcOrder (Date_);
 CREATE UNIQUE INDEX PurcOrder_Ref ON PurcOrder (Ref);
 
 -- QtyReceived is kept by the goods received notes: 0 on quantity lines
--- (kinds 0 to 3) when new, null on the other kinds.
+-- (kinds 0 to 3) when new, null on the other kinds. QtyInvoiced is kept by
+-- the purchase invoices whose lines name the line, as on sales orders.
 CREATE TABLE PurcOrderLine (
   MasterId INTEGER NOT NULL,
   LineNo_ SMALLINT NOT NULL,
@@ -372,6 +380,7 @@ CREATE TABLE PurcOrderLine (
   Taxable CHAR(1),
   TaxableTotal NUMERIC(18,4),
   QtyReceived DOUBLE PRECISION,
+  QtyInvoiced DOUBLE PRECISION,
   CONSTRAINT PK_PurcOrderLine PRIMARY KEY (MasterId, LineNo_)
 );
 CREATE INDEX PurcOrderLine_ItemId ON PurcOrderLine (ItemId);
@@ -402,6 +411,7 @@ CREATE TABLE GRN (
   Remark VARCHAR(150),
   ReceivedBy VARCHAR(50),
   IsClosed CHAR(1) DEFAULT 'F' NOT NULL,
+  LastLineNo SMALLINT DEFAULT 0,
   Field1 VARCHAR(30),
   Field2 VARCHAR(30),
   Field3 VARCHAR(30),

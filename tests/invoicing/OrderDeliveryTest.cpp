@@ -42,6 +42,7 @@ protected:
     // service, line 3 a text line.
     void SetUp() override {
         TradeInvTest::SetUp();
+        post(*purc_, {{Stock, 20, 2.5}}, "P-1"); // on hand: the orders ask nothing of stock
         execSql("insert into SalesOrder (Id, Version, Ref, Date_, CustAcctId) "
                 "values (7, 1, 'SO-7', '2026-04-01', 1)");
         const char* line = "insert into SalesOrderLine (MasterId, LineNo_, Version, Pos, Kind, "
@@ -148,7 +149,7 @@ TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
              d.SetQty(2, -1);
              d.Save();
          },
-         "new DeliveryOrder: Order line 2 (Fitting): the quantity shipped cannot be negative!"},
+         "new Delivery Order: Order line 2 (Fitting): the quantity shipped cannot be negative!"},
         {"a delivery edited below nothing",
          [&] {
              TboDeliveryOrder d;
@@ -168,7 +169,7 @@ TEST_F(OrderDeliveryTest, RefusalsWriteNothing) {
              d.tblLine.Post();
              d.Save();
          },
-         "new DeliveryOrder: Line not found in sales order"},
+         "new Delivery Order: Line not found in sales order"},
         {"a delivery moved to another order",
          [&] {
              TboDeliveryOrder d;
@@ -295,7 +296,7 @@ TEST_F(OrderDeliveryTest, ADatabaseRefusalNamesTheDocument) {
     d.NewFromOrder(7);
     d.Table.FieldByName("Status").setValue(9);
     const QString message = messageOf([&] { d.Save(); });
-    EXPECT_TRUE(message.startsWith("new DeliveryOrder: The data file refused the save: "))
+    EXPECT_TRUE(message.startsWith("new Delivery Order: The data file refused the save: "))
         << message.toStdString();
     EXPECT_EQ(order(), "1|0\n2|0\n3|\nF|1\n");
     EXPECT_EQ(dump("select count(*) from DeliveryOrder"), "0\n");
@@ -335,7 +336,7 @@ TEST_F(OrderDeliveryTest, TwoDeliveriesOfTheLastUnitsAtOnce) {
     const QString refusal = messageOf([&] { second.Save(); });
     workstation.join();
     EXPECT_EQ(failure, "");
-    EXPECT_EQ(refusal, "new DeliveryOrder: Sales order SO-7, line 1 (Widget): quantity shipped "
+    EXPECT_EQ(refusal, "new Delivery Order: Sales order SO-7, line 1 (Widget): quantity shipped "
                        "(12.00) is greater than quantity ordered (10.00)!");
     EXPECT_EQ(order(), "1|10\n2|0\n3|\nF|1\n");
     EXPECT_EQ(dump("select count(*) from DeliveryOrder"), "1\n");
