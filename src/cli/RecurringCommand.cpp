@@ -106,21 +106,21 @@ int list(const QStringList& args) {
             for (const auto& s : schedules) {
                 const QJsonValue remaining =
                     s.Remaining() < 0 ? QJsonValue() : QJsonValue(s.Remaining());
-                rows.append(QJsonObject{
-                    {QStringLiteral("id"), s.id},
-                    {QStringLiteral("name"), s.name},
-                    {QStringLiteral("kind"), s.kind},
-                    {QStringLiteral("modelId"), s.modelId},
-                    {QStringLiteral("model"), s.modelRef},
-                    {QStringLiteral("frequency"), s.frequency},
-                    {QStringLiteral("every"), s.every},
-                    {QStringLiteral("frequencyText"), FrequencyText(s.frequency, s.every)},
-                    {QStringLiteral("next"),
-                     s.next.isValid() ? QJsonValue(isoDate(s.next)) : QJsonValue()},
-                    {QStringLiteral("end"),
-                     s.end.isValid() ? QJsonValue(isoDate(s.end)) : QJsonValue()},
-                    {QStringLiteral("remaining"), remaining},
-                    {QStringLiteral("active"), s.active}});
+                rows.append(
+                    QJsonObject{{QStringLiteral("id"), s.id},
+                                {QStringLiteral("name"), s.name},
+                                {QStringLiteral("kind"), s.kind},
+                                {QStringLiteral("modelId"), s.modelId},
+                                {QStringLiteral("model"), s.modelRef},
+                                {QStringLiteral("frequency"), s.frequency},
+                                {QStringLiteral("every"), s.every},
+                                {QStringLiteral("frequencyText"), s.frequencyText},
+                                {QStringLiteral("next"),
+                                 s.next.isValid() ? QJsonValue(isoDate(s.next)) : QJsonValue()},
+                                {QStringLiteral("end"),
+                                 s.end.isValid() ? QJsonValue(isoDate(s.end)) : QJsonValue()},
+                                {QStringLiteral("remaining"), remaining},
+                                {QStringLiteral("active"), s.active}});
             }
             out() << QJsonDocument(QJsonObject{{QStringLiteral("schedules"), rows}})
                          .toJson(QJsonDocument::Indented);
@@ -134,8 +134,8 @@ int list(const QStringList& args) {
                          separator)
               << "\n";
         for (const auto& s : schedules)
-            out() << CsvLine({QString::number(s.id), s.name, s.kind, s.modelRef,
-                              FrequencyText(s.frequency, s.every), isoDate(s.next), isoDate(s.end),
+            out() << CsvLine({QString::number(s.id), s.name, s.kind, s.modelRef, s.frequencyText,
+                              isoDate(s.next), isoDate(s.end),
                               s.Remaining() < 0 ? QString() : QString::number(s.Remaining()),
                               s.active ? QStringLiteral("yes") : QStringLiteral("no")},
                              separator)

@@ -183,6 +183,40 @@ void TboRecurringDoc::restartAt(QDate next) {
     t.FieldByName(kNextDate).setValueForce(next.startOfDay());
 }
 
+void TboRecurringDoc::FillFromModel(const QString& kind, int modelId) {
+    const TDocumentFamily& family = FamilyOf(kind);
+    const db::Row model = LookupRow(family.table, QStringLiteral("Ref, Date_"), modelId);
+    if (model.isEmpty())
+        throw ERecordNotFound(
+            QStringLiteral("%1 Id %2: Record not found!").arg(family.table).arg(modelId));
+    DataSet& t = Table;
+    EnsureEditing();
+    t.FieldByName(kDocKind).setValue(family.name);
+    t.FieldByName(kModelId).setValue(modelId);
+    const int size = t.FieldByName(kName).def().size;
+    t.FieldByName(kName).setValue(QStringLiteral("%1 %2")
+                                      .arg(family.caption, model.value(u"Ref").toString().trimmed())
+                                      .left(size > 0 ? size : 50));
+    t.FieldByName(kFrequency).setValue(int(Months));
+    t.FieldByName(kEvery).setValue(1);
+    t.FieldByName(kStartDate)
+        .setValue(Occurrence(model.value(u"Date_").toDateTime().date(), Months, 1, 1).startOfDay());
+}
+
+QString TboRecurringDoc::ModelText() {
+    DataSet& t = Table;
+    if (t.IsEmpty() || t.FieldByName(kModelId).isNull())
+        return {};
+    const TDocumentFamily* family =
+        DocumentFamilies::Named(t.FieldByName(kDocKind).asString().trimmed());
+    if (!family)
+        return {};
+    const db::Row model =
+        LookupRow(family->table, QStringLiteral("Ref"), t.FieldByName(kModelId).value());
+    return model.isEmpty() ? QString()
+                           : family->caption + u' ' + model.value(u"Ref").toString().trimmed();
+}
+
 void TboRecurringDoc::Skip() {
     DataSet& t = Table;
     if (t.IsEmpty())

@@ -48,6 +48,13 @@ public:
 
     void ValidateForSave() override;
 
+    // Fills a new schedule from a stored document of a kind: its kind and
+    // Id, a name of its kind and number, monthly from a month after its date.
+    void FillFromModel(const QString& kind, int modelId);
+    // How the model reads: its kind and number ("Sales Invoice INV-00012");
+    // empty when there is none.
+    QString ModelText();
+
     // Passes over the next occurrence of the loaded schedule without posting
     // it: the schedule moves on to the one after, and is saved.
     void Skip();

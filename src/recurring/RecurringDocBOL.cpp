@@ -30,7 +30,17 @@ QString TbolRecurringDoc::SelectSql() {
                     .arg(kind, family->table);
     const QString modelRef = cases.isEmpty() ? QStringLiteral("cast(null as varchar(30))")
                                              : QStringLiteral("case r.DocKind%1 end").arg(cases);
-    return QStringLiteral("Select r.*, %1 as ModelRef From RecurringDoc r").arg(modelRef);
+    // How the frequency reads: "every month", "every 2 weeks", "every month
+    // on its last day".
+    const QString frequency = QStringLiteral(
+        "case r.Frequency when 0 then iif(r.Every = 1, 'every day', 'every ' || r.Every || "
+        "' days') when 1 then iif(r.Every = 1, 'every week', 'every ' || r.Every || ' weeks') "
+        "when 2 then iif(r.Every = 1, 'every month', 'every ' || r.Every || ' months') "
+        "when 3 then iif(r.Every = 1, 'every month', 'every ' || r.Every || ' months') || "
+        "' on its last day' end");
+    return QStringLiteral("Select r.*, %1 as ModelRef, cast(%2 as varchar(40)) as FrequencyText "
+                          "From RecurringDoc r")
+        .arg(modelRef, frequency);
 }
 
 QList<TbolRecurringDoc::TSchedule> TbolRecurringDoc::Schedules() {
@@ -44,23 +54,11 @@ QList<TbolRecurringDoc::TSchedule> TbolRecurringDoc::Schedules() {
                          r.value(u"ModelRef").toString().trimmed(),
                          r.value(u"Frequency").toInt(),
                          r.value(u"Every").toInt(),
+                         r.value(u"FrequencyText").toString().trimmed(),
                          dateOf(r.value(u"NextDate")),
                          dateOf(r.value(u"EndDate")),
                          r.value(u"MaxCount").toInt(),
                          r.value(u"PostedCount").toInt(),
                          r.value(u"IsActive").toString() != QLatin1String("F")};
     return out;
-}
-
-QString FrequencyText(int frequency, int every) {
-    static const char* const units[][2] = {
-        {"day", "days"}, {"week", "weeks"}, {"month", "months"}, {"month", "months"}};
-    if (frequency < TboRecurringDoc::Days || frequency > TboRecurringDoc::MonthEnd)
-        return {};
-    const QString unit =
-        every == 1 ? QLatin1String(units[frequency][0])
-                   : QStringLiteral("%1 %2").arg(every).arg(QLatin1String(units[frequency][1]));
-    return QStringLiteral("every ") + unit +
-           (frequency == TboRecurringDoc::MonthEnd ? QStringLiteral(" on its last day")
-                                                   : QString());
 }

@@ -6,12 +6,13 @@
 #include <QList>
 
 // The recurring documents by name, each with its model's reference
-// (ModelRef) beside it.
+// (ModelRef) and how its frequency reads (FrequencyText) beside it.
 class TbolRecurringDoc : public TBusinessObjectList {
 public:
     TbolRecurringDoc();
 
-    // The query of the list: every column of RecurringDoc and ModelRef.
+    // The query of the list: every column of RecurringDoc, ModelRef and
+    // FrequencyText.
     static QString SelectSql();
 
     // One schedule as the command line lists it.
@@ -23,7 +24,8 @@ public:
         QString modelRef; // empty when the model is gone
         int frequency = 0;
         int every = 1;
-        QDate next; // invalid once the schedule has run out
+        QString frequencyText; // "every 2 weeks"
+        QDate next;            // invalid once the schedule has run out
         QDate end;
         int maxCount = 0; // 0: no count
         int done = 0;     // occurrences posted or skipped
@@ -34,7 +36,3 @@ public:
     // Every schedule, by name.
     static QList<TSchedule> Schedules();
 };
-
-// How a schedule's frequency reads: "every month", "every 2 weeks", "every
-// month on its last day".
-QString FrequencyText(int frequency, int every);
