@@ -88,7 +88,7 @@ TfrmRecurringDoc::TfrmRecurringDoc(QWidget* parent) : TfrmBO(parent) {
     everyRow->addWidget(lbEvery);
     seEvery->setParent(everyBox);
     everyRow->addWidget(seEvery);
-    addRow(QStringLiteral("&Frequency:"), cbFrequency, everyBox);
+    addRow(QStringLiteral("Fre&quency:"), cbFrequency, everyBox);
     BindComboBox(cbFrequency, dsBOTable, QStringLiteral("Frequency"),
                  {{QStringLiteral("Days"), int(TboRecurringDoc::Days)},
                   {QStringLiteral("Weeks"), int(TboRecurringDoc::Weeks)},
