@@ -109,6 +109,9 @@ QDate dateOf(const Field& f) {
 } // namespace
 
 TboRecurringDoc::TboRecurringDoc() : TBusinessObject(QStringLiteral("TboRecurringDoc")) {
+    // Schedules are known by their names: a name in use is refused by name.
+    SetRefFieldName(kName);
+    SetTypedRefUnique(true);
     DataSet& t = Table;
     t.AddField(FieldDef(kName, FieldType::String, 50).setRequired());
     t.AddField(FieldDef(kDocKind, FieldType::String, 30)

@@ -20,7 +20,7 @@ public:
         int scheduleId = 0;
         QString name;
         QString kind;
-        QDate nextDate;
+        QDate dueDate;
     };
     struct TResult {
         int scheduleId = 0;

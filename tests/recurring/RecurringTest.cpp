@@ -225,6 +225,9 @@ TEST_F(RecurringTest, ScheduleRefusals) {
             << c.message << " / " << messageOf([&] { s.Save(); }).toStdString();
     }
     EXPECT_EQ(scalar("select count(*) from RecurringDoc").toInt(), 0);
+    schedule("Rent", "GJ", gj, D(2026, 1, 31));
+    EXPECT_EQ(messageOf([&] { schedule("Rent", "GJ", gj, D(2026, 1, 31)); }),
+              "Name Rent already exists!");
 }
 
 TEST_F(RecurringTest, ACountEndsTheScheduleAndAnInactiveOneWaits) {

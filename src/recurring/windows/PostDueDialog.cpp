@@ -97,11 +97,11 @@ void TdlgPostDue::ShowDue() {
         twDue->insertRow(row);
         auto* schedule = new QTableWidgetItem(d.name);
         schedule->setData(kScheduleRole, d.scheduleId);
-        schedule->setData(kDateRole, d.nextDate);
+        schedule->setData(kDateRole, d.dueDate);
         twDue->setItem(row, colSchedule, schedule);
         twDue->setItem(row, colKind, new QTableWidgetItem(kindCaption(d.kind)));
         twDue->setItem(row, colDueDate,
-                       new QTableWidgetItem(QLocale().toString(d.nextDate, QLocale::ShortFormat)));
+                       new QTableWidgetItem(QLocale().toString(d.dueDate, QLocale::ShortFormat)));
         twDue->setItem(row, colResult, new QTableWidgetItem);
     }
     twDue->resizeColumnsToContents();
