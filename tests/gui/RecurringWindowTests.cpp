@@ -91,6 +91,14 @@ TEST_F(RecurringWindows, MakeRecurringStartsAScheduleFromTheDocumentShown) {
     QAction* make = action(gj->tbOthers->menu(), "miMakeRecurring");
     ASSERT_NE(make, nullptr);
     EXPECT_EQ(make->text(), "Make &Recurring...");
+    // Offered to who may add schedules.
+    app_->SetRightsFunction(
+        [](const QString& item, int right) { return !(item == "RecurringDoc" && right == 2); });
+    emit gj->tbOthers->menu()->aboutToShow();
+    EXPECT_FALSE(make->isEnabled());
+    app_->SetRightsFunction({});
+    emit gj->tbOthers->menu()->aboutToShow();
+    ASSERT_TRUE(make->isEnabled());
     make->trigger();
     ASSERT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
 
