@@ -114,6 +114,10 @@ std::vector<TCommandDef> build() {
             "General Ledger", "view-bank-account"),
         Cmd(GL, "&Reconciliation", "Reconcile", 5, T::OtherWindow, "TfrmReconcile",
             "Reconciliation", "Reconciliation", "view-bank-account-checking", true),
+        MenuCmd(GL, "Rec&urring Documents", "RecurringDoc", 1, T::ListWindow, "RecurringDoc",
+                "view-calendar-day", true),
+        MenuCmd(GL, "Post &Due Documents", "PostRecurring", 5, T::Procedure, "PostRecurring",
+                "view-task"),
 
         Cmd(Report, "&Trial Balance", "TB", 1, T::OtherWindow, "TfrmTB", "Trial Balance",
             "Trial Balance", "office-chart-bar"),

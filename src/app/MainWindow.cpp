@@ -13,6 +13,7 @@
 #include "framework/windows/MdiChild.h"
 #include "framework/windows/WindowRepository.h"
 #include "periodend/windows/PeriodEndDialogs.h"
+#include "recurring/windows/PostDueDialog.h"
 #include "printing/windows/ReportExplorerWindow.h"
 
 #include <QAction>
@@ -136,6 +137,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), dataFileCommands_(*th
     procedures_.insert(QStringLiteral("Freeze"), [this] { RunFreezeCommand(this); });
     procedures_.insert(QStringLiteral("Closing"), [this] { RunClosingCommand(this); });
     procedures_.insert(QStringLiteral("PurgeTransHist"), [this] { RunPurgeCommand(this); });
+    procedures_.insert(QStringLiteral("PostRecurring"), [this] { RunPostDueCommand(this); });
     procedures_.insert(QStringLiteral("Condense"),
                        [this] { RunCondenseCommand(this, [this] { return CloseAllChildren(); }); });
 

@@ -16,6 +16,8 @@
 #include "orders/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/Registration.h"
+#include "recurring/Registration.h"
+#include "recurring/windows/Registration.h"
 #include "reports/ReportPrintForms.h"
 #include "reports/windows/Registration.h"
 
@@ -33,6 +35,8 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterInvoicing(context);
     RegisterInvoicingWindows(windows);
     RegisterOrderFamilies(&context);
+    RegisterRecurring(context);
+    RegisterRecurringWindows(windows);
     RegisterAdmin(context);
     RegisterAdminWindows(windows);
     // Each subsystem's print forms, by the item name of what they print.

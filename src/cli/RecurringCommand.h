@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// quillon-cli post-recurring DATAFILE [--as-of D]: posts the recurring
-// documents due on or before D (today when left out). Returns the exit code.
+// quillon-cli recurring list|post|skip DATAFILE ...: the schedules of the
+// recurring documents, posting what is due on or before a date, and skipping
+// one occurrence. Returns the exit code.
+int cmdRecurring(const QStringList& args);
+// quillon-cli post-recurring DATAFILE [--as-of D] [--dry-run]: the same as
+// recurring post.
 int cmdPostRecurring(const QStringList& args);
 QString recurringUsage();

@@ -390,6 +390,8 @@ int main(int argc, char** argv) {
             rc = cmdBackup(args);
         else if (command == QLatin1String("restore"))
             rc = cmdRestore(args);
+        else if (command == QLatin1String("recurring"))
+            rc = cmdRecurring(args);
         else if (command == QLatin1String("post-recurring"))
             rc = cmdPostRecurring(args);
         else

@@ -144,6 +144,7 @@ struct TSchedule {
     int frequency = 0;
     int every = 1;
     QDate start;
+    int startCount = 0;
     QDate end;
     int maxCount = 0;
     int posted = 0;
@@ -158,9 +159,10 @@ QList<TSchedule> dueSchedules(QDate asOf) {
     QList<TSchedule> out;
     const auto rows = db::selectRows(
         dmApp->Db(), dmApp->Tr(),
-        QStringLiteral("select Id, Name, DocKind, ModelId, Frequency, Every, StartDate, EndDate, "
-                       "MaxCount, PostedCount, NextDate from RecurringDoc where IsActive = 'T' "
-                       "and NextDate <= :AsOf order by NextDate, Id"),
+        QStringLiteral(
+            "select Id, Name, DocKind, ModelId, Frequency, Every, StartDate, StartCount, "
+            "EndDate, MaxCount, PostedCount, NextDate from RecurringDoc where IsActive = 'T' "
+            "and NextDate <= :AsOf order by NextDate, Id"),
         {{QStringLiteral("AsOf"), asOf.startOfDay()}});
     for (const db::Row& r : rows)
         out << TSchedule{r.value(u"Id").toInt(),
@@ -170,6 +172,7 @@ QList<TSchedule> dueSchedules(QDate asOf) {
                          r.value(u"Frequency").toInt(),
                          r.value(u"Every").toInt(),
                          dateOf(r.value(u"StartDate")),
+                         r.value(u"StartCount").toInt(),
                          dateOf(r.value(u"EndDate")),
                          r.value(u"MaxCount").toInt(),
                          r.value(u"PostedCount").toInt(),
@@ -181,8 +184,8 @@ QList<TSchedule> dueSchedules(QDate asOf) {
 QString postOccurrence(const TDocumentFamily& family, TBusinessObject& model, const TSchedule& s,
                        QDate due) {
     std::unique_ptr<TBusinessObject> document = family.makeDocument();
-    const QDate next =
-        TboRecurringDoc::NextAfter(s.start, s.frequency, s.every, s.posted + 1, s.end, s.maxCount);
+    const QDate next = TboRecurringDoc::NextAfter(s.start, s.startCount, s.frequency, s.every,
+                                                  s.posted + 1, s.end, s.maxCount);
     TScheduleStep step(*document, s.id, s.posted, due, next);
     document->AddPostingPart(step);
     document->StartAppend();
@@ -205,12 +208,23 @@ QString postOccurrence(const TDocumentFamily& family, TBusinessObject& model, co
 QList<TRecurringPoster::TDue> TRecurringPoster::Due(QDate asOf) {
     QList<TDue> out;
     for (const TSchedule& s : dueSchedules(asOf))
-        out << TDue{s.id, s.name, s.kind, s.next};
+        for (int done = s.posted;; ++done) {
+            const QDate due = TboRecurringDoc::NextAfter(s.start, s.startCount, s.frequency,
+                                                         s.every, done, s.end, s.maxCount);
+            if (!due.isValid() || due > asOf)
+                break;
+            out << TDue{s.id, s.name, s.kind, due};
+        }
     return out;
 }
 
-QList<TRecurringPoster::TResult> TRecurringPoster::PostDue(QDate asOf) {
+QList<TRecurringPoster::TResult> TRecurringPoster::PostDue(QDate asOf, const Progress& progress) {
     QList<TResult> results;
+    const auto add = [&](const TResult& result) {
+        results << result;
+        if (progress)
+            progress(result);
+    };
     for (TSchedule s : dueSchedules(asOf)) {
         TResult result{s.id, s.name, s.next, false, {}, {}};
         try {
@@ -221,21 +235,21 @@ QList<TRecurringPoster::TResult> TRecurringPoster::PostDue(QDate asOf) {
                 result.dueDate = due;
                 result.document = postOccurrence(family, *model, s, due);
                 result.posted = true;
-                results << result;
+                add(result);
                 result.posted = false;
                 result.document.clear();
                 ++s.posted;
-                due = TboRecurringDoc::NextAfter(s.start, s.frequency, s.every, s.posted, s.end,
-                                                 s.maxCount);
+                due = TboRecurringDoc::NextAfter(s.start, s.startCount, s.frequency, s.every,
+                                                 s.posted, s.end, s.maxCount);
             }
         } catch (const db::DbError& e) {
             if (e.isConnectionLost())
                 throw;
             result.reason = e.message();
-            results << result;
+            add(result);
         } catch (const Exception& e) {
             result.reason = e.message();
-            results << result;
+            add(result);
         }
     }
     return results;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TBusinessObject;
 
 // Posts the recurring documents that are due: each occurrence is a new
@@ -18,7 +20,7 @@ public:
         int scheduleId = 0;
         QString name;
         QString kind;
-        QDate nextDate;
+        QDate dueDate;
     };
     struct TResult {
         int scheduleId = 0;
@@ -29,12 +31,16 @@ public:
         QString reason;   // why it was refused
     };
 
-    // The active schedules with an occurrence on or before asOf, by date.
+    // Told of each occurrence as it is posted or refused.
+    using Progress = std::function<void(const TResult&)>;
+
+    // Every occurrence of the active schedules due on or before asOf (a
+    // schedule that fell behind has several), by schedule and date.
     static QList<TDue> Due(QDate asOf);
     // Posts every occurrence due on or before asOf. A question a save asks
     // (the credit limit) is not answered here: the occurrence is refused
     // with the question's text.
-    static QList<TResult> PostDue(QDate asOf);
+    static QList<TResult> PostDue(QDate asOf, const Progress& progress = {});
 
     // Types the model's header and lines into `document`, which has started
     // a new record, dated `date`. Keys, numbers, stamps, the links a save

@@ -3,7 +3,10 @@
 -- schedule has posted.
 --
 -- Frequency: 0 days, 1 weeks, 2 months, 3 last day of the month.
--- NextDate is null when the schedule has run out (end date or count).
+-- StartDate is the date of occurrence StartCount: typing a next date or
+-- changing the frequency starts the dates afresh from there. PostedCount
+-- counts the occurrences done, posted or skipped. NextDate is null when the
+-- schedule has run out (end date or count).
 
 CREATE TABLE RecurringDoc (
   Id INTEGER NOT NULL,
@@ -14,6 +17,7 @@ CREATE TABLE RecurringDoc (
   Frequency SMALLINT DEFAULT 2 NOT NULL,
   Every SMALLINT DEFAULT 1 NOT NULL,
   StartDate TIMESTAMP NOT NULL,
+  StartCount INTEGER DEFAULT 0 NOT NULL,
   NextDate TIMESTAMP,
   EndDate TIMESTAMP,
   MaxCount INTEGER,
@@ -39,3 +43,12 @@ CREATE TABLE RecurringPosted (
 );
 
 INSERT INTO LastId (Name, LastId) VALUES ('RecurringDoc', 0);
+
+-- Rights on the schedules, and on the command that posts what is due.
+INSERT INTO AccessItem (Id, ClassName, Name) VALUES (31, 'RecurringDoc', 'Recurring Document');
+INSERT INTO AccessItem (Id, ClassName, Name) VALUES (114, 'PostRecurring', 'Post Due Documents');
+INSERT INTO AccessRight (MasterId, Id, Name) VALUES (31, 1, 'View');
+INSERT INTO AccessRight (MasterId, Id, Name) VALUES (31, 2, 'Add');
+INSERT INTO AccessRight (MasterId, Id, Name) VALUES (31, 3, 'Update');
+INSERT INTO AccessRight (MasterId, Id, Name) VALUES (31, 4, 'Delete');
+INSERT INTO AccessRight (MasterId, Id, Name) VALUES (114, 5, 'Run');

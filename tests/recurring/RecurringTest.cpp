@@ -38,10 +38,15 @@ TEST(RecurringDates, OccurrencesKeepTheStartDayOrTakeTheMonthEnd) {
         EXPECT_EQ(TboRecurringDoc::Occurrence(c.start, c.frequency, c.every, c.n), c.expected)
             << c.start.toString(Qt::ISODate) << " f" << c.frequency << " n" << c.n;
     // The end date and the count stop the schedule.
-    EXPECT_FALSE(TboRecurringDoc::NextAfter(D(2026, 1, 31), 2, 1, 2, D(2026, 3, 30), 0).isValid());
-    EXPECT_EQ(TboRecurringDoc::NextAfter(D(2026, 1, 31), 2, 1, 2, D(2026, 3, 31), 0),
+    EXPECT_FALSE(
+        TboRecurringDoc::NextAfter(D(2026, 1, 31), 0, 2, 1, 2, D(2026, 3, 30), 0).isValid());
+    EXPECT_EQ(TboRecurringDoc::NextAfter(D(2026, 1, 31), 0, 2, 1, 2, D(2026, 3, 31), 0),
               D(2026, 3, 31));
-    EXPECT_FALSE(TboRecurringDoc::NextAfter(D(2026, 1, 31), 2, 1, 3, {}, 3).isValid());
+    EXPECT_FALSE(TboRecurringDoc::NextAfter(D(2026, 1, 31), 0, 2, 1, 3, {}, 3).isValid());
+    // Dates started afresh at occurrence 3 count from there; the count
+    // still takes every occurrence done.
+    EXPECT_EQ(TboRecurringDoc::NextAfter(D(2026, 5, 15), 3, 2, 1, 4, {}, 0), D(2026, 6, 15));
+    EXPECT_FALSE(TboRecurringDoc::NextAfter(D(2026, 5, 15), 3, 2, 1, 5, {}, 5).isValid());
 }
 
 class RecurringTest : public TradeInvTest {
@@ -201,6 +206,7 @@ TEST_F(RecurringTest, ScheduleRefusals) {
     };
     const Case cases[] = {
         {"Nothing", gj, 1, {}, "Documents of kind Nothing cannot be repeated!"},
+        {"CashReceipt", gj, 1, {}, "Documents of kind CashReceipt cannot be repeated!"},
         {"GJ", gj + 100, 1, {}, "Record not found!"},
         {"GJ", gj, 0, {}, "Every must be 1 or more!"},
         {"GJ", gj, 1, D(2026, 1, 30), "End date is before the start date!"},
@@ -219,6 +225,9 @@ TEST_F(RecurringTest, ScheduleRefusals) {
             << c.message << " / " << messageOf([&] { s.Save(); }).toStdString();
     }
     EXPECT_EQ(scalar("select count(*) from RecurringDoc").toInt(), 0);
+    schedule("Rent", "GJ", gj, D(2026, 1, 31));
+    EXPECT_EQ(messageOf([&] { schedule("Rent", "GJ", gj, D(2026, 1, 31)); }),
+              "Name Rent already exists!");
 }
 
 TEST_F(RecurringTest, ACountEndsTheScheduleAndAnInactiveOneWaits) {
@@ -273,28 +282,87 @@ TEST_F(RecurringTest, AMonthlyBillTakesTheModelsReferenceWithItsDate) {
     verifiersClean();
 }
 
-TEST_F(RecurringTest, ADataFileWithoutTheSchedulesGetsThemAtItsNextOpening) {
-    sales_.reset();
-    purc_.reset();
-    app_->CloseDataFile();
-    {
-        db::Database db;
-        db.attach(file_, {}, {});
-        for (const char* sql : {"drop table RecurringPosted", "drop table RecurringDoc",
-                                "delete from LastId where Name = 'RecurringDoc'"}) {
-            db::Transaction tr(db);
-            tr.start();
-            db::exec(db, tr, sql);
-            tr.commit();
+// Skipping passes over one occurrence and counts it; a typed next date and
+// a new frequency start the dates afresh without posting anything again.
+TEST_F(RecurringTest, SkipAndRescheduleMoveTheDatesAndNeverPostTwice) {
+    const int id = schedule("Rent accrual", "GJ", journalModel(), D(2026, 1, 31));
+    execSql("update RecurringDoc set MaxCount = 4 where Id = :Id", {{"Id", id}});
+    TboRecurringDoc s;
+    s.Load(id);
+    s.Skip();
+    EXPECT_EQ(dump("select PostedCount, NextDate from RecurringDoc"),
+              "1|2026-02-28T00:00:00.000\n");
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 2, 28))), "Rent accrual 2026-02-28 GJ-00002");
+
+    // From the next one on, every two weeks from 10 March.
+    s.Load(id);
+    s.EnsureEditing();
+    s.Table.FieldByName("NextDate").setValue(D(2026, 3, 10).startOfDay());
+    s.Table.FieldByName("Frequency").setValue(int(TboRecurringDoc::Weeks));
+    s.Table.FieldByName("Every").setValue(2);
+    s.Save();
+    EXPECT_EQ(dump("select StartDate, StartCount, PostedCount, NextDate from RecurringDoc"),
+              "2026-03-10T00:00:00.000|2|2|2026-03-10T00:00:00.000\n");
+    // The count of four ends it after two more.
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 12, 31))),
+              "Rent accrual 2026-03-10 GJ-00003\nRent accrual 2026-03-24 GJ-00004");
+    EXPECT_EQ(dump("select Occurrence, DueDate from RecurringPosted order by Occurrence"),
+              "1|2026-02-28T00:00:00.000\n2|2026-03-10T00:00:00.000\n"
+              "3|2026-03-24T00:00:00.000\n");
+    s.Load(id);
+    EXPECT_TRUE(messageOf([&] { s.Skip(); }).contains("there is no occurrence to skip"));
+
+    // A skip that lost the race to a run is refused by the version test and
+    // changes nothing.
+    const int other = schedule("Other", "GJ", journalModel(), D(2026, 1, 31));
+    s.Load(other);
+    const QString before = dump("select * from RecurringDoc order by Id");
+    execSql("update RecurringDoc set Version = Version + 1 where Id = :Id", {{"Id", other}});
+    EXPECT_FALSE(messageOf([&] { s.Skip(); }).isEmpty());
+    EXPECT_EQ(
+        scalar("select PostedCount from RecurringDoc where Id = :Id", {{"Id", other}}).toInt(), 0);
+}
+
+// Data files made before the schedules, before their rights, or before
+// their dates could start afresh get what they lack at their next opening.
+TEST_F(RecurringTest, AnOlderDataFileGetsTheSchedulesAtItsNextOpening) {
+    const auto reopenAfter = [this](std::initializer_list<const char*> statements) {
+        sales_.reset();
+        purc_.reset();
+        app_->CloseDataFile();
+        {
+            db::Database db;
+            db.attach(file_, {}, {});
+            for (const char* sql : statements) {
+                db::Transaction tr(db);
+                tr.start();
+                db::exec(db, tr, sql);
+                tr.commit();
+            }
+            db.detach();
         }
-        db.detach();
-    }
-    app_->OpenDataFile(file_);
-    sales_ = std::make_unique<TboSalesInv>();
-    purc_ = std::make_unique<TboPurcInv>();
-    schedule("Rent accrual", "GJ", journalModel(), D(2026, 1, 31));
+        app_->OpenDataFile(file_);
+        sales_ = std::make_unique<TboSalesInv>();
+        purc_ = std::make_unique<TboPurcInv>();
+    };
+    reopenAfter({"drop table RecurringPosted", "drop table RecurringDoc",
+                 "delete from LastId where Name = 'RecurringDoc'",
+                 "delete from AccessRight where MasterId in (31, 114)",
+                 "delete from AccessItem where Id in (31, 114)"});
+    EXPECT_EQ(dump("select i.ClassName, r.Id from AccessItem i join AccessRight r on r.MasterId "
+                   "= i.Id where i.ClassName in ('RecurringDoc', 'PostRecurring') order by 1, 2"),
+              "PostRecurring|5\nRecurringDoc|1\nRecurringDoc|2\nRecurringDoc|3\nRecurringDoc|4\n");
+    const int id = schedule("Rent accrual", "GJ", journalModel(), D(2026, 1, 31));
     EXPECT_EQ(report(Poster::PostDue(D(2026, 1, 31))), "Rent accrual 2026-01-31 GJ-00002");
     EXPECT_EQ(report(Poster::PostDue(D(2026, 1, 31))), "");
+
+    reopenAfter({"alter table RecurringDoc drop StartCount"});
+    EXPECT_EQ(report(Poster::PostDue(D(2026, 2, 28))), "Rent accrual 2026-02-28 GJ-00003");
+    TboRecurringDoc s;
+    s.Load(id);
+    s.Skip();
+    EXPECT_EQ(dump("select StartCount, PostedCount, NextDate from RecurringDoc"),
+              "0|3|2026-04-30T00:00:00.000\n");
 }
 
 } // namespace

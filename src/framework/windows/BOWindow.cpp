@@ -8,6 +8,7 @@
 #include "framework/Repository.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
+#include "framework/windows/DocumentCommands.h"
 #include "framework/windows/WindowRoutines.h"
 
 #include <QApplication>
@@ -91,6 +92,10 @@ void TfrmBO::Connect() {
             BeforeSave();
         };
         RefreshDisplay();
+        if (!othersAdded_) {
+            DocumentCommands::AddTo(OthersMenu, *this);
+            othersAdded_ = true;
+        }
         Connected = true;
     } catch (...) {
         release();

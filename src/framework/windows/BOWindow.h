@@ -10,6 +10,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QMenu;
 class TDBGrid;
 class TBusinessObjectList;
 
@@ -98,6 +99,10 @@ public:
     void SaveForCommand();
 
     TBusinessObjectList* List = nullptr;
+    // A document window's "O&thers ..." menu: when the window connects, the
+    // commands other subsystems registered for its item are added to it
+    // (DocumentCommands).
+    QMenu* OthersMenu = nullptr;
     TDBNavigator* navBol = nullptr; // first, prior, next, last over the list
     TDBNavigator* navBo = nullptr;  // insert, delete, refresh
     TDataSource* dsBOLQuery = nullptr;
@@ -116,6 +121,7 @@ private:
     void release();
 
     std::function<void(TBusinessObject&)> previousOnBeforeSave_;
+    bool othersAdded_ = false;
     QList<TDBNavigator*> lineNavigators_;
     QList<std::pair<TDataSource*, int>> lineSources_; // with their line set (1 or 2)
     QList<TDBGrid*> lineGrids_;

@@ -165,6 +165,7 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
         this, kind.ReportName, kind.ReportKind, [this] { return std::any(BusinessObject); },
         [this] { SaveForCommand(); });
     tbOthers = print_->MakeOthersButton(pnlData);
+    OthersMenu = tbOthers->menu();
     printPreview_ = tbOthers->menu()->actions().value(0);
     miCustomFields = tbOthers->menu()->addAction(QStringLiteral("Custom &Fields"), this,
                                                  &TfrmInvoice::CustomFieldsClick);

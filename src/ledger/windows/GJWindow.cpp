@@ -255,6 +255,7 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
         [this] { return std::any(BusinessObject); },
         [this] { SaveForCommand(); });
     tbOthers = print_->MakeOthersButton(pnlData);
+    OthersMenu = tbOthers->menu();
     edTotalDebit = totalEdit(pnlData, "edTotalDebit");
     edTotalCredit = totalEdit(pnlData, "edTotalCredit");
     BindEdit(edTotalDebit, dsBOTable, QStringLiteral("TotalDebit"));

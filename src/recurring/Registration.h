@@ -1,0 +1,6 @@
+#pragma once
+
+class TdmContext;
+
+// Registers the recurring documents' business object and list.
+void RegisterRecurring(TdmContext& context);
