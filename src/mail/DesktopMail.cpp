@@ -45,9 +45,10 @@ void TDesktopMail::Hand(const TMailMessage& message) {
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        throw Exception(QStringLiteral("The desktop mail program %1 failed (exit code %2)%3")
-                            .arg(program)
-                            .arg(p.exitCode())
-                            .arg(said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said));
+        throw Exception(
+            QStringLiteral("The desktop mail program %1 failed (exit code %2)%3")
+                .arg(program)
+                .arg(p.exitCode())
+                .arg(said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said));
     }
 }

@@ -127,7 +127,8 @@ QByteArray TMailMessage::ToMime(const QDateTime& date) const {
     m += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
     m += quotedPrintable(body) + "\r\n";
     if (!attachment.isEmpty()) {
-        const QString name = attachmentName.isEmpty() ? attachment.section(u'/', -1) : attachmentName;
+        const QString name =
+            attachmentName.isEmpty() ? attachment.section(u'/', -1) : attachmentName;
         const QByteArray type = QMimeDatabase().mimeTypeForFile(attachment).name().toLatin1();
         QString quoted = name;
         quoted.remove(u'"').remove(u'\\');

@@ -91,11 +91,10 @@ TMailMessage TMailService::Compose(const TMailItem& item) const {
 }
 
 QString TMailService::WritePdf(const TMailItem& item, TrptDM& form) const {
-    const QString folder =
-        QDir(dmApp->TempDir())
-            .filePath(QStringLiteral("Mail/%1-%2")
-                          .arg(QDateTime::currentMSecsSinceEpoch())
-                          .arg(QRandomGenerator::global()->generate() % 100000));
+    const QString folder = QDir(dmApp->TempDir())
+                               .filePath(QStringLiteral("Mail/%1-%2")
+                                             .arg(QDateTime::currentMSecsSinceEpoch())
+                                             .arg(QRandomGenerator::global()->generate() % 100000));
     if (!QDir().mkpath(folder))
         throw Exception(QStringLiteral("Cannot make the folder %1!").arg(folder));
     const QString file = QDir(folder).filePath(safeFileName(item.fileName));

@@ -12,8 +12,8 @@
 #include <QLocale>
 
 QString TMailOutcome::Text() const {
-    const QString to = item.name.isEmpty() ? item.address
-                                           : QStringLiteral("%1 <%2>").arg(item.name, item.address);
+    const QString to =
+        item.name.isEmpty() ? item.address : QStringLiteral("%1 <%2>").arg(item.name, item.address);
     switch (status) {
     case Sent:
         return QStringLiteral("Sent %1 to %2").arg(item.document, to);
@@ -66,8 +66,8 @@ TMailOutcome MailDocument(TMailService& service, TdmContext& forms, int reportKi
                           const QString& to, bool dryRun) {
     const TDocumentFamily* family = DocumentFamilies::OfKind(reportKind);
     if (!family || !family->printable || !family->makeDocument)
-        throw Exception(QStringLiteral("Report kind %1 is not a document that can be sent!")
-                            .arg(reportKind));
+        throw Exception(
+            QStringLiteral("Report kind %1 is not a document that can be sent!").arg(reportKind));
     std::unique_ptr<TBusinessObject> document = family->makeDocument();
     document->Load(id);
     if (document->Table.IsEmpty())
@@ -103,8 +103,8 @@ QList<TMailOutcome> MailStatements(TMailService& service, const QVector<int>& cu
         item.reportKind = statement.ReportKind();
         item.sourceId = id;
         item.document = title;
-        item.fileName = QStringLiteral("Statement %1 %2.pdf")
-                            .arg(contact.name, run.to.toString(Qt::ISODate));
+        item.fileName =
+            QStringLiteral("Statement %1 %2.pdf").arg(contact.name, run.to.toString(Qt::ISODate));
         item.name = contact.name;
         item.address = contact.email;
         outcomes << mailOne(service, item, *form, dryRun);

@@ -4,8 +4,8 @@
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 
-void TSentMail::Record(int reportKind, int sourceId, const QString& address,
-                       const QString& method, const QString& subject) {
+void TSentMail::Record(int reportKind, int sourceId, const QString& address, const QString& method,
+                       const QString& subject) {
     dmApp->StartTrans();
     try {
         db::exec(dmApp->Db(), dmApp->Tr(),

@@ -17,8 +17,8 @@ struct TSentMail {
     QString userId;
 
     // Writes the row, stamped now and with the signed-in user.
-    static void Record(int reportKind, int sourceId, const QString& address,
-                       const QString& method, const QString& subject);
+    static void Record(int reportKind, int sourceId, const QString& address, const QString& method,
+                       const QString& subject);
     // What was sent of one document or statement, oldest first.
     static QList<TSentMail> Of(int reportKind, int sourceId);
 };

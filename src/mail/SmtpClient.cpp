@@ -80,8 +80,8 @@ void TSmtpClient::connectToServer() {
                         ? socket_->waitForEncrypted(server_.timeoutMs)
                         : socket_->waitForConnected(server_.timeoutMs);
     if (!up)
-        throw Exception(QStringLiteral("Cannot connect to the %1: %2")
-                            .arg(where(), socket_->errorString()));
+        throw Exception(
+            QStringLiteral("Cannot connect to the %1: %2").arg(where(), socket_->errorString()));
     expect(readReply(QStringLiteral("the greeting")), 220, QStringLiteral("the greeting"));
 }
 
@@ -98,8 +98,8 @@ void TSmtpClient::hello() {
 
 void TSmtpClient::startTls() {
     if (!QSslSocket::supportsSsl())
-        throw Exception(QStringLiteral("TLS is not available on this computer for the %1!")
-                            .arg(where()));
+        throw Exception(
+            QStringLiteral("TLS is not available on this computer for the %1!").arg(where()));
     bool offered = false;
     for (const QString& e : extensions_)
         offered |= e == QLatin1String("STARTTLS");
@@ -110,8 +110,8 @@ void TSmtpClient::startTls() {
     command("STARTTLS", 220, QStringLiteral("STARTTLS"));
     socket_->startClientEncryption();
     if (!socket_->waitForEncrypted(server_.timeoutMs))
-        throw Exception(QStringLiteral("TLS with the %1 failed: %2")
-                            .arg(where(), socket_->errorString()));
+        throw Exception(
+            QStringLiteral("TLS with the %1 failed: %2").arg(where(), socket_->errorString()));
 }
 
 void TSmtpClient::authenticate() {
@@ -155,8 +155,7 @@ void TSmtpClient::close() {
 
 // A refusal quotes the server's reply, never the line sent (which may carry
 // the password).
-TSmtpClient::Reply TSmtpClient::command(const QByteArray& line, int expected,
-                                        const QString& step) {
+TSmtpClient::Reply TSmtpClient::command(const QByteArray& line, int expected, const QString& step) {
     socket_->write(line + "\r\n");
     const Reply r = readReply(step);
     expect(r, expected, step);
@@ -188,6 +187,5 @@ TSmtpClient::Reply TSmtpClient::readReply(const QString& step) {
 
 void TSmtpClient::expect(const Reply& reply, int expected, const QString& step) {
     if (reply.code != expected)
-        throw Exception(
-            QStringLiteral("The %1 refused %2: %3").arg(where(), step, reply.Text()));
+        throw Exception(QStringLiteral("The %1 refused %2: %3").arg(where(), step, reply.Text()));
 }

@@ -19,7 +19,7 @@ struct TSmtpServer {
     QString host;
     int port = 587;
     Security security = StartTls;
-    QString user;     // empty: no AUTH
+    QString user; // empty: no AUTH
     QString password;
     int timeoutMs = 30000; // for each reply
 };
