@@ -77,8 +77,7 @@ int usage() {
            "              match a bank statement (OFX or CSV) to the bank account's\n"
            "              uncleared lines; --apply clears the matched ones\n"
         << sendUsage() << documentCommandsUsage() << periodEndUsage() << recurringUsage()
-        << reportUsage()
-        << exportJournalUsage() << templateUsage()
+        << reportUsage() << exportJournalUsage() << templateUsage()
         << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();

@@ -175,8 +175,7 @@ void TboPartyAcct::CheckUsable(const PartyKind& kind, const db::Row& row) {
 TboPartyAcct::Contact TboPartyAcct::ContactOf(const PartyKind& kind, int id) {
     const auto rows = db::selectRows(
         dmApp->Db(), dmApp->Tr(),
-        QStringLiteral("select Name, Email from %1 where Id = :Id").arg(kind.table),
-        {{kId, id}});
+        QStringLiteral("select Name, Email from %1 where Id = :Id").arg(kind.table), {{kId, id}});
     if (rows.isEmpty())
         return {};
     return {rows.first().value(kName).toString().trimmed(),

@@ -1,7 +1,7 @@
 #include "admin/windows/PreferenceWindow.h"
 
-#include "framework/windows/DataPanel.h"
 #include "framework/windows/DataControls.h"
+#include "framework/windows/DataPanel.h"
 #include "framework/windows/WindowRoutines.h"
 #include "mail/windows/MailSettingsPage.h"
 

@@ -152,8 +152,8 @@ void TCustStmtCommands::SendByMail() {
         if (!AskPeriod() || !list_->Connected || !list_->List || list_->List->Query.IsEmpty())
             return;
         const int id = list_->List->Query.FieldByName(QStringLiteral("Id")).asInteger();
-        SendStatementsByMail({id}, {dialog_->Kind(), dialog_->deFrom->date(),
-                                    dialog_->deTo->date(), false});
+        SendStatementsByMail(
+            {id}, {dialog_->Kind(), dialog_->deFrom->date(), dialog_->deTo->date(), false});
     });
 }
 
