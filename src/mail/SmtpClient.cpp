@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 
 #include <QHostInfo>
+#include <QSslConfiguration>
 #include <QSslSocket>
 
 namespace {
@@ -72,6 +73,11 @@ void TSmtpClient::Send(const TMailMessage& message) {
 
 void TSmtpClient::connectToServer() {
     socket_ = std::make_unique<QSslSocket>();
+    if (!server_.caCertificates.isEmpty()) {
+        QSslConfiguration tls = socket_->sslConfiguration();
+        tls.addCaCertificates(server_.caCertificates);
+        socket_->setSslConfiguration(tls);
+    }
     if (server_.security == TSmtpServer::Tls)
         socket_->connectToHostEncrypted(server_.host, quint16(server_.port));
     else

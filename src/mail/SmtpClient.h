@@ -3,6 +3,8 @@
 #include "mail/MailMessage.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 
 #include <memory>
@@ -22,6 +24,9 @@ struct TSmtpServer {
     QString user; // empty: no AUTH
     QString password;
     int timeoutMs = 30000; // for each reply
+    // Certificates trusted for this server besides the system's (a
+    // company's own authority); the server's certificate is always checked.
+    QList<QSslCertificate> caCertificates = {};
 };
 
 // A small SMTP client (RFC 5321) that sends one message at a time and

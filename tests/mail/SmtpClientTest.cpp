@@ -1,13 +1,18 @@
 // The SMTP client against the test server on the loopback address: a
 // message with its attachment arrives whole (headers, body, base64 PDF, a
-// body line starting with "."), each sign-in mechanism works, and every
-// refusal is reported with the step and the server's reply.
+// body line starting with "."), each sign-in mechanism works, STARTTLS and
+// TLS encrypt before the password goes and an untrusted certificate stops
+// everything, and every refusal is reported with the step and the server's
+// reply.
 #include "SmtpTestServer.h"
 
 #include "core/Exceptions.h"
 #include "mail/SmtpClient.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -142,6 +147,56 @@ TEST_F(SmtpClientTest, RefusalsNameTheStepAndTheServersReplyAndNothingIsSent) {
             << said.toStdString();
         EXPECT_FALSE(said.contains("s3cret")) << said.toStdString();
         EXPECT_TRUE(server.Messages().isEmpty());
+    }
+}
+
+TEST_F(SmtpClientTest, StartTlsAndTlsEncryptBeforeThePasswordAndCheckTheCertificate) {
+    if (QStandardPaths::findExecutable("openssl").isEmpty() || !QSslSocket::supportsSsl())
+        GTEST_SKIP() << "openssl (scripts/install-deps.sh) or Qt's TLS backend is missing";
+    // A certificate of our own for 127.0.0.1, made for the test.
+    const QString cert = dir_.path() + "/cert.pem", key = dir_.path() + "/key.pem";
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    const QList<QSslCertificate> ours = QSslCertificate::fromPath(cert);
+    ASSERT_EQ(ours.size(), 1);
+
+    for (const auto security : {TSmtpServer::StartTls, TSmtpServer::Tls}) {
+        SCOPED_TRACE(int(security));
+        SmtpTestServer::Options options{"PLAIN", "billing", "s3cret", {}};
+        options.certificateFile = cert;
+        options.keyFile = key;
+        options.implicitTls = security == TSmtpServer::Tls;
+        SmtpTestServer server(options);
+        const quint16 port = server.Start();
+        TSmtpServer s = serverAt(port);
+        s.security = security;
+
+        // Not trusted: nothing goes, the password least of all.
+        QString said;
+        try {
+            TSmtpClient(s).Send(message());
+        } catch (const Exception& e) {
+            said = e.message();
+        }
+        EXPECT_TRUE(said.startsWith(
+            security == TSmtpServer::Tls
+                ? QString("Cannot connect to the SMTP server 127.0.0.1:%1").arg(port)
+                : QString("TLS with the SMTP server 127.0.0.1:%1 failed").arg(port)))
+            << said.toStdString();
+        EXPECT_TRUE(server.Commands().filter("AUTH").isEmpty());
+
+        // Trusted as the company's own: encrypted before the sign-in.
+        s.caCertificates = ours;
+        TSmtpClient(s).Send(message());
+        const auto received = server.Messages();
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_TRUE(received[0].encrypted);
+        EXPECT_EQ(received[0].authUser, "billing");
+        EXPECT_EQ(ParseMail(received[0].data).attachment, content_);
     }
 }
 

@@ -1,20 +1,30 @@
 #include "SmtpTestServer.h"
 
-#include <QEventLoop>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 namespace testsupport {
 
 // One client connection, living on the server's thread.
 class SmtpTestSession : public QObject {
 public:
-    SmtpTestSession(SmtpTestServer& server, QTcpSocket* socket) : server_(server), socket_(socket) {
+    SmtpTestSession(SmtpTestServer& server, QSslSocket* socket) : server_(server), socket_(socket) {
         socket_->setParent(this);
-        connect(socket_, &QTcpSocket::readyRead, this, [this] { read(); });
-        connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-        send("220 quillon-test ESMTP");
+        connect(socket_, &QSslSocket::readyRead, this, [this] { read(); });
+        connect(socket_, &QSslSocket::disconnected, this, &QObject::deleteLater);
+        // A failed handshake ends the session; the client reports it.
+        connect(socket_, &QSslSocket::sslErrors, socket_, [this] { socket_->abort(); });
+        if (server_.options_.implicitTls) {
+            connect(socket_, &QSslSocket::encrypted, this,
+                    [this] { send("220 quillon-test ESMTP"); });
+            socket_->startServerEncryption();
+        } else {
+            send("220 quillon-test ESMTP");
+        }
     }
 
 private:
@@ -48,6 +58,7 @@ private:
         switch (state_) {
         case Data:
             if (line == ".") {
+                message_.encrypted = socket_->isEncrypted();
                 {
                     QMutexLocker lock(&server_.mutex_);
                     server_.messages_ << message_;
@@ -82,10 +93,20 @@ private:
         const auto& o = server_.options_;
         if (verb == QLatin1String("EHLO")) {
             QByteArray reply = "250-quillon-test\r\n";
+            if (!o.certificateFile.isEmpty() && !socket_->isEncrypted())
+                reply += "250-STARTTLS\r\n";
             if (!o.mechanisms.isEmpty())
                 reply += "250-AUTH " + o.mechanisms.toLatin1() + "\r\n";
             reply += "250 8BITMIME";
             send(reply);
+        } else if (verb == QLatin1String("STARTTLS")) {
+            if (o.certificateFile.isEmpty() || socket_->isEncrypted()) {
+                send("502 5.5.1 not offered");
+                return;
+            }
+            send("220 2.0.0 go ahead");
+            message_ = {};
+            socket_->startServerEncryption();
         } else if (verb == QLatin1String("AUTH")) {
             const QString mechanism = text.section(u' ', 1, 1).toUpper();
             if (!o.mechanisms.split(u' ').contains(mechanism)) {
@@ -140,7 +161,7 @@ private:
     }
 
     SmtpTestServer& server_;
-    QTcpSocket* socket_;
+    QSslSocket* socket_;
     State state_ = Command;
     SmtpTestServer::Message message_;
     QString loginUser_;
@@ -159,16 +180,50 @@ quint16 SmtpTestServer::Start() {
     return ready.get();
 }
 
+namespace {
+
+// Takes each connection as a QSslSocket carrying the certificate, so that a
+// session can go under TLS.
+class SslServer : public QTcpServer {
+public:
+    SslServer(SmtpTestServer& owner, const SmtpTestServer::Options& options) : owner_(owner) {
+        if (options.certificateFile.isEmpty())
+            return;
+        QFile cert(options.certificateFile), key(options.keyFile);
+        if (cert.open(QIODevice::ReadOnly))
+            certificate_ = QSslCertificate(&cert, QSsl::Pem);
+        if (key.open(QIODevice::ReadOnly))
+            key_ = QSslKey(&key, QSsl::Rsa, QSsl::Pem);
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket;
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        if (!certificate_.isNull()) {
+            socket->setLocalCertificate(certificate_);
+            socket->setPrivateKey(key_);
+        }
+        new SmtpTestSession(owner_, socket);
+    }
+
+private:
+    SmtpTestServer& owner_;
+    QSslCertificate certificate_;
+    QSslKey key_;
+};
+
+} // namespace
+
 void SmtpTestServer::run() {
-    QTcpServer server;
+    SslServer server(*this, options_);
     if (!server.listen(QHostAddress::LocalHost, 0)) {
         port_.set_value(0);
         return;
     }
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-        while (QTcpSocket* s = server.nextPendingConnection())
-            new SmtpTestSession(*this, s);
-    });
     port_.set_value(server.serverPort());
     exec();
 }

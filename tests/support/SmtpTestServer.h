@@ -20,13 +20,19 @@ public:
         QString from;
         QStringList recipients;
         QString authUser;
-        QByteArray data; // as received, dot stuffing undone, CRLF line ends
+        QByteArray data;        // as received, dot stuffing undone, CRLF line ends
+        bool encrypted = false; // the session was under TLS when it came
     };
     struct Options {
         QString mechanisms = QStringLiteral("PLAIN LOGIN"); // empty: no AUTH offered
         QString user;                                       // empty: any sign-in is taken
         QString password;
         QString refuseRecipient; // a RCPT of this address gets 550
+        // With a certificate and its key (PEM files): STARTTLS is offered,
+        // or with implicitTls the session is under TLS from the start.
+        QString certificateFile = {};
+        QString keyFile = {};
+        bool implicitTls = false;
     };
 
     explicit SmtpTestServer(Options options);
