@@ -17,9 +17,11 @@ bool isAscii(const QString& s) {
     return true;
 }
 
-// A header value: as it stands when plain ASCII, else as RFC 2047 base64
+// A header value on one line: as it stands when plain ASCII, else as RFC 2047 base64
 // encoded words short enough for one header line each.
-QByteArray headerText(const QString& s) {
+QByteArray headerText(const QString& text) {
+    // A line break would end the header and start another one.
+    const QString s = QString(text).replace(u'\r', u' ').replace(u'\n', u' ');
     if (isAscii(s))
         return s.toLatin1();
     QByteArray out;

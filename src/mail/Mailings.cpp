@@ -91,14 +91,25 @@ QList<TMailOutcome> MailStatements(TMailService& service, const QVector<int>& cu
     const QString title = QStringLiteral("Statement of Account to %1")
                               .arg(QLocale::c().toString(run.to, QStringLiteral("d MMM yyyy")));
     for (const int id : customerIds) {
-        statement.BuildStatement(id, run.kind, run.to, run.from);
+        const TboPartyAcct::Contact contact = TboPartyAcct::ContactOf(PartyKind::Customer(), id);
+        try {
+            statement.BuildStatement(id, run.kind, run.to, run.from);
+        } catch (const Exception& e) {
+            // One statement that cannot be made stops none of the others.
+            TMailOutcome failed;
+            failed.item = {run.kind, id, title, {}, contact.name, contact.email};
+            failed.reason = e.message();
+            outcomes << failed;
+            if (each)
+                each(outcomes.last());
+            continue;
+        }
         if (run.owingOnly && !(statement.AmountDue() > Money()))
             continue;
         if (!form) {
             form = std::make_unique<TrptCustStmt>(statement.ReportKind());
             form->SetSource(&statement);
         }
-        const TboPartyAcct::Contact contact = TboPartyAcct::ContactOf(PartyKind::Customer(), id);
         TMailItem item;
         item.reportKind = statement.ReportKind();
         item.sourceId = id;

@@ -65,7 +65,12 @@ TEST_F(SmtpClientTest, TheMessageAndItsAttachmentArriveWithEachSignIn) {
         SmtpTestServer server({mechanisms, "billing", "s3cret", {}});
         const quint16 port = server.Start();
         ASSERT_NE(port, 0);
-        TSmtpClient(serverAt(port)).Send(message());
+        // The second time a plain subject trying to smuggle in a header.
+        const bool plain = mechanisms == "LOGIN";
+        TMailMessage m = message();
+        if (plain)
+            m.subject = "Invoice INV-00012\r\nBcc: evil@evil.test";
+        TSmtpClient(serverAt(port)).Send(m);
 
         const auto received = server.Messages();
         ASSERT_EQ(received.size(), 1);
@@ -74,9 +79,13 @@ TEST_F(SmtpClientTest, TheMessageAndItsAttachmentArriveWithEachSignIn) {
         EXPECT_EQ(received[0].authUser, "billing");
         const auto mail = ParseMail(received[0].data);
         EXPECT_EQ(mail.headers.value("to"), "accounts@acme.test");
+        EXPECT_FALSE(mail.headers.contains("bcc")) << "a line break in the subject adds no header";
         EXPECT_TRUE(mail.headers.value("from").contains("<billing@velmora.test>"));
-        EXPECT_TRUE(mail.headers.value("subject").startsWith("=?UTF-8?B?"))
-            << "non-ASCII subjects are encoded";
+        if (plain)
+            EXPECT_EQ(mail.headers.value("subject"), "Invoice INV-00012  Bcc: evil@evil.test");
+        else
+            EXPECT_TRUE(mail.headers.value("subject").startsWith("=?UTF-8?B?"))
+                << "non-ASCII subjects are encoded";
         EXPECT_EQ(mail.bodyText, "Dear Acme,\r\n\r\n.a line starting with a dot\r\nPlease find "
                                  "attached.\r\n");
         EXPECT_EQ(mail.attachmentName, "INV-00012.pdf");
