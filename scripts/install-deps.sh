@@ -13,6 +13,8 @@ packages=(
   poppler-utils  # pdftotext and pdftoppm read printed PDFs in the tests
   qpdf  # checks the structure of printed PDFs in the tests
   hledger ledger  # independent tools: journal cross-check in tests, report benchmark
+  xdg-utils  # xdg-email: documents sent by e-mail open in the desktop's mail program
+  openssl  # makes the certificate of the mail tests' TLS server
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "ledger/LedgerPrintForms.h"
 #include "ledger/Registration.h"
 #include "ledger/windows/Registration.h"
+#include "mail/windows/SendMailDialog.h"
 #include "orders/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/Registration.h"
@@ -44,4 +45,6 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterReportPrintForms(context);
     RegisterInvoicingPrintForms(context);
     RegisterInventoryPrintForms(context);
+    // "Send by E-mail..." on every document window.
+    RegisterMailWindows();
 }

@@ -29,22 +29,6 @@
 
 namespace {
 
-// The print forms of the documents, with the item lookup that documents
-// with item lines use, for as long as it lives.
-struct TPrintForms {
-    TdmContext context;
-    TdmLookup lookup;
-    TPrintForms() {
-        RegisterLedgerPrintForms(context);
-        RegisterInvoicingPrintForms(context);
-        RegisterInventoryPrintForms(context);
-        dmLookup = &lookup;
-    }
-    ~TPrintForms() { dmLookup = nullptr; }
-    TPrintForms(const TPrintForms&) = delete;
-    TPrintForms& operator=(const TPrintForms&) = delete;
-};
-
 // A document kind the command line prints: a family with a print form and a
 // business object to load the record into.
 const TDocumentFamily* printable(int kind) {
@@ -244,8 +228,20 @@ bool printsPdfReport(int argc, char** argv) {
 
 } // namespace
 
+TPrintForms::TPrintForms() {
+    RegisterLedgerPrintForms(context);
+    RegisterInvoicingPrintForms(context);
+    RegisterInventoryPrintForms(context);
+    dmLookup = &lookup;
+}
+
+TPrintForms::~TPrintForms() {
+    dmLookup = nullptr;
+}
+
 std::unique_ptr<QCoreApplication> MakeCliApplication(int& argc, char** argv) {
-    if (argc > 1 && (std::strcmp(argv[1], "print") == 0 || printsPdfReport(argc, argv))) {
+    if (argc > 1 && (std::strcmp(argv[1], "print") == 0 || std::strcmp(argv[1], "send") == 0 ||
+                     printsPdfReport(argc, argv))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);

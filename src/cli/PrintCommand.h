@@ -1,11 +1,25 @@
 #pragma once
 
+#include "core/dmLookup.h"
+#include "framework/Repository.h"
+
 #include <QCoreApplication>
 #include <QMap>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+// The print forms of the documents, with the item lookup that documents
+// with item lines use, for as long as it lives.
+struct TPrintForms {
+    TdmContext context;
+    TdmLookup lookup;
+    TPrintForms();
+    ~TPrintForms();
+    TPrintForms(const TPrintForms&) = delete;
+    TPrintForms& operator=(const TPrintForms&) = delete;
+};
 
 // quillon-cli print KIND ID DATAFILE --pdf OUT.pdf [--template NAME]
 int cmdPrint(const QStringList& args);

@@ -12,6 +12,7 @@
 #include "cli/ReconcileCommand.h"
 #include "cli/RecurringCommand.h"
 #include "cli/ReportCommand.h"
+#include "cli/SendCommand.h"
 #include "cli/TemplateCommand.h"
 #include "core/DataFileCommands.h"
 #include "core/Exceptions.h"
@@ -75,8 +76,8 @@ int usage() {
            "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
            "              match a bank statement (OFX or CSV) to the bank account's\n"
            "              uncleared lines; --apply clears the matched ones\n"
-        << documentCommandsUsage() << periodEndUsage() << recurringUsage() << reportUsage()
-        << exportJournalUsage() << templateUsage()
+        << sendUsage() << documentCommandsUsage() << periodEndUsage() << recurringUsage()
+        << reportUsage() << exportJournalUsage() << templateUsage()
         << "\n"
            "Run 'quillon-cli COMMAND --help' for the options of a command.\n";
     out.flush();
@@ -370,6 +371,8 @@ int main(int argc, char** argv) {
             rc = cmdExportJournal(args);
         else if (command == QLatin1String("print"))
             rc = cmdPrint(args);
+        else if (command == QLatin1String("send"))
+            rc = cmdSend(args);
         else if (command == QLatin1String("reconcile"))
             rc = cmdReconcile(args);
         else if (command == QLatin1String("template"))

@@ -70,6 +70,7 @@ protected:
             col("Contact", "free text"),
             col("Phone", "free text"),
             col("Fax", "free text"),
+            col("Email", "an e-mail address"),
         };
         if (customer())
             c << col("BillToAddress", "free text", nullptr, {QStringLiteral("Address")})

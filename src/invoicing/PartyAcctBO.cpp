@@ -4,10 +4,12 @@
 
 #include "core/Exceptions.h"
 #include "core/db/Row.h"
+#include "core/db/RunInTransaction.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "ledger/BalanceChanges.h"
 #include "ledger/LedgerKinds.h"
+#include "util/MailAddress.h"
 #include "util/Money.h"
 
 namespace {
@@ -22,7 +24,13 @@ const QString kTermsId = QStringLiteral("TermsId");
 const QString kTaxId = QStringLiteral("TaxId");
 const QString kTaxAfterDisc = QStringLiteral("TaxAfterDisc");
 const QString kIsActive = QStringLiteral("IsActive");
+const QString kEmail = QStringLiteral("Email");
 
+// Runs on every opening of a data file, before anything reads it.
+const bool registered = [] {
+    TdmApp::AddLayoutUpgrade(&TboPartyAcct::UpgradeDataFile);
+    return true;
+}();
 
 } // namespace
 
@@ -72,6 +80,7 @@ TboPartyAcct::TboPartyAcct(const PartyKind& kind)
     t.AddField(FieldDef(QStringLiteral("Contact"), FieldType::String, 30));
     t.AddField(FieldDef(QStringLiteral("Phone"), FieldType::String, 30));
     t.AddField(FieldDef(QStringLiteral("Fax"), FieldType::String, 30));
+    t.AddField(FieldDef(kEmail, FieldType::String, 100).setDisplayLabel("E-mail"));
     if (kind.table == QLatin1String("CustAcct")) {
         t.AddField(FieldDef(QStringLiteral("PriceGroupId"), FieldType::Integer)
                        .setDisplayLabel("Price Group"));
@@ -131,6 +140,11 @@ TboPartyAcct::TboPartyAcct(const PartyKind& kind)
                 QStringLiteral("Changing of control account is not allowed during update!"));
         validateControlAccount(f);
     };
+    t.FieldByName(kEmail).events().OnValidate = [this](const Field& f) {
+        const QString address = f.asString().trimmed();
+        if (!Loading() && !address.isEmpty() && !IsMailAddress(address))
+            throw Exception(QStringLiteral("'%1' is not an e-mail address!").arg(address));
+    };
     t.FieldByName(kIsActive).events().OnValidate = [this](const Field& f) {
         if (Loading() || f.asString() != QLatin1String("F"))
             return;
@@ -156,6 +170,36 @@ void TboPartyAcct::CheckUsable(const PartyKind& kind, const db::Row& row) {
     if (row.value(u"IsActive").toString() != QLatin1String("T"))
         throw Exception(QStringLiteral("%1 '%2' is inactive!")
                             .arg(kind.noun, row.value(u"Name").toString().trimmed()));
+}
+
+TboPartyAcct::Contact TboPartyAcct::ContactOf(const PartyKind& kind, int id) {
+    const auto rows = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select Name, Email from %1 where Id = :Id").arg(kind.table), {{kId, id}});
+    if (rows.isEmpty())
+        return {};
+    return {rows.first().value(kName).toString().trimmed(),
+            rows.first().value(kEmail).toString().trimmed()};
+}
+
+void TboPartyAcct::UpgradeDataFile(db::Database& db) {
+    for (const char* table : {"CUSTACCT", "VENDACCT"}) {
+        bool have = true;
+        db::RunInTransaction(db, [&](db::Transaction& tr) {
+            have = !db::selectRows(db, tr,
+                                   QStringLiteral("select 1 from rdb$relation_fields where "
+                                                  "rdb$relation_name = '%1' and "
+                                                  "rdb$field_name = 'EMAIL'")
+                                       .arg(QLatin1String(table)))
+                        .isEmpty();
+        });
+        if (!have)
+            db::RunInTransaction(db, [&](db::Transaction& tr) {
+                db::exec(db, tr,
+                         QStringLiteral("alter table %1 add Email varchar(100)")
+                             .arg(QLatin1String(table)));
+            });
+    }
 }
 
 void TboPartyAcct::LoadRecord(int id) {

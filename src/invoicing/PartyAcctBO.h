@@ -53,6 +53,18 @@ public:
     // IsActive (an empty row: no such party).
     static void CheckUsable(const PartyKind& kind, const db::Row& nameAndActive);
 
+    // The name and e-mail address of a customer or vendor (where documents
+    // and statements are sent); an empty name when there is no such party.
+    struct Contact {
+        QString name;
+        QString email;
+    };
+    static Contact ContactOf(const PartyKind& kind, int id);
+
+    // Adds the Email column to customers and vendors of a data file made
+    // before it.
+    static void UpgradeDataFile(db::Database& db);
+
 protected:
     void LoadRecord(int id) override;
     void DoPost() override;

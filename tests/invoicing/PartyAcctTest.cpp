@@ -50,6 +50,29 @@ TEST_F(PartyAcct, NewCustomerTakesThePreferencesAndKeepsItsBalanceAndControlAcco
               "Invalid value!");
 }
 
+// Documents and statements are sent to the address: one that could not be
+// one (or that a mail program would read as an option) is refused as typed.
+TEST_F(PartyAcct, TheEmailAddressIsCheckedAndKept) {
+    for (TboPartyAcct* party : {static_cast<TboPartyAcct*>(new TboCustAcct),
+                                static_cast<TboPartyAcct*>(new TboVendAcct)}) {
+        std::unique_ptr<TboPartyAcct> p(party);
+        p->Load(1);
+        p->EnsureEditing();
+        for (const char* bad : {"accounts at acme", "-oQ@acme.test", "a@b", "a b@acme.test"})
+            EXPECT_EQ(messageOf([&] { p->Table.FieldByName("Email").setValue(bad); }),
+                      QString("'%1' is not an e-mail address!").arg(bad));
+        p->Table.FieldByName("Email").setValue("accounts@acme.test");
+        p->Save();
+        EXPECT_EQ(TboPartyAcct::ContactOf(p->Kind(), 1).email, "accounts@acme.test");
+        p->Load(1);
+        p->EnsureEditing();
+        p->Table.FieldByName("Email").setValue(""); // no address is allowed
+        p->Save();
+        EXPECT_EQ(TboPartyAcct::ContactOf(p->Kind(), 1).email, "");
+    }
+    EXPECT_TRUE(TboPartyAcct::ContactOf(PartyKind::Customer(), 99).name.isEmpty());
+}
+
 TEST_F(PartyAcct, CustomerWithABalanceIsNeitherDeletedNorDeactivated) {
     postEntry({{1, 1, "100.00"}, GLCr(12, "100.00")});
     const QString before = journalState();

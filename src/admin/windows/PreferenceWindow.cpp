@@ -1,7 +1,9 @@
 #include "admin/windows/PreferenceWindow.h"
 
-#include "framework/windows/DataPanel.h"
 #include "framework/windows/DataControls.h"
+#include "framework/windows/DataPanel.h"
+#include "framework/windows/WindowRoutines.h"
+#include "mail/windows/MailSettingsPage.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -105,9 +107,25 @@ TfrmPreference::TfrmPreference(QWidget* parent) : TfrmSBO(parent) {
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(makeSystemPage(), QStringLiteral("S&ystem"));
     pcMain->addTab(makeValuesPage(), QStringLiteral("Fre&quently Used Values"));
+    pgMail = new TMailSettingsPage(pcMain);
+    pgMail->setObjectName(QStringLiteral("pgMail"));
+    pcMain->addTab(pgMail, QStringLiteral("&E-mail"));
     layout->addWidget(pcMain);
     FirstControl = cbSalesPriceId;
     LetDataPanelGrow(this, pnlData);
+}
+
+void TfrmPreference::Connect() {
+    TfrmSBO::Connect();
+    pgMail->Load();
+}
+
+bool TfrmPreference::SaveClick() {
+    return TfrmSBO::SaveClick() && Guarded([this] { pgMail->Save(); });
+}
+
+bool TfrmPreference::CancelClick() {
+    return TfrmSBO::CancelClick() && Guarded([this] { pgMail->Load(); });
 }
 
 QWidget* TfrmPreference::makeSystemPage() {

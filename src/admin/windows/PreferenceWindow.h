@@ -6,18 +6,25 @@ class QCheckBox;
 class QLineEdit;
 class QTabWidget;
 class TLookupComboBox;
+class TMailSettingsPage;
 
 // The preferences: the system switches and posting accounts, and the values
-// given to new payments, items, customers and vendors. Account pick lists
-// offer, while dropped down, only the accounts that fit the field.
+// given to new payments, items, customers and vendors, and how documents are
+// sent by e-mail ("&E-mail", saved with the window's "&Ok"). Account pick
+// lists offer, while dropped down, only the accounts that fit the field.
 class TfrmPreference : public TfrmSBO {
     Q_OBJECT
 public:
     explicit TfrmPreference(QWidget* parent = nullptr);
 
+    void Connect() override;
+    bool SaveClick() override;
+    bool CancelClick() override;
+
     QTabWidget* pcMain = nullptr;
     QTabWidget* pcSystem = nullptr;
     QTabWidget* pcValues = nullptr;
+    TMailSettingsPage* pgMail = nullptr;
 
     // System
     TLookupComboBox* cbSalesPriceId = nullptr;

@@ -4,6 +4,8 @@
 #include "framework/windows/BOLWindow.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/WindowRoutines.h"
+#include "mail/Mailings.h"
+#include "mail/windows/SendMailDialog.h"
 #include "printing/windows/SelectReportFormDialog.h"
 #include "reports/ReportPrintForms.h"
 #include "reports/dmCustStmt.h"
@@ -72,6 +74,12 @@ QMenu* TCustStmtCommands::MakeMenu(QWidget* parent) {
     menu->addAction(QStringLiteral("Print All (>&0)"), this, [this] { PrintAll(true); });
     menu->addAction(QStringLiteral("&Select Report Form"), this,
                     &TCustStmtCommands::SelectReportForm);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Send by &E-mail..."), this, &TCustStmtCommands::SendByMail);
+    menu->addAction(QStringLiteral("Send All &by E-mail..."), this,
+                    [this] { SendAllByMail(false); });
+    menu->addAction(QStringLiteral("Send All (>0) by E-&mail..."), this,
+                    [this] { SendAllByMail(true); });
     return menu;
 }
 
@@ -128,16 +136,41 @@ void TCustStmtCommands::Print() {
     });
 }
 
+QVector<int> TCustStmtCommands::listedCustomers() const {
+    QVector<int> ids;
+    if (!list_->Connected || !list_->List)
+        return ids;
+    DataSet& rows = list_->List->Query;
+    const int idField = rows.FieldIndex(QStringLiteral("Id"));
+    for (int r = 1; r <= rows.RecordCount(); ++r)
+        ids << rows.ValueAt(r, idField).toInt();
+    return ids;
+}
+
+void TCustStmtCommands::SendByMail() {
+    Guarded([this] {
+        if (!AskPeriod() || !list_->Connected || !list_->List || list_->List->Query.IsEmpty())
+            return;
+        const int id = list_->List->Query.FieldByName(QStringLiteral("Id")).asInteger();
+        SendStatementsByMail(
+            {id}, {dialog_->Kind(), dialog_->deFrom->date(), dialog_->deTo->date(), false});
+    });
+}
+
+void TCustStmtCommands::SendAllByMail(bool aboveZeroOnly) {
+    Guarded([&] {
+        if (!AskPeriod())
+            return;
+        SendStatementsByMail(listedCustomers(), {dialog_->Kind(), dialog_->deFrom->date(),
+                                                 dialog_->deTo->date(), aboveZeroOnly});
+    });
+}
+
 void TCustStmtCommands::PrintAll(bool aboveZeroOnly) {
     Guarded([&] {
         if (!AskPeriod() || !list_->Connected || !list_->List)
             return;
-        // The customers as the list shows them, read without moving it.
-        DataSet& rows = list_->List->Query;
-        const int idField = rows.FieldIndex(QStringLiteral("Id"));
-        QVector<int> ids;
-        for (int r = 1; r <= rows.RecordCount(); ++r)
-            ids << rows.ValueAt(r, idField).toInt();
+        const QVector<int> ids = listedCustomers();
         TrptCustStmt& form = report();
         form.UseDefaultTemplate();
         bool first = true;

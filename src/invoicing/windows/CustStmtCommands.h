@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QVector>
 
 #include <memory>
 
@@ -37,7 +38,10 @@ public:
 // template; "Print &All" every customer of the list in list order, "Print
 // All (>&0)" those whose statement ends with an amount due above 0, the
 // first with the print dialog; "&Select Report Form" the template chooser
-// over the current customer's statement. The list stays where it was.
+// over the current customer's statement. "Send by &E-mail...", "Send All
+// &by E-mail..." and "Send All (>0) by E-&mail..." send the same statements
+// as PDF by e-mail; customers without an address are named and skipped.
+// The list stays where it was.
 class TCustStmtCommands : public QObject {
     Q_OBJECT
 public:
@@ -52,9 +56,13 @@ public:
     void Preview();
     void Print();
     void PrintAll(bool aboveZeroOnly);
+    void SendByMail();
+    void SendAllByMail(bool aboveZeroOnly);
     void SelectReportForm();
 
 private:
+    // The customers of the list as it shows them, read without moving it.
+    QVector<int> listedCustomers() const;
     // The statement of the list's current customer for the dialog's period;
     // false on an empty list.
     bool buildCurrent();

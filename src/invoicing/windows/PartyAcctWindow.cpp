@@ -101,6 +101,9 @@ TfrmPartyAcct::TfrmPartyAcct(const PartyKind& kind, QWidget* parent) : TfrmBO(pa
         cf->addWidget(new QLabel(name + u':', company), row, 0);
         cf->addWidget(lineEdit(company, name, dsBOTable, name), row++, 1, 1, 2);
     }
+    cf->addWidget(new QLabel(QStringLiteral("E-mail:"), company), row, 0);
+    cf->addWidget(lineEdit(company, QStringLiteral("Email"), dsBOTable, QStringLiteral("Email")),
+                  row++, 1, 1, 2);
     const QString address = customer ? QStringLiteral("BillToAddress") : QStringLiteral("Address");
     edBillToAddress = memo(company, address, dsBOTable, 3);
     cf->addWidget(

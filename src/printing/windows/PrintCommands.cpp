@@ -1,6 +1,7 @@
 #include "printing/windows/PrintCommands.h"
 
 #include "core/Exceptions.h"
+#include "framework/DocumentFamily.h"
 #include "framework/Repository.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
@@ -10,6 +11,22 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
+
+namespace {
+TPrintCommands::MailHandler& mailHandler() {
+    static TPrintCommands::MailHandler handler;
+    return handler;
+}
+} // namespace
+
+void TPrintCommands::SetMailHandler(MailHandler handler) {
+    mailHandler() = std::move(handler);
+}
+
+bool TPrintCommands::SendsByMail(int kind) {
+    const TDocumentFamily* family = DocumentFamilies::OfKind(kind);
+    return mailHandler() && family && family->printable;
+}
 
 TPrintCommands::TPrintCommands(QWidget* window, QString reportName, int kind, SourceFunction source,
                                std::function<void()> beforePrint)
@@ -66,6 +83,15 @@ bool TPrintCommands::SelectReportForm() {
     });
 }
 
+bool TPrintCommands::SendByMail() {
+    if (!SendsByMail(kind_))
+        return false;
+    return Guarded([this] {
+        TrptDM& report = prepare();
+        mailHandler()(window_, report, kind_, report.Source);
+    });
+}
+
 QPushButton* TPrintCommands::MakePrintButton(QWidget* parent) {
     auto* button = new QPushButton(QStringLiteral("&Print"), parent);
     button->setObjectName(QStringLiteral("bbPrint"));
@@ -82,6 +108,8 @@ QToolButton* TPrintCommands::MakeOthersButton(QWidget* parent) {
     others->addAction(QStringLiteral("&Print Preview"), this, &TPrintCommands::Preview);
     others->addAction(QStringLiteral("&Select Report Form"), this,
                       &TPrintCommands::SelectReportForm);
+    if (SendsByMail(kind_))
+        others->addAction(QStringLiteral("Send by &E-mail..."), this, &TPrintCommands::SendByMail);
     button->setMenu(others);
     return button;
 }

@@ -32,11 +32,24 @@ public:
     bool Preview();
     // The "Select Report Form" dialog for the kind.
     bool SelectReportForm();
+    // "Send by E-mail...": the document (saved first when modified) goes
+    // out as PDF through the kind's default template, by the handler the
+    // mail windows register; false without one.
+    bool SendByMail();
+
+    // Sending by e-mail lives above printing: its windows register the
+    // handler at start, and every document window's Others menu offers it.
+    using MailHandler =
+        std::function<void(QWidget* window, TrptDM& form, int kind, const std::any& source)>;
+    static void SetMailHandler(MailHandler handler);
+    // Whether the kind's windows offer "Send by E-mail..." (a handler is
+    // registered and the kind is a document's).
+    static bool SendsByMail(int kind);
 
     // A "&Print" button (bbPrint) that prints through the dialog.
     QPushButton* MakePrintButton(QWidget* parent);
-    // An "O&thers ..." button whose menu offers "&Print Preview" and
-    // "&Select Report Form".
+    // An "O&thers ..." button whose menu offers "&Print Preview",
+    // "&Select Report Form" and, for a document, "Send by &E-mail...".
     QToolButton* MakeOthersButton(QWidget* parent);
 
     TrptDM* Report() const { return report_.get(); }
