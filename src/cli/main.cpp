@@ -18,9 +18,11 @@
 #include "core/Exceptions.h"
 #include "core/FirstSuperUser.h"
 #include "core/IndexStatistics.h"
+#include "core/Settings.h"
 #include "core/db/DbError.h"
 #include "core/db/Row.h"
 #include "core/dmApp.h"
+#include "demo/DemoCompany.h"
 #include "framework/DocumentFamily.h"
 #include "orders/Registration.h"
 #include "periodend/dmFreeze.h"
@@ -32,6 +34,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -86,11 +89,23 @@ int usage() {
 
 int newHelp() {
     out << "Usage: quillon-cli new FILE --admin-user USERID [--admin-password-file F]\n"
-           "                            [--company NAME]\n\n"
+           "                            [--company NAME]\n"
+           "                            [--demo [--seed N] [--size small|large] [--year Y]]\n\n"
            "Creates FILE (\".gdb\" is added unless the name contains it) from the template\n"
            "New.gbk beside this program and creates its first super user. The password is\n"
            "read from the first line of F, or asked for when F is not given. An existing\n"
-           "file is never overwritten.\n";
+           "file is never overwritten.\n\n"
+           "With --demo the company trades for a year (Y, default the last full year),\n"
+           "every document saved through its business object as the windows save it:\n"
+           "customers and vendors, items of every kind under the three cost methods,\n"
+           "price breaks, quotations turned into orders, deliveries and invoices, purchase\n"
+           "orders received and billed, receipts and payments with discounts, memos, cash\n"
+           "sales, builds, stock counts, journal entries, and the year before closed. The\n"
+           "bank statement of December is written beside FILE (FILE-statement.csv) to\n"
+           "reconcile. The same seed (default 1) gives the same books. --size small (the\n"
+           "default) takes well under a minute; large writes 100,000 sales invoices with\n"
+           "their receipts for 5,000 customers and 2,000 items, and prints its time and\n"
+           "peak memory.\n";
     out.flush();
     return 0;
 }
@@ -162,8 +177,9 @@ int cmdNew(const QStringList& args) {
     const cli::Command c = cli::Begin(
         args,
         {QStringLiteral("admin-user"), QStringLiteral("admin-password-file"),
-         QStringLiteral("company")},
-        {}, 1, QStringLiteral("new takes one data file name"), newHelp);
+         QStringLiteral("company"), QStringLiteral("seed"), QStringLiteral("size"),
+         QStringLiteral("year")},
+        {QStringLiteral("demo")}, 1, QStringLiteral("new takes one data file name"), newHelp);
     if (c.exit)
         return *c.exit;
     const Options& o = c.options;
@@ -193,6 +209,32 @@ int cmdNew(const QStringList& args) {
         return 1;
     }
 
+    const bool demo = o.values.contains(QStringLiteral("demo"));
+    TDemoOptions demoOptions;
+    if (!demo && (o.values.contains(QStringLiteral("seed")) ||
+                  o.values.contains(QStringLiteral("size")) ||
+                  o.values.contains(QStringLiteral("year")))) {
+        err << "--seed, --size and --year go with --demo\n";
+        return 2;
+    }
+    if (demo) {
+        bool ok = true;
+        if (o.values.contains(QStringLiteral("seed")))
+            demoOptions.seed = o.values.value(QStringLiteral("seed")).toUInt(&ok);
+        const QString size = o.values.value(QStringLiteral("size"), QStringLiteral("small"));
+        if (!ok || (size != QLatin1String("small") && size != QLatin1String("large"))) {
+            err << "--seed takes a whole number and --size small or large\n";
+            return 2;
+        }
+        demoOptions.large = size == QLatin1String("large");
+        if (o.values.contains(QStringLiteral("year"))) {
+            demoOptions.year = o.values.value(QStringLiteral("year")).toInt(&ok);
+            if (!ok || demoOptions.year < 1901 || demoOptions.year > 9998) {
+                err << "--year takes a year such as 2025\n";
+                return 2;
+            }
+        }
+    }
     const QString target = DataFileCommands::newDataFileName(o.positional.first());
     const QString templ = dmApp->ProgramDir() + QStringLiteral("New.gbk");
     if (!QFileInfo::exists(templ)) {
@@ -216,6 +258,11 @@ int cmdNew(const QStringList& args) {
     }
 
     try {
+        // A demo's thousands of commits need not wait for the disk each;
+        // the finished file is set back to forced writes.
+        if (demo)
+            db::Database::setForcedWrites(target, Settings::databaseUser(),
+                                          Settings::databasePassword(), false);
         dmApp->OpenDataFile(target);
         dmApp->StartTrans();
         try {
@@ -230,7 +277,27 @@ int cmdNew(const QStringList& args) {
             dmApp->RollbackTrans();
             throw;
         }
+        if (demo) {
+            QElapsedTimer clock;
+            clock.start();
+            const QFileInfo file(target);
+            demoOptions.statementFile =
+                file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral("-statement.csv");
+            const TDemoResult result = WriteDemoCompany(demoOptions, [](const QString& what) {
+                out << what << "\n";
+                out.flush();
+            });
+            struct rusage usage {};
+            getrusage(RUSAGE_SELF, &usage);
+            out << "Wrote " << result.documents << " documents of " << result.year << " in "
+                << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s, peak memory "
+                << usage.ru_maxrss / 1024 << " MB; bank statement: " << demoOptions.statementFile
+                << "\n";
+        }
         dmApp->CloseDataFile();
+        if (demo)
+            db::Database::setForcedWrites(target, Settings::databaseUser(),
+                                          Settings::databasePassword(), true);
     } catch (const std::exception& e) {
         dmApp->CloseDataFile();
         QFile::remove(target); // a half-made company is of no use

@@ -158,20 +158,22 @@ void SaveAnswering(TBusinessObject& document, bool ok) {
         int pickFromList(const QString&, const QStringList&) override { return -1; }
     } prompt;
     prompt.ok = ok;
+    // The prompt in force before comes back after the save (the caller's own).
+    UserPrompt* const before = &userPrompt();
     setUserPrompt(&prompt);
     try {
         document.Save();
     } catch (const EAbort&) {
-        setUserPrompt(nullptr);
+        setUserPrompt(before);
         throw Exception(prompt.asked.isEmpty()
                             ? QStringLiteral("The document was not saved.")
                             : QString(prompt.asked).replace(u'\n', u' ') +
                                   QStringLiteral(" (--yes-credit saves it)"));
     } catch (...) {
-        setUserPrompt(nullptr);
+        setUserPrompt(before);
         throw;
     }
-    setUserPrompt(nullptr);
+    setUserPrompt(before);
 }
 
 } // namespace importing

@@ -47,6 +47,26 @@ bool Database::isRemotePath(const QString& path) {
     return re.match(path).hasMatch() || path.startsWith(QLatin1String("inet://"));
 }
 
+void Database::setForcedWrites(const QString& path, const QString& user, const QString& password,
+                               bool on) {
+    fb::Status st;
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = makeDpb(st, user, password, false);
+        dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
+        const QByteArray name = path.toUtf8();
+        IAttachment* a = fb::provider()->attachDatabase(&st, name.constData(),
+                                                        dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        dpb = nullptr;
+        a->detach(&st);
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        fb::rethrow(e);
+    }
+}
+
 void Database::attach(const QString& path, const QString& user, const QString& password) {
     open(path, user, password, false);
 }

@@ -28,6 +28,10 @@ public:
 
     // True for names that go through a server ("host:/path", "host/port:path").
     static bool isRemotePath(const QString& path);
+    // Turns the data file's forced writes (each commit waits for the disk)
+    // on or off, through an attachment of its own; the owner's setting.
+    static void setForcedWrites(const QString& path, const QString& user, const QString& password,
+                                bool on);
 
     Firebird::IAttachment* handle() const { return att_; }
     // Tells attachments apart over the life of the process: each attach or
