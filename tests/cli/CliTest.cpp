@@ -177,3 +177,79 @@ TEST_F(Cli, VerifyNamesEachProblem) {
 }
 
 } // namespace
+
+namespace {
+
+// The demo company: a year of every kind of document that the verifier
+// accepts, a balanced trial balance, a statement to reconcile, and the same
+// books again from the same seed. Bad demo options write nothing.
+TEST_F(Cli, DemoCompanyIsWholeAndRepeatable) {
+    const auto demo = [&](const QString& name, const QStringList& more = {}) {
+        return cli(QStringList{"new", dir_.path() + "/" + name, "--admin-user", "boss",
+                               "--admin-password-file", pw_, "--company", "Demo Trading",
+                               "--demo", "--year", "2025"} +
+                   more);
+    };
+    const CliRun first = demo("one.gdb");
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(first.out.contains("Trading December 2025")) << first.out;
+    const QString one = dir_.path() + "/one.gdb";
+    const CliRun verified = cli({"verify", one});
+    EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
+    const auto report = [&](const QString& file, const char* kind) {
+        const CliRun r = cli({"report", kind, file, "--as-of", "2025-12-31", "--format", "csv"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out;
+    };
+    const QString tb = report(one, "tb");
+    const CliRun text = cli({"report", "tb", one, "--as-of", "2025-12-31"});
+    const QRegularExpression total("Total +([0-9,.]+) +([0-9,.]+)");
+    const auto m = total.match(text.out);
+    ASSERT_TRUE(m.hasMatch()) << text.out;
+    EXPECT_EQ(m.captured(1), m.captured(2));
+
+    // Every family of documents has rows, the previous year is closed and the
+    // bank statement lists December's movements.
+    {
+        TdmApp app(testsupport::binDir());
+        dmApp = &app;
+        app.OpenDataFile(one);
+        for (const char* table :
+             {"Quote", "SalesOrder", "DeliveryOrder", "PurcOrder", "GRN", "SalesInv", "PurcInv",
+              "CreditMemo", "DebitMemo", "CashReceipt", "CashDisburse", "CashSales", "CashPurc",
+              "InvAdj", "Build", "GJ", "SalesPrice1"}) {
+            const auto rows = db::selectRows(app.Db(), app.Tr(),
+                                             QStringLiteral("select count(*) from %1").arg(table));
+            EXPECT_GT(rows.first().value(u"COUNT").toInt(), 0) << table;
+        }
+        const auto closing = db::selectRows(
+            app.Db(), app.Tr(), "select count(*) from GJ where Kind = 1 and Date_ = '2024-12-31'");
+        EXPECT_EQ(closing.first().value(u"COUNT").toInt(), 1);
+        app.CloseDataFile();
+        dmApp = nullptr;
+    }
+    QFile statement(dir_.path() + "/one-statement.csv");
+    ASSERT_TRUE(statement.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = statement.readAll().split('\n');
+    EXPECT_EQ(lines.first(), "Date,Description,Amount");
+    EXPECT_GT(lines.size(), 10);
+
+    const CliRun second = demo("two.gdb");
+    ASSERT_EQ(second.code, 0) << second.err;
+    const QString two = dir_.path() + "/two.gdb";
+    EXPECT_EQ(report(two, "tb"), tb);
+    EXPECT_EQ(report(two, "stock"), report(one, "stock"));
+
+    for (const QStringList& bad : {QStringList{"--size", "huge"}, QStringList{"--seed", "x"},
+                                   QStringList{"--year", "0"}}) {
+        const CliRun r = demo("bad.gdb", bad);
+        EXPECT_EQ(r.code, 2) << bad.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(dir_.path() + "/bad.gdb"));
+    }
+    const CliRun stray = cli({"new", dir_.path() + "/stray.gdb", "--admin-user", "boss",
+                              "--admin-password-file", pw_, "--seed", "3"});
+    EXPECT_EQ(stray.code, 2);
+    EXPECT_FALSE(QFile::exists(dir_.path() + "/stray.gdb"));
+}
+
+} // namespace
