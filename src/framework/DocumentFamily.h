@@ -28,6 +28,15 @@ struct TFamilyReference {
     QString what = {};
 };
 
+// Columns of a family's rows that name a document of another family (an
+// invoice line, the order line it bills). Period end, removing that
+// document, clears them; the row stays.
+struct TFamilyLink {
+    QString table;       // "SalesInvLine"
+    QStringList columns; // "OrderId", "OrderLineNo_": the first holds the Id
+    int refersKind = -1; // SourceKind::SalesOrder
+};
+
 // A line table of a family, with what its rows are.
 struct TFamilyTable {
     QString name;    // "SalesInvLine"
@@ -55,6 +64,7 @@ struct TDocumentFamily {
     // own numbers); empty: unique in the table.
     QString refScope = {};
     QList<TFamilyReference> references = {};
+    QList<TFamilyLink> links = {};
     bool printable = false; // a print form registered under `name`
     // The rows of its lines that invoices bill (an order's lines, their
     // QtyInvoiced against what each may bill); nullptr for the others.

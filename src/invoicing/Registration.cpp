@@ -73,6 +73,9 @@ void RegisterInvoicingFamilies(TdmContext* context) {
                                           "Sales Invoice");
     sales.lineTables = {lines(sales)};
     sales.references = {ref(sales, QStringLiteral("CustAcctId"), kCustAcct)};
+    sales.links = {{QStringLiteral("SalesInvLine"),
+                    {QStringLiteral("OrderId"), QStringLiteral("OrderLineNo_")},
+                    SourceKind::SalesOrder}};
     DocumentFamilies::Register(sales, context);
 
     TDocumentFamily purchase =
@@ -81,6 +84,9 @@ void RegisterInvoicingFamilies(TdmContext* context) {
     purchase.lineTables = {lines(purchase)};
     purchase.refScope = QStringLiteral("VendAcctId");
     purchase.references = {ref(purchase, QStringLiteral("VendAcctId"), kVendAcct)};
+    purchase.links = {{QStringLiteral("PurcInvLine"),
+                       {QStringLiteral("OrderId"), QStringLiteral("OrderLineNo_")},
+                       SourceKind::PurchaseOrder}};
     DocumentFamilies::Register(purchase, context);
 
     DocumentFamilies::Register(

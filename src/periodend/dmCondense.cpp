@@ -321,6 +321,22 @@ qint64 TdmCondense::RemoveData(QDate date) {
         removed += exec(QStringLiteral("delete from %1 where Date_ < :ToDate%2").arg(f.table, keep),
                         params);
     }
+    // Rows that stay and named a removed document (an invoice after the
+    // date billing an order before it) forget it.
+    for (const TDocumentFamily& f : DocumentFamilies::All())
+        for (const TFamilyLink& link : f.links) {
+            const TDocumentFamily* refers = DocumentFamilies::OfKind(link.refersKind);
+            if (!refers || link.columns.isEmpty())
+                continue;
+            QStringList cleared;
+            for (const QString& c : link.columns)
+                cleared << QStringLiteral("%1 = null").arg(c);
+            exec(QStringLiteral("update %1 r set %2 where r.%3 is not null and not exists (select "
+                                "1 from %4 d where d.Id = r.%3)")
+                     .arg(link.table, cleared.join(QStringLiteral(", ")), link.columns.first(),
+                          refers->table),
+                 {});
+        }
     progress(QStringLiteral("Removing data from Taxable ..."));
     removed += exec(QStringLiteral("delete from Taxable where Date_ < :ToDate"), params);
     progress(QStringLiteral("Removing data from Transaction Table ..."));

@@ -5,6 +5,8 @@
 #include "TradeInvFixture.h"
 
 #include "invoicing/CashDocBO.h"
+#include "orders/OrderConversion.h"
+#include "orders/SalesOrderBO.h"
 #include "periodend/dmCondense.h"
 
 namespace {
@@ -122,6 +124,40 @@ TEST_F(CondenseDocsTest, AnUnappliedReceiptStaysTheCustomersCredit) {
     // taken off its total, so that its settlements add up again.
     EXPECT_EQ(dump("select Kind, Total, AmountPaid, IsClosed from SalesInv"),
               "1|100.0000|0.0000|F\n");
+    allVerifiersClean();
+}
+
+// An order billed before the condense date is removed with it; an invoice
+// after the date that billed part of it stays, forgets the order, and can
+// still be edited and deleted.
+TEST_F(CondenseDocsTest, AnInvoiceAfterTheDateForgetsItsRemovedOrder) {
+    TboSalesOrder order;
+    order.StartAppend();
+    order.Table.FieldByName("Date_").setValue(QDate(2026, 2, 2).startOfDay());
+    order.Table.FieldByName("CustAcctId").setValue(1);
+    order.tblLine.Append();
+    order.tblLine.FieldByName("ItemId").setValue(int(Service));
+    order.tblLine.FieldByName("Qty").setValue(3.0);
+    order.tblLine.Post();
+    order.Save();
+    const int so = order.Table.FieldByName("Id").asInteger();
+    ConvertDocument({SourceKind::SalesOrder, so, SourceKind::SalesInvoice, {}, {2026, 2, 5}, {{1, 1.0}}});
+    const int later = ConvertDocument(
+        {SourceKind::SalesOrder, so, SourceKind::SalesInvoice, {}, {2026, 3, 5}, {}});
+    EXPECT_EQ(dump("select IsClosed from SalesOrder"), "T\n");
+
+    TdmCondense().RunCondense("", "", {2026, 2, 28});
+    EXPECT_EQ(dump("select count(*) from SalesOrder"), "0\n");
+    EXPECT_EQ(dump("select Qty, OrderId, OrderLineNo_ from SalesInvLine"), "2||\n");
+    sales_->Load(later);
+    sales_->EnsureEditing();
+    sales_->tblLine.First();
+    sales_->tblLine.Edit();
+    sales_->tblLine.FieldByName("Qty").setValue(1.0);
+    sales_->tblLine.Post();
+    sales_->Save();
+    sales_->Load(later);
+    sales_->Delete();
     allVerifiersClean();
 }
 
