@@ -755,7 +755,9 @@ void TDemoWriter::tradeDay(const QDate& d, int pace) {
     if (d.dayOfWeek() == 1)
         buyStock(d);
     monthly(d);
-    const int sales = o_.large ? 380 + between(0, 40) : between(0, pace);
+    // The large books reach their 100,000 invoices in the year itself; the
+    // year before only sets up the closing.
+    const int sales = o_.large && pace > 1 ? 380 + between(0, 40) : between(0, pace);
     for (int i = 0; i < sales; ++i)
         sell(d);
     if (!o_.large || chance(50))
