@@ -152,7 +152,12 @@ Run runYear(const QString& home, long lines) {
     Run r{lines, {}, {}};
     r.freeze = measure("freeze", lines, [] { TdmFreeze().RunFreeze(true, QDate(2025, 12, 31)); });
     r.condense = measure("condense", lines, [] {
-        const auto result = TdmCondense().RunCondense({}, {}, QDate(2025, 6, 30));
+        // Each step with the peak so far: where the memory goes, if it grows.
+        TdmCondense condense;
+        condense.OnProgress = [](const QString& step) {
+            std::printf("  %-55s peak so far %7ld KiB\n", qPrintable(step), peakKiB());
+        };
+        const auto result = condense.RunCondense({}, {}, QDate(2025, 6, 30));
         if (result.GJId == 0 || result.InvAdjId == 0)
             std::fprintf(stderr, "the condense wrote no opening entries\n");
     });

@@ -34,6 +34,34 @@ int retainedEarningsAccount() {
     return rows.isEmpty() ? 0 : rows.first().value(u"RETAINEDEARNINGSACCTID").toInt();
 }
 
+// The Ids of a table's rows, in order: the accounts, parties and items whose
+// balances are carried.
+QVector<int> ids(const QString& table) {
+    QVector<int> out;
+    for (const db::Row& r : db::selectRows(
+             dmApp->Db(), dmApp->Tr(), QStringLiteral("select Id from %1 order by Id").arg(table)))
+        out << r.value(u"ID").toInt();
+    return out;
+}
+
+// The sums of every ledger line up to the date on a GL account, customer or
+// vendor, read in one pass without grouping; a line of any other kind than
+// those and an item's (the adjustment's) is refused rather than removed.
+std::pair<Money, Money> ledgerSums(QDate date) {
+    const auto rows = db::selectRows(
+        dmApp->Db(), dmApp->Tr(),
+        QStringLiteral("select coalesce(sum(case when l.AccountKind <> 3 then l.Debit end), 0) "
+                       "as Debit, coalesce(sum(case when l.AccountKind <> 3 then l.Credit end), "
+                       "0) as Credit, coalesce(sum(case when l.AccountKind between 0 and 3 then "
+                       "0 else 1 end), 0) as Strange from TransLine l join Trans t on t.Id = "
+                       "l.MasterId where t.Date_ < :ToDate"),
+        toDate(date));
+    if (rows.first().value(u"STRANGE").toLongLong() > 0)
+        throw Exception(QStringLiteral("Kind not supported!"));
+    return {rows.first().value(u"DEBIT").value<Money>(),
+            rows.first().value(u"CREDIT").value<Money>()};
+}
+
 // The documents a party's opening documents live among: the family's table,
 // the Kind an opening document has there, and the settlement lines that may
 // apply to it.
@@ -86,16 +114,7 @@ void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date
         gj.Table.FieldByName(QStringLiteral("Ref")).setValue(gjNo.trimmed());
     gj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
     gj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
-    QVariantMap params = toDate(date);
-    params.insert(QStringLiteral("AccountKind"), AcctKind::Item);
-    const auto rows = db::selectRows(
-        dmApp->Db(), dmApp->Tr(),
-        QStringLiteral("select l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) as "
-                       "SubAccountId, coalesce(sum(l.Debit), 0) as Debit, coalesce(sum(l.Credit), "
-                       "0) as Credit from TransLine l join Trans t on t.Id = l.MasterId where "
-                       "l.AccountKind <> :AccountKind and t.Date_ < :ToDate group by "
-                       "l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) order by 1, 2, 3"),
-        params);
+    const auto [allDebit, allCredit] = ledgerSums(date);
     Money totalDebit, totalCredit;
     DataSet& t = gj.tblLine;
     const auto addLine = [&](int kind, const char* column, int id, Money debit, Money credit) {
@@ -109,28 +128,45 @@ void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date
             t.FieldByName(QStringLiteral("Debit")).setValue(QVariant::fromValue(debit - credit));
         t.Post();
     };
-    for (const db::Row& r : rows) {
-        const Money debit = r.value(u"DEBIT").value<Money>();
-        const Money credit = r.value(u"CREDIT").value<Money>();
-        totalDebit += debit;
-        totalCredit += credit;
-        if (debit == credit)
-            continue;
-        const int kind = r.value(u"ACCOUNTKIND").toInt();
-        switch (kind) {
-        case AcctKind::GeneralLedger:
-            addLine(kind, "GLAcctId", r.value(u"ACCOUNTID").toInt(), debit, credit);
-            break;
-        case AcctKind::Customer:
-            addLine(kind, "CustAcctId", r.value(u"SUBACCOUNTID").toInt(), debit, credit);
-            break;
-        case AcctKind::Vendor:
-            addLine(kind, "VendAcctId", r.value(u"SUBACCOUNTID").toInt(), debit, credit);
-            break;
-        default:
-            throw Exception(QStringLiteral("Kind not supported!"));
+    // Each account's, customer's and vendor's sums read on their own, by the
+    // index of their lines, so that neither the time nor the memory of the
+    // read grows with more than the lines it adds up.
+    const struct {
+        int kind;
+        const char* column;
+        const char* table;
+        const char* where;
+    } parties[] = {
+        {AcctKind::GeneralLedger, "GLAcctId", "GLAcct", "l.AccountId = :Id and l.AccountKind = 0"},
+        {AcctKind::Customer, "CustAcctId", "CustAcct",
+         "l.AccountKind = 1 and l.SubAccountId = :Id"},
+        {AcctKind::Vendor, "VendAcctId", "VendAcct", "l.AccountKind = 2 and l.SubAccountId = :Id"},
+    };
+    for (const auto& p : parties) {
+        db::Statement sums(dmApp->Db(),
+                           QStringLiteral("select coalesce(sum(l.Debit), 0), "
+                                          "coalesce(sum(l.Credit), 0) from TransLine l join Trans "
+                                          "t on t.Id = l.MasterId where %1 and t.Date_ < :ToDate")
+                               .arg(QLatin1String(p.where)));
+        sums.setParam(u"ToDate", date.addDays(1).startOfDay());
+        for (const int id : ids(QLatin1String(p.table))) {
+            sums.setParam(u"Id", id);
+            sums.open(dmApp->Tr());
+            sums.fetch();
+            const Money debit = sums.value(0).value<Money>();
+            const Money credit = sums.value(1).value<Money>();
+            sums.close();
+            totalDebit += debit;
+            totalCredit += credit;
+            if (debit != credit)
+                addLine(p.kind, p.column, id, debit, credit);
         }
     }
+    // A line whose account or party is not on file would be removed without
+    // being carried.
+    if (totalDebit != allDebit || totalCredit != allCredit)
+        throw Exception(QStringLiteral("Ledger lines name an account, customer or vendor that is "
+                                       "not on file!"));
     // The stock accounts are left to the adjustment: what they held is
     // balanced here on retained earnings and moved back by the adjustment.
     if (totalDebit != totalCredit) {
@@ -147,50 +183,44 @@ void TdmCondense::BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adj
         adj.Table.FieldByName(QStringLiteral("Ref")).setValue(invAdjNo.trimmed());
     adj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
     adj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
-    const auto rows = db::selectRows(
-        dmApp->Db(), dmApp->Tr(),
-        QStringLiteral("select l.ItemId, l.Kind, coalesce(sum(l.Qty), 0) as Qty, "
-                       "coalesce(sum(l.Cog), 0) as Cog from ItemTransLine l join ItemTrans t on "
-                       "t.Id = l.MasterId where t.Date_ < :ToDate group by l.ItemId, l.Kind "
-                       "order by l.ItemId, l.Kind"),
-        toDate(date));
-    if (rows.isEmpty())
+    // Each item's movements summed on their own, by the item's index.
+    db::Statement sums(dmApp->Db(),
+                       QStringLiteral("select coalesce(sum(l.Qty), 0), coalesce(sum(l.Cog), 0), "
+                                      "coalesce(sum(case when l.Kind "
+                                      "between 0 and 4 then 0 else 1 end), 0) from "
+                                      "ItemTransLine l join ItemTrans t on t.Id = l.MasterId "
+                                      "where l.ItemId = :Id and t.Date_ < :ToDate"));
+    sums.setParam(u"ToDate", date.addDays(1).startOfDay());
+    if (db::selectRows(dmApp->Db(), dmApp->Tr(),
+                       QStringLiteral("select first 1 Id from ItemTrans where Date_ < :ToDate"),
+                       toDate(date))
+            .isEmpty())
         return;
     const int retained = retainedEarningsAccount();
     if (retained <= 0)
         throw Exception(Msg::RetainedEarningsNotDefined);
     adj.Table.FieldByName(QStringLiteral("AdjustAcctId")).setValue(retained);
     DataSet& t = adj.tblLine;
-    int item = 0;
-    double qty = 0;
-    Money cog;
-    const auto flush = [&] {
+    for (const int item : ids(QStringLiteral("ItemAcct"))) {
+        sums.setParam(u"Id", item);
+        sums.open(dmApp->Tr());
+        sums.fetch();
         // Quantities are kept to two decimals; the sum of many is rounded
         // back to them.
-        qty = std::round(qty * 100) / 100;
-        if (item == 0 || (qty == 0 && cog.isZero()))
-            return;
+        const double qty = std::round(sums.value(0).toDouble() * 100) / 100;
+        const Money cog = sums.value(1).value<Money>();
+        const qint64 unknown = sums.value(2).toLongLong();
+        sums.close();
+        if (unknown > 0)
+            throw Exception(QStringLiteral("Item Transaction Kind not supported!"));
+        if (qty == 0 && cog.isZero())
+            continue;
         t.Append();
         t.FieldByName(QStringLiteral("ItemId")).setValue(item);
         t.FieldByName(QStringLiteral("Qty")).setValue(qty);
         t.FieldByName(QStringLiteral("Cog")).setValue(QVariant::fromValue(cog));
         t.Post();
-    };
-    for (const db::Row& r : rows) {
-        const int id = r.value(u"ITEMID").toInt();
-        const int kind = r.value(u"KIND").toInt();
-        if (kind < 0 || kind > 4)
-            throw Exception(QStringLiteral("Item Transaction Kind not supported!"));
-        if (id != item) {
-            flush();
-            item = id;
-            qty = 0;
-            cog = Money();
-        }
-        qty += r.value(u"QTY").toDouble();
-        cog += r.value(u"COG").value<Money>();
     }
-    flush();
 }
 
 namespace {
@@ -400,7 +430,7 @@ TdmCondense::TResult TdmCondense::RunCondense(const QString& gjNo, const QString
         // removed ones go, the opening documents' (recorded without changing
         // any balance) come in on the condense date.
         progress(QStringLiteral("Rebuilding monthly totals ..."));
-        TMonthTotals::Rebuild(dmApp->Db(), dmApp->Tr());
+        TMonthTotals::RebuildThrough(dmApp->Db(), dmApp->Tr(), date);
         if (!frozen.isNull())
             freeze.RunFreeze(false, frozen);
         dmApp->CommitTrans();
