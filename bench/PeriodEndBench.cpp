@@ -154,8 +154,11 @@ Run runYear(const QString& home, long lines) {
     r.condense = measure("condense", lines, [] {
         // Each step with the peak so far: where the memory goes, if it grows.
         TdmCondense condense;
-        condense.OnProgress = [](const QString& step) {
-            std::printf("  %-55s peak so far %7ld KiB\n", qPrintable(step), peakKiB());
+        QElapsedTimer clock;
+        clock.start();
+        condense.OnProgress = [&clock](const QString& step) {
+            std::printf("  %6.2f s %-55s peak so far %7ld KiB\n", clock.elapsed() / 1000.0,
+                        qPrintable(step), peakKiB());
         };
         const auto result = condense.RunCondense({}, {}, QDate(2025, 6, 30));
         if (result.GJId == 0 || result.InvAdjId == 0)

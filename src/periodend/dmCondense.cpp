@@ -129,25 +129,31 @@ void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date
         t.Post();
     };
     // Each account's, customer's and vendor's sums read on their own, by the
-    // index of their lines, so that neither the time nor the memory of the
-    // read grows with more than the lines it adds up.
+    // index of their lines (a stated plan: left alone, the optimizer walks
+    // every transaction up to the date for each of them), so that neither the
+    // time nor the memory of the read grows with more than the lines it adds
+    // up.
     const struct {
         int kind;
         const char* column;
         const char* table;
         const char* where;
+        const char* index;
     } parties[] = {
-        {AcctKind::GeneralLedger, "GLAcctId", "GLAcct", "l.AccountId = :Id and l.AccountKind = 0"},
-        {AcctKind::Customer, "CustAcctId", "CustAcct",
-         "l.AccountKind = 1 and l.SubAccountId = :Id"},
-        {AcctKind::Vendor, "VendAcctId", "VendAcct", "l.AccountKind = 2 and l.SubAccountId = :Id"},
+        {AcctKind::GeneralLedger, "GLAcctId", "GLAcct", "l.AccountId = :Id and l.AccountKind = 0",
+         "TransLine_AccountId"},
+        {AcctKind::Customer, "CustAcctId", "CustAcct", "l.AccountKind = 1 and l.SubAccountId = :Id",
+         "TransLine_SubAccount"},
+        {AcctKind::Vendor, "VendAcctId", "VendAcct", "l.AccountKind = 2 and l.SubAccountId = :Id",
+         "TransLine_SubAccount"},
     };
     for (const auto& p : parties) {
         db::Statement sums(dmApp->Db(),
                            QStringLiteral("select coalesce(sum(l.Debit), 0), "
                                           "coalesce(sum(l.Credit), 0) from TransLine l join Trans "
-                                          "t on t.Id = l.MasterId where %1 and t.Date_ < :ToDate")
-                               .arg(QLatin1String(p.where)));
+                                          "t on t.Id = l.MasterId where %1 and t.Date_ < :ToDate "
+                                          "plan join (l index (%2), t index (PK_Trans))")
+                               .arg(QLatin1String(p.where), QLatin1String(p.index)));
         sums.setParam(u"ToDate", date.addDays(1).startOfDay());
         for (const int id : ids(QLatin1String(p.table))) {
             sums.setParam(u"Id", id);
@@ -189,7 +195,8 @@ void TdmCondense::BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adj
                                       "coalesce(sum(case when l.Kind "
                                       "between 0 and 4 then 0 else 1 end), 0) from "
                                       "ItemTransLine l join ItemTrans t on t.Id = l.MasterId "
-                                      "where l.ItemId = :Id and t.Date_ < :ToDate"));
+                                      "where l.ItemId = :Id and t.Date_ < :ToDate plan join "
+                                      "(l index (ItemTransLine_ItemId), t index (PK_ItemTrans))"));
     sums.setParam(u"ToDate", date.addDays(1).startOfDay());
     if (db::selectRows(dmApp->Db(), dmApp->Tr(),
                        QStringLiteral("select first 1 Id from ItemTrans where Date_ < :ToDate"),
@@ -431,8 +438,11 @@ TdmCondense::TResult TdmCondense::RunCondense(const QString& gjNo, const QString
         // any balance) come in on the condense date.
         progress(QStringLiteral("Rebuilding monthly totals ..."));
         TMonthTotals::RebuildThrough(dmApp->Db(), dmApp->Tr(), date);
-        if (!frozen.isNull())
+        if (!frozen.isNull()) {
+            progress(QStringLiteral("Summarizing the frozen months ..."));
             freeze.RunFreeze(false, frozen);
+        }
+        progress(QStringLiteral("Committing ..."));
         dmApp->CommitTrans();
     } catch (...) {
         try {
