@@ -72,18 +72,13 @@ struct TOpeningSide {
     int normalKind;
     const char* settlementLines; // CashReceiptLine
     const char* settlementTable; // CashReceipt
-    const char* paidColumn;      // AmountPaid, AmountApplied
-    int sign;                    // -1: a memo, whose settlements are stored negative
 };
 
 const TOpeningSide kSides[] = {
-    {SourceKind::SalesInvoice, "SalesInv", 1, 0, "CashReceiptLine", "CashReceipt", "AmountPaid", 1},
-    {SourceKind::CreditMemo, "CreditMemo", 2, 0, "CashReceiptLine", "CashReceipt", "AmountApplied",
-     -1},
-    {SourceKind::PurchaseInvoice, "PurcInv", 1, 0, "CashDisburseLine", "CashDisburse", "AmountPaid",
-     1},
-    {SourceKind::DebitMemo, "DebitMemo", 2, 0, "CashDisburseLine", "CashDisburse", "AmountApplied",
-     -1},
+    {SourceKind::SalesInvoice, "SalesInv", 1, 0, "CashReceiptLine", "CashReceipt"},
+    {SourceKind::CreditMemo, "CreditMemo", 2, 0, "CashReceiptLine", "CashReceipt"},
+    {SourceKind::PurchaseInvoice, "PurcInv", 1, 0, "CashDisburseLine", "CashDisburse"},
+    {SourceKind::DebitMemo, "DebitMemo", 2, 0, "CashDisburseLine", "CashDisburse"},
 };
 
 const TOpeningSide* openingSideOf(const QString& table) {
@@ -232,66 +227,87 @@ void TdmCondense::BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adj
 
 namespace {
 
-// What a receipt from a customer (a disbursement to a vendor) left
-// unapplied, as an opening memo of the party.
-struct TUnappliedSide {
+// Receipts from customers and disbursements to vendors: the documents that
+// settle the opening sides' documents, and what of their money is unapplied.
+struct TSettlingSide {
     const char* table;
+    const char* lines;
     int kind;
-    const char* party;
     const char* applied;
-    const char* memo;
 };
 
-const TUnappliedSide kUnapplied[] = {
-    {"CashReceipt", 0, "CustAcctId", "Payment + ExchGLAmount", "CreditMemo"},
-    {"CashDisburse", 1, "VendAcctId", "Payment - ExchGLAmount", "DebitMemo"},
+const TSettlingSide kSettling[] = {
+    {"CashReceipt", "CashReceiptLine", 0, "Payment + ExchGLAmount"},
+    {"CashDisburse", "CashDisburseLine", 1, "Payment - ExchGLAmount"},
 };
 
-qint64 carryForwardUnapplied(QDate date) {
-    qint64 carried = 0;
-    for (const TUnappliedSide& s : kUnapplied) {
-        const QString table = QString::fromLatin1(s.table);
-        const QString party = QString::fromLatin1(s.party);
-        const QString memo = QString::fromLatin1(s.memo);
-        const auto rows = db::selectRows(
-            dmApp->Db(), dmApp->Tr(),
-            QStringLiteral("select Id, Ref, Date_, %2 as Party, Amount - (%3) as Unapplied from "
-                           "%1 where Kind = %4 and Date_ < :ToDate and %2 is not null and "
-                           "Amount - (%3) > 0 order by Id")
-                .arg(table, party, QString::fromLatin1(s.applied))
-                .arg(s.kind),
-            toDate(date));
-        for (const db::Row& r : rows) {
-            QString ref = r.value(u"REF").toString().trimmed();
-            const auto taken = db::selectRows(
-                dmApp->Db(), dmApp->Tr(),
-                QStringLiteral("select count(*) as N from %1 where Ref = :Ref").arg(memo),
-                {{QStringLiteral("Ref"), ref}});
-            if (ref.isEmpty() || taken.first().value(u"N").toInt() > 0)
-                ref = QStringLiteral("OB-%1").arg(r.value(u"ID").toInt());
-            const QDateTime now = QDateTime::currentDateTime();
-            exec(QStringLiteral("insert into %1 (Id, Version, Ref, CreationDate, "
-                                "LastModifiedDate, Date_, Kind, %2, Total, IsClosed) values "
-                                "(:Id, 1, :Ref, :Now, :Now, :D, 2, :Party, :Total, 'F')")
-                     .arg(memo, party),
-                 {{QStringLiteral("Id"), dmApp->GetNextId(memo)},
-                  {QStringLiteral("Ref"), ref},
-                  {QStringLiteral("Now"), now},
-                  {QStringLiteral("D"), r.value(u"DATE_")},
-                  {QStringLiteral("Party"), r.value(u"PARTY")},
-                  {QStringLiteral("Total"), r.value(u"UNAPPLIED")}});
-            ++carried;
-        }
+// A settlement line `l` of the side that applies to a carried-forward
+// (opening) document.
+QString appliesToOpening(const TSettlingSide& settling) {
+    QStringList any;
+    for (const TOpeningSide& s : kSides)
+        if (qstrcmp(s.settlementTable, settling.table) == 0)
+            any << QStringLiteral("(l.SourceKind = %1 and exists (select 1 from %2 d where d.Id = "
+                                  "l.SourceId and d.Kind = %3))")
+                       .arg(s.sourceKind)
+                       .arg(QLatin1String(s.table))
+                       .arg(s.openingKind);
+    return QStringLiteral("(") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+// The kept settling documents of a side up to the date: those without a
+// ledger transaction of their own.
+QString keptSettling(const TSettlingSide& s) {
+    return QStringLiteral("select Id from %1 where Kind = %2 and TransId is null and Date_ < "
+                          ":ToDate")
+        .arg(QLatin1String(s.table))
+        .arg(s.kind);
+}
+
+// Receipts and disbursements up to the date that hold unapplied money, or
+// apply to a document carried forward, stay with their figures as they were
+// and the lines of those applications, so that the party's credit, the
+// opening documents' settlements and every statement read as before; their
+// ledger transaction goes with the others (the opening journal carries the
+// party's balance), which is what marks them. Lines applying to documents
+// that go are taken off their figures and deleted.
+qint64 keepSettlingDocuments(QDate date) {
+    const QVariantMap params = toDate(date);
+    qint64 kept = 0;
+    for (const TSettlingSide& s : kSettling) {
+        const QString table = QLatin1String(s.table);
+        const QString lines = QLatin1String(s.lines);
+        const QString opening = appliesToOpening(s);
+        kept += exec(QStringLiteral("update %1 p set p.TransId = null where p.Kind = %2 and "
+                                    "p.Date_ < :ToDate and (p.Amount - (%3) > 0 or exists "
+                                    "(select 1 from %4 l where l.MasterId = p.Id and %5))")
+                         .arg(table)
+                         .arg(s.kind)
+                         .arg(QLatin1String(s.applied), lines, opening),
+                     params);
+        const QString going =
+            QStringLiteral(" from %1 l where l.MasterId = p.Id and not %2").arg(lines, opening);
+        const auto sum = [&](const char* column) {
+            return QStringLiteral("(select coalesce(sum(l.%1), 0)").arg(QLatin1String(column)) +
+                   going + QStringLiteral(")");
+        };
+        exec(QStringLiteral("update %1 p set p.Amount = p.Amount - ").arg(table) + sum("Payment") +
+                 QStringLiteral(", p.Payment = p.Payment - ") + sum("Payment") +
+                 QStringLiteral(", p.Discount = coalesce(p.Discount, 0) - ") + sum("Discount") +
+                 QStringLiteral(" where p.Id in (") + keptSettling(s) + QStringLiteral(")"),
+             params);
+        exec(QStringLiteral("delete from %1 l where l.MasterId in (").arg(lines) + keptSettling(s) +
+                 QStringLiteral(") and not ") + opening,
+             params);
     }
-    return carried;
+    return kept;
 }
 
 } // namespace
 
 qint64 TdmCondense::CarryForwardOpenDocuments(QDate date) {
     const QVariantMap params = toDate(date);
-    // Money received or paid and not yet applied stays the party's credit.
-    qint64 carried = carryForwardUnapplied(date);
+    qint64 carried = 0;
     for (const TOpeningSide& s : kSides) {
         const QString table = QString::fromLatin1(s.table);
         // A cash refund (memo Kind 1) is settled when saved: never carried.
@@ -306,32 +322,21 @@ qint64 TdmCondense::CarryForwardOpenDocuments(QDate date) {
                 .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
                 .arg(s.sourceKind),
             params);
-        // What settlements that go with the condensed documents applied
-        // leaves the opening document's figures: it is open for what is left,
-        // and settled by what later documents applied.
-        const QString removed =
-            QStringLiteral(" from %1 l join %2 p on p.Id = l.MasterId where l.SourceKind = %3 "
-                           "and l.SourceId = d.Id and p.Date_ < :ToDate")
-                .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
-                .arg(s.sourceKind);
-        const auto removedSum = [&](const QString& what) {
-            return QStringLiteral("(select coalesce(sum(") + what + QStringLiteral("), 0)") +
-                   removed + QStringLiteral(")");
-        };
-        const QString sign = s.sign < 0 ? QStringLiteral(" + ") : QStringLiteral(" - ");
-        const QString paid = QString::fromLatin1(s.paidColumn);
-        exec(QStringLiteral("update ") + table + QStringLiteral(" d set d.Total = d.Total") + sign +
-                 removedSum(QStringLiteral("l.Payment + l.Discount")) + QStringLiteral(", d.") +
-                 paid + QStringLiteral(" = d.") + paid + sign +
-                 removedSum(QStringLiteral("l.Payment")) +
-                 QStringLiteral(", d.Discount = coalesce(d.Discount, 0)") + sign +
-                 removedSum(QStringLiteral("l.Discount")) +
-                 QStringLiteral(" where d.Kind = %1 and exists (select 1").arg(s.openingKind) +
-                 removed + QStringLiteral(")"),
-             params);
     }
-    return carried;
+    // What settled them up to the date, and money not yet applied, stays.
+    return carried + keepSettlingDocuments(date);
 }
+
+namespace {
+
+const TSettlingSide* settlingSideOf(const QString& table) {
+    for (const TSettlingSide& s : kSettling)
+        if (table.compare(QLatin1String(s.table), Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
 
 qint64 TdmCondense::RemoveData(QDate date) {
     const QVariantMap params = toDate(date);
@@ -346,6 +351,9 @@ qint64 TdmCondense::RemoveData(QDate date) {
         QString keep, keepLines;
         if (const TOpeningSide* s = openingSideOf(f.table))
             keep = QStringLiteral(" and Kind <> %1").arg(s->openingKind);
+        else if (const TSettlingSide* s = settlingSideOf(f.table))
+            keep = keepLines =
+                QStringLiteral(" and not (Kind = %1 and TransId is null)").arg(s->kind);
         else if (isOrder(f.table))
             keep = keepLines = QStringLiteral(" and IsClosed <> 'F'");
         // The last line table first (a receipt's money lines before its
