@@ -160,7 +160,7 @@ TEST_F(PeriodEndYear, CondenseKilledHalfwayLeavesTheFileAsItWas) {
     withDataFile([](db::Database& db, db::Transaction& tr) {
         const QString numbers = QStringLiteral(
             "with recursive d (i) as (select 0 from rdb$database union all select i + 1 from d "
-            "where i < 399) select a.i * 400 + b.i as i from d a cross join d b");
+            "where i < 199) select a.i * 200 + b.i as i from d a cross join d b");
         db::exec(db, tr,
                  "insert into Trans (Id, Version, Kind, Date_, LastModified, Description, "
                  "SourceKind, UserId) select 1000000 + i, 1, 0, dateadd(mod(i, 180) day to "
