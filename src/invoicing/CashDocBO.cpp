@@ -43,9 +43,7 @@ const QString kTaxableTotal = QStringLiteral("TaxableTotal");
 const QString kT = QStringLiteral("T");
 const QString kF = QStringLiteral("F");
 
-QVariant money(Money m) {
-    return QVariant::fromValue(m);
-}
+QVariant money(Money m) { return QVariant::fromValue(m); }
 
 struct Counter {
     int& count;
@@ -55,11 +53,11 @@ struct Counter {
 } // namespace
 
 TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
-    : TComposite2BusinessObject(className), settlement_(*this), taxable_(*this, side.sourceKind),
-      posting_(*this), paid_(*this, posting_, side.cashAcctField), side_(side) {
+    : TComposite2BusinessObject(className), settlement_(*this),
+      taxable_(*this, side.sourceKind), posting_(*this), paid_(*this, posting_, side.cashAcctField),
+      side_(side) {
     DataSet& t = Table;
-    t.AddField(
-        FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel(side.refLabel));
+    t.AddField(FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel(side.refLabel));
     t.AddField(FieldDef(kKind, FieldType::SmallInt).setRequired());
     for (const char* f : {"CreationDate", "LastModifiedDate", "Date_"})
         t.AddField(FieldDef(QLatin1String(f), FieldType::DateTime));
@@ -73,8 +71,7 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     t.AddField(FieldDef(side.cashAcctField, FieldType::Integer).setRequired());
     t.AddField(FieldDef(kDiscountAcctId, FieldType::Integer)
                    .setDisplayLabel(QStringLiteral("Discount Account")));
-    t.AddField(
-        FieldDef(kCustAcctId, FieldType::Integer).setDisplayLabel(QStringLiteral("Customer")));
+    t.AddField(FieldDef(kCustAcctId, FieldType::Integer).setDisplayLabel(QStringLiteral("Customer")));
     t.AddField(FieldDef(kVendAcctId, FieldType::Integer).setDisplayLabel(QStringLiteral("Vendor")));
     t.AddField(FieldDef(side.nameField, FieldType::String, 50));
     t.AddField(FieldDef(QStringLiteral("Attn"), FieldType::String, 50));
@@ -123,11 +120,10 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     l2.AddField(FieldDef(QStringLiteral("Pos"), FieldType::SmallInt));
     l2.AddField(FieldDef(kDescription, FieldType::String, 100));
     l2.AddField(FieldDef(kAmount, FieldType::Currency).setRequired());
-    l2.AddField(
-        FieldDef(kTaxKind, FieldType::String, 1).setDisplayLabel(QStringLiteral("Tax Type")));
+    l2.AddField(FieldDef(kTaxKind, FieldType::String, 1).setDisplayLabel(QStringLiteral("Tax Type")));
     l2.AddField(FieldDef(kTaxRate, FieldType::Float));
     l2.AddField(FieldDef(kTaxableTotal, FieldType::Currency)
-                    .setDisplayLabel(QStringLiteral("Taxable Total")));
+                   .setDisplayLabel(QStringLiteral("Taxable Total")));
     // Buffer only: the names the distribution grid shows.
     l2.AddField(FieldDef(QStringLiteral("AccountName"), FieldType::String, 50)
                     .setDisplayLabel(QStringLiteral("Account"))
@@ -151,7 +147,8 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     header_ = TableSql::ForRecord(side.table, TableSql::StoredColumns(t));
     lines_ = TableSql::ForLines(side.table + QStringLiteral("Line"), TableSql::StoredColumns(l),
                                 QStringLiteral("SourceKind, SourceId"), {kSourceKind, kSourceId});
-    lines2_ = TableSql::ForLines(side.table + QStringLiteral("Line2"), TableSql::StoredColumns(l2));
+    lines2_ = TableSql::ForLines(side.table + QStringLiteral("Line2"),
+                                 TableSql::StoredColumns(l2));
 
     Lines.KeyFieldNames = {kSourceKind, kSourceId};
     Lines2.NumberLines = true;
@@ -188,8 +185,7 @@ void TboCashDoc::OpenBufferTables() {
         for (const QString& f : {kAmount, kDiscount, kPayment, kExchGLAmount})
             h.FieldByName(f).setValue(money(Money()));
         h.FieldByName(kIsClosed).setValue(kT);
-        h.FieldByName(kDiscountAcctId)
-            .setValue(dmApp->Preference().value(side_.discountPreference));
+        h.FieldByName(kDiscountAcctId).setValue(dmApp->Preference().value(side_.discountPreference));
         paid_.TakeDefaultMethod();
         setKindRequired();
     };
@@ -279,9 +275,9 @@ void TboCashDoc::OpenBufferTables() {
                 line.FieldByName(n).setValue(QVariant());
             return;
         }
-        line.FieldByName(kTaxRate).setValue(
-            LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Perc"), f.value())
-                .value(u"Perc"));
+        line.FieldByName(kTaxRate)
+            .setValue(LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Perc"), f.value())
+                          .value(u"Perc"));
         if (line.FieldByName(kTaxKind).asString().isEmpty())
             line.FieldByName(kTaxKind).setValue(QStringLiteral("S"));
     };
@@ -295,9 +291,9 @@ void TboCashDoc::OpenBufferTables() {
         if (line.FieldByName(kAmount).asMoney() != amount)
             line.FieldByName(kAmount).setValue(money(amount));
         line.FieldByName(kTaxableTotal)
-            .setValue(money(
-                rate == 0 ? Money()
-                          : LineTaxableTotal(amount, rate, line.FieldByName(kTaxKind).asString())));
+            .setValue(money(rate == 0 ? Money()
+                                      : LineTaxableTotal(amount, rate,
+                                                         line.FieldByName(kTaxKind).asString())));
     };
     for (const QString& f : {kAmount, kTaxRate, kTaxKind})
         l2.FieldByName(f).events().OnChange = taxable;
@@ -359,18 +355,16 @@ void TboCashDoc::partyChanged(bool customer) {
     const Field party = Table.FieldByName(customer ? kCustAcctId : kVendAcctId);
     if (party.isNull())
         return;
-    const db::Row row =
-        LookupRow(customer ? QStringLiteral("CustAcct") : QStringLiteral("VendAcct"),
-                  customer ? QStringLiteral("Name, PrintedName, BillToAddress")
-                           : QStringLiteral("Name, PrintedName, Address"),
-                  party.value());
+    const db::Row row = LookupRow(customer ? QStringLiteral("CustAcct") : QStringLiteral("VendAcct"),
+                                  customer ? QStringLiteral("Name, PrintedName, BillToAddress")
+                                           : QStringLiteral("Name, PrintedName, Address"),
+                                  party.value());
     if (row.isEmpty())
         return;
     DataSet& t = Table;
     t.FieldByName(side_.nameField).setValue(row.value(u"PrintedName"));
     t.FieldByName(side_.addressField)
-        .setValue(
-            row.value(customer ? QStringLiteral("BillToAddress") : QStringLiteral("Address")));
+        .setValue(row.value(customer ? QStringLiteral("BillToAddress") : QStringLiteral("Address")));
     t.FieldByName(kDescription)
         .setValue(side_.caption + QStringLiteral(" - ") + row.value(u"Name").toString().trimmed());
     if (tblLine.Editing())
@@ -424,13 +418,9 @@ void TboCashDoc::openOpen(DataSet& query, int sourceKind) {
     query.First();
 }
 
-void TboCashDoc::OpenOpenInvoices() {
-    openOpen(qryOpenInvoices, side_.invoiceKind);
-}
+void TboCashDoc::OpenOpenInvoices() { openOpen(qryOpenInvoices, side_.invoiceKind); }
 
-void TboCashDoc::OpenOpenMemos() {
-    openOpen(qryOpenMemos, side_.memoKind);
-}
+void TboCashDoc::OpenOpenMemos() { openOpen(qryOpenMemos, side_.memoKind); }
 
 // The settled document's figures; a stored application adds back what it
 // had applied, so the line shows what it may apply in all.
@@ -654,10 +644,8 @@ void TboCashDoc::refreshLineDisplays() {
     Lines.ForEachLine([this](DataSet& l) {
         l.Edit();
         fillLineFromSource(l, true);
-        l.FieldByName(QStringLiteral("D"))
-            .setValue(l.FieldByName(kDiscount).asMoney().isZero() ? kF : kT);
-        l.FieldByName(QStringLiteral("P"))
-            .setValue(l.FieldByName(kPayment).asMoney().isZero() ? kF : kT);
+        l.FieldByName(QStringLiteral("D")).setValue(l.FieldByName(kDiscount).asMoney().isZero() ? kF : kT);
+        l.FieldByName(QStringLiteral("P")).setValue(l.FieldByName(kPayment).asMoney().isZero() ? kF : kT);
         l.Post();
     });
     tblLine.First();
@@ -713,8 +701,8 @@ void TboCashDoc::checkApplication(DataSet& l, Money oldDiscount, Money oldPaymen
                            consumed(l.FieldByName(kDiscount).asMoney() - oldDiscount);
     if (RoundMoney(total - applied - discount) >= Money())
         return;
-    const QString refusal = TSettlementPosting::OverApplied(kind, row.value(u"Ref").toString(),
-                                                            total, applied, discount);
+    const QString refusal = TSettlementPosting::OverApplied(
+        kind, row.value(u"Ref").toString(), total, applied, discount);
     throw Exception(memo ? document + QStringLiteral(": ") + refusal : refusal);
 }
 
@@ -785,10 +773,8 @@ void TboCashDoc::AskBeforeSave() {
 void TboCashDoc::dropEmptyLines() {
     QList<std::pair<int, int>> empty;
     Lines.ForEachLine([&](DataSet& l) {
-        if (l.FieldByName(kDiscount).asMoney().isZero() &&
-            l.FieldByName(kPayment).asMoney().isZero())
-            empty << std::pair{l.FieldByName(kSourceKind).asInteger(),
-                               l.FieldByName(kSourceId).asInteger()};
+        if (l.FieldByName(kDiscount).asMoney().isZero() && l.FieldByName(kPayment).asMoney().isZero())
+            empty << std::pair{l.FieldByName(kSourceKind).asInteger(), l.FieldByName(kSourceId).asInteger()};
     });
     for (const auto& [kind, id] : empty)
         for (tblLine.First(); !tblLine.Eof(); tblLine.Next())
@@ -869,9 +855,10 @@ void TboCashDoc::BuildPosting() {
             if (status == TLineSet::Changed || status == TLineSet::Deleted)
                 releaseStored(l);
             if (status == TLineSet::Changed || status == TLineSet::New)
-                settlement_.Apply(
-                    l.FieldByName(kSourceKind).asInteger(), l.FieldByName(kSourceId).asInteger(),
-                    l.FieldByName(kDiscount).asMoney(), l.FieldByName(kPayment).asMoney());
+                settlement_.Apply(l.FieldByName(kSourceKind).asInteger(),
+                                  l.FieldByName(kSourceId).asInteger(),
+                                  l.FieldByName(kDiscount).asMoney(),
+                                  l.FieldByName(kPayment).asMoney());
         });
     taxable_.BeginSave(Table.FieldByName(kDescription).asString());
     if (Kind() == 2)
@@ -949,15 +936,14 @@ TboCashReceipt::TboCashReceipt() : TboCashDoc(QStringLiteral("TboCashReceipt"), 
     OpenBuffers();
 }
 
-Money TboCashReceipt::Applied() {
-    return Header("Payment") + Header("ExchGLAmount");
-}
+Money TboCashReceipt::Applied() { return Header("Payment") + Header("ExchGLAmount"); }
 
 // The money in the deposit account; what it settles (or the party's refund,
 // or the distribution lines) on the other side.
 void TboCashReceipt::AddPostingLines() {
     const Money amount = Header("Amount");
-    Post(AcctKind::GeneralLedger, paid_.CashAccount(), 0, amount, Money(), true);
+    Post(AcctKind::GeneralLedger, paid_.CashAccount(), 0, amount,
+         Money(), true);
     switch (Kind()) {
     case 0: {
         Post(AcctKind::GeneralLedger, Table.FieldByName(kDiscountAcctId).asInteger(), 0,
@@ -985,17 +971,17 @@ void TboCashReceipt::AddPostingLines() {
 
 // ---- disbursement ----
 
-TboCashDisburse::TboCashDisburse() : TboCashDoc(QStringLiteral("TboCashDisburse"), disburseSide()) {
+TboCashDisburse::TboCashDisburse()
+    : TboCashDoc(QStringLiteral("TboCashDisburse"), disburseSide()) {
     OpenBuffers();
 }
 
-Money TboCashDisburse::Applied() {
-    return Header("Payment") - Header("ExchGLAmount");
-}
+Money TboCashDisburse::Applied() { return Header("Payment") - Header("ExchGLAmount"); }
 
 void TboCashDisburse::AddPostingLines() {
     const Money amount = Header("Amount");
-    Post(AcctKind::GeneralLedger, paid_.CashAccount(), 0, Money(), amount, true);
+    Post(AcctKind::GeneralLedger, paid_.CashAccount(), 0, Money(),
+         amount, true);
     switch (Kind()) {
     case 1:
         Post(AcctKind::GeneralLedger, Table.FieldByName(kDiscountAcctId).asInteger(), 0, Money(),
@@ -1019,3 +1005,4 @@ void TboCashDisburse::AddPostingLines() {
         throw Exception(Msg::KindNotSupported);
     }
 }
+

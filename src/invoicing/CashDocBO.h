@@ -11,16 +11,16 @@
 
 // What tells a receipt from a disbursement where both do the same.
 struct CashSide {
-    QString table;              // CashReceipt, CashDisburse
-    QString caption;            // "Cash Receipt", "Cash Disbursement"
-    QString refLabel;           // "Receipt No", "Disbursement No"
-    int sourceKind = 0;         // 3, 4
-    QString cashAcctField;      // ReceiptAcctId, DisburseAcctId
-    QString nameField;          // ReceivedFrom, PayTo
-    QString addressField;       // ReceivedFromAddress, PayToAddress
-    int settleKind = 0;         // the kind that settles: 0 from a customer, 1 to a vendor
-    int invoiceKind = 0;        // the settled invoices' source kind: 1, 2
-    int memoKind = 0;           // the settled memos' source kind: 6, 8
+    QString table;         // CashReceipt, CashDisburse
+    QString caption;       // "Cash Receipt", "Cash Disbursement"
+    QString refLabel;      // "Receipt No", "Disbursement No"
+    int sourceKind = 0;    // 3, 4
+    QString cashAcctField; // ReceiptAcctId, DisburseAcctId
+    QString nameField;     // ReceivedFrom, PayTo
+    QString addressField;  // ReceivedFromAddress, PayToAddress
+    int settleKind = 0;    // the kind that settles: 0 from a customer, 1 to a vendor
+    int invoiceKind = 0;   // the settled invoices' source kind: 1, 2
+    int memoKind = 0;      // the settled memos' source kind: 6, 8
     QString discountPreference; // SalesDiscountAcctId, PurcDiscountAcctId
     bool moneyIn = false;       // a receipt
 };
