@@ -14,6 +14,9 @@
 #include "util/Money.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -34,32 +37,15 @@ int retainedEarningsAccount() {
     return rows.isEmpty() ? 0 : rows.first().value(u"RETAINEDEARNINGSACCTID").toInt();
 }
 
-// The Ids of a table's rows, in order: the accounts, parties and items whose
-// balances are carried.
-QVector<int> ids(const QString& table) {
-    QVector<int> out;
-    for (const db::Row& r : db::selectRows(
-             dmApp->Db(), dmApp->Tr(), QStringLiteral("select Id from %1 order by Id").arg(table)))
-        out << r.value(u"ID").toInt();
-    return out;
-}
-
-// The sums of every ledger line up to the date on a GL account, customer or
-// vendor, read in one pass without grouping; a line of any other kind than
-// those and an item's (the adjustment's) is refused rather than removed.
-std::pair<Money, Money> ledgerSums(QDate date) {
-    const auto rows = db::selectRows(
-        dmApp->Db(), dmApp->Tr(),
-        QStringLiteral("select coalesce(sum(case when l.AccountKind <> 3 then l.Debit end), 0) "
-                       "as Debit, coalesce(sum(case when l.AccountKind <> 3 then l.Credit end), "
-                       "0) as Credit, coalesce(sum(case when l.AccountKind between 0 and 3 then "
-                       "0 else 1 end), 0) as Strange from TransLine l join Trans t on t.Id = "
-                       "l.MasterId where t.Date_ < :ToDate"),
-        toDate(date));
-    if (rows.first().value(u"STRANGE").toLongLong() > 0)
-        throw Exception(QStringLiteral("Kind not supported!"));
-    return {rows.first().value(u"DEBIT").value<Money>(),
-            rows.first().value(u"CREDIT").value<Money>()};
+// Reads the rows of a select one at a time and hands each to `add`: what is
+// summed from them is kept, not the rows.
+void stream(const QString& sql, QDate date, const std::function<void(const db::Statement&)>& add) {
+    db::Statement rows(dmApp->Db(), sql);
+    rows.setParam(u"ToDate", date.addDays(1).startOfDay());
+    rows.open(dmApp->Tr());
+    while (rows.fetch())
+        add(rows);
+    rows.close();
 }
 
 // The documents a party's opening documents live among: the family's table,
@@ -109,7 +95,23 @@ void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date
         gj.Table.FieldByName(QStringLiteral("Ref")).setValue(gjNo.trimmed());
     gj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
     gj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
-    const auto [allDebit, allCredit] = ledgerSums(date);
+    // Every line up to the date but the items' (left to the adjustment), read
+    // once by the transactions' date index and summed here per account kind,
+    // account and sub-account: the memory follows the accounts and parties,
+    // not the lines, which a grouped select would sort.
+    std::map<std::tuple<int, int, int>, std::pair<Money, Money>> sums;
+    stream(QStringLiteral("select l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0), "
+                          "l.Debit, l.Credit from Trans t join TransLine l on l.MasterId = t.Id "
+                          "where t.Date_ < :ToDate plan join (t index (Trans_Date_), l index "
+                          "(PK_TransLine))"),
+           date, [&](const db::Statement& r) {
+               const int kind = r.value(0).toInt();
+               if (kind == AcctKind::Item)
+                   return;
+               auto& s = sums[{kind, r.value(1).toInt(), r.value(2).toInt()}];
+               s.first += MoneyOf(r.value(3));
+               s.second += MoneyOf(r.value(4));
+           });
     Money totalDebit, totalCredit;
     DataSet& t = gj.tblLine;
     const auto addLine = [&](int kind, const char* column, int id, Money debit, Money credit) {
@@ -123,51 +125,27 @@ void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date
             t.FieldByName(QStringLiteral("Debit")).setValue(QVariant::fromValue(debit - credit));
         t.Post();
     };
-    // Each account's, customer's and vendor's sums read on their own, by the
-    // index of their lines (a stated plan: left alone, the optimizer walks
-    // every transaction up to the date for each of them), so that neither the
-    // time nor the memory of the read grows with more than the lines it adds
-    // up.
-    const struct {
-        int kind;
-        const char* column;
-        const char* table;
-        const char* where;
-        const char* index;
-    } parties[] = {
-        {AcctKind::GeneralLedger, "GLAcctId", "GLAcct", "l.AccountId = :Id and l.AccountKind = 0",
-         "TransLine_AccountId"},
-        {AcctKind::Customer, "CustAcctId", "CustAcct", "l.AccountKind = 1 and l.SubAccountId = :Id",
-         "TransLine_SubAccount"},
-        {AcctKind::Vendor, "VendAcctId", "VendAcct", "l.AccountKind = 2 and l.SubAccountId = :Id",
-         "TransLine_SubAccount"},
-    };
-    for (const auto& p : parties) {
-        db::Statement sums(dmApp->Db(),
-                           QStringLiteral("select coalesce(sum(l.Debit), 0), "
-                                          "coalesce(sum(l.Credit), 0) from TransLine l join Trans "
-                                          "t on t.Id = l.MasterId where %1 and t.Date_ < :ToDate "
-                                          "plan join (l index (%2), t index (PK_Trans))")
-                               .arg(QLatin1String(p.where), QLatin1String(p.index)));
-        sums.setParam(u"ToDate", date.addDays(1).startOfDay());
-        for (const int id : ids(QLatin1String(p.table))) {
-            sums.setParam(u"Id", id);
-            sums.open(dmApp->Tr());
-            sums.fetch();
-            const Money debit = sums.value(0).value<Money>();
-            const Money credit = sums.value(1).value<Money>();
-            sums.close();
-            totalDebit += debit;
-            totalCredit += credit;
-            if (debit != credit)
-                addLine(p.kind, p.column, id, debit, credit);
+    for (const auto& [key, s] : sums) {
+        const auto& [kind, account, sub] = key;
+        const auto& [debit, credit] = s;
+        totalDebit += debit;
+        totalCredit += credit;
+        if (debit == credit)
+            continue;
+        switch (kind) {
+        case AcctKind::GeneralLedger:
+            addLine(kind, "GLAcctId", account, debit, credit);
+            break;
+        case AcctKind::Customer:
+            addLine(kind, "CustAcctId", sub, debit, credit);
+            break;
+        case AcctKind::Vendor:
+            addLine(kind, "VendAcctId", sub, debit, credit);
+            break;
+        default:
+            throw Exception(QStringLiteral("Kind not supported!"));
         }
     }
-    // A line whose account or party is not on file would be removed without
-    // being carried.
-    if (totalDebit != allDebit || totalCredit != allCredit)
-        throw Exception(QStringLiteral("Ledger lines name an account, customer or vendor that is "
-                                       "not on file!"));
     // The stock accounts are left to the adjustment: what they held is
     // balanced here on retained earnings and moved back by the adjustment.
     if (totalDebit != totalCredit) {
@@ -184,37 +162,32 @@ void TdmCondense::BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adj
         adj.Table.FieldByName(QStringLiteral("Ref")).setValue(invAdjNo.trimmed());
     adj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
     adj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
-    // Each item's movements summed on their own, by the item's index.
-    db::Statement sums(dmApp->Db(),
-                       QStringLiteral("select coalesce(sum(l.Qty), 0), coalesce(sum(l.Cog), 0), "
-                                      "coalesce(sum(case when l.Kind "
-                                      "between 0 and 4 then 0 else 1 end), 0) from "
-                                      "ItemTransLine l join ItemTrans t on t.Id = l.MasterId "
-                                      "where l.ItemId = :Id and t.Date_ < :ToDate plan join "
-                                      "(l index (ItemTransLine_ItemId), t index (PK_ItemTrans))"));
-    sums.setParam(u"ToDate", date.addDays(1).startOfDay());
-    if (db::selectRows(dmApp->Db(), dmApp->Tr(),
-                       QStringLiteral("select first 1 Id from ItemTrans where Date_ < :ToDate"),
-                       toDate(date))
-            .isEmpty())
+    // Every movement up to the date, read once by the date index and summed
+    // here per item (quantity and value over the movement kinds 0 to 4).
+    std::map<int, std::pair<double, Money>> sums;
+    stream(QStringLiteral("select l.ItemId, l.Kind, l.Qty, l.Cog from ItemTrans t join "
+                          "ItemTransLine l on l.MasterId = t.Id where t.Date_ < :ToDate plan "
+                          "join (t index (ItemTrans_Date_), l index (PK_ItemTransLine))"),
+           date, [&](const db::Statement& r) {
+               const int kind = r.value(1).toInt();
+               if (kind < 0 || kind > 4)
+                   throw Exception(QStringLiteral("Item Transaction Kind not supported!"));
+               auto& s = sums[r.value(0).toInt()];
+               s.first += r.value(2).toDouble();
+               s.second += MoneyOf(r.value(3));
+           });
+    if (sums.empty())
         return;
     const int retained = retainedEarningsAccount();
     if (retained <= 0)
         throw Exception(Msg::RetainedEarningsNotDefined);
     adj.Table.FieldByName(QStringLiteral("AdjustAcctId")).setValue(retained);
     DataSet& t = adj.tblLine;
-    for (const int item : ids(QStringLiteral("ItemAcct"))) {
-        sums.setParam(u"Id", item);
-        sums.open(dmApp->Tr());
-        sums.fetch();
+    for (const auto& [item, s] : sums) {
         // Quantities are kept to two decimals; the sum of many is rounded
         // back to them.
-        const double qty = std::round(sums.value(0).toDouble() * 100) / 100;
-        const Money cog = sums.value(1).value<Money>();
-        const qint64 unknown = sums.value(2).toLongLong();
-        sums.close();
-        if (unknown > 0)
-            throw Exception(QStringLiteral("Item Transaction Kind not supported!"));
+        const double qty = std::round(s.first * 100) / 100;
+        const Money cog = s.second;
         if (qty == 0 && cog.isZero())
             continue;
         t.Append();
