@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ using cli::out;
 namespace {
 
 int freezeHelp() {
-    out() << "Usage: quillon-cli freeze DATAFILE --date D\n"
+    out() << "Usage: quillon-cli freeze DATAFILE --date D [--progress]\n"
              "       quillon-cli freeze DATAFILE --remove\n\n"
              "Moves the freeze date to D: no document dated on or before it can be saved or\n"
              "deleted, and every complete month up to it is summarized into the monthly\n"
@@ -33,6 +34,8 @@ int freezeHelp() {
              "before the prevailing freeze date. --remove takes the freeze away with all its\n"
              "summaries. One transaction: the date and the summaries change together or not\n"
              "at all. Refused while another workstation is signed in.\n"
+             "Progress (the months summarized) goes to stderr on a terminal, or with\n"
+             "--progress anywhere, one line each.\n"
              "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
     out().flush();
     return 0;
@@ -52,18 +55,20 @@ int closeYearHelp() {
 }
 
 int purgeHelp() {
-    out() << "Usage: quillon-cli purge DATAFILE --date D\n\n"
+    out() << "Usage: quillon-cli purge DATAFILE --date D [--progress]\n\n"
              "Removes the superseded and deleted versions of ledger transactions dated on or\n"
              "before D (the transaction history), each with its own lines; the current\n"
              "transactions stay. One transaction: all of it or nothing. Refused while another\n"
-             "workstation is signed in.\n"
+             "workstation is signed in. Its step goes to stderr on a terminal, or with\n"
+             "--progress anywhere.\n"
              "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
     out().flush();
     return 0;
 }
 
 int condenseHelp() {
-    out() << "Usage: quillon-cli condense DATAFILE --date D [--gj-no N] [--adj-no N]\n\n"
+    out() << "Usage: quillon-cli condense DATAFILE --date D [--gj-no N] [--adj-no N]\n"
+             "                                 [--progress]\n\n"
              "Removes every document, ledger transaction, stock movement, tax record and\n"
              "history row dated on or before D and puts in their place an opening journal\n"
              "(every account's, customer's and vendor's balance) and an opening inventory\n"
@@ -71,25 +76,30 @@ int condenseHelp() {
              "given. Invoices and memos still open, or settled by a later receipt or\n"
              "disbursement, stay as opening documents. A freeze in force stays, its summaries\n"
              "rebuilt. One transaction: all of it or nothing. Refused while another\n"
-             "workstation is signed in. Back the file up first.\n"
+             "workstation is signed in. Back the file up first. Each step goes to stderr\n"
+             "on a terminal, or with --progress anywhere.\n"
              "Exit code 0 when done, 1 when refused (nothing changed), 2 for a usage error.\n";
     out().flush();
     return 0;
 }
 
 int backupHelp() {
-    out() << "Usage: quillon-cli backup DATAFILE OUT.gbk\n\n"
+    out() << "Usage: quillon-cli backup DATAFILE OUT.gbk [--progress]\n\n"
              "Backs DATAFILE up into OUT.gbk with gbak. An existing OUT.gbk is never\n"
-             "overwritten. Exit code 0 when done, 1 when it failed.\n";
+             "overwritten. On a terminal one line on stderr shows what gbak is doing, the\n"
+             "size of OUT.gbk so far and the time; with --progress each table it comes to\n"
+             "is a line on stderr wherever it goes.\n"
+             "Exit code 0 when done, 1 when it failed.\n";
     out().flush();
     return 0;
 }
 
 int restoreHelp() {
-    out() << "Usage: quillon-cli restore IN.gbk NEWFILE\n\n"
+    out() << "Usage: quillon-cli restore IN.gbk NEWFILE [--progress]\n\n"
              "Restores the backup IN.gbk into the new data file NEWFILE with gbak and checks\n"
              "the restored file as verify does. An existing NEWFILE is never overwritten; a\n"
-             "file that is not a backup is refused. Exit code 0 when done, 1 when it failed.\n";
+             "file that is not a backup is refused. Progress as backup shows it.\n"
+             "Exit code 0 when done, 1 when it failed.\n";
     out().flush();
     return 0;
 }
@@ -105,18 +115,35 @@ QDate dateOption(const QString& text) {
     }
 }
 
-// Progress on a terminal: one line rewritten in place.
+// Progress goes to stderr on a terminal, or anywhere with --progress.
+const QString kProgress = QStringLiteral("progress");
+bool progressForced = false;
+
+bool showProgress() {
+    return progressForced || isatty(STDERR_FILENO);
+}
+
+// Progress of counted work: on a terminal one line rewritten in place,
+// elsewhere (--progress) one line each.
 class TProgressLine {
 public:
     explicit TProgressLine(QString what) : what_(std::move(what)), tty_(isatty(STDERR_FILENO)) {}
     ~TProgressLine() { finish(); }
-    void show(int done, int total) {
-        if (!tty_)
+    void show(const QString& state) {
+        if (!showProgress())
             return;
-        err() << "\r" << what_ << ": " << done << " of " << total;
+        if (tty_) {
+            // Padded over what a longer line before it left.
+            const QString line = what_ + QStringLiteral(": ") + state;
+            err() << "\r" << line.leftJustified(width_);
+            width_ = std::max(width_, int(line.size()));
+            shown_ = true;
+        } else {
+            err() << what_ << ": " << state << "\n";
+        }
         err().flush();
-        shown_ = true;
     }
+    void show(int done, int total) { show(QStringLiteral("%1 of %2").arg(done).arg(total)); }
     void finish() {
         if (shown_) {
             err() << "\n";
@@ -124,12 +151,33 @@ public:
             shown_ = false;
         }
     }
+    bool onTerminal() const { return tty_; }
 
 private:
     QString what_;
     bool tty_;
     bool shown_ = false;
+    int width_ = 0;
 };
+
+// gbak at work: on a terminal its current action, the size of the file it
+// writes and the time, renewed as it runs; elsewhere (--progress) each table
+// it comes to.
+DataFileCommands::Progress gbakProgress(TProgressLine& line, const QString& written) {
+    if (!showProgress())
+        return {};
+    return [&line, written, last = QString()](const QString& action, qint64 ms) mutable {
+        if (line.onTerminal()) {
+            line.show(QStringLiteral("%1 (%2 MB, %3 s)")
+                          .arg(action)
+                          .arg(QFileInfo(written).size() / 1048576.0, 0, 'f', 1)
+                          .arg(ms / 1000));
+        } else if (action != last && action.contains(QLatin1String("data for table"))) {
+            line.show(action);
+        }
+        last = action;
+    };
+}
 
 QString gbakOrMessage() {
     const QString gbak = DataFileCommands::findGbak(dmApp->ServerDirectory());
@@ -156,7 +204,7 @@ int onDataFile(const cli::Options& o, const std::function<void()>& work) {
 
 // Each step's text on a terminal; nothing when the output goes to a file.
 void printStep(const QString& text) {
-    if (isatty(STDERR_FILENO)) {
+    if (showProgress()) {
         err() << text << "\n";
         err().flush();
     }
@@ -166,7 +214,7 @@ void printStep(const QString& text) {
 
 int cmdFreeze(const QStringList& args) {
     const cli::Command c =
-        cli::Begin(args, {QStringLiteral("date")}, {QStringLiteral("remove")}, 1,
+        cli::Begin(args, {QStringLiteral("date")}, {QStringLiteral("remove"), kProgress}, 1,
                    QStringLiteral("freeze takes one data file name and --date D or --remove"),
                    freezeHelp, [](const cli::Options& o) {
                        return o.values.contains(QStringLiteral("date")) !=
@@ -174,6 +222,7 @@ int cmdFreeze(const QStringList& args) {
                    });
     if (c.exit)
         return *c.exit;
+    progressForced = c.options.values.contains(kProgress);
     const cli::Options& o = c.options;
     QDate date;
     if (o.values.contains(QStringLiteral("date"))) {
@@ -232,11 +281,12 @@ int cmdCloseYear(const QStringList& args) {
 
 int cmdPurge(const QStringList& args) {
     const cli::Command c =
-        cli::Begin(args, {QStringLiteral("date")}, {}, 1,
+        cli::Begin(args, {QStringLiteral("date")}, {kProgress}, 1,
                    QStringLiteral("purge takes one data file name and --date D"), purgeHelp,
                    [](const cli::Options& o) { return o.values.contains(QStringLiteral("date")); });
     if (c.exit)
         return *c.exit;
+    progressForced = c.options.values.contains(kProgress);
     const cli::Options& o = c.options;
     const QDate date = dateOption(o.values.value(QStringLiteral("date")));
     if (date.isNull())
@@ -252,11 +302,13 @@ int cmdPurge(const QStringList& args) {
 
 int cmdCondense(const QStringList& args) {
     const cli::Command c = cli::Begin(
-        args, {QStringLiteral("date"), QStringLiteral("gj-no"), QStringLiteral("adj-no")}, {}, 1,
-        QStringLiteral("condense takes one data file name and --date D"), condenseHelp,
+        args, {QStringLiteral("date"), QStringLiteral("gj-no"), QStringLiteral("adj-no")},
+        {kProgress}, 1, QStringLiteral("condense takes one data file name and --date D"),
+        condenseHelp,
         [](const cli::Options& o) { return o.values.contains(QStringLiteral("date")); });
     if (c.exit)
         return *c.exit;
+    progressForced = c.options.values.contains(kProgress);
     const cli::Options& o = c.options;
     const QDate date = dateOption(o.values.value(QStringLiteral("date")));
     if (date.isNull())
@@ -275,10 +327,11 @@ int cmdCondense(const QStringList& args) {
 
 int cmdBackup(const QStringList& args) {
     const cli::Command c =
-        cli::Begin(args, {}, {}, 2,
+        cli::Begin(args, {}, {kProgress}, 2,
                    QStringLiteral("backup takes a data file and a backup file name"), backupHelp);
     if (c.exit)
         return *c.exit;
+    progressForced = c.options.values.contains(kProgress);
     const QString file = c.options.positional[0];
     const QString target = c.options.positional[1];
     if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
@@ -292,7 +345,9 @@ int cmdBackup(const QStringList& args) {
     const QString gbak = gbakOrMessage();
     if (gbak.isEmpty())
         return 1;
-    const auto r = DataFileCommands::backup(gbak, file, target);
+    TProgressLine line(QStringLiteral("Backing up"));
+    const auto r = DataFileCommands::backup(gbak, file, target, gbakProgress(line, target));
+    line.finish();
     if (!r.ok) {
         QFile::remove(target); // a partial backup restores nothing
         err() << "Backup failed!\n" << r.output.trimmed() << "\n";
@@ -304,10 +359,11 @@ int cmdBackup(const QStringList& args) {
 
 int cmdRestore(const QStringList& args) {
     const cli::Command c = cli::Begin(
-        args, {}, {}, 2, QStringLiteral("restore takes a backup file and a new data file name"),
-        restoreHelp);
+        args, {}, {kProgress}, 2,
+        QStringLiteral("restore takes a backup file and a new data file name"), restoreHelp);
     if (c.exit)
         return *c.exit;
+    progressForced = c.options.values.contains(kProgress);
     const QString from = c.options.positional[0];
     const QString target = c.options.positional[1];
     if (!QFileInfo(from).isFile()) {
@@ -322,7 +378,10 @@ int cmdRestore(const QStringList& args) {
     const QString gbak = gbakOrMessage();
     if (gbak.isEmpty())
         return 1;
-    const auto r = DataFileCommands::restore(gbak, from, target);
+    TProgressLine line(QStringLiteral("Restoring"));
+    const auto r = DataFileCommands::restore(gbak, from, target,
+                                             gbakProgress(line, local ? target : QString()));
+    line.finish();
     if (!r.ok) {
         // The target did not exist before: whatever gbak left of it goes.
         if (local)

@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,7 +26,14 @@ std::pair<QStringList, QString> serviceFor(const QString& path) {
     return {{QStringLiteral("-se"), m.captured(1) + QStringLiteral(":service_mgr")}, m.captured(2)};
 }
 
-Result run(const QString& gbak, const QStringList& args) {
+// gbak's verbose lines are "gbak:" and the action; its errors "gbak: ERROR:"
+// and "gbak:Exiting before completion due to errors".
+bool isAction(const QString& line) {
+    return line.startsWith(QLatin1String("gbak:")) && !line.contains(QLatin1String("ERROR:")) &&
+           !line.startsWith(QLatin1String("gbak:Exiting"));
+}
+
+Result run(const QString& gbak, QStringList args, const Progress& progress) {
     Result r;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,13 +41,42 @@ Result run(const QString& gbak, const QStringList& args) {
     env.insert(QStringLiteral("ISC_PASSWORD"), Settings::databasePassword());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    if (progress)
+        args.prepend(QStringLiteral("-v"));
     p.start(gbak, args);
     if (!p.waitForStarted()) {
         r.output = p.errorString();
         return r;
     }
-    p.waitForFinished(-1);
-    r.output = QString::fromLocal8Bit(p.readAll());
+    if (!progress) {
+        p.waitForFinished(-1);
+        r.output = QString::fromLocal8Bit(p.readAll());
+    } else {
+        // The actions are shown as they come; only what is not one (the
+        // errors) is kept for the message of a failure.
+        QElapsedTimer clock;
+        clock.start();
+        QString action;
+        const auto drain = [&] {
+            while (p.canReadLine()) {
+                const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
+                if (isAction(line)) {
+                    action = line.mid(5).trimmed();
+                    progress(action, clock.elapsed());
+                } else if (!line.isEmpty()) {
+                    r.output += line + u'\n';
+                }
+            }
+        };
+        while (!p.waitForFinished(250) && p.state() != QProcess::NotRunning) {
+            drain();
+            progress(action, clock.elapsed());
+        }
+        drain();
+        const QString rest = QString::fromLocal8Bit(p.readAll()).trimmed();
+        if (!rest.isEmpty() && !isAction(rest))
+            r.output += rest;
+    }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.ok = r.exitCode == 0;
     return r;
@@ -74,7 +111,8 @@ QString proposedBackupName(const QString& dataFile, const QDate& date) {
     return dir + name;
 }
 
-Result restore(const QString& gbak, const QString& backupFile, const QString& target) {
+Result restore(const QString& gbak, const QString& backupFile, const QString& target,
+               const Progress& progress) {
     Result r;
     const bool remote = db::Database::isRemotePath(target);
     if (target.isEmpty() || (!remote && QFileInfo::exists(target))) {
@@ -82,17 +120,22 @@ Result restore(const QString& gbak, const QString& backupFile, const QString& ta
         return r;
     }
     const auto [service, path] = serviceFor(target);
-    r = run(gbak, QStringList{QStringLiteral("-c")} + service +
-                      QStringList{QFileInfo(backupFile).absoluteFilePath(), path});
+    r = run(gbak,
+            QStringList{QStringLiteral("-c")} + service +
+                QStringList{QFileInfo(backupFile).absoluteFilePath(), path},
+            progress);
     if (r.ok && !remote && !QFileInfo::exists(target))
         r.ok = false;
     return r;
 }
 
-Result backup(const QString& gbak, const QString& dataFile, const QString& backupFile) {
+Result backup(const QString& gbak, const QString& dataFile, const QString& backupFile,
+              const Progress& progress) {
     const auto [service, path] = serviceFor(dataFile);
-    return run(gbak, QStringList{QStringLiteral("-b")} + service +
-                         QStringList{path, QFileInfo(backupFile).absoluteFilePath()});
+    return run(gbak,
+               QStringList{QStringLiteral("-b")} + service +
+                   QStringList{path, QFileInfo(backupFile).absoluteFilePath()},
+               progress);
 }
 
 } // namespace DataFileCommands

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Creating, backing up and restoring data files with the database's backup
 // tool gbak. The tool gets the database credentials through its environment,
 // never on its command line; success is its exit code 0 and, for create and
@@ -26,9 +28,17 @@ struct Result {
     QString output; // what the tool printed, for a detailed error
 };
 
+// What gbak is doing while it runs: the action its verbose output last
+// reported ("writing data for table SALESINV") and the milliseconds since it
+// started; called at each action and at least every quarter of a second.
+// Without one gbak runs quietly.
+using Progress = std::function<void(const QString& action, qint64 elapsedMs)>;
+
 // Restores a backup (or the template New.gbk) into a new data file. An
 // existing target is never overwritten: the call fails without running gbak.
-Result restore(const QString& gbak, const QString& backupFile, const QString& target);
-Result backup(const QString& gbak, const QString& dataFile, const QString& backupFile);
+Result restore(const QString& gbak, const QString& backupFile, const QString& target,
+               const Progress& progress = {});
+Result backup(const QString& gbak, const QString& dataFile, const QString& backupFile,
+              const Progress& progress = {});
 
 } // namespace DataFileCommands

@@ -729,7 +729,25 @@ void TboCashDoc::CheckApplications() {
     });
 }
 
+namespace {
+
+void refuseCarriedForward(DataSet& header) {
+    if (header.State() != DataSetState::Insert &&
+        header.FieldByName(QStringLiteral("Id")).asInteger() > 0 &&
+        header.FieldByName(QStringLiteral("TransId")).isNull())
+        throw Exception(QStringLiteral("This document was carried forward by condensing data and "
+                                       "cannot be changed or deleted!"));
+}
+
+} // namespace
+
+void TboCashDoc::ValidateForDelete() {
+    refuseCarriedForward(Table);
+    TComposite2BusinessObject::ValidateForDelete();
+}
+
 void TboCashDoc::ValidateRules() {
+    refuseCarriedForward(Table);
     checkNotEmpty();
     CheckApplications();
     if (Kind() != 2)

@@ -83,6 +83,11 @@ public:
     // holds; reset whenever the buffers are refreshed.
     bool SkipAmountCheck = false;
 
+    // A stored receipt or disbursement without its ledger transaction was
+    // kept by a condense for what it settled or left unapplied: it cannot be
+    // changed or deleted.
+    void ValidateForDelete() override;
+
 protected:
     TboCashDoc(const QString& className, const CashSide& side);
 

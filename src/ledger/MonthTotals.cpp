@@ -162,6 +162,29 @@ void TMonthTotals::Rebuild(db::Database& db, db::Transaction& tr) {
                  kDaysByMonth);
 }
 
+void TMonthTotals::RebuildThrough(db::Database& db, db::Transaction& tr, QDate through) {
+    const QDateTime until = through.addDays(1).startOfDay();
+    const QDateTime nextMonth = MonthOf(through).addMonths(1).startOfDay();
+    db::exec(db, tr, QStringLiteral("delete from AcctDayTotal where Date_ < :Until"),
+             {{QStringLiteral("Until"), until}});
+    db::exec(db, tr,
+             QStringLiteral("insert into AcctDayTotal (AccountId, Date_, Debit, Credit) select "
+                            "AccountId, Date_, coalesce(sum(Debit), 0), coalesce(sum(Credit), 0) "
+                            "from (select l.AccountId, cast(cast(t.Date_ as date) as timestamp) "
+                            "as Date_, l.Debit, l.Credit from Trans t join TransLine l on "
+                            "l.MasterId = t.Id where t.Date_ < :Until) group by AccountId, Date_"),
+             {{QStringLiteral("Until"), until}});
+    db::exec(db, tr, QStringLiteral("delete from AcctMonthTotal where FromDate < :NextMonth"),
+             {{QStringLiteral("NextMonth"), nextMonth}});
+    db::exec(db, tr,
+             QStringLiteral("insert into AcctMonthTotal (AccountId, FromDate, Debit, Credit) "
+                            "select AccountId, FromDate, sum(Debit), sum(Credit) from (select "
+                            "AccountId, cast(dateadd(1 - extract(day from Date_) day to "
+                            "cast(Date_ as date)) as timestamp) as FromDate, Debit, Credit from "
+                            "AcctDayTotal where Date_ < :NextMonth) group by AccountId, FromDate"),
+             {{QStringLiteral("NextMonth"), nextMonth}});
+}
+
 QStringList TMonthTotals::Check(db::Database& db, db::Transaction& tr) {
     // Each side read once and compared here: the engine would evaluate the
     // grouped lines again for every totals row of a join. The lines are read

@@ -67,6 +67,11 @@ public:
     // Empties the totals and builds them again from the ledger lines, in the
     // given write transaction.
     static void Rebuild(db::Database& db, db::Transaction& tr);
+    // The same for the days on or before `through` and the months that start
+    // on or before it, from the lines dated then (after a condense only the
+    // opening entries'): read by the transactions' date index, so that the
+    // work and the memory follow those lines, not the whole ledger.
+    static void RebuildThrough(db::Database& db, db::Transaction& tr, QDate through);
 
     // Every (account, month) and (account, day) whose totals differ from the
     // sums of its lines, as readable lines (empty when all agree).

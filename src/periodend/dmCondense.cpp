@@ -14,6 +14,9 @@
 #include "util/Money.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -34,6 +37,17 @@ int retainedEarningsAccount() {
     return rows.isEmpty() ? 0 : rows.first().value(u"RETAINEDEARNINGSACCTID").toInt();
 }
 
+// Reads the rows of a select one at a time and hands each to `add`: what is
+// summed from them is kept, not the rows.
+void stream(const QString& sql, QDate date, const std::function<void(const db::Statement&)>& add) {
+    db::Statement rows(dmApp->Db(), sql);
+    rows.setParam(u"ToDate", date.addDays(1).startOfDay());
+    rows.open(dmApp->Tr());
+    while (rows.fetch())
+        add(rows);
+    rows.close();
+}
+
 // The documents a party's opening documents live among: the family's table,
 // the Kind an opening document has there, and the settlement lines that may
 // apply to it.
@@ -44,18 +58,13 @@ struct TOpeningSide {
     int normalKind;
     const char* settlementLines; // CashReceiptLine
     const char* settlementTable; // CashReceipt
-    const char* paidColumn;      // AmountPaid, AmountApplied
-    int sign;                    // -1: a memo, whose settlements are stored negative
 };
 
 const TOpeningSide kSides[] = {
-    {SourceKind::SalesInvoice, "SalesInv", 1, 0, "CashReceiptLine", "CashReceipt", "AmountPaid", 1},
-    {SourceKind::CreditMemo, "CreditMemo", 2, 0, "CashReceiptLine", "CashReceipt", "AmountApplied",
-     -1},
-    {SourceKind::PurchaseInvoice, "PurcInv", 1, 0, "CashDisburseLine", "CashDisburse", "AmountPaid",
-     1},
-    {SourceKind::DebitMemo, "DebitMemo", 2, 0, "CashDisburseLine", "CashDisburse", "AmountApplied",
-     -1},
+    {SourceKind::SalesInvoice, "SalesInv", 1, 0, "CashReceiptLine", "CashReceipt"},
+    {SourceKind::CreditMemo, "CreditMemo", 2, 0, "CashReceiptLine", "CashReceipt"},
+    {SourceKind::PurchaseInvoice, "PurcInv", 1, 0, "CashDisburseLine", "CashDisburse"},
+    {SourceKind::DebitMemo, "DebitMemo", 2, 0, "CashDisburseLine", "CashDisburse"},
 };
 
 const TOpeningSide* openingSideOf(const QString& table) {
@@ -86,16 +95,23 @@ void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date
         gj.Table.FieldByName(QStringLiteral("Ref")).setValue(gjNo.trimmed());
     gj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
     gj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
-    QVariantMap params = toDate(date);
-    params.insert(QStringLiteral("AccountKind"), AcctKind::Item);
-    const auto rows = db::selectRows(
-        dmApp->Db(), dmApp->Tr(),
-        QStringLiteral("select l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) as "
-                       "SubAccountId, coalesce(sum(l.Debit), 0) as Debit, coalesce(sum(l.Credit), "
-                       "0) as Credit from TransLine l join Trans t on t.Id = l.MasterId where "
-                       "l.AccountKind <> :AccountKind and t.Date_ < :ToDate group by "
-                       "l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) order by 1, 2, 3"),
-        params);
+    // Every line up to the date but the items' (left to the adjustment), read
+    // once by the transactions' date index and summed here per account kind,
+    // account and sub-account: the memory follows the accounts and parties,
+    // not the lines, which a grouped select would sort.
+    std::map<std::tuple<int, int, int>, std::pair<Money, Money>> sums;
+    stream(QStringLiteral("select l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0), "
+                          "l.Debit, l.Credit from Trans t join TransLine l on l.MasterId = t.Id "
+                          "where t.Date_ < :ToDate plan join (t index (Trans_Date_), l index "
+                          "(PK_TransLine))"),
+           date, [&](const db::Statement& r) {
+               const int kind = r.value(0).toInt();
+               if (kind == AcctKind::Item)
+                   return;
+               auto& s = sums[{kind, r.value(1).toInt(), r.value(2).toInt()}];
+               s.first += MoneyOf(r.value(3));
+               s.second += MoneyOf(r.value(4));
+           });
     Money totalDebit, totalCredit;
     DataSet& t = gj.tblLine;
     const auto addLine = [&](int kind, const char* column, int id, Money debit, Money credit) {
@@ -109,23 +125,22 @@ void TdmCondense::BuildOpeningJournal(const QString& gjNo, TboGJ& gj, QDate date
             t.FieldByName(QStringLiteral("Debit")).setValue(QVariant::fromValue(debit - credit));
         t.Post();
     };
-    for (const db::Row& r : rows) {
-        const Money debit = r.value(u"DEBIT").value<Money>();
-        const Money credit = r.value(u"CREDIT").value<Money>();
+    for (const auto& [key, s] : sums) {
+        const auto& [kind, account, sub] = key;
+        const auto& [debit, credit] = s;
         totalDebit += debit;
         totalCredit += credit;
         if (debit == credit)
             continue;
-        const int kind = r.value(u"ACCOUNTKIND").toInt();
         switch (kind) {
         case AcctKind::GeneralLedger:
-            addLine(kind, "GLAcctId", r.value(u"ACCOUNTID").toInt(), debit, credit);
+            addLine(kind, "GLAcctId", account, debit, credit);
             break;
         case AcctKind::Customer:
-            addLine(kind, "CustAcctId", r.value(u"SUBACCOUNTID").toInt(), debit, credit);
+            addLine(kind, "CustAcctId", sub, debit, credit);
             break;
         case AcctKind::Vendor:
-            addLine(kind, "VendAcctId", r.value(u"SUBACCOUNTID").toInt(), debit, credit);
+            addLine(kind, "VendAcctId", sub, debit, credit);
             break;
         default:
             throw Exception(QStringLiteral("Kind not supported!"));
@@ -147,114 +162,125 @@ void TdmCondense::BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adj
         adj.Table.FieldByName(QStringLiteral("Ref")).setValue(invAdjNo.trimmed());
     adj.Table.FieldByName(QStringLiteral("Description")).setValue(kOpening);
     adj.Table.FieldByName(QStringLiteral("Date_")).setValue(date.startOfDay());
-    const auto rows = db::selectRows(
-        dmApp->Db(), dmApp->Tr(),
-        QStringLiteral("select l.ItemId, l.Kind, coalesce(sum(l.Qty), 0) as Qty, "
-                       "coalesce(sum(l.Cog), 0) as Cog from ItemTransLine l join ItemTrans t on "
-                       "t.Id = l.MasterId where t.Date_ < :ToDate group by l.ItemId, l.Kind "
-                       "order by l.ItemId, l.Kind"),
-        toDate(date));
-    if (rows.isEmpty())
+    // Every movement up to the date, read once by the date index and summed
+    // here per item (quantity and value over the movement kinds 0 to 4).
+    std::map<int, std::pair<double, Money>> sums;
+    stream(QStringLiteral("select l.ItemId, l.Kind, l.Qty, l.Cog from ItemTrans t join "
+                          "ItemTransLine l on l.MasterId = t.Id where t.Date_ < :ToDate plan "
+                          "join (t index (ItemTrans_Date_), l index (PK_ItemTransLine))"),
+           date, [&](const db::Statement& r) {
+               const int kind = r.value(1).toInt();
+               if (kind < 0 || kind > 4)
+                   throw Exception(QStringLiteral("Item Transaction Kind not supported!"));
+               auto& s = sums[r.value(0).toInt()];
+               s.first += r.value(2).toDouble();
+               s.second += MoneyOf(r.value(3));
+           });
+    if (sums.empty())
         return;
     const int retained = retainedEarningsAccount();
     if (retained <= 0)
         throw Exception(Msg::RetainedEarningsNotDefined);
     adj.Table.FieldByName(QStringLiteral("AdjustAcctId")).setValue(retained);
     DataSet& t = adj.tblLine;
-    int item = 0;
-    double qty = 0;
-    Money cog;
-    const auto flush = [&] {
+    for (const auto& [item, s] : sums) {
         // Quantities are kept to two decimals; the sum of many is rounded
         // back to them.
-        qty = std::round(qty * 100) / 100;
-        if (item == 0 || (qty == 0 && cog.isZero()))
-            return;
+        const double qty = std::round(s.first * 100) / 100;
+        const Money cog = s.second;
+        if (qty == 0 && cog.isZero())
+            continue;
         t.Append();
         t.FieldByName(QStringLiteral("ItemId")).setValue(item);
         t.FieldByName(QStringLiteral("Qty")).setValue(qty);
         t.FieldByName(QStringLiteral("Cog")).setValue(QVariant::fromValue(cog));
         t.Post();
-    };
-    for (const db::Row& r : rows) {
-        const int id = r.value(u"ITEMID").toInt();
-        const int kind = r.value(u"KIND").toInt();
-        if (kind < 0 || kind > 4)
-            throw Exception(QStringLiteral("Item Transaction Kind not supported!"));
-        if (id != item) {
-            flush();
-            item = id;
-            qty = 0;
-            cog = Money();
-        }
-        qty += r.value(u"QTY").toDouble();
-        cog += r.value(u"COG").value<Money>();
     }
-    flush();
 }
 
 namespace {
 
-// What a receipt from a customer (a disbursement to a vendor) left
-// unapplied, as an opening memo of the party.
-struct TUnappliedSide {
+// Receipts from customers and disbursements to vendors: the documents that
+// settle the opening sides' documents, and what of their money is unapplied.
+struct TSettlingSide {
     const char* table;
+    const char* lines;
     int kind;
-    const char* party;
     const char* applied;
-    const char* memo;
 };
 
-const TUnappliedSide kUnapplied[] = {
-    {"CashReceipt", 0, "CustAcctId", "Payment + ExchGLAmount", "CreditMemo"},
-    {"CashDisburse", 1, "VendAcctId", "Payment - ExchGLAmount", "DebitMemo"},
+const TSettlingSide kSettling[] = {
+    {"CashReceipt", "CashReceiptLine", 0, "Payment + ExchGLAmount"},
+    {"CashDisburse", "CashDisburseLine", 1, "Payment - ExchGLAmount"},
 };
 
-qint64 carryForwardUnapplied(QDate date) {
-    qint64 carried = 0;
-    for (const TUnappliedSide& s : kUnapplied) {
-        const QString table = QString::fromLatin1(s.table);
-        const QString party = QString::fromLatin1(s.party);
-        const QString memo = QString::fromLatin1(s.memo);
-        const auto rows = db::selectRows(
-            dmApp->Db(), dmApp->Tr(),
-            QStringLiteral("select Id, Ref, Date_, %2 as Party, Amount - (%3) as Unapplied from "
-                           "%1 where Kind = %4 and Date_ < :ToDate and %2 is not null and "
-                           "Amount - (%3) > 0 order by Id")
-                .arg(table, party, QString::fromLatin1(s.applied))
-                .arg(s.kind),
-            toDate(date));
-        for (const db::Row& r : rows) {
-            QString ref = r.value(u"REF").toString().trimmed();
-            const auto taken = db::selectRows(
-                dmApp->Db(), dmApp->Tr(),
-                QStringLiteral("select count(*) as N from %1 where Ref = :Ref").arg(memo),
-                {{QStringLiteral("Ref"), ref}});
-            if (ref.isEmpty() || taken.first().value(u"N").toInt() > 0)
-                ref = QStringLiteral("OB-%1").arg(r.value(u"ID").toInt());
-            const QDateTime now = QDateTime::currentDateTime();
-            exec(QStringLiteral("insert into %1 (Id, Version, Ref, CreationDate, "
-                                "LastModifiedDate, Date_, Kind, %2, Total, IsClosed) values "
-                                "(:Id, 1, :Ref, :Now, :Now, :D, 2, :Party, :Total, 'F')")
-                     .arg(memo, party),
-                 {{QStringLiteral("Id"), dmApp->GetNextId(memo)},
-                  {QStringLiteral("Ref"), ref},
-                  {QStringLiteral("Now"), now},
-                  {QStringLiteral("D"), r.value(u"DATE_")},
-                  {QStringLiteral("Party"), r.value(u"PARTY")},
-                  {QStringLiteral("Total"), r.value(u"UNAPPLIED")}});
-            ++carried;
-        }
+// A settlement line `l` of the side that applies to a carried-forward
+// (opening) document.
+QString appliesToOpening(const TSettlingSide& settling) {
+    QStringList any;
+    for (const TOpeningSide& s : kSides)
+        if (qstrcmp(s.settlementTable, settling.table) == 0)
+            any << QStringLiteral("(l.SourceKind = %1 and exists (select 1 from %2 d where d.Id = "
+                                  "l.SourceId and d.Kind = %3))")
+                       .arg(s.sourceKind)
+                       .arg(QLatin1String(s.table))
+                       .arg(s.openingKind);
+    return QStringLiteral("(") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+// The kept settling documents of a side up to the date: those without a
+// ledger transaction of their own.
+QString keptSettling(const TSettlingSide& s) {
+    return QStringLiteral("select Id from %1 where Kind = %2 and TransId is null and Date_ < "
+                          ":ToDate")
+        .arg(QLatin1String(s.table))
+        .arg(s.kind);
+}
+
+// Receipts and disbursements up to the date that hold unapplied money, or
+// apply to a document carried forward, stay with their figures as they were
+// and the lines of those applications, so that the party's credit, the
+// opening documents' settlements and every statement read as before; their
+// ledger transaction goes with the others (the opening journal carries the
+// party's balance), which is what marks them. Lines applying to documents
+// that go are taken off their figures and deleted.
+qint64 keepSettlingDocuments(QDate date) {
+    const QVariantMap params = toDate(date);
+    qint64 kept = 0;
+    for (const TSettlingSide& s : kSettling) {
+        const QString table = QLatin1String(s.table);
+        const QString lines = QLatin1String(s.lines);
+        const QString opening = appliesToOpening(s);
+        kept += exec(QStringLiteral("update %1 p set p.TransId = null where p.Kind = %2 and "
+                                    "p.Date_ < :ToDate and (p.Amount - (%3) > 0 or exists "
+                                    "(select 1 from %4 l where l.MasterId = p.Id and %5))")
+                         .arg(table)
+                         .arg(s.kind)
+                         .arg(QLatin1String(s.applied), lines, opening),
+                     params);
+        const QString going =
+            QStringLiteral(" from %1 l where l.MasterId = p.Id and not %2").arg(lines, opening);
+        const auto sum = [&](const char* column) {
+            return QStringLiteral("(select coalesce(sum(l.%1), 0)").arg(QLatin1String(column)) +
+                   going + QStringLiteral(")");
+        };
+        exec(QStringLiteral("update %1 p set p.Amount = p.Amount - ").arg(table) + sum("Payment") +
+                 QStringLiteral(", p.Payment = p.Payment - ") + sum("Payment") +
+                 QStringLiteral(", p.Discount = coalesce(p.Discount, 0) - ") + sum("Discount") +
+                 QStringLiteral(" where p.Id in (") + keptSettling(s) + QStringLiteral(")"),
+             params);
+        exec(QStringLiteral("delete from %1 l where l.MasterId in (").arg(lines) + keptSettling(s) +
+                 QStringLiteral(") and not ") + opening,
+             params);
     }
-    return carried;
+    return kept;
 }
 
 } // namespace
 
 qint64 TdmCondense::CarryForwardOpenDocuments(QDate date) {
     const QVariantMap params = toDate(date);
-    // Money received or paid and not yet applied stays the party's credit.
-    qint64 carried = carryForwardUnapplied(date);
+    qint64 carried = 0;
     for (const TOpeningSide& s : kSides) {
         const QString table = QString::fromLatin1(s.table);
         // A cash refund (memo Kind 1) is settled when saved: never carried.
@@ -269,32 +295,21 @@ qint64 TdmCondense::CarryForwardOpenDocuments(QDate date) {
                 .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
                 .arg(s.sourceKind),
             params);
-        // What settlements that go with the condensed documents applied
-        // leaves the opening document's figures: it is open for what is left,
-        // and settled by what later documents applied.
-        const QString removed =
-            QStringLiteral(" from %1 l join %2 p on p.Id = l.MasterId where l.SourceKind = %3 "
-                           "and l.SourceId = d.Id and p.Date_ < :ToDate")
-                .arg(QString::fromLatin1(s.settlementLines), QString::fromLatin1(s.settlementTable))
-                .arg(s.sourceKind);
-        const auto removedSum = [&](const QString& what) {
-            return QStringLiteral("(select coalesce(sum(") + what + QStringLiteral("), 0)") +
-                   removed + QStringLiteral(")");
-        };
-        const QString sign = s.sign < 0 ? QStringLiteral(" + ") : QStringLiteral(" - ");
-        const QString paid = QString::fromLatin1(s.paidColumn);
-        exec(QStringLiteral("update ") + table + QStringLiteral(" d set d.Total = d.Total") + sign +
-                 removedSum(QStringLiteral("l.Payment + l.Discount")) + QStringLiteral(", d.") +
-                 paid + QStringLiteral(" = d.") + paid + sign +
-                 removedSum(QStringLiteral("l.Payment")) +
-                 QStringLiteral(", d.Discount = coalesce(d.Discount, 0)") + sign +
-                 removedSum(QStringLiteral("l.Discount")) +
-                 QStringLiteral(" where d.Kind = %1 and exists (select 1").arg(s.openingKind) +
-                 removed + QStringLiteral(")"),
-             params);
     }
-    return carried;
+    // What settled them up to the date, and money not yet applied, stays.
+    return carried + keepSettlingDocuments(date);
 }
+
+namespace {
+
+const TSettlingSide* settlingSideOf(const QString& table) {
+    for (const TSettlingSide& s : kSettling)
+        if (table.compare(QLatin1String(s.table), Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
 
 qint64 TdmCondense::RemoveData(QDate date) {
     const QVariantMap params = toDate(date);
@@ -309,6 +324,9 @@ qint64 TdmCondense::RemoveData(QDate date) {
         QString keep, keepLines;
         if (const TOpeningSide* s = openingSideOf(f.table))
             keep = QStringLiteral(" and Kind <> %1").arg(s->openingKind);
+        else if (const TSettlingSide* s = settlingSideOf(f.table))
+            keep = keepLines =
+                QStringLiteral(" and not (Kind = %1 and TransId is null)").arg(s->kind);
         else if (isOrder(f.table))
             keep = keepLines = QStringLiteral(" and IsClosed <> 'F'");
         // The last line table first (a receipt's money lines before its
@@ -416,9 +434,12 @@ TdmCondense::TResult TdmCondense::RunCondense(const QString& gjNo, const QString
         // removed ones go, the opening documents' (recorded without changing
         // any balance) come in on the condense date.
         progress(QStringLiteral("Rebuilding monthly totals ..."));
-        TMonthTotals::Rebuild(dmApp->Db(), dmApp->Tr());
-        if (!frozen.isNull())
+        TMonthTotals::RebuildThrough(dmApp->Db(), dmApp->Tr(), date);
+        if (!frozen.isNull()) {
+            progress(QStringLiteral("Summarizing the frozen months ..."));
             freeze.RunFreeze(false, frozen);
+        }
+        progress(QStringLiteral("Committing ..."));
         dmApp->CommitTrans();
     } catch (...) {
         try {

@@ -18,13 +18,15 @@ class TboInvAdj;
 //
 // Invoices and memos still open on the date, and those a later receipt or
 // disbursement settles, are not removed but carried forward as the party's
-// opening documents (their lines and postings go, their figures and
-// settlements stay), so aging, statements and later edits of the settling
-// documents work as before; what removed settlements applied is taken off
-// their figures, so each stays open for exactly what is left. Money received
-// or paid and left unapplied becomes the party's opening memo. A cash refund
-// memo is settled when it is saved and is removed like any closed document.
-// Open quotations and orders stay with their lines.
+// opening documents (their lines and postings go, their figures stay).
+// Receipts and disbursements up to the date that hold unapplied money or
+// settle a carried-forward document stay too, with their figures and those
+// settlements but without a ledger transaction (the opening journal carries
+// the party's balance), and can no longer be changed; what they applied to
+// documents that go is taken off them. So aging, statements and later edits
+// of the settling documents read as before. A cash refund memo is settled
+// when it is saved and is removed like any closed document. Open quotations
+// and orders stay with their lines.
 class TdmCondense {
 public:
     // Called with each step's message.
@@ -34,7 +36,7 @@ public:
         int GJId = 0;              // the opening journal, 0 when none was needed
         int InvAdjId = 0;          // the opening adjustment, 0 when none was needed
         qint64 Removed = 0;        // rows deleted
-        qint64 CarriedForward = 0; // invoices and memos kept as opening documents
+        qint64 CarriedForward = 0; // invoices, memos, receipts and disbursements kept
     };
 
     // Right 5 on "Condense"; refused while another workstation is signed in.
@@ -46,8 +48,9 @@ public:
     void BuildOpeningJournal(const QString& gjNo, TboGJ& journal, QDate date);
     void BuildOpeningAdjustment(const QString& invAdjNo, TboInvAdj& adjustment, QDate date);
     // Turns the open and still-settled invoices and memos dated on or before
-    // the date, and unapplied receipts and disbursements, into opening
-    // documents; returns how many.
+    // the date into opening documents and keeps the receipts and
+    // disbursements that settle them or hold unapplied money; returns how
+    // many documents stay.
     qint64 CarryForwardOpenDocuments(QDate date);
     // Deletes everything dated on or before the date but the opening
     // documents; returns the number of rows deleted.

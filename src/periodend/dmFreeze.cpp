@@ -12,6 +12,7 @@
 
 #include <QLocale>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -53,41 +54,98 @@ QDate firstMovement() {
     return first;
 }
 
-// Sums of one month's ledger lines (stock movements) written as summary rows,
-// read from the transactions of the month by their date index and then their
-// lines (left alone, the optimizer may walk every line of the file in key
-// order for each month and look its transaction up at random).
-const QString kLedgerMonth = QStringLiteral(
-    "insert into TransLineSum (AccountKind, AccountId, SubAccountId, FromDate, ToDate, Debit, "
-    "Credit) "
-    "select l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0), "
-    "cast(:FromDate as timestamp), cast(:LastDay as timestamp), coalesce(sum(l.Debit), 0), "
-    "coalesce(sum(l.Credit), 0) "
+// A month's ledger lines (stock movements), read from the transactions of the
+// month by their date index and then their lines (left alone, the optimizer
+// may walk every line of the file in key order for each month and look its
+// transaction up at random), and summed here as they come: the memory follows
+// the accounts (items) the month touches, not its lines, which a grouped
+// select would sort.
+const QString kLedgerLines = QStringLiteral(
+    "select l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0), l.Debit, l.Credit "
     "from Trans t join TransLine l on l.MasterId = t.Id "
     "where t.Date_ >= :FromDate and t.Date_ < :ToDate "
-    "group by l.AccountKind, l.AccountId, coalesce(l.SubAccountId, 0) "
-    "plan sort (join (t index (Trans_Date_), l index (PK_TransLine)))");
-const QString kStockMonth = QStringLiteral(
-    "insert into ItemTransLineSum (Kind, ItemId, FromDate, ToDate, Qty, COG) "
-    "select l.Kind, l.ItemId, cast(:FromDate as timestamp), cast(:LastDay as timestamp), "
-    "coalesce(sum(l.Qty), 0), coalesce(sum(l.COG), 0) "
-    "from ItemTrans t join ItemTransLine l on l.MasterId = t.Id "
-    "where t.Date_ >= :FromDate and t.Date_ < :ToDate "
-    "group by l.Kind, l.ItemId "
-    "plan sort (join (t index (ItemTrans_Date_), l index (PK_ItemTransLine)))");
+    "plan join (t index (Trans_Date_), l index (PK_TransLine))");
+const QString kLedgerSum = QStringLiteral(
+    "insert into TransLineSum (AccountKind, AccountId, SubAccountId, FromDate, ToDate, Debit, "
+    "Credit) values (:AccountKind, :AccountId, :SubAccountId, :FromDate, :ToDate, :Debit, "
+    ":Credit)");
+const QString kStockLines =
+    QStringLiteral("select l.Kind, l.ItemId, l.Qty, l.COG "
+                   "from ItemTrans t join ItemTransLine l on l.MasterId = t.Id "
+                   "where t.Date_ >= :FromDate and t.Date_ < :ToDate "
+                   "plan join (t index (ItemTrans_Date_), l index (PK_ItemTransLine))");
+const QString kStockSum =
+    QStringLiteral("insert into ItemTransLineSum (Kind, ItemId, FromDate, ToDate, Qty, COG) "
+                   "values (:Kind, :ItemId, :FromDate, :ToDate, :Qty, :COG)");
 
-qint64 writeMonth(const QString& sql, QDate first) {
-    const QDate last = LastDayOfMonth(first);
-    try {
-        return db::exec(dmApp->Db(), dmApp->Tr(), sql,
-                        {{QStringLiteral("FromDate"), dayStart(first)},
-                         {QStringLiteral("LastDay"), dayStart(last)},
-                         {QStringLiteral("ToDate"), dayStart(last.addDays(1))}});
-    } catch (const db::DbError&) {
-        // A row of the month that is there already (a duplicate key).
-        throw Exception(kAddError);
+// The statements of the summaries, prepared once for all the months.
+class TMonthWriter {
+public:
+    TMonthWriter()
+        : ledgerLines_(dmApp->Db(), kLedgerLines), ledgerSum_(dmApp->Db(), kLedgerSum),
+          stockLines_(dmApp->Db(), kStockLines), stockSum_(dmApp->Db(), kStockSum) {}
+
+    // The month starting on `first`; returns the summary rows written.
+    qint64 Write(QDate first) {
+        const QDate last = LastDayOfMonth(first);
+        qint64 rows = 0;
+        // (kind, account, sub-account): debit, credit
+        std::map<std::tuple<int, int, int>, std::pair<Money, Money>> ledger;
+        read(ledgerLines_, first, [&] {
+            auto& sums = ledger[{ledgerLines_.value(0).toInt(), ledgerLines_.value(1).toInt(),
+                                 ledgerLines_.value(2).toInt()}];
+            sums.first += MoneyOf(ledgerLines_.value(3));
+            sums.second += MoneyOf(ledgerLines_.value(4));
+        });
+        for (const auto& [key, sums] : ledger) {
+            ledgerSum_.setParam(u"AccountKind", std::get<0>(key));
+            ledgerSum_.setParam(u"AccountId", std::get<1>(key));
+            ledgerSum_.setParam(u"SubAccountId", std::get<2>(key));
+            ledgerSum_.setParam(u"Debit", QVariant::fromValue(sums.first));
+            ledgerSum_.setParam(u"Credit", QVariant::fromValue(sums.second));
+            rows += insert(ledgerSum_, first, last);
+        }
+        // (kind, item): quantity, cost
+        std::map<std::pair<int, int>, std::pair<double, Money>> stock;
+        read(stockLines_, first, [&] {
+            auto& sums = stock[{stockLines_.value(0).toInt(), stockLines_.value(1).toInt()}];
+            sums.first += stockLines_.value(2).toDouble();
+            sums.second += MoneyOf(stockLines_.value(3));
+        });
+        for (const auto& [key, sums] : stock) {
+            stockSum_.setParam(u"Kind", key.first);
+            stockSum_.setParam(u"ItemId", key.second);
+            stockSum_.setParam(u"Qty", sums.first);
+            stockSum_.setParam(u"COG", QVariant::fromValue(sums.second));
+            rows += insert(stockSum_, first, last);
+        }
+        return rows;
     }
-}
+
+private:
+    static void read(db::Statement& lines, QDate first, const std::function<void()>& add) {
+        lines.setParam(u"FromDate", dayStart(first));
+        lines.setParam(u"ToDate", dayStart(LastDayOfMonth(first).addDays(1)));
+        lines.open(dmApp->Tr());
+        while (lines.fetch())
+            add();
+        lines.close();
+    }
+    static qint64 insert(db::Statement& sum, QDate first, QDate last) {
+        sum.setParam(u"FromDate", dayStart(first));
+        sum.setParam(u"ToDate", dayStart(last));
+        try {
+            if (sum.execute(dmApp->Tr()) != 1)
+                throw Exception(kAddError);
+        } catch (const db::DbError&) {
+            // A row of the month that is there already (a duplicate key).
+            throw Exception(kAddError);
+        }
+        return 1;
+    }
+
+    db::Statement ledgerLines_, ledgerSum_, stockLines_, stockSum_;
+};
 
 QString shortDate(QDate d) {
     return QLocale().toString(d, QLocale::ShortFormat);
@@ -179,9 +237,9 @@ int TdmFreeze::WriteSummaries(QDate newDate, QDate oldDate) {
     const int total = (months.Last.year() - months.First.year()) * 12 + months.Last.month() -
                       months.First.month() + 1;
     int rows = 0, done = 0;
+    TMonthWriter writer;
     for (QDate m = months.First; m <= months.Last; m = m.addMonths(1)) {
-        rows += static_cast<int>(writeMonth(kLedgerMonth, m));
-        rows += static_cast<int>(writeMonth(kStockMonth, m));
+        rows += static_cast<int>(writer.Write(m));
         if (OnProgress)
             OnProgress(++done, total);
     }

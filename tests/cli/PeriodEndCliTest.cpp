@@ -144,12 +144,17 @@ TEST_F(PeriodEndCli, CondenseKeepsTheStatementsFromItsDateOn) {
 TEST_F(PeriodEndCli, BackupRestoresToTheSameStatements) {
     ASSERT_EQ(cli({"freeze", file_, "--date", "2026-02-28"}).code, 0);
     const QString backup = dir_.path() + "/books.gbk";
-    CliRun r = cli({"backup", file_, backup});
+    // gbak's progress, asked for away from a terminal: each table it comes to.
+    CliRun r = cli({"backup", file_, backup, "--progress"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Backing up: writing data for table TRANSLINE\n"))
+        << r.err.toStdString();
     const QString restored = dir_.path() + "/restored.gdb";
-    r = cli({"restore", backup, restored});
+    r = cli({"restore", backup, restored, "--progress"});
     ASSERT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("no problems found")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("Restoring: restoring data for table TRANSLINE\n"))
+        << r.err.toStdString();
     for (const char* kind : {"tb", "stock"})
         EXPECT_EQ(cli({"report", kind, restored, "--as-of", "2026-12-31"}).out,
                   cli({"report", kind, file_, "--as-of", "2026-12-31"}).out)

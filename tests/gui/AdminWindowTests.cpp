@@ -19,11 +19,14 @@
 #include "framework/BusinessObject.h"
 #include "framework/BusinessObjectList.h"
 #include "framework/Repository.h"
+#include "framework/windows/BOWindow.h"
 #include "framework/windows/DBGrid.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
 #include "invoicing/Registration.h"
+#include "ledger/Registration.h"
+#include "ledger/windows/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/PeriodEndDialogs.h"
 #include "periodend/windows/ProtectWindow.h"
@@ -57,6 +60,9 @@ protected:
         RegisterAdmin(context);
         RegisterPeriodEndWindows(windows);
         RegisterAdminWindows(windows);
+        // The general journal, which the closing shows its entry in.
+        RegisterLedger(context);
+        RegisterLedgerWindows(windows);
     }
 
     void addUser(int id, const QString& userId, const QString& password = QStringLiteral("old")) {
@@ -439,6 +445,34 @@ TEST_F(AdminWindows, FreezeClosingPurgeAndCondenseDialogs) {
     EXPECT_EQ(prompt_.messages.first(), "3 rows removed, 0 open documents carried forward.");
     EXPECT_EQ(scalar("select Ref from GJ").toString(), "OB");
     EXPECT_EQ(scalar("select min(Date_) from Trans").toDate(), QDate(2026, 1, 31));
+}
+
+// Year End Closing writes the closing entry and shows it in the general
+// journal window, on the new entry.
+TEST_F(AdminWindows, ClosingShowsItsEntryInTheJournalWindow) {
+    execSql("update Preference set RetainedEarningsAcctId = 17 where Id = 1");
+    dmApp->RefreshSharedTables();
+    execSql("insert into Trans (Id, Version, Kind, Date_, LastModified, Description, SourceKind, "
+            "UserId) values (1000, 1, 0, '2026-01-10', '2026-01-10', 'Sale', 0, 'U')");
+    execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
+            "AccountId, Debit) values (1000, 1, 1, 1, 0, 12, 250)");
+    execSql("insert into TransLine (MasterId, LineNo_, Version, MasterVersion, AccountKind, "
+            "AccountId, Credit) values (1000, 2, 1, 1, 0, 19, 250)");
+    whenModal<TdlgClosing>([](TdlgClosing* dlg) {
+        dlg->deClosingDate->SetValue(QDate(2026, 1, 31));
+        dlg->edGJNo->setText("CL-2026");
+        QTest::mouseClick(dlg->findChild<QPushButton*>("bbGenerate"), Qt::LeftButton);
+    });
+    RunClosingCommand(nullptr);
+    const int id = scalar("select Id from GJ where Ref = 'CL-2026' and Kind = 1").toInt();
+    ASSERT_GT(id, 0);
+    auto* journal = qobject_cast<TfrmBO*>(windows_->RecordWindows.Find("GJ"));
+    ASSERT_NE(journal, nullptr);
+    EXPECT_TRUE(journal->isVisible());
+    ASSERT_NE(journal->BusinessObject, nullptr);
+    EXPECT_EQ(journal->BusinessObject->Table.FieldByName("Id").asInteger(), id);
+    EXPECT_EQ(journal->BusinessObject->Table.FieldByName("Ref").asString(), "CL-2026");
+    EXPECT_TRUE(prompt_.messages.isEmpty()) << prompt_.messages.join('\n').toStdString();
 }
 
 } // namespace

@@ -95,35 +95,62 @@ TEST_F(CondenseDocsTest, OpenAndLaterSettledInvoicesOutliveTheCondense) {
     allVerifiersClean();
 }
 
-// A receipt of 50.00 with 10.00 applied: the 40.00 it left is the customer's
-// credit, carried forward as an opening credit memo that a later receipt
-// can apply.
+// A receipt of 72.00 paying 10.00 of an invoice that stays open and the
+// whole of one of 22.00, leaving 40.00 unapplied: it stays with what it
+// applied to the open invoice and its unapplied money (the customer's credit
+// in statements, as before), without the application to the closed invoice,
+// which goes; it can no longer be changed, and the invoice is settled on.
 TEST_F(CondenseDocsTest, AnUnappliedReceiptStaysTheCustomersCredit) {
-    const int open = postOn(*sales_, {2026, 2, 10}, {{Service, 1, 100.0}}); // 110.00
+    const int open = postOn(*sales_, {2026, 2, 10}, {{Service, 1, 100.0}});     // 110.00
+    const int closed = postOn(*sales_, {2026, 2, 11}, {{Service, 0.2, 100.0}}); // 22.00
     receipt_->StartAppend();
     receipt_->Table.FieldByName("Date_").setValue(QDate(2026, 2, 20).startOfDay());
     receipt_->Table.FieldByName("CustAcctId").setValue(1);
+    receipt_->ApplyInFull(SourceKind::SalesInvoice, closed);
     receipt_->ApplyInFull(SourceKind::SalesInvoice, open);
-    receipt_->tblLine.First();
+    receipt_->tblLine.Last();
     receipt_->tblLine.Edit();
     receipt_->tblLine.FieldByName("Payment").setValue(QVariant::fromValue(Money::fromDouble(10)));
     receipt_->tblLine.Post();
-    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(50)));
+    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(72)));
     testsupport::ScriptedPrompt prompt;
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
     receipt_->Save();
+    const int rid = receipt_->Table.FieldByName("Id").asInteger();
     allVerifiersClean();
     const QString before = parties();
 
     const auto r = TdmCondense().RunCondense("", "", {2026, 2, 28});
-    EXPECT_EQ(r.CarriedForward, 2); // the invoice and the credit
+    EXPECT_EQ(r.CarriedForward, 2); // the open invoice and the receipt
     EXPECT_EQ(parties(), before);
-    EXPECT_EQ(dump("select Kind, Total, AmountApplied, IsClosed, Date_ from CreditMemo"),
-              "2|40.0000|0.0000|F|2026-02-20T00:00:00.000\n");
-    // The invoice is open for what is left: the removed receipt's 10.00 is
-    // taken off its total, so that its settlements add up again.
-    EXPECT_EQ(dump("select Kind, Total, AmountPaid, IsClosed from SalesInv"),
-              "1|100.0000|0.0000|F\n");
+    EXPECT_EQ(dump("select Kind, Amount, Payment, Amount - Payment, TransId from CashReceipt"),
+              "0|50.0000|10.0000|40.0000|\n");
+    EXPECT_EQ(dump("select SourceId, Payment from CashReceiptLine"),
+              QString("%1|10.0000\n").arg(open));
+    EXPECT_EQ(dump("select Id, Kind, Total, AmountPaid, IsClosed from SalesInv"),
+              QString("%1|1|110.0000|10.0000|F\n").arg(open));
+    EXPECT_EQ(dump("select count(*) from CreditMemo"), "0\n");
+    allVerifiersClean();
+
+    const char* refusal =
+        "This document was carried forward by condensing data and cannot be changed or deleted!";
+    receipt_->Load(rid);
+    receipt_->EnsureEditing();
+    receipt_->Table.FieldByName("Amount").setValue(QVariant::fromValue(Money::fromDouble(80)));
+    EXPECT_TRUE(messageOf([&] { receipt_->Save(); }).endsWith(refusal));
+    receipt_->Load(rid);
+    EXPECT_TRUE(messageOf([&] { receipt_->Delete(); }).endsWith(refusal));
+    EXPECT_EQ(parties(), before);
+
+    // A later receipt pays the rest of the invoice.
+    TboCashReceipt later;
+    later.StartAppend();
+    later.Table.FieldByName("Date_").setValue(QDate(2026, 3, 5).startOfDay());
+    later.Table.FieldByName("CustAcctId").setValue(1);
+    later.ApplyInFull(SourceKind::SalesInvoice, open);
+    later.Table.FieldByName("Amount").setValue(later.Table.FieldByName("Payment").value());
+    later.Save();
+    EXPECT_EQ(dump("select AmountPaid, IsClosed from SalesInv"), "110.0000|T\n");
     allVerifiersClean();
 }
 
