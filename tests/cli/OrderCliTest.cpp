@@ -85,18 +85,18 @@ TEST_F(OrderCli, QuoteToOrderToDeliveryToInvoices) {
 
     importOk("delivery-orders", R"({"deliveries": [{"order": "SO-00001", "date": "2026-03-12",
         "lines": [{"item": 1, "qty": 4, "lineRemark": "2 boxes"}]}]})");
-    EXPECT_EQ(rows("select LineNo_ || ' ' || QtyShipped from SalesOrderLine order by LineNo_"),
+    EXPECT_EQ(rows("select LineNo_ || ' ' || cast(QtyShipped as integer) from SalesOrderLine order by LineNo_"),
               (QStringList{"1 4", "2 0"}));
-    EXPECT_EQ(rows("select OrderLineNo_ || ' ' || Qty || ' ' || Remark from DeliveryOrderLine"),
+    EXPECT_EQ(rows("select OrderLineNo_ || ' ' || cast(Qty as integer) || ' ' || Remark from DeliveryOrderLine"),
               QStringList{"1 4 2 boxes"});
 
     EXPECT_EQ(converted({"delivery-order", "DO-00001"}), "INV-00001");
     EXPECT_EQ(converted({"sales-order", "SO-00001", "--lines", "2=1"}), "INV-00002");
     EXPECT_EQ(converted({"sales-orders", "SO-00001", "--to", "sales-invoice"}), "INV-00003");
-    EXPECT_EQ(rows("select i.Ref || ' ' || l.ItemId || ' ' || l.Qty from SalesInv i join "
+    EXPECT_EQ(rows("select i.Ref || ' ' || l.ItemId || ' ' || cast(l.Qty as integer) from SalesInv i join "
                    "SalesInvLine l on l.MasterId = i.Id where l.Qty > 0 order by i.Ref, l.ItemId"),
               (QStringList{"INV-00001 1 4", "INV-00002 2 1", "INV-00003 1 6", "INV-00003 2 2"}));
-    EXPECT_EQ(rows("select QtyInvoiced from SalesOrderLine order by LineNo_"),
+    EXPECT_EQ(rows("select cast(QtyInvoiced as integer) from SalesOrderLine order by LineNo_"),
               (QStringList{"10", "3"}));
     EXPECT_EQ(rows("select IsClosed from DeliveryOrder"), QStringList{"T"});
     EXPECT_EQ(cli({"verify", file_}).code, 0);
@@ -107,7 +107,7 @@ TEST_F(OrderCli, QuoteToOrderToDeliveryToInvoices) {
     expectText(printed("9", "SalesOrder"),
                {"SALES ORDER", "SO-00001", "11 Mar 2026", "Acme Trading Ltd", "Order Total"});
     expectText(printed("14", "DeliveryOrder"), {"DELIVERY ORDER", "DO-00001", "12 Mar 2026",
-                                                "Order No: SO-00001", "Widget Blue widget 4 2 boxes"});
+                                                "Order No: SO-00001", "Widget Blue widget 4.00 2 boxes"});
 }
 
 // The purchase side: an order, a goods received note for part of it (its
@@ -118,20 +118,20 @@ TEST_F(OrderCli, PurchaseOrderReceivedAndBilled) {
         "lines": [{"item": 1, "qty": 12, "unitPrice": "2.00"}]}]})");
     importOk("grns", R"({"receipts": [{"order": "PO-00001", "ref": "GRN-88", "date": "2026-03-14",
         "receivedBy": "Sam", "lines": [{"orderLine": 1, "qty": 5}]}]})");
-    EXPECT_EQ(rows("select QtyReceived from PurcOrderLine"), QStringList{"5"});
+    EXPECT_EQ(rows("select cast(QtyReceived as integer) from PurcOrderLine"), QStringList{"5"});
 
     EXPECT_EQ(converted({"grn", "GRN-88", "--ref", "B-200"}), "B-200");
-    EXPECT_EQ(rows("select l.Qty || ' ' || i.OurRef from PurcInv i join PurcInvLine l on "
+    EXPECT_EQ(rows("select cast(l.Qty as integer) || ' ' || i.OurRef from PurcInv i join PurcInvLine l on "
                    "l.MasterId = i.Id where i.Ref = 'B-200'"),
               QStringList{"5 GRN-88"});
-    EXPECT_EQ(rows("select QtyOnHand from ItemAcct where Id = 1"), QStringList{"25"});
+    EXPECT_EQ(rows("select cast(QtyOnHand as integer) from ItemAcct where Id = 1"), QStringList{"25"});
     EXPECT_EQ(rows("select IsClosed from PurcOrder"), QStringList{"F"});
     EXPECT_EQ(cli({"verify", file_}).code, 0);
 
     expectText(printed("10", "PurcOrder"), {"PURCHASE ORDER", "PO-00001", "Northwind Supply",
                                             "Widget Blue widget 12.00 2.00 24.00"});
     expectText(printed("15", "GRN"), {"GOODS RECEIVED NOTE", "GRN-88", "14 Mar 2026",
-                                      "Order No: PO-00001", "Widget Blue widget 5"});
+                                      "Order No: PO-00001", "Widget Blue widget 5.00"});
 }
 
 // Bad requests are told before anything is written (exit 2); conversions
@@ -146,7 +146,8 @@ TEST_F(OrderCli, BadRequestsAndRefusalsWriteNothing) {
     const auto count = [&] {
         return rows("select (select count(*) from SalesInv) || ' ' || (select count(*) from "
                     "DeliveryOrder) || ' ' || (select count(*) from SalesOrder) || ' ' || (select "
-                    "sum(coalesce(QtyShipped, 0) + coalesce(QtyInvoiced, 0)) from SalesOrderLine)");
+                    "sum(coalesce(QtyShipped, 0) + coalesce(QtyInvoiced, 0)) from SalesOrderLine) "
+                    "from rdb$database");
     };
     const QStringList before = count();
 
@@ -186,7 +187,7 @@ TEST_F(OrderCli, BadRequestsAndRefusalsWriteNothing) {
         {R"({"deliveries": [{"order": "SO-00001", "lines": [{"item": 1, "qty": 1}]}]})",
          "item 1 is open on 2 lines of the sales order: name the OrderLine"},
         {R"({"deliveries": [{"order": "SO-00001", "lines": [{"orderLine": 1, "qty": 7}]}]})",
-         ""},
+         "quantity shipped (7.00) is greater than quantity ordered (6.00)!"},
         {R"({"deliveries": [{"order": "SO-00009"}]})", "Sales order SO-00009 not found!"},
     };
     for (const auto& n : notes) {
@@ -214,7 +215,7 @@ TEST_F(OrderCli, BadRequestsAndRefusalsWriteNothing) {
         const char* message;
     } again[] = {
         {{"quote", "1", "--yes-credit"}, "is closed"},
-        {{"sales-order", "1", "--yes-credit"}, "Nothing is left to invoice on sales order SO-00001!"},
+        {{"sales-order", "1", "--yes-credit"}, "Sales Order SO-00001 is closed"},
     };
     for (const auto& a : again) {
         const CliRun r = convert(a.args);
