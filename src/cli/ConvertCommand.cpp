@@ -135,14 +135,15 @@ int sourceId(const TDocumentFamily& family, const QString& text) {
     bool number = false;
     const int id = text.trimmed().toInt(&number);
     const QVector<db::Row> rows =
-        number ? db::selectRows(dmApp->Db(), dmApp->Tr(),
-                                QStringLiteral("select Id from %1 where Id = :Id").arg(family.table),
-                                {{QStringLiteral("Id"), id}})
-               : db::selectRows(dmApp->Db(), dmApp->Tr(),
-                                QStringLiteral("select Id from %1 where upper(trim(Ref)) = "
-                                               "upper(:Ref)")
-                                    .arg(family.table),
-                                {{QStringLiteral("Ref"), text.trimmed()}});
+        number
+            ? db::selectRows(dmApp->Db(), dmApp->Tr(),
+                             QStringLiteral("select Id from %1 where Id = :Id").arg(family.table),
+                             {{QStringLiteral("Id"), id}})
+            : db::selectRows(dmApp->Db(), dmApp->Tr(),
+                             QStringLiteral("select Id from %1 where upper(trim(Ref)) = "
+                                            "upper(:Ref)")
+                                 .arg(family.table),
+                             {{QStringLiteral("Ref"), text.trimmed()}});
     if (rows.size() > 1)
         throw Exception(QStringLiteral("%1 %2 names %3 documents: give its Id")
                             .arg(family.caption, text.trimmed())
@@ -154,15 +155,18 @@ int sourceId(const TDocumentFamily& family, const QString& text) {
 // quantity: a usage error, found before anything is written.
 QString badLines(const TDocumentFamily& order, int id, const std::map<int, double>& lines) {
     std::map<int, int> kinds;
-    for (const db::Row& r : db::selectRows(
-             dmApp->Db(), dmApp->Tr(),
-             QStringLiteral("select LineNo_, Kind from %1Line where MasterId = :Id").arg(order.table),
-             {{QStringLiteral("Id"), id}}))
+    for (const db::Row& r :
+         db::selectRows(dmApp->Db(), dmApp->Tr(),
+                        QStringLiteral("select LineNo_, Kind from %1Line where MasterId = :Id")
+                            .arg(order.table),
+                        {{QStringLiteral("Id"), id}}))
         kinds[r.value(u"LineNo_").toInt()] = r.value(u"Kind").toInt();
     for (const auto& [line, qty] : lines) {
         const auto found = kinds.find(line);
         if (found == kinds.end())
-            return QStringLiteral("--lines: %1 has no line %2").arg(order.caption.toLower()).arg(line);
+            return QStringLiteral("--lines: %1 has no line %2")
+                .arg(order.caption.toLower())
+                .arg(line);
         if (!TboInvoice::IsPricedItemKind(found->second))
             return QStringLiteral("--lines: line %1 is not a line with a quantity").arg(line);
     }
@@ -193,20 +197,19 @@ QString convertUsage() {
 }
 
 int cmdConvert(const QStringList& args) {
-    const cli::Command c = cli::Begin(
-        args,
-        {QStringLiteral("to"), QStringLiteral("ref"), QStringLiteral("date"),
-         QStringLiteral("lines")},
-        {QStringLiteral("yes-credit")}, 3,
-        QStringLiteral("convert takes a kind, an Id and a data file"), convertHelp);
+    const cli::Command c =
+        cli::Begin(args,
+                   {QStringLiteral("to"), QStringLiteral("ref"), QStringLiteral("date"),
+                    QStringLiteral("lines")},
+                   {QStringLiteral("yes-credit")}, 3,
+                   QStringLiteral("convert takes a kind, an Id and a data file"), convertHelp);
     if (c.exit)
         return *c.exit;
     const cli::Options& o = c.options;
 
     TConversionRequest request;
     const std::optional<int> source = kindNamed(o.positional[0]);
-    if (!source || *source == SourceKind::SalesInvoice ||
-        *source == SourceKind::PurchaseInvoice) {
+    if (!source || *source == SourceKind::SalesInvoice || *source == SourceKind::PurchaseInvoice) {
         err() << "Cannot convert '" << o.positional[0]
               << "': kinds: quote, sales-order, delivery-order, purchase-order, grn\n";
         return 2;
@@ -233,8 +236,8 @@ int cmdConvert(const QStringList& args) {
         return 2;
     }
     if (o.values.contains(QStringLiteral("date"))) {
-        request.date = QDate::fromString(o.values.value(QStringLiteral("date")).trimmed(),
-                                         Qt::ISODate);
+        request.date =
+            QDate::fromString(o.values.value(QStringLiteral("date")).trimmed(), Qt::ISODate);
         if (!request.date.isValid()) {
             err() << "--date: yyyy-MM-dd is expected\n";
             return 2;
@@ -269,8 +272,10 @@ int cmdConvert(const QStringList& args) {
         if (request.sourceId <= 0)
             throw Exception(
                 QStringLiteral("%1 %2 not found!").arg(family->caption, o.positional[1].trimmed()));
-        if (const QString bad = badLines(*family, request.sourceId, request.quantities);
-            !request.quantities.empty() && !bad.isEmpty()) {
+        const QString bad = request.quantities.empty()
+                                ? QString()
+                                : badLines(*family, request.sourceId, request.quantities);
+        if (!bad.isEmpty()) {
             err() << bad << "\n";
             rc = 2;
         } else {

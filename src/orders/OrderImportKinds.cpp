@@ -60,8 +60,8 @@ public:
 
 protected:
     QList<Column> Columns() const override {
-        const QString partyField = purchase() ? QStringLiteral("VendAcctId")
-                                              : QStringLiteral("CustAcctId");
+        const QString partyField =
+            purchase() ? QStringLiteral("VendAcctId") : QStringLiteral("CustAcctId");
         QList<Column> c{
             column(group(), "any text that tells the documents apart (CSV)", QString()),
             column(QStringLiteral("Date"), "yyyy-MM-dd; empty: today", QStringLiteral("Date_")),
@@ -111,7 +111,9 @@ private:
     QString party() const {
         return purchase() ? QStringLiteral("Vendor") : QStringLiteral("Customer");
     }
-    QString group() const { return doc_ == Quote ? QStringLiteral("Quote") : QStringLiteral("Order"); }
+    QString group() const {
+        return doc_ == Quote ? QStringLiteral("Quote") : QStringLiteral("Order");
+    }
     QString table() const { return QLatin1String(kDocs[doc_].table); }
     TboCreditInv& document() {
         if (!document_) {
@@ -175,18 +177,23 @@ public:
                                                                "number")},
             {QStringLiteral("ShipTo"), QStringLiteral("the address; empty: the order's")},
             {QStringLiteral("Via"), QStringLiteral("how the goods travel; empty: the order's")},
-            {QStringLiteral("Status"),
-             purchase_ ? QStringLiteral("0 expecting (default), 1 received")
-                       : QStringLiteral("0 picking (default), 1 shipped")},
+            {QStringLiteral("Status"), purchase_
+                                           ? QStringLiteral("0 expecting (default), 1 received")
+                                           : QStringLiteral("0 picking (default), 1 shipped")},
             {QStringLiteral("ReceivedBy"), QStringLiteral("who took the goods")},
             {QStringLiteral("Remark"), QStringLiteral("free text")},
-            {QStringLiteral("OrderLine"), QStringLiteral("the order line's number (LineNo_)"),
-             {QStringLiteral("OrderLineNo")}, true},
+            {QStringLiteral("OrderLine"),
+             QStringLiteral("the order line's number (LineNo_)"),
+             {QStringLiteral("OrderLineNo")},
+             true},
             {QStringLiteral("Item"),
              QStringLiteral("the item's Id: the order's open line of that item"),
-             {QStringLiteral("ItemId")}, true},
-            {QStringLiteral("Qty"), QStringLiteral("a quantity; empty: all that is open"),
-             {QStringLiteral("Quantity")}, true},
+             {QStringLiteral("ItemId")},
+             true},
+            {QStringLiteral("Qty"),
+             QStringLiteral("a quantity; empty: all that is open"),
+             {QStringLiteral("Quantity")},
+             true},
             {QStringLiteral("LineRemark"), QStringLiteral("the line's remark"), {}, true},
         };
         return f;
@@ -258,8 +265,8 @@ private:
     void typeHeader(TboOrderNote& note, const ImportRecord& r) {
         const QString ref = r.value(QStringLiteral("Order")).trimmed();
         if (ref.isEmpty())
-            throw Exception(QStringLiteral("Order: the %1's number is required")
-                                .arg(orderCaption().toLower()));
+            throw Exception(
+                QStringLiteral("Order: the %1's number is required").arg(orderCaption().toLower()));
         const QVector<db::Row> orders = db::selectRows(
             dmApp->Db(), dmApp->Tr(),
             QStringLiteral("select Id, IsClosed from %1 where upper(trim(Ref)) = upper(:Ref)")
@@ -271,12 +278,12 @@ private:
             throw Exception(QStringLiteral("%1 %2 is closed!").arg(orderCaption(), ref));
         if (note.NewFromOrder(orders.first().value(u"Id").toInt()) == 0)
             throw Exception(QStringLiteral("Nothing is left to %1 on %2 %3!")
-                                .arg(purchase_ ? QStringLiteral("receive")
-                                               : QStringLiteral("ship"),
+                                .arg(purchase_ ? QStringLiteral("receive") : QStringLiteral("ship"),
                                      orderCaption().toLower(), ref));
         const std::pair<const char*, const char*> fields[] = {
-            {"Date", "Date_"},     {"Ref", "Ref"},       {"ShipTo", "ShipTo"}, {"Via", "Via"},
-            {"Status", "Status"},  {"ReceivedBy", "ReceivedBy"}, {"Remark", "Remark"}};
+            {"Date", "Date_"},   {"Ref", "Ref"},       {"ShipTo", "ShipTo"},
+            {"Via", "Via"},      {"Status", "Status"}, {"ReceivedBy", "ReceivedBy"},
+            {"Remark", "Remark"}};
         for (const auto& [col, field] : fields) {
             const QString name = QString::fromLatin1(col);
             if (r.has(name))
@@ -396,5 +403,6 @@ void RegisterOrderImportKinds() {
     RegisterImportKind(QStringLiteral("purchase-orders"), [] {
         return std::make_unique<PricedOrdersKind>(PricedOrdersKind::PurchaseOrder);
     });
-    RegisterImportKind(QStringLiteral("grns"), [] { return std::make_unique<OrderNotesKind>(true); });
+    RegisterImportKind(QStringLiteral("grns"),
+                       [] { return std::make_unique<OrderNotesKind>(true); });
 }

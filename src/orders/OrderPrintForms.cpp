@@ -99,8 +99,8 @@ void TrptOrderNote::BindSource() {
                 return QVariant();
             auto known = names.constFind(id.toInt());
             if (known == names.constEnd())
-                known = names.insert(id.toInt(),
-                                     columnOf(QStringLiteral("ItemAcct"), QStringLiteral("Name"), id));
+                known = names.insert(
+                    id.toInt(), columnOf(QStringLiteral("ItemAcct"), QStringLiteral("Name"), id));
             return known.value();
         });
     });

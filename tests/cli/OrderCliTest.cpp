@@ -85,29 +85,33 @@ TEST_F(OrderCli, QuoteToOrderToDeliveryToInvoices) {
 
     importOk("delivery-orders", R"({"deliveries": [{"order": "SO-00001", "date": "2026-03-12",
         "lines": [{"item": 1, "qty": 4, "lineRemark": "2 boxes"}]}]})");
-    EXPECT_EQ(rows("select LineNo_ || ' ' || cast(QtyShipped as integer) from SalesOrderLine order by LineNo_"),
+    EXPECT_EQ(rows("select LineNo_ || ' ' || cast(QtyShipped as integer) from SalesOrderLine order "
+                   "by LineNo_"),
               (QStringList{"1 4", "2 0"}));
-    EXPECT_EQ(rows("select OrderLineNo_ || ' ' || cast(Qty as integer) || ' ' || Remark from DeliveryOrderLine"),
+    EXPECT_EQ(rows("select OrderLineNo_ || ' ' || cast(Qty as integer) || ' ' || Remark from "
+                   "DeliveryOrderLine"),
               QStringList{"1 4 2 boxes"});
 
     EXPECT_EQ(converted({"delivery-order", "DO-00001"}), "INV-00001");
     EXPECT_EQ(converted({"sales-order", "SO-00001", "--lines", "2=1"}), "INV-00002");
     EXPECT_EQ(converted({"sales-orders", "SO-00001", "--to", "sales-invoice"}), "INV-00003");
-    EXPECT_EQ(rows("select i.Ref || ' ' || l.ItemId || ' ' || cast(l.Qty as integer) from SalesInv i join "
-                   "SalesInvLine l on l.MasterId = i.Id where l.Qty > 0 order by i.Ref, l.ItemId"),
-              (QStringList{"INV-00001 1 4", "INV-00002 2 1", "INV-00003 1 6", "INV-00003 2 2"}));
+    EXPECT_EQ(
+        rows(
+            "select i.Ref || ' ' || l.ItemId || ' ' || cast(l.Qty as integer) from SalesInv i join "
+            "SalesInvLine l on l.MasterId = i.Id where l.Qty > 0 order by i.Ref, l.ItemId"),
+        (QStringList{"INV-00001 1 4", "INV-00002 2 1", "INV-00003 1 6", "INV-00003 2 2"}));
     EXPECT_EQ(rows("select cast(QtyInvoiced as integer) from SalesOrderLine order by LineNo_"),
               (QStringList{"10", "3"}));
     EXPECT_EQ(rows("select IsClosed from DeliveryOrder"), QStringList{"T"});
     EXPECT_EQ(cli({"verify", file_}).code, 0);
 
-    expectText(printed("13", "Quote"), {"QUOTATION", "QT-00001", "10 Mar 2026",
-                                        "Acme Trading Ltd", "RFQ-7",
-                                        "Widget Blue widget 10.00 10.00 100.00"});
+    expectText(printed("13", "Quote"), {"QUOTATION", "QT-00001", "10 Mar 2026", "Acme Trading Ltd",
+                                        "RFQ-7", "Widget Blue widget 10.00 10.00 100.00"});
     expectText(printed("9", "SalesOrder"),
                {"SALES ORDER", "SO-00001", "11 Mar 2026", "Acme Trading Ltd", "Order Total"});
-    expectText(printed("14", "DeliveryOrder"), {"DELIVERY ORDER", "DO-00001", "12 Mar 2026",
-                                                "Order No: SO-00001", "Widget Blue widget 4.00 2 boxes"});
+    expectText(printed("14", "DeliveryOrder"),
+               {"DELIVERY ORDER", "DO-00001", "12 Mar 2026", "Order No: SO-00001",
+                "Widget Blue widget 4.00 2 boxes"});
 }
 
 // The purchase side: an order, a goods received note for part of it (its
@@ -121,10 +125,13 @@ TEST_F(OrderCli, PurchaseOrderReceivedAndBilled) {
     EXPECT_EQ(rows("select cast(QtyReceived as integer) from PurcOrderLine"), QStringList{"5"});
 
     EXPECT_EQ(converted({"grn", "GRN-88", "--ref", "B-200"}), "B-200");
-    EXPECT_EQ(rows("select cast(l.Qty as integer) || ' ' || i.OurRef from PurcInv i join PurcInvLine l on "
-                   "l.MasterId = i.Id where i.Ref = 'B-200'"),
-              QStringList{"5 GRN-88"});
-    EXPECT_EQ(rows("select cast(QtyOnHand as integer) from ItemAcct where Id = 1"), QStringList{"25"});
+    EXPECT_EQ(
+        rows(
+            "select cast(l.Qty as integer) || ' ' || i.OurRef from PurcInv i join PurcInvLine l on "
+            "l.MasterId = i.Id where i.Ref = 'B-200'"),
+        QStringList{"5 GRN-88"});
+    EXPECT_EQ(rows("select cast(QtyOnHand as integer) from ItemAcct where Id = 1"),
+              QStringList{"25"});
     EXPECT_EQ(rows("select IsClosed from PurcOrder"), QStringList{"F"});
     EXPECT_EQ(cli({"verify", file_}).code, 0);
 
@@ -158,7 +165,9 @@ TEST_F(OrderCli, BadRequestsAndRefusalsWriteNothing) {
     } cases[] = {
         {{"invoice", "1"}, 2, "kinds: quote, sales-order"},
         {{"sales-order", "1", "--to", "purchase-invoice"}, 2, "it converts into: sales-invoice"},
-        {{"quote", "1", "--lines", "1=1"}, 2, "--lines is for converting a sales or purchase order"},
+        {{"quote", "1", "--lines", "1=1"},
+         2,
+         "--lines is for converting a sales or purchase order"},
         {{"sales-order", "1", "--lines", "1:2"}, 2, "'1:2' is not LINE=QTY"},
         {{"sales-order", "1", "--lines", "1=-2"}, 2, "cannot be negative"},
         {{"sales-order", "1", "--lines", "9=1"}, 2, "sales order has no line 9"},
@@ -171,8 +180,8 @@ TEST_F(OrderCli, BadRequestsAndRefusalsWriteNothing) {
     for (const auto& c : cases) {
         const CliRun r = convert(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains(c.message)) << c.args.join(' ').toStdString() << ": "
-                                               << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message))
+            << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
 
@@ -204,7 +213,8 @@ TEST_F(OrderCli, BadRequestsAndRefusalsWriteNothing) {
     });
     const CliRun credit = convert({"sales-order", "SO-00001"});
     EXPECT_EQ(credit.code, 1);
-    EXPECT_TRUE(credit.err.contains("Credit limit exceeded! Proceed anyway?")) << credit.err.toStdString();
+    EXPECT_TRUE(credit.err.contains("Credit limit exceeded! Proceed anyway?"))
+        << credit.err.toStdString();
     EXPECT_EQ(count(), before);
     EXPECT_EQ(converted({"sales-order", "1", "--yes-credit"}), "INV-00001");
 
