@@ -93,8 +93,9 @@ int convertHelp() {
              "  --lines from a sales or purchase order into an invoice only: bill only\n"
              "          these order lines (by line number) with these quantities; default:\n"
              "          all that is left to bill\n"
-             "  --yes-credit  a question the save asks (the credit limit) is answered OK;\n"
-             "          otherwise the conversion is refused with the question's text\n"
+             "  --yes-credit  the questions the save asks (the credit limit, a sales\n"
+             "          order's stock on hand) are answered OK; otherwise the conversion is\n"
+             "          refused with the question's text\n"
              "Exit code 0 when converted, 1 when refused or not found (nothing written:\n"
              "a closed or converted source, nothing left to bill, the credit limit), 2 for\n"
              "a usage error.\n";

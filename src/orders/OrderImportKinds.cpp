@@ -269,17 +269,18 @@ private:
                 QStringLiteral("Order: the %1's number is required").arg(orderCaption().toLower()));
         const QVector<db::Row> orders = db::selectRows(
             dmApp->Db(), dmApp->Tr(),
-            QStringLiteral("select Id, IsClosed from %1 where upper(trim(Ref)) = upper(:Ref)")
+            QStringLiteral("select Id, Ref, IsClosed from %1 where upper(trim(Ref)) = upper(:Ref)")
                 .arg(orderTable()),
             {{QStringLiteral("Ref"), ref}});
         if (orders.isEmpty())
             throw Exception(QStringLiteral("%1 %2 not found!").arg(orderCaption(), ref));
+        const QString number = orders.first().value(u"Ref").toString().trimmed();
         if (orders.first().value(u"IsClosed").toString() == QLatin1String("T"))
-            throw Exception(QStringLiteral("%1 %2 is closed!").arg(orderCaption(), ref));
+            throw Exception(QStringLiteral("%1 %2 is closed!").arg(orderCaption(), number));
         if (note.NewFromOrder(orders.first().value(u"Id").toInt()) == 0)
             throw Exception(QStringLiteral("Nothing is left to %1 on %2 %3!")
                                 .arg(purchase_ ? QStringLiteral("receive") : QStringLiteral("ship"),
-                                     orderCaption().toLower(), ref));
+                                     orderCaption().toLower(), number));
         const std::pair<const char*, const char*> fields[] = {
             {"Date", "Date_"},   {"Ref", "Ref"},       {"ShipTo", "ShipTo"},
             {"Via", "Via"},      {"Status", "Status"}, {"ReceivedBy", "ReceivedBy"},
