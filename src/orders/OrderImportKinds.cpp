@@ -8,6 +8,7 @@
 #include "core/db/Row.h"
 #include "core/dmApp.h"
 #include "framework/DocumentFamily.h"
+#include "framework/FieldDef.h"
 #include "framework/ImportKind.h"
 #include "orders/DeliveryOrderBO.h"
 #include "orders/GRNBO.h"
@@ -75,7 +76,9 @@ protected:
             column(QStringLiteral("Ref"), "the document number; empty: the next number",
                    QStringLiteral("Ref")),
             column(QStringLiteral("YourRef"), "the party's reference", QStringLiteral("YourRef")),
-            column(QStringLiteral("ShipTo"), "the delivery address; empty: the party's",
+            column(QStringLiteral("ShipTo"),
+                   purchase() ? "the delivery address; empty: the company's"
+                              : "the delivery address; empty: the customer's",
                    QStringLiteral("ShipTo")),
             column(QStringLiteral("ShipDate"), "yyyy-MM-dd", QStringLiteral("ShipDate")),
             column(QStringLiteral("Via"), "how the goods travel", QStringLiteral("Via")),
@@ -177,9 +180,9 @@ public:
                                                                "number")},
             {QStringLiteral("ShipTo"), QStringLiteral("the address; empty: the order's")},
             {QStringLiteral("Via"), QStringLiteral("how the goods travel; empty: the order's")},
-            {QStringLiteral("Status"), purchase_
-                                           ? QStringLiteral("0 expecting (default), 1 received")
-                                           : QStringLiteral("0 picking (default), 1 shipped")},
+            {QStringLiteral("Status"),
+             purchase_ ? QStringLiteral("0 or expecting (default), 1 or received")
+                       : QStringLiteral("0 or picking (default), 1 or shipped")},
             {QStringLiteral("ReceivedBy"), QStringLiteral("who took the goods")},
             {QStringLiteral("Remark"), QStringLiteral("free text")},
             {QStringLiteral("OrderLine"),
@@ -281,15 +284,35 @@ private:
             throw Exception(QStringLiteral("Nothing is left to %1 on %2 %3!")
                                 .arg(purchase_ ? QStringLiteral("receive") : QStringLiteral("ship"),
                                      orderCaption().toLower(), number));
-        const std::pair<const char*, const char*> fields[] = {
-            {"Date", "Date_"},   {"Ref", "Ref"},       {"ShipTo", "ShipTo"},
-            {"Via", "Via"},      {"Status", "Status"}, {"ReceivedBy", "ReceivedBy"},
-            {"Remark", "Remark"}};
+        const std::pair<const char*, const char*> fields[] = {{"Date", "Date_"},
+                                                              {"Ref", "Ref"},
+                                                              {"ShipTo", "ShipTo"},
+                                                              {"Via", "Via"},
+                                                              {"ReceivedBy", "ReceivedBy"},
+                                                              {"Remark", "Remark"}};
         for (const auto& [col, field] : fields) {
             const QString name = QString::fromLatin1(col);
             if (r.has(name))
                 setText(note.Table, QString::fromLatin1(field), name, r.value(name));
         }
+        if (r.has(QStringLiteral("Status")))
+            note.Table.FieldByName(QStringLiteral("Status"))
+                .setValue(status(r.value(QStringLiteral("Status"))));
+    }
+
+    // A status by its number or its name.
+    int status(const QString& text) const {
+        const QStringList names =
+            purchase_ ? QStringList{QStringLiteral("expecting"), QStringLiteral("received")}
+                      : QStringList{QStringLiteral("picking"), QStringLiteral("shipped")};
+        const QString t = text.trimmed().toLower();
+        for (int i = 0; i < names.size(); ++i)
+            if (t == QString::number(i) || t == names[i])
+                return i;
+        throw Exception(QStringLiteral("Status '%1': %2 is expected")
+                            .arg(ValueExcerpt(text.trimmed()),
+                                 purchase_ ? QStringLiteral("0 (expecting) or 1 (received)")
+                                           : QStringLiteral("0 (picking) or 1 (shipped)")));
     }
 
     // The lines the record names keep the quantity it gives; the open lines

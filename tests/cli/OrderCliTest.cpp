@@ -121,8 +121,9 @@ TEST_F(OrderCli, PurchaseOrderReceivedAndBilled) {
     importOk("purchase-orders", R"({"orders": [{"date": "2026-03-10", "vendor": 1,
         "lines": [{"item": 1, "qty": 12, "unitPrice": "2.00"}]}]})");
     importOk("grns", R"({"receipts": [{"order": "PO-00001", "ref": "GRN-88", "date": "2026-03-14",
-        "receivedBy": "Sam", "lines": [{"orderLine": 1, "qty": 5}]}]})");
+        "receivedBy": "Sam", "status": "Received", "lines": [{"orderLine": 1, "qty": 5}]}]})");
     EXPECT_EQ(rows("select cast(QtyReceived as integer) from PurcOrderLine"), QStringList{"5"});
+    EXPECT_EQ(rows("select Status || ' ' || ReceivedBy from GRN"), QStringList{"1 Sam"});
 
     EXPECT_EQ(converted({"grn", "GRN-88", "--ref", "B-200"}), "B-200");
     EXPECT_EQ(
@@ -198,6 +199,8 @@ TEST_F(OrderCli, BadRequestsAndRefusalsWriteNothing) {
         {R"({"deliveries": [{"order": "SO-00001", "lines": [{"orderLine": 1, "qty": 7}]}]})",
          "quantity shipped (7.00) is greater than quantity ordered (6.00)!"},
         {R"({"deliveries": [{"order": "SO-00009"}]})", "Sales order SO-00009 not found!"},
+        {R"({"deliveries": [{"order": "SO-00001", "status": "sent"}]})",
+         "Status 'sent': 0 (picking) or 1 (shipped) is expected"},
     };
     for (const auto& n : notes) {
         const CliRun r = import("delivery-orders", n.json);
