@@ -14,6 +14,7 @@
 #include "ledger/Registration.h"
 #include "ledger/windows/Registration.h"
 #include "mail/windows/SendMailDialog.h"
+#include "orders/OrderPrintForms.h"
 #include "orders/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/Registration.h"
@@ -45,6 +46,7 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterReportPrintForms(context);
     RegisterInvoicingPrintForms(context);
     RegisterInventoryPrintForms(context);
+    RegisterOrderPrintForms(context);
     // "Send by E-mail..." on every document window.
     RegisterMailWindows();
 }

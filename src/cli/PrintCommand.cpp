@@ -13,6 +13,7 @@
 #include "ledger/LedgerPrintForms.h"
 #include "ledger/dmReconcile.h"
 #include "ledger/dmTrans.h"
+#include "orders/OrderPrintForms.h"
 #include "printing/PrintForm.h"
 #include "printing/ReportKinds.h"
 #include "reports/ReportPrintForms.h"
@@ -232,6 +233,7 @@ TPrintForms::TPrintForms() {
     RegisterLedgerPrintForms(context);
     RegisterInvoicingPrintForms(context);
     RegisterInventoryPrintForms(context);
+    RegisterOrderPrintForms(context);
     dmLookup = &lookup;
 }
 

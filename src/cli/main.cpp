@@ -3,6 +3,7 @@
 // ledger and stock, import records from files, print reports.
 
 #include "cli/CliCommon.h"
+#include "cli/ConvertCommand.h"
 #include "cli/DocumentCommand.h"
 #include "cli/ExportJournal.h"
 #include "cli/ImportCommand.h"
@@ -76,7 +77,8 @@ int usage() {
         << importKindsUsage()
         << "  print KIND ID DATAFILE --pdf OUT.pdf\n"
            "              print a document into a PDF file through its report template\n"
-           "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
+        << convertUsage()
+        << "  reconcile ACCOUNT STATEMENT-FILE DATAFILE --balance B --date D\n"
            "              match a bank statement (OFX or CSV) to the bank account's\n"
            "              uncleared lines; --apply clears the matched ones\n"
         << sendUsage() << documentCommandsUsage() << periodEndUsage() << recurringUsage()
@@ -438,6 +440,8 @@ int main(int argc, char** argv) {
             rc = cmdExportJournal(args);
         else if (command == QLatin1String("print"))
             rc = cmdPrint(args);
+        else if (command == QLatin1String("convert"))
+            rc = cmdConvert(args);
         else if (command == QLatin1String("send"))
             rc = cmdSend(args);
         else if (command == QLatin1String("reconcile"))

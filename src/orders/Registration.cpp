@@ -5,6 +5,7 @@
 #include "invoicing/Registration.h"
 #include "orders/DeliveryOrderBO.h"
 #include "orders/GRNBO.h"
+#include "orders/OrderImportKinds.h"
 #include "orders/PurcOrderBO.h"
 #include "orders/QuoteBO.h"
 #include "orders/SalesOrderBO.h"
@@ -21,6 +22,7 @@ TDocumentFamily family(const QString& name, int kind, const QString& code, const
     f.caption = caption;
     f.plural = plural;
     f.table = name;
+    f.printable = true; // OrderPrintForms
     f.lineTables = {{name + QStringLiteral("Line"), lineCaption}};
     f.references = {{name, party == QLatin1String("CustAcct") ? QStringLiteral("CustAcctId")
                                                                : QStringLiteral("VendAcctId"),
@@ -69,4 +71,6 @@ void RegisterOrderFamilies(TdmContext* context) {
         QStringLiteral("Goods Received Note Lines"), vend);
     received.closedByConversion = true;
     DocumentFamilies::Register(received, context);
+
+    RegisterOrderImportKinds();
 }

@@ -510,7 +510,8 @@ QVector<TShippedTemplate> documents() {
     DocSpec dlv = salesDoc("DELIVERY ORDER", "DeliveryOrder", "DeliveryOrderLine", "DO No:");
     dlv.parties[0] = {"DELIVER TO", "Customer", "ShipTo"};
     dlv.parties.removeLast();
-    dlv.infos = {{"Your Ref:", "YourRef"}, {"Ship Via:", "Via"}};
+    // A note names the order it ships or receives (OrderRef, from its print form).
+    dlv.infos = {{"Order No:", "OrderRef"}, {"Your Ref:", "YourRef"}, {"Ship Via:", "Via"}};
     dlv.cols = {{"Item", "ItemName", 40},
                 {"Description", "Description", 90.5, false, {}, true},
                 qty("Qty", "Qty", 20),
@@ -519,6 +520,7 @@ QVector<TShippedTemplate> documents() {
     dlv.signatures = {"Delivered by", "Received by (name, signature, date)"};
 
     DocSpec grn = purchaseDoc("GOODS RECEIVED NOTE", "plGRN", "plGRNLine", "GRN No:");
+    grn.infos = {{"Order No:", "OrderRef"}, {"Ship Via:", "Via"}};
     grn.cols = dlv.cols;
     grn.signatures = {"Received by", "Checked by"};
 

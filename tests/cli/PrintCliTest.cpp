@@ -73,7 +73,7 @@ TEST_F(PrintCli, ANamedTemplateIsUsedAndBadRequestsWriteNothing) {
         {{"print", "0", "999", file_, "--pdf", pdf}, 1, "Record not found!"},
         {{"print", "0", id, file_, "--pdf", pdf, "--template", "Nope"}, 1, "Record not found!"},
         {{"print", "23", id, file_, "--pdf", pdf}, 2, "Unknown report kind 23"},
-        {{"print", "13", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
+        {{"print", "16", id, file_, "--pdf", pdf}, 2, "cannot be printed from the command line"},
         {{"print", "0", id, file_}, 2, "Usage:"},
         {{"print", "0", id, dir_.path() + "/missing.gdb", "--pdf", pdf}, 1, "Data file not found"},
         {{"print", "0", id, file_, "--pdf", dir_.path() + "/no/such/dir/x.pdf"}, 1, "Cannot write"},

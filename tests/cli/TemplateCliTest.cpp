@@ -87,7 +87,8 @@ TEST_F(TemplateCli, ALayoutReadingAMissingFieldIsRefused) {
     EXPECT_TRUE(refused.err.contains("Field \"OrigDebit\" is not in pipeline \"CustStmtLine\""))
         << refused.err.toStdString();
 
-    for (const char* kind : {"0", "1", "2", "3", "4", "6", "8", "16", "17", "18", "20", "21"}) {
+    for (const char* kind : {"0", "1", "2", "3", "4", "6", "8", "9", "10", "13", "14", "15", "16",
+                             "17", "18", "20", "21"}) {
         SCOPED_TRACE(kind);
         const QString file = dir_.filePath(QString("kind%1.json").arg(kind));
         const QStringList names =

@@ -136,6 +136,11 @@ TEST_F(Explorer, DictionaryIsFilledFromTheCatalogueWhenEmpty) {
     EXPECT_EQ(d.Field("CustAcct.IsActive")->FilterType(), TWhereDef::ftBoolean);
     EXPECT_FALSE(d.Field("CustAcct.Memo1")->Searchable);
     EXPECT_EQ(d.Field("CustAcct.Version"), nullptr); // bookkeeping columns are not offered
+    // The orders and their notes, for reports of what is open.
+    ASSERT_NE(d.Table("GRNLine"), nullptr);
+    ASSERT_NE(d.Field("SalesOrderLine.QtyShipped"), nullptr);
+    EXPECT_EQ(d.Field("SalesOrderLine.QtyShipped")->Alias, "Quantity Shipped");
+    EXPECT_EQ(d.Field("DeliveryOrderLine.OrderLineNo_")->FilterType(), TWhereDef::ftSmallInt);
 
     // A dictionary someone trimmed stays as it is.
     execSql("delete from ReportField where TableName <> 'CustAcct'");
