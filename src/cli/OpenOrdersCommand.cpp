@@ -1,10 +1,11 @@
 #include "cli/OpenOrdersCommand.h"
 
 #include "cli/CliCommon.h"
-#include "core/Exceptions.h"
 #include "core/dmApp.h"
 #include "reports/dmOpenOrders.h"
 #include "util/DateRoutines.h"
+
+#include <exception>
 
 using cli::err;
 using cli::out;
@@ -69,7 +70,7 @@ std::optional<TdmOpenOrders::TFilter> filterOf(const cli::Options& o, QString& u
         QDate d;
         try {
             d = ParseDateMacro(o.values.value(QStringLiteral("as-of")));
-        } catch (const Exception&) {
+        } catch (const std::exception&) { // not a date: refused below
         }
         if (!d.isValid()) {
             usage = QStringLiteral("--as-of needs a date as yyyy-MM-dd");

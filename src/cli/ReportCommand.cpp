@@ -390,8 +390,7 @@ int help() {
                                    "'report stock --help')"));
     out << QStringLiteral("  %1 %2\n")
                .arg(QStringLiteral("open-orders"), -9)
-               .arg(QStringLiteral("what customers and vendors still have on order, by order "
-                                   "line (see 'report open-orders --help')"));
+               .arg(QStringLiteral("order lines not yet invoiced in full"));
     out << "\nOptions (dates as yyyy-MM-dd, or TODAY, EMONTH, EPMONTH, EYEAR, EPYEAR ...):\n"
            "  --as-of DATE    tb, bs: the balance date; ar-aging, ap-aging: the day the\n"
            "                  documents are aged to (default today)\n"
