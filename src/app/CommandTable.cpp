@@ -133,6 +133,8 @@ std::vector<TCommandDef> build() {
             "view-calendar-upcoming-days"),
         Cmd(Report, "A&P Aging", "APAge", 1, T::OtherWindow, "TfrmAPAge", "AP Aging", "AP Aging",
             "view-calendar-time-spent"),
+        MenuCmd(Report, "&Open Orders", "OpenOrders", 1, T::OtherWindow, "TfrmOpenOrders",
+                "view-pim-tasks"),
         Cmd(Report, "Report &Explorer", "ReportExplorer", 5, T::Procedure, "ReportExplorer",
             "Report Explorer", "Report Explorer", "document-preview", true),
 
@@ -171,6 +173,10 @@ std::vector<TCommandDef> build() {
         // The stock report shows items: the right to view them opens it.
         if (d.Item == QLatin1String("StockReport"))
             d.RightsItem = QStringLiteral("ItemAcct");
+        // The open orders open on the sales side: the right to view sales
+        // orders opens them.
+        if (d.Item == QLatin1String("OpenOrders"))
+            d.RightsItem = QStringLiteral("SalesOrder");
     }
     return t;
 }

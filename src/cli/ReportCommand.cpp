@@ -1,6 +1,7 @@
 #include "cli/ReportCommand.h"
 
 #include "cli/CliCommon.h"
+#include "cli/OpenOrdersCommand.h"
 #include "cli/StockReportCommand.h"
 #include "core/Exceptions.h"
 #include "core/dmApp.h"
@@ -387,6 +388,9 @@ int help() {
                .arg(QStringLiteral("stock"), -9)
                .arg(QStringLiteral("stock on hand, cost layers and value per item (see "
                                    "'report stock --help')"));
+    out << QStringLiteral("  %1 %2\n")
+               .arg(QStringLiteral("open-orders"), -9)
+               .arg(QStringLiteral("order lines not yet invoiced in full"));
     out << "\nOptions (dates as yyyy-MM-dd, or TODAY, EMONTH, EPMONTH, EYEAR, EPYEAR ...):\n"
            "  --as-of DATE    tb, bs: the balance date; ar-aging, ap-aging: the day the\n"
            "                  documents are aged to (default today)\n"
@@ -480,7 +484,7 @@ int help() {
            "of --to (type \"aging\": Current, 31 - 60 days, 61 - 90 days, Over 90 days,\n"
            "Unapplied, Amount Due in description, the figure in amount); PDF prints the\n"
            "default statement template of the type.\n"
-           "stock: see 'report stock --help'.\n";
+           "stock: see 'report stock --help'; open-orders: see 'report open-orders --help'.\n";
     return 0;
 }
 
@@ -488,16 +492,19 @@ int help() {
 
 QString reportUsage() {
     return QStringLiteral(
-        "  report tb|pl|bs|taxable|ar-aging|ap-aging|journal|statement|stock DATAFILE\n"
-        "              [options]: trial balance, profit and loss, balance sheet, taxable\n"
-        "              journal, AR and AP aging, account journal, customer statement,\n"
-        "              stock as text, CSV, JSON or PDF\n");
+        "  report tb|pl|bs|taxable|ar-aging|ap-aging|journal|statement|stock|open-orders\n"
+        "              DATAFILE [options]: trial balance, profit and loss, balance sheet,\n"
+        "              taxable journal, AR and AP aging, account journal, customer\n"
+        "              statement, stock, open orders as text, CSV, JSON or PDF\n");
 }
 
 int cmdReport(const QStringList& args) {
     // Stock has its own rows (items with their cost layers).
     if (!args.isEmpty() && args.first() == QLatin1String("stock"))
         return RunStockReport(args.mid(1));
+    // Open orders are listed by order line, with filters of their own.
+    if (!args.isEmpty() && args.first() == QLatin1String("open-orders"))
+        return RunOpenOrdersReport(args.mid(1));
     const cli::Options o = cli::Parse(
         args,
         {QStringLiteral("as-of"), QStringLiteral("from"), QStringLiteral("to"),

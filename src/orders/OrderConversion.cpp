@@ -192,9 +192,11 @@ void FillConversion(TboInvoice& target, const TConversionRequest& r) {
     if (billsOrder && !purchase && t.FindField(QStringLiteral("Deposit"))) {
         const QVector<db::Row> taken = db::selectRows(
             dmApp->Db(), dmApp->Tr(),
-            QStringLiteral("select coalesce(sum(i.Deposit), 0) as Taken from SalesInv i where "
-                           "exists (select 1 from SalesInvLine l where l.MasterId = i.Id and "
-                           "l.OrderId = :Id)"),
+            // From the order's invoice lines (by their OrderId index) to
+            // their invoices: never a pass over every invoice.
+            QStringLiteral("select coalesce(sum(i.Deposit), 0) as Taken from (select distinct "
+                           "MasterId from SalesInvLine where OrderId = :Id) l join SalesInv i "
+                           "on i.Id = l.MasterId"),
             {{QStringLiteral("Id"), orderId}});
         const Money left = TboInvoice::MoneyOf(header.value(u"Deposit")) -
                            TboInvoice::MoneyOf(taken.first().value(u"Taken"));

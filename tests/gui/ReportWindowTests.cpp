@@ -6,12 +6,15 @@
 #include "WindowFixture.h"
 
 #include "framework/Repository.h"
+#include "framework/windows/BOWindow.h"
 #include "framework/windows/DataControls.h"
 #include "framework/windows/DataSetModel.h"
 #include "framework/windows/WindowRepository.h"
+#include "orders/Registration.h"
 #include "printing/windows/PrintCommands.h"
 #include "reports/ReportPrintForms.h"
 #include "reports/dmPL.h"
+#include "reports/windows/OpenOrdersWindow.h"
 #include "reports/windows/Registration.h"
 #include "reports/windows/StatementWindow.h"
 #include "reports/windows/StockReportWindow.h"
@@ -249,6 +252,79 @@ TEST_F(ReportPrinting, TheStockReportListsItemsWithTheirLayersAsItOpensPrintsAnd
     QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
     EXPECT_EQ(rows(), QStringList({"7|Widget|0.00|0.00|0.00", "|Total||0.00|0.00"}));
     EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+}
+
+// Stands in for an order window: remembers the record it was asked to find.
+class StubOrderWindow : public TfrmBO {
+public:
+    void Connect() override {}
+    bool Find(const QStringList& fields, const QVariantList& values, LocateOptions) override {
+        found << fields.join(',') + '=' + values.value(0).toString();
+        return true;
+    }
+    static inline QStringList found;
+};
+
+class OpenOrdersWindow : public ReportWindows {
+protected:
+    void Register(TdmContext& context, TWindowContext& windows) override {
+        RegisterOrderFamilies(&context);
+        ReportWindows::Register(context, windows);
+        windows.RecordWindows.Register("SalesOrder", [] { return new StubOrderWindow; });
+        StubOrderWindow::found.clear();
+    }
+};
+
+// The window lists the sales side as it opens, grouped by party; activating
+// a line opens its order's window on that order, a party row opens nothing;
+// the purchase side, with no window of its own registered, says so.
+TEST_F(OpenOrdersWindow, ListsTheOpenLinesAndOpensTheirOrder) {
+    execSql("insert into CustAcct (Id, Version, Name, ControlAccountId, Balance, CreditLimit, "
+            "TermsId, TaxAfterDisc) values (31, 1, 'Acme', 13, 0, 0, 2, 'F')");
+    execSql("insert into VendAcct (Id, Version, Name, ControlAccountId, Balance, CreditLimit, "
+            "TermsId, TaxAfterDisc) values (31, 1, 'Supply', 15, 0, 0, 2, 'F')");
+    execSql("insert into SalesOrder (Id, Version, Ref, Date_, CustAcctId, IsClosed) "
+            "values (7, 1, 'SO-7', '2026-03-12', 31, 'F')");
+    execSql("insert into SalesOrderLine (MasterId, LineNo_, Version, Pos, Kind, Description, "
+            "Qty, QtyShipped, QtyInvoiced) values (7, 1, 1, 1, 0, 'Repair', 3, 2, 1)");
+    execSql("insert into PurcOrder (Id, Version, Ref, Date_, VendAcctId, IsClosed) "
+            "values (4, 1, 'PO-4', '2026-03-12', 31, 'F')");
+    execSql("insert into PurcOrderLine (MasterId, LineNo_, Version, Pos, Kind, Description, "
+            "Qty, QtyReceived, QtyInvoiced) values (4, 1, 1, 1, 0, 'Parts', 5, 0, 0)");
+    auto* w = open<TfrmOpenOrders>(windows_->OtherWindows, "TfrmOpenOrders");
+    ASSERT_NE(w, nullptr);
+    const auto rows = [w] {
+        QStringList out;
+        for (int r = 0; r < w->grdRows->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->grdRows->columnCount(); ++c)
+                cells << (w->grdRows->item(r, c) ? w->grdRows->item(r, c)->text().trimmed()
+                                                 : QString());
+            out << cells.join('|');
+        }
+        return out;
+    };
+    const QString day = ShortDate(QDate(2026, 3, 12));
+    EXPECT_EQ(rows(), QStringList({"Sales Orders|||||||", "Acme|||||||",
+                                   "SO-7|" + day + "||Repair|3.00|2.00|1.00|2.00"}));
+
+    w->grdRows->setCurrentCell(1, 0);
+    w->miOpenOrder->trigger();
+    EXPECT_TRUE(StubOrderWindow::found.isEmpty());
+    w->grdRows->setFocus();
+    w->grdRows->setCurrentCell(2, 0);
+    w->miOpenOrder->trigger();
+    EXPECT_EQ(StubOrderWindow::found, QStringList{"Id=7"});
+    EXPECT_TRUE(prompt_.errors.isEmpty()) << prompt_.errors.join('\n').toStdString();
+
+    w->cbSide->setCurrentIndex(1); // Purchase Orders
+    QTest::mouseClick(w->bbRefresh, Qt::LeftButton);
+    ASSERT_EQ(rows().size(), 3);
+    EXPECT_TRUE(rows()[2].startsWith("PO-4|")) << rows()[2].toStdString();
+    w->grdRows->setCurrentCell(2, 0);
+    w->miOpenOrder->trigger();
+    EXPECT_EQ(prompt_.messages.join('\n'), "Function not implemented yet!");
+    EXPECT_EQ(StubOrderWindow::found.size(), 1);
 }
 
 } // namespace

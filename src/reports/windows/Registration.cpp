@@ -3,6 +3,7 @@
 #include "framework/windows/WindowRepository.h"
 #include "reports/windows/AccountJournalWindow.h"
 #include "reports/windows/AgingWindow.h"
+#include "reports/windows/OpenOrdersWindow.h"
 #include "reports/windows/PrintJournalWindow.h"
 #include "reports/windows/StatementWindow.h"
 #include "reports/windows/StockReportWindow.h"
@@ -17,6 +18,7 @@ void RegisterReportWindows(TWindowContext& windows) {
     other.Register(QStringLiteral("TfrmStockReport"), [] { return new TfrmStockReport; });
     other.Register(QStringLiteral("TfrmARAge"), [] { return new TfrmARAge; });
     other.Register(QStringLiteral("TfrmAPAge"), [] { return new TfrmAPAge; });
+    other.Register(QStringLiteral("TfrmOpenOrders"), [] { return new TfrmOpenOrders; });
     other.Register(TAccountJournalViewer::WindowName, [] { return new TfrmAccountJournal; });
     const struct {
         const char* name;
