@@ -15,6 +15,7 @@
 #include "ledger/windows/Registration.h"
 #include "mail/windows/SendMailDialog.h"
 #include "orders/Registration.h"
+#include "orders/windows/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/Registration.h"
 #include "recurring/Registration.h"
@@ -36,6 +37,7 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterInvoicing(context);
     RegisterInvoicingWindows(windows);
     RegisterOrderFamilies(&context);
+    RegisterOrderWindows(windows);
     RegisterRecurring(context);
     RegisterRecurringWindows(windows);
     RegisterAdmin(context);
