@@ -158,8 +158,9 @@ void OrderLists::UpgradeDataFile(db::Database& db) {
                         .arg(table),
                     {{QStringLiteral("Status"), status}, {QStringLiteral("Name"), names[status]}});
             const QVariantMap type{{QStringLiteral("QueryType"), QLatin1String(n.queryType)},
-                                   {QStringLiteral("Table"), table},
                                    {QStringLiteral("Pos"), n.pos}};
+            const QVariantMap lookup{{QStringLiteral("QueryType"), QLatin1String(n.queryType)},
+                                     {QStringLiteral("Table"), table}};
             db::exec(db, tr,
                      QStringLiteral("update or insert into QueryDefField (QueryType, FieldName, "
                                     "FieldType, DisplayName, SelectableInWhere, Pos) values "
@@ -171,7 +172,7 @@ void OrderLists::UpgradeDataFile(db::Database& db) {
                                     "LookupTable, LookupField, DisplayField, OrderStr, WhereStr) "
                                     "values (:QueryType, 'OrderStatus', :Table, 'Status', 'Name', "
                                     "'Status', '') matching (QueryType, FieldName)"),
-                     type);
+                     lookup);
             db::exec(db, tr,
                      QStringLiteral("update or insert into QueryDefField (QueryType, FieldName, "
                                     "FieldType, DisplayName, SelectableInWhere, Pos) values "

@@ -146,11 +146,61 @@ TEST_F(OrderNoteLinesTest, OrderListsShowStatusAndOpenQuantity) {
     execSql("update SalesOrderLine set QtyInvoiced = 2 where MasterId = 7 and LineNo_ = 1");
     execSql("update SalesOrder set IsClosed = 'T' where Id = 8");
     EXPECT_EQ(list(false), "SO-7|1|Partly Delivered|11\nSO-8|3|Closed|0\n");
+    // The list filtered by status.
+    TbolSalesOrder orders;
+    orders.WhereDef = std::make_unique<TWhereDef>();
+    orders.WhereDef->Fill(orders.ClassName());
+    for (const auto& [status, refs] : {std::pair{"1", "SO-7"}, std::pair{"3", "SO-8"}}) {
+        orders.WhereDef->SetRow(u"OrderStatus", true, TWhereDef::cEqual, status);
+        orders.FilterChanged = true;
+        orders.Requery();
+        QStringList shown;
+        for (orders.Query.First(); !orders.Query.Eof(); orders.Query.Next())
+            shown << orders.Query.FieldByName("Ref").asString();
+        EXPECT_EQ(shown.join(','), refs) << status;
+    }
     TboGRN g;
     g.NewFromOrder(9);
     g.Table.FieldByName("Ref").setValue("G-1");
     g.Save();
     EXPECT_EQ(list(true), "PO-9|2|Received|5\n");
+}
+
+} // namespace
+
+namespace {
+
+// A data file made before the order lists had a status gets the status
+// names and the filter rows when it is opened.
+TEST_F(OrderNoteLinesTest, ADataFileWithoutOrderStatusGetsItOnOpening) {
+    app_->CloseDataFile();
+    {
+        db::Database db;
+        db.attach(file_, {}, {});
+        for (const char* sql :
+             {"delete from QueryDefLookup where FieldName = 'OrderStatus'",
+              "delete from QueryDefField where FieldName in ('OrderStatus', 'OpenQty')",
+              "drop table SalesOrderStatus", "drop table PurcOrderStatus"}) {
+            db::Transaction tr(db);
+            tr.start();
+            db::exec(db, tr, sql);
+            tr.commit();
+        }
+        db.detach();
+    }
+    app_->OpenDataFile(file_);
+    const QString fresh = "OpenQty|5\nOrderStatus|9\n";
+    for (const char* type : {"TbolSalesOrder", "TbolPurcOrder"})
+        EXPECT_EQ(testsupport::dumpRows(QStringLiteral("select FieldName, FieldType from "
+                                                       "QueryDefField where QueryType = '%1' and "
+                                                       "FieldName in ('OrderStatus', 'OpenQty') "
+                                                       "order by FieldName")
+                                            .arg(type)),
+                  fresh)
+            << type;
+    EXPECT_EQ(dump("select Name from SalesOrderStatus order by Status"),
+              "Open\nPartly Delivered\nDelivered\nClosed\n");
+    EXPECT_EQ(dump("select count(*) from PurcOrderStatus"), "4\n");
 }
 
 } // namespace
