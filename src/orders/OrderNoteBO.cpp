@@ -289,6 +289,7 @@ void TboOrderNote::renumberSerials() {
 
 void TboOrderNote::StampForSave() {
     TCompositeBusinessObject::StampForSave();
+    renumberSerials(); // lines may have gone since they were numbered
     lineNumbers_.Stamp();
 }
 

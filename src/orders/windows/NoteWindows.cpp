@@ -33,6 +33,9 @@ QString quantity(double q) {
 
 TfrmOrderNote::TfrmOrderNote(const TNoteWindowKind& kind, QWidget* parent)
     : TfrmBO(parent), kind_(kind), fields_(dsBOTable) {
+    // Converting it closes it; its order may change meanwhile.
+    ShowsItems << (kind.Purchase ? QStringLiteral("PurcInv") : QStringLiteral("SalesInv"))
+               << (kind.Purchase ? QStringLiteral("PurcOrder") : QStringLiteral("SalesOrder"));
     setWindowTitle(kind.Caption);
     dsLine = new TDataSource(this);
     GrowDataPanel();
@@ -359,6 +362,7 @@ TfrmGRN::TfrmGRN(QWidget* parent)
 // ---- the lists ----
 
 TfrmDeliveryOrderList::TfrmDeliveryOrderList(QWidget* parent) : TfrmWithFilterBOL(parent) {
+    ShowsItems << QStringLiteral("SalesInv");
     setWindowTitle(QStringLiteral("Delivery Orders"));
     SetColumns({TGridColumn(QStringLiteral("Ref"), QStringLiteral("DO No"), 100),
                 TGridColumn(QStringLiteral("SalesOrderRef"), QStringLiteral("Sales Order No"), 100),
@@ -369,6 +373,7 @@ TfrmDeliveryOrderList::TfrmDeliveryOrderList(QWidget* parent) : TfrmWithFilterBO
 }
 
 TfrmGRNList::TfrmGRNList(QWidget* parent) : TfrmWithFilterBOL(parent) {
+    ShowsItems << QStringLiteral("PurcInv");
     setWindowTitle(QStringLiteral("Goods Received Notes"));
     SetColumns({TGridColumn(QStringLiteral("Date_"), QStringLiteral("Date"), 90),
                 TGridColumn(QStringLiteral("Ref"), QStringLiteral("GRN No"), 100),

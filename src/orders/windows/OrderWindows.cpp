@@ -65,6 +65,8 @@ TfrmQuote::TfrmQuote(QWidget* parent)
                    QStringLiteral("&Edit Taxable Total"),
                    {}},
                   parent) {
+    // Converting it closes it.
+    ShowsItems << QStringLiteral("SalesOrder") << QStringLiteral("SalesInv");
     SetHeader({
         TInvoiceField(QStringLiteral("Quotation No"), QStringLiteral("Ref")),
         TInvoiceField(QStringLiteral("Date"), QStringLiteral("Date_"), TInvoiceField::Date),
@@ -106,6 +108,8 @@ TfrmSalesOrder::TfrmSalesOrder(QWidget* parent)
                    QStringLiteral("&Edit Taxable Total"),
                    {}},
                   parent) {
+    // Deliveries and invoices settle its lines.
+    ShowsItems << QStringLiteral("DeliveryOrder") << QStringLiteral("SalesInv");
     SetHeader({
         TInvoiceField(QStringLiteral("Order No"), QStringLiteral("Ref")),
         TInvoiceField(QStringLiteral("Date"), QStringLiteral("Date_"), TInvoiceField::Date),
@@ -167,6 +171,8 @@ TfrmPurcOrder::TfrmPurcOrder(QWidget* parent)
                    QStringLiteral("&Edit Taxable Total"),
                    {}},
                   parent) {
+    // Goods received notes and invoices settle its lines.
+    ShowsItems << QStringLiteral("GRN") << QStringLiteral("PurcInv");
     SetHeader({
         TInvoiceField(QStringLiteral("Order No"), QStringLiteral("Ref")),
         TInvoiceField(QStringLiteral("Date"), QStringLiteral("Date_"), TInvoiceField::Date),
@@ -208,6 +214,7 @@ TfrmPurcOrder::TfrmPurcOrder(QWidget* parent)
 // ---- the lists ----
 
 TfrmQuoteList::TfrmQuoteList(QWidget* parent) : TfrmWithFilterBOL(parent) {
+    ShowsItems << QStringLiteral("SalesOrder") << QStringLiteral("SalesInv");
     setWindowTitle(QStringLiteral("Quotations"));
     SetColumns(
         listColumns({TGridColumn(QStringLiteral("Ref"), QStringLiteral("Quotation No"), 100),
@@ -218,6 +225,7 @@ TfrmQuoteList::TfrmQuoteList(QWidget* parent) : TfrmWithFilterBOL(parent) {
 }
 
 TfrmSalesOrderList::TfrmSalesOrderList(QWidget* parent) : TfrmWithFilterBOL(parent) {
+    ShowsItems << QStringLiteral("DeliveryOrder") << QStringLiteral("SalesInv");
     setWindowTitle(QStringLiteral("Sales Orders"));
     SetColumns(
         listColumns({TGridColumn(QStringLiteral("Ref"), QStringLiteral("Order No"), 100),
@@ -231,6 +239,7 @@ TfrmSalesOrderList::TfrmSalesOrderList(QWidget* parent) : TfrmWithFilterBOL(pare
 }
 
 TfrmPurcOrderList::TfrmPurcOrderList(QWidget* parent) : TfrmWithFilterBOL(parent) {
+    ShowsItems << QStringLiteral("GRN") << QStringLiteral("PurcInv");
     setWindowTitle(QStringLiteral("Purchase Orders"));
     SetColumns(
         listColumns({TGridColumn(QStringLiteral("Date_"), QStringLiteral("Date"), 90),
