@@ -15,6 +15,7 @@
 #include "invoicing/windows/Registration.h"
 #include "invoicing/windows/TradeInvWindow.h"
 #include "orders/OrderNoteBO.h"
+#include "orders/PurcOrderBO.h"
 #include "orders/Registration.h"
 #include "orders/SalesOrderBO.h"
 #include "orders/windows/ConvertDialog.h"
@@ -54,6 +55,9 @@ protected:
                 "values (3, 1, 0, 'Design', 'Design work', 'T', 80, 30, 19, 27, 'T')");
         execSql("insert into ItemAcct (Id, Version, Kind, Name, Perc, SalesAcctId, PurcAcctId, "
                 "IsActive) values (10, 1, 6, 'VAT', 10, 16, 16, 'T')");
+        execSql("insert into VendAcct (Id, Version, Name, PrintedName, ControlAccountId, Balance, "
+                "CreditLimit, TermsId, TaxId, TaxAfterDisc, IsActive) "
+                "values (1, 1, 'Supplier', 'Supplier Inc', 15, 0, 0, 2, 10, 'F', 'T')");
         dmApp->RefreshSharedTables();
     }
     void TearDown() override {
@@ -127,9 +131,11 @@ protected:
     void convertAs(QAction* command, const QString& number) {
         withDialog<TdlgConvert>([&] { command->trigger(); },
                                 [&](TdlgConvert* d) {
+                                    // Offscreen the application's focus may stay
+                                    // behind the dialog: the keys go to its field.
                                     d->edRef->setFocus();
-                                    type(number);
-                                    press(Qt::Key_Return);
+                                    QTest::keyClicks(d->edRef, number);
+                                    QTest::keyClick(d->edRef, Qt::Key_Return);
                                 });
     }
     QString errors() const { return prompt_.errors.join('\n'); }
@@ -201,13 +207,15 @@ TEST_F(OrderWindows, AnOrderBilledByTheQuantitiesChosen) {
                                 EXPECT_EQ(d->grdLines->item(1, TdlgConvert::colToInvoice)->text(),
                                           "3.00");
                                 d->edRef->setFocus();
-                                type("INV-2");
+                                QTest::keyClicks(d->edRef, "INV-2");
                                 d->grdLines->setFocus();
                                 d->grdLines->setCurrentCell(0, TdlgConvert::colToInvoice);
-                                type("2");
-                                press(Qt::Key_Return);
+                                QTest::keyClicks(d->grdLines, "2"); // starts the edit
+                                auto* editor = d->grdLines->findChild<QLineEdit*>();
+                                ASSERT_NE(editor, nullptr);
+                                QTest::keyClick(editor, Qt::Key_Return);
                                 d->grdLines->item(1, TdlgConvert::colToInvoice)->setText("0");
-                                pressOk(d->bbOk);
+                                QTest::keyClick(d->grdLines, Qt::Key_Return); // "&Ok"
                             });
     ASSERT_EQ(errors(), "");
     EXPECT_EQ(testsupport::dumpRows("select ItemId, Qty from SalesInvLine order by Pos"),
@@ -267,6 +275,66 @@ TEST_F(OrderWindows, UnsavedOrderQuestionAndDeposit) {
                   testsupport::dumpRows("select Description from SalesOrderLine where Kind = 8 "
                                         "order by Pos"),
               "100.0000\nPaid by Cash. Amount: 100.00\nRef: " + receipt + "\n");
+}
+
+// A goods received note of a purchase order typed from its list: the order
+// chosen, its lines taken with "&Add" (all of them: Ctrl+A, Enter), filled with what is
+// open, saved under the vendor's number, and billed.
+TEST_F(OrderWindows, AGoodsReceivedNoteTakesTheOrderLinesAndIsBilled) {
+    TboPurcOrder po;
+    po.StartAppend();
+    po.Table.FieldByName("VendAcctId").setValue(1);
+    po.Table.FieldByName("Ref").setValue("PO-1");
+    for (const auto& [item, qty] : {std::pair{int(Repair), 4.0}, std::pair{int(Design), 2.0}}) {
+        po.tblLine.Append();
+        po.tblLine.FieldByName("ItemId").setValue(item);
+        po.tblLine.FieldByName("Qty").setValue(qty);
+        po.tblLine.Post();
+    }
+    po.Save();
+
+    open<TfrmGRNList>(windows_->ListWindows, "GRN")->NewClick();
+    auto* grn = shown<TfrmGRN>("GRN");
+    ASSERT_NE(grn, nullptr);
+    chooseKey(static_cast<TLookupComboBox*>(grn->ControlOf("VendAcctId")), 1);
+    chooseKey(static_cast<TLookupComboBox*>(grn->ControlOf("PurcOrderId")),
+              po.Table.FieldByName("Id").value());
+    EXPECT_EQ(static_cast<QLineEdit*>(grn->ControlOf("Vendor"))->text(), "Supplier Inc");
+    withDialog<TdlgOrderLines>(
+        [&] { grn->bbAdd->click(); },
+        [&](TdlgOrderLines* d) {
+            EXPECT_EQ(d->windowTitle(), "Purchase Order Details");
+            ASSERT_EQ(d->grdLines->rowCount(), 2);
+            d->grdLines->setFocus();
+            QTest::keyClick(d->grdLines, Qt::Key_A, Qt::ControlModifier);
+            for (int i = 0; i < 100 && d->grdLines->selectionModel()->selectedRows().size() < 2;
+                 ++i)
+                QTest::qWait(10);
+            QTest::keyClick(d->grdLines, Qt::Key_Return); // the default, "&Add"
+            for (int i = 0; i < 100 && d->isVisible(); ++i)
+                QTest::qWait(10);
+        });
+    ASSERT_EQ(errors(), "");
+    ASSERT_EQ(grn->grdLineModel->rowCount(), 2);
+    grn->bbFillAll->click();
+    grn->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grn));
+    auto* ref = static_cast<QLineEdit*>(grn->ControlOf("Ref"));
+    ref->setFocus(Qt::TabFocusReason);
+    type("G-77");
+    pressOk(grn);
+    ASSERT_EQ(errors(), "");
+    EXPECT_EQ(
+        testsupport::dumpRows("select LineNo_, QtyReceived from PurcOrderLine order by LineNo_") +
+            testsupport::dumpRows("select Received from PurcOrder"),
+        "1|4\n2|2\nT\n");
+
+    convertAs(grn->miCreateInvoice, "B-77");
+    ASSERT_EQ(errors(), "");
+    EXPECT_NE(shown<TfrmPurcInv>("PurcInv"), nullptr);
+    EXPECT_EQ(testsupport::dumpRows("select Ref, SubTotal from PurcInv") +
+                  testsupport::dumpRows("select IsClosed from GRN"),
+              "B-77|140.0000\nT\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,7 @@ TdlgConvert::TdlgConvert(const QString& refLabel, const std::vector<TOpenOrderLi
         grdLines->resizeColumnsToContents();
         grdLines->horizontalHeader()->setSectionResizeMode(colDescription, QHeaderView::Stretch);
         grdLines->setCurrentCell(0, colToInvoice);
+        grdLines->installEventFilter(this);
         auto* caption = new QLabel(QStringLiteral("&Lines to invoice:"), this);
         caption->setBuddy(grdLines);
         layout->addWidget(caption);
@@ -79,6 +81,17 @@ TdlgConvert::TdlgConvert(const QString& refLabel, const std::vector<TOpenOrderLi
     layout->addLayout(buttons);
     connect(bbOk, &QPushButton::clicked, this, &TdlgConvert::accept);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TdlgConvert::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdLines && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QDate TdlgConvert::Date() const {

@@ -38,6 +38,10 @@ public:
     QPushButton* bbOk = nullptr;
     QPushButton* bbCancel = nullptr;
 
+protected:
+    // Enter on the lines (not in a cell's edit) converts, as in the fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::vector<TOpenOrderLine> lines_;
 };
