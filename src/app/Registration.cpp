@@ -16,6 +16,7 @@
 #include "mail/windows/SendMailDialog.h"
 #include "orders/OrderPrintForms.h"
 #include "orders/Registration.h"
+#include "orders/windows/Registration.h"
 #include "periodend/Registration.h"
 #include "periodend/windows/Registration.h"
 #include "recurring/Registration.h"
@@ -37,6 +38,7 @@ void RegisterClasses(TdmContext& context, TWindowContext& windows) {
     RegisterInvoicing(context);
     RegisterInvoicingWindows(windows);
     RegisterOrderFamilies(&context);
+    RegisterOrderWindows(windows);
     RegisterRecurring(context);
     RegisterRecurringWindows(windows);
     RegisterAdmin(context);

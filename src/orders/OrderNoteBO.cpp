@@ -8,10 +8,20 @@
 #include <QDate>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 const QString kQty = QStringLiteral("Qty");
 const QString kOrderLineNo = QStringLiteral("OrderLineNo_");
+const QString kKind = QStringLiteral("Kind");
+const QString kOrdered = QStringLiteral("Ordered");
+const QString kRemaining = QStringLiteral("Remaining");
+const int kTextKind = 8;
 } // namespace
+
+bool TboOrderNote::IsQtyKind(int kind) {
+    return kind >= 0 && kind <= 3;
+}
 
 TboOrderNote::TboOrderNote(const QString& className, const NoteSide& side)
     : TCompositeBusinessObject(className), side_(side),
@@ -61,6 +71,14 @@ TboOrderNote::TboOrderNote(const QString& className, const NoteSide& side)
     l.AddField(FieldDef(QStringLiteral("Description"), FieldType::String, 80));
     l.AddField(FieldDef(kQty, FieldType::Float));
     l.AddField(FieldDef(QStringLiteral("Remark"), FieldType::String, 30));
+    TBusinessObject* bo = this;
+    l.AddField(FieldDef(QStringLiteral("ItemName"), FieldType::String, 50)
+                   .setLookup(QStringLiteral("ItemId"), [bo](const QVariant& id) {
+                       return bo->NameValue(QStringLiteral("ItemAcct"), id);
+                   }));
+    // Buffer only: the order line's quantity and what is left of it.
+    l.AddField(FieldDef(kOrdered, FieldType::Float).setBufferOnly().setReadOnly());
+    l.AddField(FieldDef(kRemaining, FieldType::Float).setBufferOnly().setReadOnly());
     // Buffer only: the values as loaded, what a change gives back.
     l.AddField(FieldDef(QStringLiteral("OldOrderLineNo_"), FieldType::SmallInt));
     l.AddField(FieldDef(QStringLiteral("OldQty"), FieldType::Float));
@@ -74,7 +92,8 @@ TboOrderNote::TboOrderNote(const QString& className, const NoteSide& side)
 
 void TboOrderNote::DeclareStatements() {
     header_ = TableSql::ForRecord(side_.table, TableSql::StoredColumns(Table));
-    lines_ = TableSql::ForLines(side_.table + QStringLiteral("Line"), TableSql::StoredColumns(tblLine));
+    lines_ =
+        TableSql::ForLines(side_.table + QStringLiteral("Line"), TableSql::StoredColumns(tblLine));
 }
 
 void TboOrderNote::OpenBufferTables() {
@@ -86,6 +105,44 @@ void TboOrderNote::OpenBufferTables() {
         if (!Loading())
             tableNewRecord(t);
     };
+    Table.FieldByName(side_.orderField).events().OnChange = [this](const Field&) {
+        if (!Loading())
+            orderChanged();
+    };
+    // Another party: the order chosen was the previous party's.
+    Table.FieldByName(side_.partyField).events().OnChange = [this](const Field&) {
+        if (Loading() || Table.FieldByName(side_.orderField).isNull())
+            return;
+        const db::Row order = LookupRow(side_.orderTable, side_.partyField,
+                                        Table.FieldByName(side_.orderField).value());
+        if (order.value(side_.partyField) != Table.FieldByName(side_.partyField).value())
+            Table.FieldByName(side_.orderField).setValue(QVariant());
+    };
+}
+
+void TboOrderNote::orderChanged() {
+    LoadingBracket loading(*this);
+    DataSet& t = Table;
+    QStringList cleared = side_.copied;
+    cleared << QStringLiteral("Remark");
+    for (const QString& f : cleared)
+        t.FieldByName(f).setValue(QVariant());
+    t.FieldByName(QStringLiteral("IsClosed")).setValue(QStringLiteral("F"));
+    t.FieldByName(QStringLiteral("Status")).setValue(0);
+    const QVariant orderId = t.FieldByName(side_.orderField).value();
+    if (!orderId.isNull()) {
+        const QStringList columns = QStringList{side_.partyField} + side_.copied;
+        const db::Row order =
+            LookupRow(side_.orderTable, columns.join(QStringLiteral(", ")), orderId);
+        for (const QString& c : columns)
+            if (order.contains(c))
+                t.FieldByName(c).setValue(order.value(c));
+    }
+    // The lines named the previous order's lines.
+    tblLine.CheckBrowseMode();
+    tblLine.Last();
+    while (!tblLine.IsEmpty())
+        Lines.DeleteCurrent();
 }
 
 void TboOrderNote::tableNewRecord(DataSet& t) {
@@ -99,31 +156,162 @@ void TboOrderNote::tableNewRecord(DataSet& t) {
 void TboOrderNote::RefreshBuffers() {
     TCompositeBusinessObject::RefreshBuffers();
     lineNumbers_.Refresh();
+    if (!IsEmpty())
+        updateRemaining();
+}
+
+std::vector<TOrderLineOffer> TboOrderNote::orderLines() {
+    std::vector<TOrderLineOffer> lines;
+    const QVariant orderId = Table.FieldByName(side_.orderField).value();
+    if (orderId.isNull())
+        return lines;
+    db::Statement& q = Sql.get(
+        QStringLiteral("select l.LineNo_, l.Kind, l.ItemId, i.Name, l.Description, l.Qty, l.%1 "
+                       "from %2Line l left join ItemAcct i on i.Id = l.ItemId where l.MasterId = "
+                       ":Id order by l.Pos, l.LineNo_")
+            .arg(side_.purchase ? QStringLiteral("QtyReceived") : QStringLiteral("QtyShipped"),
+                 side_.orderTable));
+    q.setParam(u"Id", orderId);
+    q.open(dmApp->Tr());
+    while (q.fetch()) {
+        TOrderLineOffer o;
+        o.lineNo = q.value(0).toInt();
+        o.kind = q.value(1).toInt();
+        o.itemId = q.value(2);
+        o.itemName = q.value(3).toString().trimmed();
+        o.description = q.value(4).toString();
+        o.qty = q.value(5).toDouble();
+        o.settled = q.value(6).toDouble();
+        lines.push_back(o);
+    }
+    q.close();
+    return lines;
+}
+
+namespace {
+const TOrderLineOffer* lineOf(const std::vector<TOrderLineOffer>& lines, int lineNo) {
+    for (const TOrderLineOffer& l : lines)
+        if (l.lineNo == lineNo)
+            return &l;
+    return nullptr;
+}
+} // namespace
+
+void TboOrderNote::updateRemaining() {
+    const std::vector<TOrderLineOffer> order = orderLines();
+    LoadingBracket loading(*this);
+    Lines.ForEachLine([&](DataSet& c) {
+        const TOrderLineOffer* found = lineOf(order, c.FieldByName(kOrderLineNo).asInteger());
+        const bool qtyLine = IsQtyKind(c.FieldByName(kKind).asInteger()) && found;
+        c.Edit();
+        c.FieldByName(kOrdered).setValueForce(qtyLine ? QVariant(found->qty) : QVariant());
+        c.FieldByName(kRemaining)
+            .setValueForce(
+                qtyLine
+                    ? QVariant(std::max(0.0, found->qty - found->settled +
+                                                 c.FieldByName(QStringLiteral("OldQty")).asFloat()))
+                    : QVariant());
+        c.Post();
+    });
+    tblLine.Refresh();
+    tblLine.First();
+}
+
+void TboOrderNote::AddOrderLine(int orderLineNo, int kind, double qty, const QString& description,
+                                const QVariant& itemId) {
+    tblLine.CheckBrowseMode();
+    bool onNote = false;
+    Lines.ForEachLine([&](DataSet& c) {
+        onNote = onNote || c.FieldByName(kOrderLineNo).asInteger() == orderLineNo;
+    });
+    if (onNote)
+        throw Exception(QStringLiteral("Order line already exists!"));
+    const std::vector<TOrderLineOffer> order = orderLines();
+    const TOrderLineOffer* found = lineOf(order, orderLineNo);
+    if (!found)
+        throw Exception(QStringLiteral("Line not found in %1").arg(side_.orderCaption));
+    EnsureEditing();
+    tblLine.Append();
+    tblLine.FieldByName(kOrderLineNo).setValue(orderLineNo);
+    tblLine.FieldByName(kKind).setValue(kind);
+    tblLine.FieldByName(QStringLiteral("ItemId")).setValue(itemId);
+    tblLine.FieldByName(QStringLiteral("Description")).setValue(description);
+    if (IsQtyKind(kind)) {
+        tblLine.FieldByName(kQty).setValue(qty);
+        tblLine.FieldByName(kOrdered).setValueForce(found->qty);
+        tblLine.FieldByName(kRemaining).setValueForce(std::max(0.0, found->qty - found->settled));
+    }
+    tblLine.Post();
+    renumberSerials();
+}
+
+void TboOrderNote::FillAll() {
+    tblLine.CheckBrowseMode();
+    Lines.ForEachLine([&](DataSet& c) {
+        if (!IsQtyKind(c.FieldByName(kKind).asInteger()) || c.FieldByName(kRemaining).isNull())
+            return;
+        const double remaining = c.FieldByName(kRemaining).asFloat();
+        if (c.FieldByName(kQty).asFloat() == remaining)
+            return;
+        c.Edit();
+        c.FieldByName(kQty).setValue(remaining);
+        c.Post();
+    });
+    tblLine.Refresh();
+}
+
+std::vector<TOrderLineOffer> TboOrderNote::OfferedLines() {
+    tblLine.CheckBrowseMode();
+    QSet<int> onNote;
+    Lines.ForEachLine([&](DataSet& c) { onNote.insert(c.FieldByName(kOrderLineNo).asInteger()); });
+    std::vector<TOrderLineOffer> offered;
+    for (const TOrderLineOffer& o : orderLines())
+        if (!onNote.contains(o.lineNo) &&
+            (IsQtyKind(o.kind) || (o.kind == kTextKind && !o.itemId.isNull())))
+            offered.push_back(o);
+    return offered;
+}
+
+// SN counts the quantity lines in line order; the other lines have none.
+void TboOrderNote::renumberSerials() {
+    int sn = 0;
+    Lines.ForEachLine([&](DataSet& c) {
+        const QVariant want =
+            IsQtyKind(c.FieldByName(kKind).asInteger()) ? QVariant(++sn) : QVariant();
+        if (c.FieldByName(QStringLiteral("SN")).value() == want)
+            return;
+        c.Edit();
+        c.FieldByName(QStringLiteral("SN")).setValue(want);
+        c.Post();
+    });
+    tblLine.Refresh();
 }
 
 void TboOrderNote::StampForSave() {
     TCompositeBusinessObject::StampForSave();
+    renumberSerials(); // lines may have gone since they were numbered
     lineNumbers_.Stamp();
 }
 
 int TboOrderNote::NewFromOrder(int orderId) {
     StartAppend();
-    const int copied = ConvertOpenLines(
+    int copied = ConvertOpenLines(
         *this, TboOrderDoc::NoteRows(side_.purchase), orderId,
         {{QStringLiteral("Kind"), QStringLiteral("ItemId"), QStringLiteral("Description")},
          kQty,
          kOrderLineNo,
          side_.orderField});
     const QStringList columns = QStringList{side_.partyField} + side_.copied;
-    db::Statement& q =
-        Sql.get(QStringLiteral("select %1 from %2 where Id = :Id")
-                    .arg(columns.join(QStringLiteral(", ")), side_.orderTable));
+    db::Statement& q = Sql.get(QStringLiteral("select %1 from %2 where Id = :Id")
+                                   .arg(columns.join(QStringLiteral(", ")), side_.orderTable));
     q.setParam(u"Id", orderId);
     q.open(dmApp->Tr());
     if (q.fetch())
         for (int i = 0; i < columns.size(); ++i)
             Table.FieldByName(columns[i]).setValue(q.value(i));
     q.close();
+    updateRemaining();
+    renumberSerials();
     return copied;
 }
 
@@ -178,10 +366,10 @@ QString TboOrderNote::convertedInto() {
     q.open(dmApp->Tr());
     QString refusal;
     if (q.fetch())
-        refusal = QStringLiteral("%1 %2 has been converted to invoice %3!  Deletion not allowed!")
-                      .arg(side_.caption,
-                           Table.FieldByName(QStringLiteral("Ref")).asString().trimmed(),
-                           q.value(0).toString().trimmed());
+        refusal =
+            QStringLiteral("%1 %2 has been converted to invoice %3!  Deletion not allowed!")
+                .arg(side_.caption, Table.FieldByName(QStringLiteral("Ref")).asString().trimmed(),
+                     q.value(0).toString().trimmed());
     q.close();
     return refusal;
 }

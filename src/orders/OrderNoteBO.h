@@ -4,6 +4,8 @@
 #include "framework/Settlement.h"
 #include "orders/LineNumbers.h"
 
+#include <vector>
+
 // What tells a delivery order from a goods received note where both do the
 // same.
 struct NoteSide {
@@ -22,6 +24,18 @@ struct NoteSide {
     QString invoiceTable; // SalesInv, PurcInv
     int sourceKind = 0;
     bool purchase = false;
+};
+
+// An order line a note may take: a quantity line, or a text line of an
+// item; `settled` is what the notes shipped or received of it so far.
+struct TOrderLineOffer {
+    int lineNo = 0;
+    int kind = 0;
+    QVariant itemId;
+    QString itemName;
+    QString description;
+    double qty = 0;
+    double settled = 0;
 };
 
 // A note of goods that left or arrived against one order: each line names
@@ -44,6 +58,20 @@ public:
     // when no line names it.
     bool SetQty(int orderLineNo, double qty);
 
+    // Adds a line for order line orderLineNo of the note's order, with the
+    // quantity for a quantity line (a window passes 0). Refused: an order
+    // line the note has already ("Order line already exists!") and one the
+    // order lacks ("Line not found in sales order").
+    void AddOrderLine(int orderLineNo, int kind, double qty, const QString& description,
+                      const QVariant& itemId);
+    // Every quantity line takes what is left of its order line (Remaining).
+    void FillAll();
+    // The order lines not on the note yet that it may take, in order.
+    std::vector<TOrderLineOffer> OfferedLines();
+
+    // True for a line kind that carries a quantity (0 to 3).
+    static bool IsQtyKind(int kind);
+
 protected:
     TboOrderNote(const QString& className, const NoteSide& side);
     // Declares the statements over the declared fields; the concrete class
@@ -63,6 +91,17 @@ protected:
 
 private:
     void tableNewRecord(DataSet& table);
+    // A new note's order chosen (or cleared): its fields and party come
+    // from the order and the lines of the previous choice go.
+    void orderChanged();
+    // The order's lines by LineNo_ (Qty, Kind, ItemId, Description and the
+    // settled quantity as stored).
+    std::vector<TOrderLineOffer> orderLines();
+    // Ordered and Remaining of every quantity line, from the order as
+    // stored: what is left of the order line, with this line's own stored
+    // quantity given back.
+    void updateRemaining();
+    void renumberSerials();
     TSettlement::TakeOf take();
     // The refusal of deleting a converted note, or empty.
     QString convertedInto();

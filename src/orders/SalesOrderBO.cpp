@@ -55,6 +55,21 @@ void TboSalesOrder::TableNewRecord(DataSet& t) {
     t.FieldByName(QStringLiteral("Deposit")).setValue(MoneyValue(Money()));
 }
 
+void TboSalesOrder::AddDeposit(const QString& paymentMethod, Money amount,
+                               const QString& receiptRef) {
+    EnsureEditing();
+    tblLine.CheckBrowseMode();
+    for (const QString& text :
+         {QStringLiteral("Paid by %1. Amount: %2").arg(paymentMethod.trimmed(), amount.format()),
+          QStringLiteral("Ref: %1").arg(receiptRef.trimmed())}) {
+        tblLine.Append(); // a text line
+        tblLine.FieldByName(QStringLiteral("Description")).setValue(text);
+        tblLine.Post();
+    }
+    const Field deposit = Table.FieldByName(QStringLiteral("Deposit"));
+    deposit.setValue(MoneyValue(deposit.asMoney() + amount));
+}
+
 void TboSalesOrder::RefreshBuffers() {
     TboOrderDoc::RefreshBuffers();
     SkipCreditCheck = false;
@@ -74,8 +89,9 @@ bool TboSalesOrder::creditExceeded(QString& figures) {
             t.FieldByName(QStringLiteral("OldCustAcctId")).value() &&
         t.FieldByName(QStringLiteral("OldIsClosed")).asString() == QLatin1String("F"))
         increase -= t.FieldByName(QStringLiteral("OldTotal")).asMoney();
-    const db::Row row = LookupRow(QStringLiteral("CustAcct"), QStringLiteral("Balance, CreditLimit"),
-                                  t.FieldByName(QStringLiteral("CustAcctId")).value());
+    const db::Row row =
+        LookupRow(QStringLiteral("CustAcct"), QStringLiteral("Balance, CreditLimit"),
+                  t.FieldByName(QStringLiteral("CustAcctId")).value());
     if (row.isEmpty())
         return false;
     const Money balance = MoneyOf(row.value(u"Balance"));
@@ -102,12 +118,13 @@ bool TboSalesOrder::stockShort() {
                             c.FieldByName(QStringLiteral("QtyShipped")).asFloat();
         if (open <= 0)
             return;
-        const db::Row item = LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Name, QtyOnHand"),
-                                       c.FieldByName(QStringLiteral("ItemId")).value());
+        const db::Row item =
+            LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Name, QtyOnHand"),
+                      c.FieldByName(QStringLiteral("ItemId")).value());
         const double onHand = item.value(u"QtyOnHand").toDouble();
         if (onHand - open < 0)
             StockShortages << QStringLiteral("%1: %2").arg(item.value(u"Name").toString().trimmed(),
-                                                          QString::number(onHand, 'g', 15));
+                                                           QString::number(onHand, 'g', 15));
     });
     return !StockShortages.isEmpty();
 }

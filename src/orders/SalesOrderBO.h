@@ -23,6 +23,12 @@ public:
     // short.
     QStringList StockShortages;
 
+    // A deposit received (a cash receipt of the customer, saved): two text
+    // lines say how it was paid ("Paid by <method>. Amount: <amount>") and
+    // the receipt's number ("Ref: <number>"), and Deposit grows by the
+    // amount. The order is the caller's to save.
+    void AddDeposit(const QString& paymentMethod, Money amount, const QString& receiptRef);
+
     // The list's save: the questions are part of every save.
     void SaveWithChecks() { Save(true); }
 

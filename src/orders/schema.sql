@@ -260,6 +260,19 @@ CREATE TABLE SalesOrderLine (
 );
 CREATE INDEX SalesOrderLine_ItemId ON SalesOrderLine (ItemId);
 
+-- The status an order list shows: computed from the order, named here.
+CREATE TABLE SalesOrderStatus (
+  Status SMALLINT NOT NULL,
+  Name VARCHAR(30),
+  CONSTRAINT PK_SalesOrderStatus PRIMARY KEY (Status)
+);
+
+CREATE TABLE PurcOrderStatus (
+  Status SMALLINT NOT NULL,
+  Name VARCHAR(30),
+  CONSTRAINT PK_PurcOrderStatus PRIMARY KEY (Status)
+);
+
 -- Delivery orders (Status 0 picking, 1 shipped) ------------------------------
 
 CREATE TABLE DeliveryOrderStatus (
@@ -450,6 +463,16 @@ INSERT INTO DeliveryOrderStatus (Status, Name) VALUES (1, 'Shipped');
 INSERT INTO GRNStatus (Status, Name) VALUES (0, 'Expecting');
 INSERT INTO GRNStatus (Status, Name) VALUES (1, 'Received');
 
+INSERT INTO SalesOrderStatus (Status, Name) VALUES (0, 'Open');
+INSERT INTO SalesOrderStatus (Status, Name) VALUES (1, 'Partly Delivered');
+INSERT INTO SalesOrderStatus (Status, Name) VALUES (2, 'Delivered');
+INSERT INTO SalesOrderStatus (Status, Name) VALUES (3, 'Closed');
+
+INSERT INTO PurcOrderStatus (Status, Name) VALUES (0, 'Open');
+INSERT INTO PurcOrderStatus (Status, Name) VALUES (1, 'Partly Received');
+INSERT INTO PurcOrderStatus (Status, Name) VALUES (2, 'Received');
+INSERT INTO PurcOrderStatus (Status, Name) VALUES (3, 'Closed');
+
 -- Id counters ---------------------------------------------------------------
 
 INSERT INTO LastId (Name, LastId) VALUES ('CashSales', 0);
@@ -564,6 +587,12 @@ INSERT INTO QueryDefLookup (QueryType, FieldName, LookupTable, LookupField, Disp
   VALUES ('TbolSalesOrder', 'CustAcctId', 'CustAcct', 'Id', 'Name', 'Name', 'IsActive=''T''');
 INSERT INTO QueryDefLookup (QueryType, FieldName, LookupTable, LookupField, DisplayField, OrderStr, WhereStr)
   VALUES ('TbolSalesOrder', 'SalesRepId', 'Employee', 'Id', 'Name', 'Name', 'IsActive=''T''');
+INSERT INTO QueryDefField (QueryType, FieldName, FieldType, DisplayName, SelectableInWhere, Pos)
+  VALUES ('TbolSalesOrder', 'OrderStatus', 9, 'Status', 'T', 9);
+INSERT INTO QueryDefLookup (QueryType, FieldName, LookupTable, LookupField, DisplayField, OrderStr, WhereStr)
+  VALUES ('TbolSalesOrder', 'OrderStatus', 'SalesOrderStatus', 'Status', 'Name', 'Status', '');
+INSERT INTO QueryDefField (QueryType, FieldName, FieldType, DisplayName, SelectableInWhere, Pos)
+  VALUES ('TbolSalesOrder', 'OpenQty', 5, 'Open Qty', 'T', 10);
 
 -- Delivery orders
 INSERT INTO WhereDefExt (QueryType, Extension) VALUES ('TbolDeliveryOrder', 'dor');
@@ -602,6 +631,12 @@ INSERT INTO QueryDefField (QueryType, FieldName, FieldType, DisplayName, Selecta
   VALUES ('TbolPurcOrder', 'IsClosed', 4, 'Closed', 'T', 7);
 INSERT INTO QueryDefLookup (QueryType, FieldName, LookupTable, LookupField, DisplayField, OrderStr, WhereStr)
   VALUES ('TbolPurcOrder', 'VendAcctId', 'VendAcct', 'Id', 'Name', 'Name', 'IsActive=''T''');
+INSERT INTO QueryDefField (QueryType, FieldName, FieldType, DisplayName, SelectableInWhere, Pos)
+  VALUES ('TbolPurcOrder', 'OrderStatus', 9, 'Status', 'T', 8);
+INSERT INTO QueryDefLookup (QueryType, FieldName, LookupTable, LookupField, DisplayField, OrderStr, WhereStr)
+  VALUES ('TbolPurcOrder', 'OrderStatus', 'PurcOrderStatus', 'Status', 'Name', 'Status', '');
+INSERT INTO QueryDefField (QueryType, FieldName, FieldType, DisplayName, SelectableInWhere, Pos)
+  VALUES ('TbolPurcOrder', 'OpenQty', 5, 'Open Qty', 'T', 9);
 
 -- Goods received notes
 INSERT INTO WhereDefExt (QueryType, Extension) VALUES ('TbolGRN', 'grn');
