@@ -18,6 +18,7 @@
 // the invoice from the order, then the save by step) and the rows each path
 // reads and writes per invoice are counted.
 #include "BenchHarness.h"
+#include "TradeSetup.h"
 #include "RawLedger.h"
 
 #include "core/SourceKinds.h"
@@ -50,14 +51,8 @@ namespace {
 
 constexpr int kLines = 20;
 constexpr int kBatch = 20;
-constexpr int kFirstItem = 101;
-// Item i (0..19) sells at 10 + i and costs i + 1 a unit.
-int itemId(int i) {
-    return kFirstItem + i;
-}
-Money money(qint64 cents) {
-    return Money::fromRaw(cents * 100);
-}
+using bench::trade::itemId;
+using bench::trade::money;
 const Money kSubTotal = money(39000); // 10 + 11 + ... + 29
 const Money kTax = money(3900);
 const Money kTotal = kSubTotal + kTax;
@@ -67,50 +62,7 @@ const QDateTime kDate(QDate(2026, 3, 10), QTime(0, 0));
 const QString kText = QStringLiteral("Sales Invoice - Retail Ltd");
 
 void setUp(TdmApp& data) {
-    data.StartTrans();
-    db::exec(data.Db(), data.Tr(),
-             QStringLiteral("insert into CustAcct (Id, Version, Name, PrintedName, "
-                            "ControlAccountId, Balance, CreditLimit, TermsId, TaxId, TaxAfterDisc, "
-                            "IsActive) values (1, 1, 'Retail', 'Retail Ltd', 13, 0, 1000000000, 2, "
-                            "10, 'F', 'T')"));
-    db::exec(data.Db(), data.Tr(),
-             QStringLiteral("insert into VendAcct (Id, Version, Name, PrintedName, "
-                            "ControlAccountId, Balance, CreditLimit, TermsId, TaxAfterDisc, "
-                            "IsActive) values (1, 1, 'Wholesale', 'Wholesale Inc', 15, 0, 0, 2, "
-                            "'F', 'T')"));
-    db::exec(data.Db(), data.Tr(),
-             QStringLiteral("insert into ItemAcct (Id, Version, Kind, Name, Perc, SalesAcctId, "
-                            "PurcAcctId, IsActive) values (10, 1, 6, 'Tax 10', 10, 16, 16, 'T')"));
-    for (int i = 0; i < kLines; ++i)
-        db::exec(
-            data.Db(), data.Tr(),
-            QStringLiteral("insert into ItemAcct (Id, Version, Kind, Name, Description, "
-                           "Taxable, SalesPrice, CostPrice, SalesAcctId, PurcAcctId, "
-                           "ControlAccountId, CogsAcctId, CostMethodKind, QtyOnHand, Balance, "
-                           "IsActive) values (:Id, 1, 2, :Name, :Name, 'T', :Price, :Cost, 19, "
-                           "23, 14, 22, 1, 0, 0, 'T')"),
-            {{QStringLiteral("Id"), itemId(i)},
-             {QStringLiteral("Name"), QStringLiteral("Item %1").arg(i + 1)},
-             {QStringLiteral("Price"), 10.0 + i},
-             {QStringLiteral("Cost"), 1.0 + i}});
-    data.CommitTrans();
-    data.RefreshSharedTables();
-
-    // One purchase of a million of each, a layer per item at a whole unit cost.
-    TboPurcInv purchase;
-    purchase.StartAppend();
-    purchase.Table.FieldByName(QStringLiteral("Date_")).setValue(kDate);
-    purchase.Table.FieldByName(QStringLiteral("VendAcctId")).setValue(1);
-    purchase.Table.FieldByName(QStringLiteral("Ref")).setValue(QStringLiteral("W-1"));
-    for (int i = 0; i < kLines; ++i) {
-        DataSet& t = purchase.tblLine;
-        t.Append();
-        t.FieldByName(QStringLiteral("ItemId")).setValue(itemId(i));
-        t.FieldByName(QStringLiteral("Qty")).setValue(1000000.0);
-        t.FieldByName(QStringLiteral("UnitPrice")).setValue(1.0 + i);
-        t.Post();
-    }
-    purchase.Save();
+    bench::trade::setUp(data, kLines, kDate);
 }
 
 // Orders waiting to be billed, made through the order's business object.

@@ -14,6 +14,7 @@
 // the save is broken down by step and the rows each path reads and writes
 // per sale are counted.
 #include "BenchHarness.h"
+#include "TradeSetup.h"
 #include "RawLedger.h"
 
 #include "core/db/Row.h"
@@ -34,17 +35,11 @@
 namespace {
 
 constexpr int kLines = 3;
-constexpr int kFirstItem = 101;
-// Item i (0..2), code "P<i+1>", sells at 10 + i and cost i + 1 a unit.
-int itemId(int i) {
-    return kFirstItem + i;
-}
+using bench::trade::itemId;
 QString code(int i) {
     return QStringLiteral("P%1").arg(i + 1);
 }
-Money money(qint64 cents) {
-    return Money::fromRaw(cents * 100);
-}
+using bench::trade::money;
 const Money kSubTotal = money(3300); // 10 + 11 + 12
 const Money kTax = money(330);
 const Money kTotal = kSubTotal + kTax;
@@ -55,48 +50,12 @@ const QDateTime kDate(QDate(2026, 3, 10), QTime(0, 0));
 const QString kText = QStringLiteral("Cash Sales");
 
 void setUp(TdmApp& data) {
+    bench::trade::setUp(data, kLines, kDate, code);
     data.StartTrans();
     db::exec(data.Db(), data.Tr(),
-             QStringLiteral("insert into VendAcct (Id, Version, Name, PrintedName, "
-                            "ControlAccountId, Balance, CreditLimit, TermsId, TaxAfterDisc, "
-                            "IsActive) values (1, 1, 'Wholesale', 'Wholesale Inc', 15, 0, 0, 2, "
-                            "'F', 'T')"));
-    db::exec(data.Db(), data.Tr(),
-             QStringLiteral("insert into ItemAcct (Id, Version, Kind, Name, Perc, SalesAcctId, "
-                            "PurcAcctId, IsActive) values (10, 1, 6, 'Tax 10', 10, 16, 16, 'T')"));
-    db::exec(data.Db(), data.Tr(),
              QStringLiteral("update Preference set CustTaxItemId = 10, PaymentMethodId = 1"));
-    for (int i = 0; i < kLines; ++i)
-        db::exec(
-            data.Db(), data.Tr(),
-            QStringLiteral("insert into ItemAcct (Id, Version, Kind, Name, Description, "
-                           "Taxable, SalesPrice, CostPrice, SalesAcctId, PurcAcctId, "
-                           "ControlAccountId, CogsAcctId, CostMethodKind, QtyOnHand, Balance, "
-                           "IsActive) values (:Id, 1, 2, :Name, :Description, 'T', :Price, :Cost, "
-                           "19, 23, 14, 22, 1, 0, 0, 'T')"),
-            {{QStringLiteral("Id"), itemId(i)},
-             {QStringLiteral("Name"), code(i)},
-             {QStringLiteral("Description"), QStringLiteral("Item %1").arg(i + 1)},
-             {QStringLiteral("Price"), 10.0 + i},
-             {QStringLiteral("Cost"), 1.0 + i}});
     data.CommitTrans();
     data.RefreshSharedTables();
-
-    // One purchase of a million of each, a layer per item at a whole unit cost.
-    TboPurcInv purchase;
-    purchase.StartAppend();
-    purchase.Table.FieldByName(QStringLiteral("Date_")).setValue(kDate);
-    purchase.Table.FieldByName(QStringLiteral("VendAcctId")).setValue(1);
-    purchase.Table.FieldByName(QStringLiteral("Ref")).setValue(QStringLiteral("W-1"));
-    for (int i = 0; i < kLines; ++i) {
-        DataSet& t = purchase.tblLine;
-        t.Append();
-        t.FieldByName(QStringLiteral("ItemId")).setValue(itemId(i));
-        t.FieldByName(QStringLiteral("Qty")).setValue(1000000.0);
-        t.FieldByName(QStringLiteral("UnitPrice")).setValue(1.0 + i);
-        t.Post();
-    }
-    purchase.Save();
 }
 
 using TimedCashSales = bench::TimedSave<TboCashSales>;
