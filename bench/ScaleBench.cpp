@@ -40,10 +40,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -59,10 +61,13 @@ public:
     using TBusinessObjectList::PlainSql;
 };
 
-// The floor of loading and saving one invoice: every row the save touches,
-// read by key and written back by plain statements in one transaction. Line
-// tables are rewritten whole (deleted, then each row inserted as read), as
-// a save of the document writes its lines and its postings anew.
+// The floor of loading and saving one invoice whose line description
+// changed: the rows such a save reads and writes, table by table, by plain
+// statements in one transaction. The invoice and its lines are read by key
+// and updated; the ledger transaction keeps its previous version in the
+// history and has its lines written anew, as have the stock transaction,
+// the cost layer each item drew on and the tax record; each item is
+// updated. The amounts do not change, so neither do the balances.
 class InvoiceFloor {
 public:
     InvoiceFloor(TdmApp& app, int invoiceId) : app_(app), id_(invoiceId) {}
@@ -74,47 +79,87 @@ public:
         const QVariant transId = inv.value(u"TransId");
         const QVariant itemTransId = inv.value(u"ItemTransId");
         const auto lines = rows(tr, QStringLiteral("SalesInvLine"), id_);
-        std::vector<db::Row> transLines, itemLines;
-        if (!transId.isNull()) {
-            one(tr, QStringLiteral("select * from Trans where Id = :Id"), transId);
-            transLines = rows(tr, QStringLiteral("TransLine"), transId);
-        }
-        if (!itemTransId.isNull()) {
-            one(tr, QStringLiteral("select * from ItemTrans where Id = :Id"), itemTransId);
-            itemLines = rows(tr, QStringLiteral("ItemTransLine"), itemTransId);
-        }
-        std::set<int> accounts, items;
-        for (const db::Row& l : transLines)
-            if (l.value(u"AccountKind").toInt() == 0)
-                accounts.insert(l.value(u"AccountId").toInt());
-        for (const db::Row& l : lines)
-            if (!l.value(u"ItemId").isNull())
-                items.insert(l.value(u"ItemId").toInt());
-
         update(tr,
                QStringLiteral("update SalesInv set Version = Version + 1, LastModifiedDate = "
                               "current_timestamp where Id = :Id"),
                id_);
-        rewrite(tr, QStringLiteral("SalesInvLine"), id_, lines);
+        std::set<int> items;
+        for (const db::Row& l : lines) {
+            db::Statement& s = statement(
+                QStringLiteral("update SalesInvLine set Version = Version + 1, Description = "
+                               ":Description where MasterId = :Id and LineNo_ = :LineNo_"));
+            s.setParam(u"Id", id_);
+            s.setParam(u"LineNo_", l.value(u"LineNo_"));
+            s.setParam(u"Description", l.value(u"Description"));
+            s.execute(tr);
+            if (!l.value(u"ItemId").isNull())
+                items.insert(l.value(u"ItemId").toInt());
+        }
         if (!transId.isNull()) {
+            const db::Row trans =
+                one(tr, QStringLiteral("select * from Trans where Id = :Id"), transId);
+            auto transLines = rows(tr, QStringLiteral("TransLine"), transId);
+            for (db::Row& l : transLines) // the lines of the new version
+                l.setValue(u"MasterVersion", trans.value(u"Version").toInt() + 1);
+            update(tr,
+                   QStringLiteral("insert into TransHist (Id, Version, Kind, Date_, LastModified, "
+                                  "Description, SourceKind, SourceId, SourceRef, UserId) select "
+                                  "Id, Version, Kind, Date_, LastModified, Description, "
+                                  "SourceKind, SourceId, SourceRef, UserId from Trans where Id = "
+                                  ":Id"),
+                   transId);
+            update(
+                tr,
+                QStringLiteral("insert into TransLineHist (MasterId, LineNo_, Version, "
+                               "MasterVersion, AccountKind, AccountId, SubAccountId, "
+                               "Description, Debit, Credit, PmtMethodId, PmtRef, Cleared) "
+                               "select l.MasterId, l.LineNo_, l.Version, t.Version, l.AccountKind, "
+                               "l.AccountId, l.SubAccountId, l.Description, l.Debit, l.Credit, "
+                               "l.PmtMethodId, l.PmtRef, l.Cleared from TransLine l join Trans t "
+                               "on t.Id = l.MasterId where l.MasterId = :Id"),
+                transId);
             update(tr, QStringLiteral("update Trans set Version = Version + 1 where Id = :Id"),
                    transId);
-            rewrite(tr, QStringLiteral("TransLine"), transId, transLines);
+            rewrite(tr, QStringLiteral("TransLine"), QStringLiteral("MasterId = :Id"), transId,
+                    transLines);
+            db::Statement& taxable = statement(QStringLiteral(
+                "select * from Taxable where SourceKind = :Kind and SourceId = :Id"));
+            taxable.setParam(u"Kind", trans.value(u"SourceKind"));
+            const auto taxRows = all(tr, taxable, id_);
+            db::Statement& drop = statement(
+                QStringLiteral("delete from Taxable where SourceKind = :Kind and SourceId = :Id"));
+            drop.setParam(u"Kind", trans.value(u"SourceKind"));
+            drop.setParam(u"Id", id_);
+            drop.execute(tr);
+            insert(tr, QStringLiteral("Taxable"), taxRows);
         }
         if (!itemTransId.isNull()) {
+            one(tr, QStringLiteral("select * from ItemTrans where Id = :Id"), itemTransId);
+            const auto itemLines = rows(tr, QStringLiteral("ItemTransLine"), itemTransId);
             update(tr, QStringLiteral("update ItemTrans set Version = Version + 1 where Id = :Id"),
                    itemTransId);
-            rewrite(tr, QStringLiteral("ItemTransLine"), itemTransId, itemLines);
+            rewrite(tr, QStringLiteral("ItemTransLine"), QStringLiteral("MasterId = :Id"),
+                    itemTransId, itemLines);
         }
-        for (const int a : accounts)
-            update(tr, QStringLiteral("update GLAcct set Balance = Balance + 0 where Id = :Id"), a);
-        update(tr, QStringLiteral("update CustAcct set Balance = Balance + 0 where Id = :Id"),
-               inv.value(u"CustAcctId"));
-        for (const int i : items)
+        for (const int i : items) {
             update(tr,
                    QStringLiteral("update ItemAcct set QtyOnHand = QtyOnHand + 0, Version = "
                                   "Version + 1 where Id = :Id"),
                    i);
+            const db::Row layer =
+                one(tr,
+                    QStringLiteral("select first 1 * from Bucket where ItemId = :Id order by "
+                                   "ItemId desc, LineNo_ desc"),
+                    i);
+            if (layer.isEmpty())
+                continue;
+            db::Statement& drop = statement(
+                QStringLiteral("delete from Bucket where ItemId = :Id and LineNo_ = :LineNo_"));
+            drop.setParam(u"Id", i);
+            drop.setParam(u"LineNo_", layer.value(u"LineNo_"));
+            drop.execute(tr);
+            insert(tr, QStringLiteral("Bucket"), {layer});
+        }
         app_.CommitTrans();
     }
 
@@ -135,10 +180,7 @@ private:
         s.close();
         return r;
     }
-    std::vector<db::Row> rows(db::Transaction& tr, const QString& table, const QVariant& id) {
-        db::Statement& s = statement(QStringLiteral("select * from %1 where MasterId = :Id "
-                                                    "order by LineNo_")
-                                         .arg(table));
+    std::vector<db::Row> all(db::Transaction& tr, db::Statement& s, const QVariant& id) {
         s.setParam(u"Id", id);
         s.open(tr);
         std::vector<db::Row> out;
@@ -147,29 +189,83 @@ private:
         s.close();
         return out;
     }
+    std::vector<db::Row> rows(db::Transaction& tr, const QString& table, const QVariant& id) {
+        return all(tr,
+                   statement(QStringLiteral("select * from %1 where MasterId = :Id order by "
+                                            "MasterId, LineNo_")
+                                 .arg(table)),
+                   id);
+    }
     void update(db::Transaction& tr, const QString& sql, const QVariant& id) {
         db::Statement& s = statement(sql);
         s.setParam(u"Id", id);
         s.execute(tr);
     }
-    void rewrite(db::Transaction& tr, const QString& table, const QVariant& masterId,
-                 const std::vector<db::Row>& lines) {
-        update(tr, QStringLiteral("delete from %1 where MasterId = :Id").arg(table), masterId);
-        for (const db::Row& l : lines) {
-            const QStringList& names = l.names();
+    // Each row inserted as it was read.
+    void insert(db::Transaction& tr, const QString& table, const std::vector<db::Row>& rows) {
+        for (const db::Row& r : rows) {
+            const QStringList& names = r.names();
             db::Statement& s =
                 statement(QStringLiteral("insert into %1 (%2) values (:%3)")
                               .arg(table, names.join(u", "), names.join(QStringLiteral(", :"))));
             for (const QString& n : names)
-                s.setParam(n, l.value(n));
+                s.setParam(n, r.value(n));
             s.execute(tr);
         }
+    }
+    void rewrite(db::Transaction& tr, const QString& table, const QString& where,
+                 const QVariant& id, const std::vector<db::Row>& rows) {
+        update(tr, QStringLiteral("delete from %1 where %2").arg(table, where), id);
+        insert(tr, table, rows);
     }
 
     TdmApp& app_;
     int id_;
     std::map<QString, std::unique_ptr<db::Statement>> statements_;
 };
+
+// The rows this connection has inserted, updated and deleted so far, by
+// table (the engine's own counters).
+std::map<QString, std::array<double, 3>> tableWrites(TdmApp& data) {
+    data.StartTrans();
+    const QVector<db::Row> rows = db::selectRows(
+        data.Db(), data.Tr(),
+        QStringLiteral("select trim(t.MON$TABLE_NAME) as T, r.MON$RECORD_INSERTS as N, "
+                       "r.MON$RECORD_UPDATES as U, r.MON$RECORD_DELETES as D from "
+                       "MON$TABLE_STATS t join MON$RECORD_STATS r on r.MON$STAT_ID = "
+                       "t.MON$RECORD_STAT_ID join MON$ATTACHMENTS a on a.MON$STAT_ID = "
+                       "t.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection"));
+    data.CommitTrans();
+    std::map<QString, std::array<double, 3>> out;
+    for (const db::Row& r : rows)
+        out[r.value(u"T").toString()] = {r.value(u"N").toDouble(), r.value(u"U").toDouble(),
+                                         r.value(u"D").toDouble()};
+    return out;
+}
+
+// Per table, the rows inserted, updated and deleted per run of body.
+void printTableWrites(TdmApp& data, const char* name, int ops, const std::function<void()>& body) {
+    const auto before = tableWrites(data);
+    for (int i = 0; i < ops; ++i)
+        body();
+    const auto after = tableWrites(data);
+    QStringList parts;
+    for (const auto& [table, counts] : after) {
+        const auto was = before.find(table);
+        std::array<double, 3> d = counts;
+        if (was != before.end())
+            for (int k = 0; k < 3; ++k)
+                d[k] -= was->second[k];
+        if (d[0] + d[1] + d[2] > 0)
+            parts << QStringLiteral("%1 +%2 ~%3 -%4")
+                         .arg(table.toLower())
+                         .arg(d[0] / ops)
+                         .arg(d[1] / ops)
+                         .arg(d[2] / ops);
+    }
+    std::printf("  writes per save, %-8s %s\n", name,
+                qUtf8Printable(parts.join(QStringLiteral("; "))));
+}
 
 // The engine's row reads over one call of body, printed with its time.
 void readsOf(TdmApp& data, const char* what, const std::function<QString()>& body) {
@@ -286,6 +382,8 @@ void loadAndSave(TdmApp& data, QDate midYear, double seconds) {
                 ms(inv.plan), ms(inv.post), ms(saving - steps));
     bench::RowCounts::print(data, "save", "floor", 10, floorRun);
     bench::RowCounts::print(data, "save", "product", 10, product);
+    printTableWrites(data, "floor", 10, floorRun);
+    printTableWrites(data, "product", 10, product);
 }
 
 void reports(TdmApp& data, QDate asOf) {
