@@ -464,14 +464,25 @@ void reconcileAMonth(TdmApp& data, int bank, QDate asOf) {
 }
 
 void report(const char* what, const bench::Timed& t) {
-    std::printf("  %-30s %8.3f s %7ld MB%s\n", what, t.seconds, t.maxRssMb,
+    std::printf("  %-36s %8.3f s %7ld MB%s\n", what, t.seconds, t.maxRssMb,
                 t.code == 0 ? "" : "  (failed)");
     std::fflush(stdout);
 }
 
+// The fastest of three runs (a failed one stands).
+bench::Timed bestOfThree(const QString& program, const QStringList& args) {
+    bench::Timed best = bench::timed(program, args);
+    for (int i = 1; i < 3 && best.code == 0; ++i) {
+        const bench::Timed t = bench::timed(program, args);
+        if (t.code != 0 || t.seconds < best.seconds)
+            best = t;
+    }
+    return best;
+}
+
 // The trial balance and the balance sheet from the command line, beside
 // hledger and ledger on the exported journal (each a process, its start
-// included).
+// included; the fastest of three runs).
 void statements(const QString& file, QDate asOf, const QString& dir) {
     std::printf("\nFinancial statements as of %s (processes)\n",
                 qUtf8Printable(asOf.toString(Qt::ISODate)));
@@ -479,10 +490,17 @@ void statements(const QString& file, QDate asOf, const QString& dir) {
     const QString journal = dir + QStringLiteral("/books.journal");
     const QString hledger = QStandardPaths::findExecutable(QStringLiteral("hledger"));
     const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
-    report("quillon-cli export-journal", bench::timed(cli, {QStringLiteral("export-journal"), file,
-                                                            QStringLiteral("--out"), journal}));
+    report("quillon-cli export-journal", bestOfThree(cli, {QStringLiteral("export-journal"), file,
+                                                           QStringLiteral("--out"), journal}));
     if (hledger.isEmpty() && ledger.isEmpty())
         std::printf("  neither hledger nor ledger is installed: no comparison\n");
+    // What any report pays before its figures: the program's start, the
+    // data file opened, a trial balance of no lines.
+    report("quillon-cli start (--help)", bestOfThree(cli, {QStringLiteral("--help")}));
+    report("quillon-cli report tb, 1900-01-01",
+           bestOfThree(cli, {QStringLiteral("report"), QStringLiteral("tb"), file,
+                             QStringLiteral("--as-of"), QStringLiteral("1900-01-01"),
+                             QStringLiteral("--format"), QStringLiteral("csv")}));
     const QString d = asOf.toString(Qt::ISODate);
     const QString end = asOf.addDays(1).toString(Qt::ISODate);
     struct Question {
@@ -501,15 +519,14 @@ void statements(const QString& file, QDate asOf, const QString& dir) {
     };
     for (const Question& q : questions) {
         std::printf("%s\n", q.name);
-        const bench::Timed quillon = bench::timed(cli, q.quillon);
+        const bench::Timed quillon = bestOfThree(cli, q.quillon);
         report("quillon-cli report", quillon);
         if (hledger.isEmpty() && ledger.isEmpty())
             continue;
-        const bench::Timed h =
-            hledger.isEmpty() ? bench::Timed{} : bench::timed(hledger, q.hledger);
+        const bench::Timed h = hledger.isEmpty() ? bench::Timed{} : bestOfThree(hledger, q.hledger);
         if (!hledger.isEmpty())
             report("hledger", h);
-        const bench::Timed l = ledger.isEmpty() ? bench::Timed{} : bench::timed(ledger, q.ledger);
+        const bench::Timed l = ledger.isEmpty() ? bench::Timed{} : bestOfThree(ledger, q.ledger);
         if (!ledger.isEmpty())
             report("ledger", l);
         const double faster =
