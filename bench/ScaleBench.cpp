@@ -8,11 +8,9 @@
 //   connects it: the rows read into the list, the first one loaded into the
 //   business object) beside the plain select of the same rows;
 // - loading one invoice from the middle of the year, changing a line's
-//   description and saving it, beside the floor of the rows it reads and
-//   writes: its header, lines, ledger and stock transactions read by key,
-//   the lines of the three deleted and written again, the headers, the
-//   ledger accounts, the customer and the items updated, by plain statements
-//   in one transaction (forced writes off for both);
+//   description and saving it, beside the floor of the rows that save reads
+//   and writes, table by table, by plain statements in one transaction
+//   (forced writes off for both); the writes of both are printed by table;
 // - the trial balance and the balance sheet as of a mid-year date, each run
 //   as a process, beside hledger and ledger on the exported journal;
 // - the AR aging of every customer, the busiest customer's statement, the
