@@ -467,10 +467,11 @@ void report(const char* what, const bench::Timed& t) {
     std::fflush(stdout);
 }
 
-// The fastest of three runs (a failed one stands).
+// The fastest of three runs (a failed one stands); one run when it takes
+// more than ten seconds.
 bench::Timed bestOfThree(const QString& program, const QStringList& args) {
     bench::Timed best = bench::timed(program, args);
-    for (int i = 1; i < 3 && best.code == 0; ++i) {
+    for (int i = 1; i < 3 && best.code == 0 && best.seconds < 10; ++i) {
         const bench::Timed t = bench::timed(program, args);
         if (t.code != 0 || t.seconds < best.seconds)
             best = t;
