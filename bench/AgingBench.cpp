@@ -213,27 +213,6 @@ Books generate(TdmApp& data, int documents) {
     return books;
 }
 
-// Runs `sql` with `params` in a read-only snapshot and reads every value of
-// every row; returns the rows read.
-qint64 plainSelect(TdmApp& data, const QString& sql, const QVariantMap& params) {
-    db::Statement s(data.Db(), sql);
-    db::Transaction tr(data.Db());
-    tr.start(db::Transaction::Mode::Snapshot);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        s.setParam(it.key(), it.value());
-    s.open(tr);
-    qint64 rows = 0;
-    const int columns = s.columnCount();
-    while (s.fetch()) {
-        for (int c = 0; c < columns; ++c)
-            (void)s.value(c);
-        ++rows;
-    }
-    s.close();
-    tr.commit();
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -281,8 +260,8 @@ int main(int argc, char** argv) {
         "(PK_CustAcct))");
     qint64 openRows = 0;
     const auto selectOpen = [&] {
-        openRows = plainSelect(data, openInvoices, agingParams) +
-                   plainSelect(data, openMemos, agingParams);
+        openRows = bench::plainSelect(data, openInvoices, agingParams) +
+                   bench::plainSelect(data, openMemos, agingParams);
     };
     TdmARAge age;
     const auto refresh = [&] { age.Refresh(kAsOf); };
@@ -299,7 +278,9 @@ int main(int argc, char** argv) {
         "and t.Date_ < :ToDate plan sort (join (t index (Trans_Date_), l index (PK_TransLine))) "
         "order by t.Date_, t.Id");
     qint64 lineRows = 0;
-    const auto selectLines = [&] { lineRows = plainSelect(data, ledgerLines, journalParams); };
+    const auto selectLines = [&] {
+        lineRows = bench::plainSelect(data, ledgerLines, journalParams);
+    };
     TdmAccountJournal journal;
     const auto openJournal = [&] { journal.OpenJournal(0, kArControl, kFirstDay, kAsOf); };
 
@@ -352,10 +333,12 @@ int main(int argc, char** argv) {
     const QString freeInvoices = withoutPlan(openInvoices), freeMemos = withoutPlan(openMemos),
                   freeLines = withoutPlan(ledgerLines);
     const auto selectOpenFree = [&] {
-        openRows = plainSelect(data, freeInvoices, agingParams) +
-                   plainSelect(data, freeMemos, agingParams);
+        openRows = bench::plainSelect(data, freeInvoices, agingParams) +
+                   bench::plainSelect(data, freeMemos, agingParams);
     };
-    const auto selectLinesFree = [&] { lineRows = plainSelect(data, freeLines, journalParams); };
+    const auto selectLinesFree = [&] {
+        lineRows = bench::plainSelect(data, freeLines, journalParams);
+    };
     const bench::Figure freshAging = bench::measure(
         QStringLiteral("current statistics: TdmARAge::Refresh"), refresh, seconds, 2);
     const bench::Figure freeAging = bench::measure(

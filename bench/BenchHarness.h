@@ -3,20 +3,31 @@
 // operations per second, and compares figures measured in the same run.
 
 #include "core/db/Row.h"
+#include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "core/dmLookup.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace bench {
 
@@ -207,5 +218,80 @@ private:
         total += std::chrono::duration<double>(clock::now() - start).count();
     }
 };
+
+// Runs `sql` with `params` in a read-only snapshot and reads every value of
+// every row; returns the rows read.
+inline qint64 plainSelect(TdmApp& data, const QString& sql, const QVariantMap& params) {
+    db::Statement s(data.Db(), sql);
+    db::Transaction tr(data.Db());
+    tr.start(db::Transaction::Mode::Snapshot);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        s.setParam(it.key(), it.value());
+    s.open(tr);
+    qint64 rows = 0;
+    const int columns = s.columnCount();
+    while (s.fetch()) {
+        for (int c = 0; c < columns; ++c)
+            (void)s.value(c);
+        ++rows;
+    }
+    s.close();
+    tr.commit();
+    return rows;
+}
+
+struct Timed {
+    double seconds = 0;
+    long maxRssMb = 0;
+    int code = -1;
+};
+
+// Runs a program to its end with its output thrown away; wall time and the
+// peak resident memory of that process alone. A spawned process starts out
+// sharing this one's memory, and the kernel keeps that high-water mark
+// across exec, so the peak is taken by /usr/bin/time (package time), whose
+// own child starts small; without it, the figure includes this process's.
+inline Timed timed(const QString& program, const QStringList& args) {
+    static const QString gnuTime =
+        QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    QTemporaryFile peak;
+    const bool viaTime = !gnuTime.isEmpty() && peak.open();
+    std::vector<QByteArray> bytes;
+    if (viaTime)
+        bytes = {gnuTime.toLocal8Bit(), "-f", "%M", "-o", peak.fileName().toLocal8Bit()};
+    bytes.push_back(program.toLocal8Bit());
+    for (const QString& a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    Timed t;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return t;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.maxRssMb = usage.ru_maxrss / 1024;
+    t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (viaTime) {
+        // "Command exited with non-zero status N" may come first.
+        const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
+        bool ok = false;
+        const long kb = lines.isEmpty() ? 0 : lines.last().trimmed().toLong(&ok);
+        if (ok)
+            t.maxRssMb = kb / 1024;
+    }
+    return t;
+}
 
 } // namespace bench

@@ -13,6 +13,8 @@
 // each is run as a process (quillon-cli report, hledger, ledger) and timed with its
 // peak memory. The books are not frozen: Quillon reads whole months from the
 // monthly totals and the part-months from the daily ones.
+#include "BenchHarness.h"
+
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "ledger/LedgerVerifier.h"
@@ -30,69 +32,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <random>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
-
-struct Timed {
-    double seconds = 0;
-    long maxRssMb = 0;
-    int code = -1;
-};
-
-// Runs a program to its end with its output thrown away; wall time and the
-// peak resident memory of that process alone. A spawned process starts out
-// sharing this one's memory, and the kernel keeps that high-water mark
-// across exec, so the peak is taken by /usr/bin/time (package time), whose
-// own child starts small; without it, the figure includes this process's.
-Timed timed(const QString& program, const QStringList& args) {
-    static const QString gnuTime =
-        QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
-    QTemporaryFile peak;
-    const bool viaTime = !gnuTime.isEmpty() && peak.open();
-    std::vector<QByteArray> bytes;
-    if (viaTime)
-        bytes = {gnuTime.toLocal8Bit(), "-f", "%M", "-o", peak.fileName().toLocal8Bit()};
-    bytes.push_back(program.toLocal8Bit());
-    for (const QString& a : args)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    Timed t;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return t;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    t.maxRssMb = usage.ru_maxrss / 1024;
-    t.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (viaTime) {
-        // "Command exited with non-zero status N" may come first.
-        const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
-        bool ok = false;
-        const long kb = lines.isEmpty() ? 0 : lines.last().trimmed().toLong(&ok);
-        if (ok)
-            t.maxRssMb = kb / 1024;
-    }
-    return t;
-}
 
 constexpr int kCustomers = 200;
 constexpr int kVendors = 50;
@@ -175,7 +117,7 @@ struct Question {
     QStringList quillon, hledger, ledger;
 };
 
-void report(const char* what, const Timed& t) {
+void report(const char* what, const bench::Timed& t) {
     std::printf("  %-34s %8.2f s %7ld MB%s\n", what, t.seconds, t.maxRssMb,
                 t.code == 0 ? "" : "  (failed)");
     std::fflush(stdout);
@@ -294,20 +236,22 @@ int main(int argc, char** argv) {
         // The books were written behind the program's back: their index
         // statistics are still those of the template's empty tables. Any
         // opening would recompute them; this shows what that costs.
-        report("quillon-cli maintain", timed(cli, {QStringLiteral("maintain"), file}));
-        const Timed exported =
-            timed(cli, {QStringLiteral("export-journal"), file, QStringLiteral("--out"), journal});
+        report("quillon-cli maintain", bench::timed(cli, {QStringLiteral("maintain"), file}));
+        const bench::Timed exported = bench::timed(
+            cli, {QStringLiteral("export-journal"), file, QStringLiteral("--out"), journal});
         report("quillon-cli export-journal", exported);
 
         for (const Question& q : questions) {
             std::printf("%s\n", qUtf8Printable(q.name));
-            const Timed quillon = timed(cli, q.quillon);
+            const bench::Timed quillon = bench::timed(cli, q.quillon);
             report("quillon-cli report", quillon);
             if (target != lines)
                 continue;
-            const Timed h = hledger.isEmpty() ? Timed{} : timed(hledger, q.hledger);
+            const bench::Timed h =
+                hledger.isEmpty() ? bench::Timed{} : bench::timed(hledger, q.hledger);
             report("hledger", h);
-            const Timed l = ledger.isEmpty() ? Timed{} : timed(ledger, q.ledger);
+            const bench::Timed l =
+                ledger.isEmpty() ? bench::Timed{} : bench::timed(ledger, q.ledger);
             report("ledger", l);
             const double faster =
                 std::min(h.code == 0 ? h.seconds : 1e9, l.code == 0 ? l.seconds : 1e9);

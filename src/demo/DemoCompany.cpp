@@ -1,5 +1,7 @@
 #include "demo/DemoCompany.h"
 
+#include "admin/EmployeeBO.h"
+#include "admin/UserGroupBO.h"
 #include "core/Exceptions.h"
 #include "core/SourceKinds.h"
 #include "core/UserPrompt.h"
@@ -15,6 +17,7 @@
 #include "orders/QuoteBO.h"
 #include "orders/SalesOrderBO.h"
 #include "periodend/dmClosing.h"
+#include "recurring/RecurringDocBO.h"
 #include "util/Money.h"
 #include "util/Rounding.h"
 
@@ -170,6 +173,7 @@ private:
     void monthly(const QDate& d);
     void countStock(const QDate& d);
     void writeStatement();
+    void staffAndSchedules();
 
     // Stocked items with room to sell: their quantity on hand as written.
     std::vector<int> inStock(double atLeast) {
@@ -806,6 +810,37 @@ void TDemoWriter::writeStatement() {
     s << QDate(year_, 12, 31).toString(Qt::ISODate) << ",Account fee,-12.50\n";
 }
 
+// The shop's staff, a user group for the counter, and the monthly rent as
+// a recurring journal entry from the year's last one.
+void TDemoWriter::staffAndSchedules() {
+    tell(QStringLiteral("Staff and schedules ..."));
+    for (const auto& [name, initial] :
+         {std::pair{"Anna Hart", "AH"}, std::pair{"Ben Ortiz", "BO"}}) {
+        TboEmployee employee;
+        employee.StartAppend();
+        employee.Table.FieldByName(QStringLiteral("Name")).setValue(QString::fromLatin1(name));
+        employee.Table.FieldByName(QStringLiteral("Initial"))
+            .setValue(QString::fromLatin1(initial));
+        employee.Save();
+    }
+    TboUserGroup group;
+    group.StartAppend();
+    group.Table.FieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Counter"));
+    group.Table.FieldByName(QStringLiteral("Description"))
+        .setValue(QStringLiteral("Sales at the counter"));
+    group.Save();
+
+    const auto rent = db::selectRows(dmApp->Db(), dmApp->Tr(),
+                                     QStringLiteral("select first 1 Id from GJ where Description = "
+                                                    "'Shop rent' order by Date_ desc, Id desc"));
+    if (rent.isEmpty())
+        return;
+    TboRecurringDoc schedule;
+    schedule.StartAppend();
+    schedule.FillFromModel(QStringLiteral("GJ"), rent.first().value(u"Id").toInt());
+    schedule.Save();
+}
+
 TDemoResult TDemoWriter::Run() {
     masterRecords();
     openingBalance();
@@ -816,6 +851,7 @@ TDemoResult TDemoWriter::Run() {
     TdmClosing().GenerateClosing({}, QDate(year_ - 1, 12, 31));
     ++documents_;
     trade(QDate(year_, 1, 1), QDate(year_, 12, 31), 3);
+    staffAndSchedules();
     writeStatement();
     return {documents_, year_};
 }
