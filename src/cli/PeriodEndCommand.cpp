@@ -117,7 +117,20 @@ QDate dateOption(const QString& text) {
 
 // Progress goes to stderr on a terminal, or anywhere with --progress.
 const QString kProgress = QStringLiteral("progress");
+
 bool progressForced = false;
+
+// The preamble of the period-end commands: cli::Begin with --progress among
+// the flags, which forces the progress lines when it is given.
+cli::Command beginWithProgress(const QStringList& args, const QStringList& valued,
+                               QStringList flags, int arguments, const QString& usage,
+                               const std::function<int()>& help,
+                               const std::function<bool(const cli::Options&)>& wellFormed = {}) {
+    flags << kProgress;
+    cli::Command c = cli::Begin(args, valued, flags, arguments, usage, help, wellFormed);
+    progressForced = !c.exit && c.options.values.contains(kProgress);
+    return c;
+}
 
 bool showProgress() {
     return progressForced || isatty(STDERR_FILENO);
@@ -214,7 +227,7 @@ void printStep(const QString& text) {
 
 int cmdFreeze(const QStringList& args) {
     const cli::Command c =
-        cli::Begin(args, {QStringLiteral("date")}, {QStringLiteral("remove"), kProgress}, 1,
+        beginWithProgress(args, {QStringLiteral("date")}, {QStringLiteral("remove")}, 1,
                    QStringLiteral("freeze takes one data file name and --date D or --remove"),
                    freezeHelp, [](const cli::Options& o) {
                        return o.values.contains(QStringLiteral("date")) !=
@@ -222,7 +235,6 @@ int cmdFreeze(const QStringList& args) {
                    });
     if (c.exit)
         return *c.exit;
-    progressForced = c.options.values.contains(kProgress);
     const cli::Options& o = c.options;
     QDate date;
     if (o.values.contains(QStringLiteral("date"))) {
@@ -281,12 +293,11 @@ int cmdCloseYear(const QStringList& args) {
 
 int cmdPurge(const QStringList& args) {
     const cli::Command c =
-        cli::Begin(args, {QStringLiteral("date")}, {kProgress}, 1,
+        beginWithProgress(args, {QStringLiteral("date")}, {}, 1,
                    QStringLiteral("purge takes one data file name and --date D"), purgeHelp,
                    [](const cli::Options& o) { return o.values.contains(QStringLiteral("date")); });
     if (c.exit)
         return *c.exit;
-    progressForced = c.options.values.contains(kProgress);
     const cli::Options& o = c.options;
     const QDate date = dateOption(o.values.value(QStringLiteral("date")));
     if (date.isNull())
@@ -301,14 +312,13 @@ int cmdPurge(const QStringList& args) {
 }
 
 int cmdCondense(const QStringList& args) {
-    const cli::Command c = cli::Begin(
+    const cli::Command c = beginWithProgress(
         args, {QStringLiteral("date"), QStringLiteral("gj-no"), QStringLiteral("adj-no")},
-        {kProgress}, 1, QStringLiteral("condense takes one data file name and --date D"),
+        {}, 1, QStringLiteral("condense takes one data file name and --date D"),
         condenseHelp,
         [](const cli::Options& o) { return o.values.contains(QStringLiteral("date")); });
     if (c.exit)
         return *c.exit;
-    progressForced = c.options.values.contains(kProgress);
     const cli::Options& o = c.options;
     const QDate date = dateOption(o.values.value(QStringLiteral("date")));
     if (date.isNull())
@@ -327,11 +337,10 @@ int cmdCondense(const QStringList& args) {
 
 int cmdBackup(const QStringList& args) {
     const cli::Command c =
-        cli::Begin(args, {}, {kProgress}, 2,
+        beginWithProgress(args, {}, {}, 2,
                    QStringLiteral("backup takes a data file and a backup file name"), backupHelp);
     if (c.exit)
         return *c.exit;
-    progressForced = c.options.values.contains(kProgress);
     const QString file = c.options.positional[0];
     const QString target = c.options.positional[1];
     if (!db::Database::isRemotePath(file) && !QFileInfo::exists(file)) {
@@ -358,12 +367,11 @@ int cmdBackup(const QStringList& args) {
 }
 
 int cmdRestore(const QStringList& args) {
-    const cli::Command c = cli::Begin(
-        args, {}, {kProgress}, 2,
+    const cli::Command c = beginWithProgress(
+        args, {}, {}, 2,
         QStringLiteral("restore takes a backup file and a new data file name"), restoreHelp);
     if (c.exit)
         return *c.exit;
-    progressForced = c.options.values.contains(kProgress);
     const QString from = c.options.positional[0];
     const QString target = c.options.positional[1];
     if (!QFileInfo(from).isFile()) {
