@@ -42,7 +42,11 @@ TSettledRows noteRows(bool purchase) {
     r.table = purchase ? QStringLiteral("PurcOrderLine") : QStringLiteral("SalesOrderLine");
     r.keys = {QStringLiteral("MasterId"), kLineNo};
     r.columns = {purchase ? QStringLiteral("QtyReceived") : QStringLiteral("QtyShipped")};
-    r.limit = kQty;
+    // Only quantity lines are shipped or received: a freight charge or a
+    // text line neither waits for a note nor keeps the order from counting
+    // as shipped.
+    r.limit = QStringLiteral("case when Kind between 0 and 3 then coalesce(Qty, 0) else 0 end");
+    r.limitName = QStringLiteral("Ordered");
     r.money = false;
     r.returning = {QStringLiteral("Description")};
     r.masterTable = purchase ? QStringLiteral("PurcOrder") : QStringLiteral("SalesOrder");
@@ -57,7 +61,7 @@ TSettledRows noteRows(bool purchase) {
             .arg(row.value(u"Line").toInt())
             .arg(row.value(u"Description").toString().trimmed())
             .arg(row.value(u"QtyShipped").toDouble(), 0, 'f', 2)
-            .arg(row.value(u"Qty").toDouble(), 0, 'f', 2);
+            .arg(row.value(u"Ordered").toDouble(), 0, 'f', 2);
     };
     return r;
 }

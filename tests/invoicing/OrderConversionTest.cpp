@@ -128,6 +128,10 @@ TEST_F(OrderConversionTest, QuotationToOrderToDeliveriesToInvoices) {
               "19.0000|209.0000|0.0000\n");
     EXPECT_EQ(orderLines("SalesOrder", so), "1|10\n2|3\n3|1\n");
     EXPECT_EQ(closed("SalesOrder", so), "T\n");
+    // The freight line is billed, never shipped: the deliveries took the
+    // quantity lines only, and the order counts as shipped.
+    EXPECT_EQ(rows("select count(*) from DeliveryOrderLine where ItemId = 3"), "0\n");
+    EXPECT_EQ(rows(QStringLiteral("select Shipped from SalesOrder where Id = %1").arg(so)), "T\n");
 
     struct Refusal {
         const char* what;
