@@ -23,15 +23,11 @@ const QString kSalesAcctId = QStringLiteral("SalesAcctId");
 const QString kPurcAcctId = QStringLiteral("PurcAcctId");
 
 ItemDocSide cashSide(bool purchase) {
-    ItemDocSide s;
+    ItemDocSide s = ItemDocSide::ForParty(purchase);
     s.table = purchase ? QStringLiteral("CashPurc") : QStringLiteral("CashSales");
-    s.partyField = purchase ? QStringLiteral("VendAcctId") : QStringLiteral("CustAcctId");
-    s.partyTable = purchase ? QStringLiteral("VendAcct") : QStringLiteral("CustAcct");
-    s.printedName = purchase ? QStringLiteral("Vendor") : QStringLiteral("Customer");
     s.caption = purchase ? QStringLiteral("Cash Purchase") : QStringLiteral("Cash Sales");
     s.refLabel = purchase ? QStringLiteral("Reference") : QStringLiteral("Sales No");
     s.sourceKind = purchase ? SourceKind::CashPurchase : SourceKind::CashSales;
-    s.purchase = purchase;
     s.stockMove = purchase ? MoveKind::StockIn : MoveKind::StockOut;
     return s;
 }

@@ -26,6 +26,16 @@ struct ItemDocSide {
     bool purchase = false; // the vendor side: purchase tax, party a vendor
     int sign = 1;          // -1: a return; its tax records negated
     int stockMove = 0;     // the MoveKind of its stock lines
+
+    // A side with its party filled in: the customer's, or the vendor's.
+    static ItemDocSide ForParty(bool purchase) {
+        ItemDocSide s;
+        s.partyField = purchase ? QStringLiteral("VendAcctId") : QStringLiteral("CustAcctId");
+        s.partyTable = purchase ? QStringLiteral("VendAcct") : QStringLiteral("CustAcct");
+        s.printedName = purchase ? QStringLiteral("Vendor") : QStringLiteral("Customer");
+        s.purchase = purchase;
+        return s;
+    }
 };
 
 // The base of every priced item document that posts: invoices, memos and

@@ -18,15 +18,11 @@ const QString kPaymentRef = QStringLiteral("PaymentRef");
 const QString kCogs = QStringLiteral("Cogs");
 
 ItemDocSide memoSide(bool purchase) {
-    ItemDocSide s;
+    ItemDocSide s = ItemDocSide::ForParty(purchase);
     s.table = purchase ? QStringLiteral("DebitMemo") : QStringLiteral("CreditMemo");
-    s.partyField = purchase ? QStringLiteral("VendAcctId") : QStringLiteral("CustAcctId");
-    s.partyTable = purchase ? QStringLiteral("VendAcct") : QStringLiteral("CustAcct");
-    s.printedName = purchase ? QStringLiteral("Vendor") : QStringLiteral("Customer");
     s.caption = purchase ? QStringLiteral("Debit Memo") : QStringLiteral("Credit Memo");
     s.refLabel = purchase ? QStringLiteral("Reference") : QStringLiteral("Credit No");
     s.sourceKind = purchase ? SourceKind::DebitMemo : SourceKind::CreditMemo;
-    s.purchase = purchase;
     s.sign = -1;
     s.stockMove = purchase ? MoveKind::PurchaseReturn : MoveKind::SalesReturn;
     return s;

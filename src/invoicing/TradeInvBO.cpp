@@ -92,15 +92,11 @@ void TboTradeInv::BuildDeletion() {
 
 namespace {
 ItemDocSide invoiceSide(bool purchase) {
-    ItemDocSide s;
+    ItemDocSide s = ItemDocSide::ForParty(purchase);
     s.table = purchase ? QStringLiteral("PurcInv") : QStringLiteral("SalesInv");
-    s.partyField = purchase ? QStringLiteral("VendAcctId") : QStringLiteral("CustAcctId");
-    s.partyTable = purchase ? QStringLiteral("VendAcct") : QStringLiteral("CustAcct");
-    s.printedName = purchase ? QStringLiteral("Vendor") : QStringLiteral("Customer");
     s.caption = purchase ? QStringLiteral("Purchase Invoice") : QStringLiteral("Sales Invoice");
     s.refLabel = QStringLiteral("Invoice No");
     s.sourceKind = purchase ? SourceKind::PurchaseInvoice : SourceKind::SalesInvoice;
-    s.purchase = purchase;
     s.stockMove = purchase ? MoveKind::StockIn : MoveKind::StockOut;
     return s;
 }

@@ -113,9 +113,7 @@ TfrmInvAdj::TfrmInvAdj(QWidget* parent) : TfrmBO(parent) {
     grdLine->SetStretchColumn(colDescription);
 
     auto* footer = new QHBoxLayout;
-    print_ = new TPrintCommands(
-        this, QStringLiteral("InvAdj"), SourceKind::InventoryAdjustment,
-        [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, QStringLiteral("InvAdj"), SourceKind::InventoryAdjustment);
     bbPrint = print_->MakePrintButton(pnlData);
     tbOthers = print_->MakeOthersButton(pnlData);
     footer->addWidget(bbPrint);
@@ -165,9 +163,7 @@ TfrmBuild::TfrmBuild(QWidget* parent) : TfrmBO(parent) {
     BindEdit(edQty, dsBOTable, QStringLiteral("Qty"));
 
     auto* footer = new QHBoxLayout;
-    print_ = new TPrintCommands(
-        this, QStringLiteral("Build"), SourceKind::BuildAssembly,
-        [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, QStringLiteral("Build"), SourceKind::BuildAssembly);
     bbPrint = print_->MakePrintButton(pnlData);
     tbOthers = print_->MakeOthersButton(pnlData);
     footer->addWidget(bbPrint);
@@ -267,9 +263,7 @@ TfrmSalesPrice::TfrmSalesPrice(QWidget* parent) : TfrmBO(parent) {
             grdLine));
 
     auto* footer = new QHBoxLayout;
-    print_ = new TPrintCommands(
-        this, QStringLiteral("SalesPrice"), ReportKind::SalesPriceTable,
-        [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, QStringLiteral("SalesPrice"), ReportKind::SalesPriceTable);
     bbPrint = print_->MakePrintButton(pnlData);
     tbOthers = print_->MakeOthersButton(pnlData);
     bbRefresh = named(new QPushButton(QStringLiteral("&Refresh"), pnlData), "bbRefresh");

@@ -252,9 +252,7 @@ TfrmCashDoc::TfrmCashDoc(const TCashWindowKind& kind, QWidget* parent)
     auto* footer = new QHBoxLayout;
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlData);
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    print_ = new TPrintCommands(
-        this, kind.ReportName, kind.ReportKind, [this] { return std::any(BusinessObject); },
-        [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, kind.ReportName, kind.ReportKind);
     QToolButton* others = print_->MakeOthersButton(pnlData);
     QMenu* menu = others->menu();
     miSourceDocument = new QAction(QStringLiteral("Source &Document"), menu);

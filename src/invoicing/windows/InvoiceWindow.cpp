@@ -161,9 +161,7 @@ TfrmInvoice::TfrmInvoice(const TInvoiceWindowKind& kind, QWidget* parent)
     auto* taxRow = new QHBoxLayout;
     bbPrint = new QPushButton(QStringLiteral("&Print"), pnlData);
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
-    print_ = new TPrintCommands(
-        this, kind.ReportName, kind.ReportKind, [this] { return std::any(BusinessObject); },
-        [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, kind.ReportName, kind.ReportKind);
     tbOthers = print_->MakeOthersButton(pnlData);
     OthersMenu = tbOthers->menu();
     printPreview_ = tbOthers->menu()->actions().value(0);

@@ -187,9 +187,7 @@ TfrmPOS::TfrmPOS(QWidget* parent) : TfrmBO(parent), fields_(dsBOTable) {
         edTender->setFocus(Qt::ShortcutFocusReason);
     });
 
-    print_ = new TPrintCommands(
-        this, QStringLiteral("CashSales"), SourceKind::CashSales,
-        [this] { return std::any(BusinessObject); }, [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, QStringLiteral("CashSales"), SourceKind::CashSales);
 }
 
 TboCashSales* TfrmPOS::Sale() const {

@@ -250,10 +250,7 @@ TfrmGJ::TfrmGJ(QWidget* parent) : TfrmBO(parent) {
     bbPrint->setObjectName(QStringLiteral("bbPrint"));
     // A modified entry is saved before it prints, so the printout shows
     // its number.
-    print_ = new TPrintCommands(
-        this, QStringLiteral("GJ"), SourceKind::GeneralJournal,
-        [this] { return std::any(BusinessObject); },
-        [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, QStringLiteral("GJ"), SourceKind::GeneralJournal);
     tbOthers = print_->MakeOthersButton(pnlData);
     OthersMenu = tbOthers->menu();
     edTotalDebit = totalEdit(pnlData, "edTotalDebit");

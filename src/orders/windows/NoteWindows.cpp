@@ -83,9 +83,7 @@ TfrmOrderNote::TfrmOrderNote(const TNoteWindowKind& kind, QWidget* parent)
             [this] { Guarded([this] { FillAllClick(); }); });
 
     auto* commands = new QHBoxLayout;
-    print_ = new TPrintCommands(
-        this, kind.ReportName, kind.ReportKind, [this] { return std::any(BusinessObject); },
-        [this] { SaveForCommand(); });
+    print_ = TPrintCommands::ForRecord(this, kind.ReportName, kind.ReportKind);
     bbPrint = print_->MakePrintButton(pnlData);
     tbOthers = print_->MakeOthersButton(pnlData);
     OthersMenu = tbOthers->menu();

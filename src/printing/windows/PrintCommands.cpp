@@ -1,8 +1,10 @@
 #include "printing/windows/PrintCommands.h"
 
+
 #include "core/Exceptions.h"
 #include "framework/DocumentFamily.h"
 #include "framework/Repository.h"
+#include "framework/windows/BOWindow.h"
 #include "framework/windows/WindowRoutines.h"
 #include "printing/PrintForm.h"
 #include "printing/windows/SelectReportFormDialog.h"
@@ -90,6 +92,13 @@ bool TPrintCommands::SendByMail() {
         TrptDM& report = prepare();
         mailHandler()(window_, report, kind_, report.Source);
     });
+}
+
+TPrintCommands* TPrintCommands::ForRecord(TfrmBO* window, QString reportName, int kind) {
+    return new TPrintCommands(
+        window, std::move(reportName), kind,
+        [window] { return std::any(window->BusinessObject); },
+        [window] { window->SaveForCommand(); });
 }
 
 QPushButton* TPrintCommands::MakePrintButton(QWidget* parent) {

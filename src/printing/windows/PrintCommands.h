@@ -10,6 +10,7 @@ class QToolButton;
 class QPushButton;
 class QWidget;
 class TrptDM;
+class TfrmBO;
 
 // The print commands of a window ("&Print", "&Print Preview", "&Select
 // Report Form"): the print form is acquired from the Reports repository on
@@ -23,6 +24,9 @@ public:
     TPrintCommands(QWidget* window, QString reportName, int kind, SourceFunction source,
                    std::function<void()> beforePrint = {});
     ~TPrintCommands() override;
+    // The print commands of a document's record window: its business object
+    // is printed, saved first when changed.
+    static TPrintCommands* ForRecord(TfrmBO* window, QString reportName, int kind);
 
     // The kind's default template, to the printer chosen in the print dialog.
     bool Print();
