@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -84,11 +87,14 @@ inline Figure better(const Figure& a, const Figure& b) {
 struct PostingOptions {
     double seconds = 2.0;
     bool forcedWrites = true;
+    bool statements = false; // --statements: list the statements a save runs
 
     explicit PostingOptions(const QStringList& arguments) {
         for (const QString& a : arguments.mid(1)) {
             if (a == QLatin1String("--no-forced-writes"))
                 forcedWrites = false;
+            else if (a == QLatin1String("--statements"))
+                statements = true;
             else
                 seconds = a.toDouble();
         }
@@ -182,7 +188,108 @@ struct RowCounts {
                     (b.inserts - a.inserts) / ops, (b.updates - a.updates) / ops,
                     (b.deletes - a.deletes) / ops, (b.pageWrites - a.pageWrites) / ops);
     }
+
+    // The rows this connection has read and written so far, per table (the
+    // engine's own counters).
+    static std::map<QString, std::array<double, 3>> tableCounts(TdmApp& data) {
+        std::map<QString, std::array<double, 3>> out;
+        data.StartTrans();
+        for (const db::Row& r : db::selectRows(
+                 data.Db(), data.Tr(),
+                 QStringLiteral("select trim(t.MON$TABLE_NAME) as T, r.MON$RECORD_IDX_READS as I, "
+                                "r.MON$RECORD_SEQ_READS as S, r.MON$RECORD_UPDATES + "
+                                "r.MON$RECORD_INSERTS + r.MON$RECORD_DELETES as W from "
+                                "MON$ATTACHMENTS a join MON$TABLE_STATS t on t.MON$STAT_ID = "
+                                "a.MON$STAT_ID join MON$RECORD_STATS r on r.MON$STAT_ID = "
+                                "t.MON$RECORD_STAT_ID where a.MON$ATTACHMENT_ID = "
+                                "current_connection")))
+            out[r.value(u"T").toString()] = {r.value(u"I").toDouble(), r.value(u"S").toDouble(),
+                                             r.value(u"W").toDouble()};
+        data.CommitTrans();
+        return out;
+    }
+
+    // Per table, the rows one run of body reads by key, in sequence and writes
+    // (the tables it touches, busiest first), over `ops` runs.
+    static void printTables(TdmApp& data, const char* name, int ops, const std::function<void()>& body) {
+        const auto a = tableCounts(data);
+        for (int i = 0; i < ops; ++i)
+            body();
+        const auto b = tableCounts(data);
+        std::vector<std::pair<double, QString>> rows;
+        for (const auto& [table, after] : b) {
+            const auto before = a.count(table) ? a.at(table) : std::array<double, 3>{};
+            const double keyed = (after[0] - before[0]) / ops, seq = (after[1] - before[1]) / ops,
+                         written = (after[2] - before[2]) / ops;
+            if (keyed + seq + written > 0 && !table.startsWith(QLatin1String("MON$")))
+                rows.push_back({keyed + seq + written, QStringLiteral("%1 %2/%3/%4")
+                                                           .arg(table)
+                                                           .arg(keyed, 0, 'f', 1)
+                                                           .arg(seq, 0, 'f', 1)
+                                                           .arg(written, 0, 'f', 1)});
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        QStringList text;
+        for (const auto& r : rows)
+            text << r.second;
+        std::printf("  per table, %-8s (read by key/in sequence/written): %s\n", name,
+                    qUtf8Printable(text.join(QStringLiteral(", "))));
+    }
 };
+
+// The statements a run prepares and runs, per run, the most-run first:
+// which statements a save repeats, and which it prepares again each time.
+// Phases of one run (typing, saving) are tallied apart: add() wraps the
+// part of the run that belongs to the phase.
+class StatementTally {
+public:
+    void add(const std::function<void()>& phase) {
+        db::StatementProfile::reset();
+        db::StatementProfile::setEnabled(true);
+        phase();
+        db::StatementProfile::setEnabled(false);
+        const auto counts = db::StatementProfile::counts();
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            auto& c = counts_[it.key()];
+            c.runs += it.value().runs;
+            c.prepares += it.value().prepares;
+        }
+    }
+    void print(const char* name, int ops) const {
+        std::vector<std::pair<qint64, QString>> rows;
+        double runs = 0, prepares = 0;
+        for (const auto& [text, c] : counts_) {
+            runs += c.runs;
+            prepares += c.prepares;
+            QString sql = text.simplified();
+            if (sql.size() > 110)
+                sql = sql.left(107) + QStringLiteral("...");
+            rows.push_back({c.runs * 1000 + c.prepares,
+                            QStringLiteral("%1 run, %2 prepared: %3")
+                                .arg(double(c.runs) / ops, 5, 'f', 1)
+                                .arg(double(c.prepares) / ops, 4, 'f', 1)
+                                .arg(sql)});
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto& x, const auto& y) { return x.first > y.first; });
+        std::printf("  statements per run, %s: %.1f run, %.1f prepared\n", name, runs / ops,
+                    prepares / ops);
+        for (const auto& r : rows)
+            std::printf("    %s\n", qUtf8Printable(r.second));
+    }
+
+private:
+    std::map<QString, db::StatementProfile::Count> counts_;
+};
+
+// The statements of `ops` runs of body, as one phase.
+inline void printStatements(const char* name, int ops, const std::function<void()>& body) {
+    StatementTally tally;
+    for (int i = 0; i < ops; ++i)
+        tally.add(body);
+    tally.print(name, ops);
+}
 
 // A posting document whose save is timed step by step: its checks, its
 // stamps, the posting stated, the parts' plan up to its own rows (stock

@@ -319,6 +319,10 @@ int main(int argc, char** argv) {
         pool.fill(data, 40);
         bench::RowCounts::print(data, "receipt", "floor", 20, postRaw);
         bench::RowCounts::print(data, "receipt", "product", 20, postReceipt);
+        bench::RowCounts::printTables(data, "floor", 20, postRaw);
+        bench::RowCounts::printTables(data, "product", 20, postReceipt);
+        if (options.statements)
+            bench::printStatements("product", 20, postReceipt);
     }
 
     QStringList problems = TLedgerVerifier().Run();

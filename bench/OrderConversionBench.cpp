@@ -237,54 +237,6 @@ private:
         itemTrans_, itemTransLine_, item_, layer_;
 };
 
-// The rows this connection has read and written so far, per table (the
-// engine's own counters).
-std::map<QString, std::array<double, 3>> tableCounts(TdmApp& data) {
-    std::map<QString, std::array<double, 3>> out;
-    data.StartTrans();
-    for (const db::Row& r : db::selectRows(
-             data.Db(), data.Tr(),
-             QStringLiteral("select trim(t.MON$TABLE_NAME) as T, r.MON$RECORD_IDX_READS as I, "
-                            "r.MON$RECORD_SEQ_READS as S, r.MON$RECORD_UPDATES + "
-                            "r.MON$RECORD_INSERTS + r.MON$RECORD_DELETES as W from "
-                            "MON$ATTACHMENTS a join MON$TABLE_STATS t on t.MON$STAT_ID = "
-                            "a.MON$STAT_ID join MON$RECORD_STATS r on r.MON$STAT_ID = "
-                            "t.MON$RECORD_STAT_ID where a.MON$ATTACHMENT_ID = "
-                            "current_connection")))
-        out[r.value(u"T").toString()] = {r.value(u"I").toDouble(), r.value(u"S").toDouble(),
-                                         r.value(u"W").toDouble()};
-    data.CommitTrans();
-    return out;
-}
-
-// Per table, the rows one run of body reads by key, in sequence and writes
-// (the tables it touches, busiest first), over `ops` runs.
-void printTables(TdmApp& data, const char* name, int ops, const std::function<void()>& body) {
-    const auto a = tableCounts(data);
-    for (int i = 0; i < ops; ++i)
-        body();
-    const auto b = tableCounts(data);
-    std::vector<std::pair<double, QString>> rows;
-    for (const auto& [table, after] : b) {
-        const auto before = a.count(table) ? a.at(table) : std::array<double, 3>{};
-        const double keyed = (after[0] - before[0]) / ops, seq = (after[1] - before[1]) / ops,
-                     written = (after[2] - before[2]) / ops;
-        if (keyed + seq + written > 0 && !table.startsWith(QLatin1String("MON$")))
-            rows.push_back({keyed + seq + written, QStringLiteral("%1 %2/%3/%4")
-                                                       .arg(table)
-                                                       .arg(keyed, 0, 'f', 1)
-                                                       .arg(seq, 0, 'f', 1)
-                                                       .arg(written, 0, 'f', 1)});
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const auto& x, const auto& y) { return x.first > y.first; });
-    QStringList text;
-    for (const auto& r : rows)
-        text << r.second;
-    std::printf("  per table, %-8s (read by key/in sequence/written): %s\n", name,
-                qUtf8Printable(text.join(QStringLiteral(", "))));
-}
-
 using TimedSalesInv = bench::TimedSave<TboSalesInv>;
 
 } // namespace
@@ -413,10 +365,10 @@ int main(int argc, char** argv) {
         bench::RowCounts::print(data, "invoice", "floor", kBatch, postRaw);
         bench::RowCounts::print(data, "invoice", "product", kBatch, convertDocument);
         orders.fill(2 * kBatch);
-        printTables(data, "floor", kBatch, postRaw);
-        printTables(data, "product", kBatch, convertDocument);
+        bench::RowCounts::printTables(data, "floor", kBatch, postRaw);
+        bench::RowCounts::printTables(data, "product", kBatch, convertDocument);
         orders.fill(kBatch);
-        printTables(data, "kept", kBatch, convert);
+        bench::RowCounts::printTables(data, "kept", kBatch, convert);
     }
 
     QStringList problems = TLedgerVerifier().Run();

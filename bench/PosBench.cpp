@@ -245,6 +245,10 @@ int main(int argc, char** argv) {
                     ms(sale.plan), ms(sale.post), ms(saving - steps));
         bench::RowCounts::print(data, "sale", "floor", 50, postRaw);
         bench::RowCounts::print(data, "sale", "product", 50, postSale);
+        bench::RowCounts::printTables(data, "floor", 50, postRaw);
+        bench::RowCounts::printTables(data, "product", 50, postSale);
+        if (options.statements)
+            bench::printStatements("product", 50, postSale);
     }
 
     QStringList problems = TLedgerVerifier().Run();

@@ -8,7 +8,7 @@
 // with ids from the same sequences. Both run on one embedded copy of the
 // data-file template; the stock is bought up front so it never runs out.
 //
-//   bench_sales_inv [seconds] [--no-forced-writes]
+//   bench_sales_inv [seconds] [--no-forced-writes] [--statements]
 //
 // When the ratio is above the goal, the invoice's save is broken down by
 // step and the rows each path reads and writes per invoice are counted.
@@ -187,8 +187,7 @@ int main(int argc, char** argv) {
     double typing = 0, saving = 0;
     long long saved = 0;
     const auto postRaw = [&] { raw.post(data); };
-    const auto postInvoice = [&] {
-        const auto start = clock::now();
+    const auto typeInvoice = [&] {
         inv.StartAppend();
         inv.Table.FieldByName(QStringLiteral("Date_")).setValue(kDate);
         inv.Table.FieldByName(QStringLiteral("CustAcctId")).setValue(1);
@@ -199,6 +198,10 @@ int main(int argc, char** argv) {
             t.FieldByName(QStringLiteral("Qty")).setValue(1.0);
             t.Post();
         }
+    };
+    const auto postInvoice = [&] {
+        const auto start = clock::now();
+        typeInvoice();
         const auto typed = clock::now();
         inv.Save();
         typing += std::chrono::duration<double>(typed - start).count();
@@ -238,6 +241,17 @@ int main(int argc, char** argv) {
                     ms(inv.plan), ms(inv.post), ms(saving - steps));
         bench::RowCounts::print(data, "invoice", "floor", 20, postRaw);
         bench::RowCounts::print(data, "invoice", "product", 20, postInvoice);
+        bench::RowCounts::printTables(data, "floor", 20, postRaw);
+        bench::RowCounts::printTables(data, "product", 20, postInvoice);
+        if (options.statements) {
+            bench::StatementTally typed, saved;
+            for (int i = 0; i < 20; ++i) {
+                typed.add(typeInvoice);
+                saved.add([&] { inv.Save(); });
+            }
+            typed.print("typing an invoice", 20);
+            saved.print("saving it", 20);
+        }
     }
 
     QStringList problems = TLedgerVerifier().Run();

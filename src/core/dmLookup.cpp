@@ -62,7 +62,11 @@ Money TdmLookup::GetItemPrice(int itemId, const QVariant& custAcctId, double qty
     customer.close();
     if (group.isNull())
         return itemPrice;
+    return GroupPrice(itemId, group, qty).value_or(itemPrice);
+}
 
+std::optional<Money> TdmLookup::GroupPrice(int itemId, const QVariant& priceGroupId, double qty) {
+    RetargetPriceTable();
     db::Statement& prices = sql_.get(QStringLiteral("Select * from\n%1\nWhere\n"
                                                     "  ItemId = :ItemId and\n"
                                                     "  PriceGroupId = :PriceGroupId and\n"
@@ -70,12 +74,14 @@ Money TdmLookup::GetItemPrice(int itemId, const QVariant& custAcctId, double qty
                                                     "Order By MinQty")
                                          .arg(PriceTableName()));
     prices.setParam(u"ItemId", itemId);
-    prices.setParam(u"PriceGroupId", group);
+    prices.setParam(u"PriceGroupId", priceGroupId);
     prices.setParam(u"MinQty", qty);
-    prices.open(tr);
+    prices.open(dmApp->Tr());
     QVariant price;
     while (prices.fetch())
         price = prices.value(u"Price");
     prices.close();
-    return price.isNull() ? itemPrice : asMoney(price);
+    if (price.isNull())
+        return std::nullopt;
+    return asMoney(price);
 }

@@ -134,6 +134,7 @@ void TBusinessObject::CancelPending() {
 
 void TBusinessObject::RefreshBuffers() {
     names_.clear();
+    keptRows_.clear();
     Table.Refresh();
 }
 
@@ -163,6 +164,7 @@ void TBusinessObject::StartAppend() {
 
 void TBusinessObject::Load(int id) {
     CheckViewRight();
+    keptRows_.clear();
     BeginUpdate();
     try {
         EmptyBuffers();
@@ -226,6 +228,11 @@ void TBusinessObject::Save(bool inTransaction) {
     }
     WaitCursor wait;
     context_.clear();
+    // What the document read while it was typed serves this save, not the next.
+    struct Forget {
+        QHash<QString, db::Row>& rows;
+        ~Forget() { rows.clear(); }
+    } forget{keptRows_};
     try {
         CaptureInput();
         ValidateForSave();
@@ -315,21 +322,45 @@ Exception TBusinessObject::databaseRefusal(const db::DbError& e) {
     return refusal;
 }
 
+TLineContext::TLineContext(TBusinessObject& document, int lineNo, DataSet& line,
+                           const QString& nameField)
+    : document_(document), lineNo_(lineNo), line_(&line), nameField_(nameField),
+      recNo_(line.RecNo()), uncaught_(std::uncaught_exceptions()) {
+    document_.context_ << QStringLiteral("line %1").arg(lineNo);
+    depth_ = document_.context_.size();
+}
+
 TLineContext::TLineContext(TBusinessObject& document, int lineNo, const QString& name)
-    : document_(document), uncaught_(std::uncaught_exceptions()) {
+    : document_(document), lineNo_(lineNo), uncaught_(std::uncaught_exceptions()) {
     document_.context_ << (name.trimmed().isEmpty()
                                ? QStringLiteral("line %1").arg(lineNo)
                                : QStringLiteral("line %1 (%2)").arg(lineNo).arg(name.trimmed()));
     depth_ = document_.context_.size();
 }
 
-// Left by an exception, the line stays named for the save's message.
+// Left by an exception, the line stays named for the save's message, by its
+// name when the line is still the current one and its name can be read.
 TLineContext::~TLineContext() {
-    if (std::uncaught_exceptions() == uncaught_ && document_.context_.size() >= depth_)
+    if (document_.context_.size() < depth_)
+        return;
+    if (std::uncaught_exceptions() == uncaught_) {
         document_.context_.resize(depth_ - 1);
+        return;
+    }
+    if (!line_)
+        return;
+    try {
+        if (line_->RecNo() != recNo_)
+            return;
+        const QString name = line_->FieldByName(nameField_).asString().trimmed();
+        if (!name.isEmpty())
+            document_.context_[depth_ - 1] = QStringLiteral("line %1 (%2)").arg(lineNo_).arg(name);
+    } catch (...) {
+    }
 }
 
 void TBusinessObject::Clear() {
+    keptRows_.clear();
     BeginUpdate();
     try {
         EmptyBuffers();
@@ -536,8 +567,47 @@ void TBusinessObject::EndUpdate() {
     NotifyRefresh();
 }
 
+void TBusinessObject::ReadOnce(const QString& table, const QStringList& columns) {
+    QStringList& known = readOnce_[table.toUpper()];
+    for (const QString& c : columns)
+        if (!known.contains(c, Qt::CaseInsensitive))
+            known << c;
+    keptRows_.clear();
+}
+
+const db::Row* TBusinessObject::KeptRow(const QString& table, const QVariant& id) const {
+    if (id.isNull())
+        return nullptr;
+    const auto kept = keptRows_.constFind(table.toUpper() + u':' + id.toString());
+    return kept == keptRows_.constEnd() ? nullptr : &*kept;
+}
+
 db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
                                    const QVariant& id) {
+    if (const auto once = readOnce_.constFind(table.toUpper());
+        once != readOnce_.constEnd() && !id.isNull()) {
+        const bool covered = [&] {
+            for (const QString& c : columns.split(u','))
+                if (!once->contains(c.trimmed(), Qt::CaseInsensitive))
+                    return false;
+            return true;
+        }();
+        if (covered) {
+            const QString key = table.toUpper() + u':' + id.toString();
+            if (const auto kept = keptRows_.constFind(key); kept != keptRows_.constEnd())
+                return *kept;
+            db::Statement& q = Sql.get(QStringLiteral("select %1 from %2 where Id = :Id")
+                                           .arg(once->join(QStringLiteral(", ")), table));
+            q.setParam(u"Id", id);
+            q.open(dmApp->Tr());
+            const db::Row row = q.fetch() ? db::Row(q) : db::Row();
+            q.close();
+            // An Id with no row is not kept: it may be one being added.
+            if (!row.isEmpty())
+                keptRows_.insert(key, row);
+            return row;
+        }
+    }
     db::Statement& q =
         Sql.get(QStringLiteral("select %1 from %2 where Id = :Id").arg(columns, table));
     q.setParam(u"Id", id);

@@ -126,6 +126,19 @@ public:
     // The columns of a table's row by Id (through the object's prepared
     // statements); an empty row when there is none.
     db::Row LookupRow(const QString& table, const QString& columns, const QVariant& id);
+    // Reference rows. A document names, as it is built, the columns it reads
+    // of a table's rows (a customer's name, accounts and terms; an item's
+    // kind, prices and accounts). LookupRow of those columns then reads a row
+    // once, with all of them, and keeps it while the document is worked on:
+    // typing and the save read it once between them. It is forgotten when
+    // another document is started or loaded, when a save ends and when the
+    // buffers are refreshed. Only what describes a row belongs there, never a
+    // running figure (a balance, a quantity on hand): those are read where
+    // they are used, under the save's locks.
+    void ReadOnce(const QString& table, const QStringList& columns);
+    // The kept row of the table by Id; null when it was not read.
+    const db::Row* KeptRow(const QString& table, const QVariant& id) const;
+    void ForgetReadRows() { keptRows_.clear(); }
     // One integer column of the row with this Id (an account of a customer,
     // an item ...); no such row: "<table> Id <id>: Record not found!".
     int LookupInt(const QString& table, const QString& column, const QVariant& id);
@@ -207,6 +220,8 @@ private:
     std::vector<TPostingPart*> parts_;
     QStringList context_; // where in the document a refusal comes from (TLineContext)
     QHash<QString, QString> names_; // NameOf
+    QHash<QString, QStringList> readOnce_;  // table: its reference columns
+    QHash<QString, db::Row> keptRows_;      // "table:id": the row read once
 
     void postSteps();
     void addContext(Exception& e);
@@ -225,8 +240,12 @@ private:
 // Names the document line being worked on while it lives: a refusal raised
 // meanwhile names it ("line 3 (Widget 10mm)") after the document. Left by an
 // exception, the line stays named for the save's message.
+// The line's name is a field of it (an item's, an account's name), read only
+// when a refusal leaves the line: naming every line up front would read each
+// line's item again on every pass over the lines.
 class TLineContext {
 public:
+    TLineContext(TBusinessObject& document, int lineNo, DataSet& line, const QString& nameField);
     TLineContext(TBusinessObject& document, int lineNo, const QString& name);
     ~TLineContext();
     TLineContext(const TLineContext&) = delete;
@@ -234,6 +253,10 @@ public:
 
 private:
     TBusinessObject& document_;
+    int lineNo_;
+    DataSet* line_ = nullptr;
+    QString nameField_;
+    int recNo_ = 0;
     int uncaught_;
     qsizetype depth_ = 0;
 };

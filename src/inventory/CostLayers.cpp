@@ -43,7 +43,9 @@ Money TLayer::UnitCost() const {
     return RoundMoney(Cog.dividedBy(Qty));
 }
 
-TCostLayers::Peek TCostLayers::peek(LayerEnd end) {
+// The second layer is read only when the caller needs to know of it: an
+// issue from a head that holds stock never does.
+TCostLayers::Peek TCostLayers::peek(LayerEnd end, const std::function<bool(const TLayer&)>& askMore) {
     db::Statement& q = sql_.get(end == LayerEnd::Head ? kHead : kTail);
     q.close();
     q.setParam(u"ItemId", itemId_);
@@ -51,14 +53,14 @@ TCostLayers::Peek TCostLayers::peek(LayerEnd end) {
     Peek p;
     if (q.fetch()) {
         p.layer = layerOf(q);
-        p.more = q.fetch();
+        p.more = askMore && askMore(*p.layer) && q.fetch();
     }
     q.close();
     return p;
 }
 
 std::optional<TLayer> TCostLayers::At(LayerEnd end) {
-    return peek(end).layer;
+    return peek(end, {}).layer;
 }
 
 std::vector<TLayer> TCostLayers::All() {
@@ -107,7 +109,7 @@ void TCostLayers::remove(const TLayer& layer) {
 }
 
 void TCostLayers::Add(const TLayerPolicy& policy, Money cog, double qty) {
-    const Peek p = peek(policy.End);
+    const Peek p = peek(policy.End, [&](const TLayer&) { return policy.Single; });
     if (!p.layer) {
         insert({1, qty, cog});
         return;
@@ -124,7 +126,8 @@ void TCostLayers::Add(const TLayerPolicy& policy, Money cog, double qty) {
 }
 
 Money TCostLayers::Issue(const TLayerPolicy& policy, double qty, Money costPrice) {
-    Peek p = peek(policy.End);
+    Peek p = peek(policy.End,
+                  [&](const TLayer& l) { return policy.Single || RoundFloat2(l.Qty) <= 0; });
     checkSingle(policy, p);
     // A lone layer without stock: the whole issue is costed at the cost price.
     if (p.layer && !p.more && RoundFloat2(p.layer->Qty) <= 0) {
@@ -155,7 +158,7 @@ Money TCostLayers::Issue(const TLayerPolicy& policy, double qty, Money costPrice
             cost += l.Cog;
             remove(l);
             left = RoundFloat2(left - lq);
-            layer = peek(policy.End).layer;
+            layer = peek(policy.End, {}).layer;
         }
     }
     if (left > 0) {
@@ -167,7 +170,8 @@ Money TCostLayers::Issue(const TLayerPolicy& policy, double qty, Money costPrice
 }
 
 void TCostLayers::Remove(const TLayerPolicy& policy, Money cog, double qty) {
-    const Peek p = peek(policy.End);
+    const Peek p = peek(policy.End,
+                        [&](const TLayer& l) { return policy.Single || RoundFloat2(l.Qty) < 0; });
     checkSingle(policy, p);
     if (policy.Single || (p.layer && !p.more && RoundFloat2(p.layer->Qty) < 0)) {
         if (!p.layer) {
@@ -197,7 +201,7 @@ void TCostLayers::Remove(const TLayerPolicy& policy, Money cog, double qty) {
         remove(l);
         if (accQty == qty && accCog == cog)
             return;
-        layer = peek(policy.End).layer;
+        layer = peek(policy.End, {}).layer;
     }
     if (qty > 0)
         insert({1, RoundFloat2(accQty - qty), RoundMoney(accCog - cog)});

@@ -3,6 +3,7 @@
 #include "core/StatementCache.h"
 #include "util/Money.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,9 +66,11 @@ public:
 private:
     struct Peek {
         std::optional<TLayer> layer; // the end layer
-        bool more = false;           // a second layer exists
+        bool more = false;           // a second layer exists (when asked)
     };
-    Peek peek(LayerEnd end);
+    // The end layer, and whether a second exists when askMore says, given the
+    // end layer, that it matters.
+    Peek peek(LayerEnd end, const std::function<bool(const TLayer&)>& askMore);
     void checkSingle(const TLayerPolicy& policy, const Peek& p);
     void insert(const TLayer& layer);
     void update(const TLayer& layer);

@@ -186,6 +186,18 @@ void TCostedStockLines::ReadItemAccounts(const QList<int>& extraIds) {
     for (int id : extraIds)
         if (!ids.contains(id))
             ids << id;
+    // Items the document read already as it was typed are not read again.
+    ids.removeIf([&](int id) {
+        const db::Row* kept = document_.KeptRow(QStringLiteral("ItemAcct"), id);
+        if (!kept)
+            return false;
+        for (const char16_t* column :
+             {u"SalesAcctId", u"SalesReturnAcctId", u"PurcAcctId", u"ControlAccountId"})
+            if (!kept->contains(column))
+                return false;
+        itemAccounts_.insert(id, *kept);
+        return true;
+    });
     constexpr int kMost = 16;
     for (qsizetype from = 0; from < ids.size(); from += kMost) {
         const QList<int> part = ids.mid(from, kMost);

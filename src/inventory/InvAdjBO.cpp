@@ -223,7 +223,7 @@ void TboInvAdj::ValidateRules() {
     });
     int lineNo = 0;
     Lines.ForEachLine([&](DataSet& line) {
-        TLineContext context(*this, ++lineNo, line.FieldByName(kItemName).asString());
+        TLineContext context(*this, ++lineNo, line, kItemName);
         CheckRequiredFieldsOf(line);
         validateItem(line.FieldByName(kItemId));
         if (!openingBalance_ && line.FieldByName(kQty).asFloat() > 0 &&

@@ -46,6 +46,9 @@ Money lineProduct(const QVariant& qty, const QVariant& price) {
     return checked([&] { return Money::fromDouble(p).times(q); });
 }
 
+const QString kItemColumns =
+    QStringLiteral("Kind, Name, Description, Taxable, SalesPrice, CostPrice, Perc");
+
 QString refusedNegative(const Field& f) {
     return f.label() + QStringLiteral(" must be greate then 0!");
 }
@@ -88,6 +91,25 @@ TboInvoice::TboInvoice(const QString& className) : TCompositeBusinessObject(clas
     l.AddField(FieldDef(kAmount, FieldType::Currency));
     l.AddField(FieldDef(kTaxable, FieldType::String, 1));
     l.AddField(FieldDef(kTaxableTotal, FieldType::Currency));
+
+    // The rows typing and the save read of items, parties and terms.
+    ReadOnce(QStringLiteral("ItemAcct"),
+             QStringList{kItemColumns.split(QStringLiteral(", "))}
+                 << QStringLiteral("IsActive") << QStringLiteral("SalesAcctId")
+                 << QStringLiteral("SalesReturnAcctId") << QStringLiteral("PurcAcctId")
+                 << QStringLiteral("ControlAccountId"));
+    const QStringList party{QStringLiteral("Name"),     QStringLiteral("IsActive"),
+                            QStringLiteral("ControlAccountId"), QStringLiteral("PrintedName"),
+                            QStringLiteral("TermsId"),  QStringLiteral("TaxId"),
+                            QStringLiteral("TaxAfterDisc")};
+    ReadOnce(QStringLiteral("CustAcct"),
+             QStringList(party) << QStringLiteral("PriceGroupId") << QStringLiteral("BillToAddress")
+                                << QStringLiteral("ShipToAddress") << QStringLiteral("SalesRepId"));
+    ReadOnce(QStringLiteral("VendAcct"), QStringList(party) << QStringLiteral("Address")
+                                                            << QStringLiteral("TaxRegistrationNo"));
+    ReadOnce(QStringLiteral("Terms"),
+             {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("DueDay"),
+              QStringLiteral("DiscountDay"), QStringLiteral("DiscountPerc")});
 
     SetDated(true);
     Lines.NumberLines = true;
@@ -219,23 +241,17 @@ void TboInvoice::UpdateAmountReadOnly() {
 std::optional<InvoiceItem> TboInvoice::FindItem(const QVariant& itemId) {
     if (itemId.isNull())
         return std::nullopt;
-    db::Statement& q = Sql.get(QStringLiteral(
-        "select Kind, Name, Description, Taxable, SalesPrice, CostPrice, Perc from ItemAcct "
-        "where Id = :Id"));
-    q.setParam(u"Id", itemId);
-    q.open(dmApp->Tr());
-    std::optional<InvoiceItem> item;
-    if (q.fetch()) {
-        item.emplace();
-        item->kind = q.value(0).toInt();
-        item->name = q.value(1).toString();
-        item->description = q.value(2).toString();
-        item->taxable = q.value(3);
-        item->salesPrice = MoneyOf(q.value(4));
-        item->costPrice = MoneyOf(q.value(5));
-        item->perc = q.value(6).toDouble();
-    }
-    q.close();
+    const db::Row row = LookupRow(QStringLiteral("ItemAcct"), kItemColumns, itemId);
+    if (row.isEmpty())
+        return std::nullopt;
+    InvoiceItem item;
+    item.kind = row.value(u"Kind").toInt();
+    item.name = row.value(u"Name").toString();
+    item.description = row.value(u"Description").toString();
+    item.taxable = row.value(u"Taxable");
+    item.salesPrice = MoneyOf(row.value(u"SalesPrice"));
+    item.costPrice = MoneyOf(row.value(u"CostPrice"));
+    item.perc = row.value(u"Perc").toDouble();
     return item;
 }
 
@@ -244,10 +260,23 @@ QVariant TboInvoice::PricingCustomer() {
     return field ? field->value() : QVariant();
 }
 
+// The item's own price, or its customer's price group's at the quantity; the
+// item and the customer come from the rows the document has read already.
 Money TboInvoice::ItemPrice(const QVariant& itemId, double qty) {
     if (!dmLookup)
         throw Exception(QStringLiteral("Price lookup not available!"));
-    return dmLookup->GetItemPrice(itemId.toInt(), PricingCustomer(), qty);
+    const auto item = FindItem(itemId);
+    if (!item)
+        throw Exception(QStringLiteral("Item not found!"));
+    const QVariant customer = PricingCustomer();
+    const QVariant group =
+        customer.isNull()
+            ? QVariant()
+            : LookupRow(QStringLiteral("CustAcct"), QStringLiteral("PriceGroupId"), customer)
+                  .value(u"PriceGroupId");
+    if (group.isNull())
+        return item->salesPrice;
+    return dmLookup->GroupPrice(itemId.toInt(), group, qty).value_or(item->salesPrice);
 }
 
 void TboInvoice::taxIdChanged() {

@@ -255,7 +255,7 @@ void TboItemDoc::AddAmount(int group, int accountKind, int accountId, Money amou
 void TboItemDoc::ForEachNamedLine(const std::function<void(DataSet&)>& fn) {
     int lineNo = 0;
     Lines.ForEachLine([&](DataSet& line) {
-        TLineContext context(*this, ++lineNo, line.FieldByName(kItemName).asString());
+        TLineContext context(*this, ++lineNo, line, kItemName);
         fn(line);
     });
 }

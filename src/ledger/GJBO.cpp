@@ -465,7 +465,7 @@ void TboGJ::BuildPosting() {
                        SourceKind::GeneralJournal, kind);
     int lineNo = 0;
     Lines.ForEachLine([&](DataSet& line) {
-        TLineContext context(*this, ++lineNo, line.FieldByName(QStringLiteral("AccountName")).asString());
+        TLineContext context(*this, ++lineNo, line, QStringLiteral("AccountName"));
         const int accountKind = line.FieldByName(kAccountKind).asInteger();
         int accountId = 0;
         int subAccountId = 0;

@@ -199,9 +199,32 @@ void Statement::clearParams() {
     params_.fill(QVariant());
 }
 
+namespace {
+bool profiling = false;
+QHash<QString, StatementProfile::Count>& profile() {
+    static QHash<QString, StatementProfile::Count> counts;
+    return counts;
+}
+} // namespace
+
+void StatementProfile::setEnabled(bool on) {
+    profiling = on;
+}
+bool StatementProfile::enabled() {
+    return profiling;
+}
+QHash<QString, StatementProfile::Count> StatementProfile::counts() {
+    return profile();
+}
+void StatementProfile::reset() {
+    profile().clear();
+}
+
 void Statement::prepare(Transaction& tr) {
     if (stmt_)
         return;
+    if (profiling)
+        ++profile()[sql_].prepares;
     if (!tr.isActive())
         throw DbError(QStringLiteral("No transaction is active"));
     // Everything is built aside and taken over only when the whole prepare
@@ -427,6 +450,8 @@ void Statement::bindInput(Transaction& tr) {
 
 qint64 Statement::execute(Transaction& tr) {
     prepare(tr);
+    if (profiling)
+        ++profile()[sql_].runs;
     close();
     bindInput(tr);
     fb::Status st;
@@ -445,6 +470,8 @@ qint64 Statement::execute(Transaction& tr) {
 
 void Statement::open(Transaction& tr) {
     prepare(tr);
+    if (profiling)
+        ++profile()[sql_].runs;
     close();
     bindInput(tr);
     fb::Status st;

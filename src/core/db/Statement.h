@@ -2,6 +2,7 @@
 
 #include "core/db/NamedParams.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -100,6 +101,20 @@ private:
     Transaction* cursorTr_ = nullptr; // for reading blobs of the current row
     bool hasRow_ = false;
     unsigned type_ = 0;
+};
+
+// Counts, per SQL text, how often statements were prepared and run, for the
+// benchmarks to show which statements a save repeats. Off unless switched on;
+// counting costs a hash lookup per run.
+struct StatementProfile {
+    struct Count {
+        qint64 prepares = 0;
+        qint64 runs = 0;
+    };
+    static void setEnabled(bool on);
+    static bool enabled();
+    static QHash<QString, Count> counts();
+    static void reset();
 };
 
 // Convenience for one-off statements: runs SQL with the given parameters and
