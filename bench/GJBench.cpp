@@ -6,7 +6,7 @@
 // statements, one transaction per entry. Both run on one embedded copy of the
 // data-file template.
 //
-//   bench_gj [seconds] [--no-forced-writes]
+//   bench_gj [seconds] [--no-forced-writes] [--statements]
 //
 // The template has forced writes on, so every commit waits for the disk;
 // --no-forced-writes turns them off on the copy to compare the work itself.
@@ -183,6 +183,15 @@ int main(int argc, char** argv) {
     std::printf("best of two: floor %.0f entries/s, TboGJ %.0f entries/s\n", floor.perSecond(),
                 full.perSecond());
     bench::ratio(full, floor);
+    const double goal = options.forcedWrites ? 1.15 : 1.3;
+    const double ratio = floor.perSecond() / full.perSecond();
+    std::printf("goal: %.2f, %s\n", goal, ratio <= goal ? "met" : "not met");
+    bench::RowCounts::print(data, "entry", "floor", 20, postRaw);
+    bench::RowCounts::print(data, "entry", "product", 20, postJournal);
+    bench::RowCounts::printTables(data, "floor", 20, postRaw);
+    bench::RowCounts::printTables(data, "product", 20, postJournal);
+    if (options.statements)
+        bench::printStatements("product", 20, postJournal);
 
     const QStringList problems = TLedgerVerifier().Run();
     std::printf("ledger after both runs: %s\n",

@@ -188,6 +188,43 @@ TEST_F(StatementTest, TheCacheStartsAfreshOnAReopenedFile) {
     }
 }
 
+TEST_F(StatementTest, AnOwnerThatGoesLeavesItsPreparedStatementsToTheNext) {
+    execSql("insert into Probe (Id, Name) values (1, 'one')");
+    const QString sql = "select Name from Probe where Id = :Id and Name = coalesce(:Name, Name)";
+    dmApp->StartTrans();
+    {
+        StatementCache first;
+        db::Statement& s = first.get(sql);
+        s.setParam(u"Id", 1);
+        s.setParam(u"Name", "two");
+        s.open(dmApp->Tr()); // left open: the owner goes in the middle of a read
+        EXPECT_FALSE(s.fetch());
+    }
+    {
+        // The next owner gets it prepared, closed and without the first
+        // owner's values.
+        StatementCache second;
+        db::Statement& s = second.get(sql);
+        EXPECT_TRUE(s.isPrepared());
+        EXPECT_FALSE(s.isOpen());
+        s.setParam(u"Id", 1);
+        s.open(dmApp->Tr());
+        ASSERT_TRUE(s.fetch());
+        EXPECT_EQ(s.value(0).toString(), "one");
+        s.close();
+        // Two owners at once each have their own.
+        StatementCache third;
+        EXPECT_NE(&third.get(sql), &s);
+        EXPECT_FALSE(third.get(sql).isPrepared());
+    }
+    dmApp->RollbackTrans();
+    // Another file: nothing prepared on the old one is handed out.
+    dmApp->CloseDataFile();
+    dmApp->OpenDataFile(file_);
+    StatementCache after;
+    EXPECT_FALSE(after.get(sql).isPrepared());
+}
+
 TEST_F(StatementTest, NoBlobHandleOutlivesATransferThatSucceedsOrFails) {
     execSql("insert into Probe (Id, Memo) values (1, :Memo)", {{"Memo", QString(100000, u'm')}});
     db::Transaction tr(dmApp->Db());

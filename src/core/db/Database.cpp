@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/Statement.h"
 
 #include "core/db/DbError.h"
 #include "core/db/FbApi.h"
@@ -99,7 +100,28 @@ void Database::open(const QString& path, const QString& user, const QString& pas
     serial_ = ++lastSerial;
 }
 
+std::shared_ptr<Statement> Database::takeIdle(const QString& sql) {
+    const auto it = idle_.find(sql);
+    if (it == idle_.end())
+        return nullptr;
+    std::shared_ptr<Statement> s = it.value();
+    idle_.erase(it);
+    return s;
+}
+
+void Database::giveBack(std::shared_ptr<Statement> statement) {
+    // A few of each text: more owners of one statement at once are rare.
+    constexpr qsizetype kMostOfOneText = 4;
+    if (!att_ || !statement || !statement->isPrepared() ||
+        idle_.count(statement->sql()) >= kMostOfOneText)
+        return;
+    statement->close();
+    statement->clearParams();
+    idle_.insert(statement->sql(), std::move(statement));
+}
+
 void Database::detach() {
+    idle_.clear();
     if (!att_)
         return;
     IAttachment* a = att_;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMultiHash>
 #include <QString>
+
+#include <memory>
 
 namespace Firebird {
 class IAttachment;
@@ -8,6 +11,8 @@ class ITransaction;
 } // namespace Firebird
 
 namespace db {
+
+class Statement;
 
 // One attachment to a data file. A plain path opens the file with the
 // embedded engine; "host:/path/file.gdb" goes through a Firebird server.
@@ -39,12 +44,21 @@ public:
     // address can come back for a later attachment; this number does not.
     quint64 serial() const { return serial_; }
 
+    // Prepared statements no owner holds: an owner that goes (a business
+    // object, a window's report) gives its statements back, and the next
+    // owner of the same SQL takes one instead of preparing it again, so a
+    // statement is prepared about once per attachment. They are released
+    // before the attachment is.
+    std::shared_ptr<Statement> takeIdle(const QString& sql);
+    void giveBack(std::shared_ptr<Statement> statement);
+
 private:
     void open(const QString& path, const QString& user, const QString& password, bool create);
 
     Firebird::IAttachment* att_ = nullptr;
     QString path_;
     quint64 serial_ = 0;
+    QMultiHash<QString, std::shared_ptr<Statement>> idle_;
 };
 
 // A read-committed, record-version transaction. With no lock timeout a row
