@@ -77,12 +77,7 @@ int TIdSequences::Next(const QString& name, db::Transaction& tr) {
                  .first;
     }
     db::Statement& next = *it->second;
-    next.open(tr);
-    if (!next.fetch()) {
-        next.close();
+    if (!next.selectOne(tr))
         throw Exception(notFound(name));
-    }
-    const qint64 id = next.value(0).toLongLong();
-    next.close();
-    return int(id);
+    return int(next.value(0).toLongLong());
 }

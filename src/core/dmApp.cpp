@@ -179,9 +179,7 @@ void TdmApp::RefreshProtectIfChanged() {
     if (!numbering_)
         return;
     db::Statement& version = numbering_->protectVersion;
-    version.open(Tr());
-    const QVariant stored = version.fetch() ? version.value(0) : QVariant();
-    version.close();
+    const QVariant stored = version.selectOne(Tr()) ? version.value(0) : QVariant();
     if (stored != protect_.value(u"Version")) {
         const auto current = db::selectRows(db_, Tr(), QStringLiteral("select * from Protect where Id = 1"));
         protect_ = current.isEmpty() ? db::Row() : current.first();

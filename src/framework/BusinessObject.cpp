@@ -474,10 +474,7 @@ bool TBusinessObject::RefExists(const QString& ref) {
     if (!scope.isEmpty())
         probe.setParam(u"Scope", Table.FieldByName(scope).value());
     probe.setParam(u"Id", Table.FieldByName(QStringLiteral("Id")).asInteger());
-    probe.open(dmApp->Tr());
-    const bool found = probe.fetch();
-    probe.close();
-    return found;
+    return probe.selectOne(dmApp->Tr());
 }
 
 QString TBusinessObject::duplicateRefMessage(const QString& ref) {
@@ -599,9 +596,7 @@ db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
             db::Statement& q = Sql.get(QStringLiteral("select %1 from %2 where Id = :Id")
                                            .arg(once->join(QStringLiteral(", ")), table));
             q.setParam(u"Id", id);
-            q.open(dmApp->Tr());
-            const db::Row row = q.fetch() ? db::Row(q) : db::Row();
-            q.close();
+            const db::Row row = q.selectOne(dmApp->Tr()) ? db::Row(q) : db::Row();
             // An Id with no row is not kept: it may be one being added.
             if (!row.isEmpty())
                 keptRows_.insert(key, row);
@@ -611,10 +606,7 @@ db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
     db::Statement& q =
         Sql.get(QStringLiteral("select %1 from %2 where Id = :Id").arg(columns, table));
     q.setParam(u"Id", id);
-    q.open(dmApp->Tr());
-    const db::Row row = q.fetch() ? db::Row(q) : db::Row();
-    q.close();
-    return row;
+    return q.selectOne(dmApp->Tr()) ? db::Row(q) : db::Row();
 }
 
 int TBusinessObject::LookupInt(const QString& table, const QString& column, const QVariant& id) {

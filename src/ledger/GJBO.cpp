@@ -62,6 +62,11 @@ struct Counter {
 TboGJ::TboGJ()
     : TCompositeBusinessObject(QStringLiteral("TboGJ")),
       taxable_(*this, SourceKind::GeneralJournal), posting_(*this) {
+    // A party is checked as it is typed and posts to its control account.
+    for (const QString& party : {QStringLiteral("CustAcct"), QStringLiteral("VendAcct")})
+        ReadOnce(party, {QStringLiteral("IsActive"), QStringLiteral("ControlAccountId")});
+    ReadOnce(QStringLiteral("ItemAcct"),
+             {QStringLiteral("Kind"), QStringLiteral("Perc"), QStringLiteral("IsActive")});
     Table.AddField(FieldDef(kKind, FieldType::SmallInt));
     Table.AddField(FieldDef(kRef, FieldType::String, 20).setDisplayLabel(QStringLiteral("GJ No")));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
@@ -323,12 +328,9 @@ void TboGJ::validateGLAcct(const Field& f) {
 void TboGJ::validateParty(const Field& f, const QString& table) {
     if (Loading() || f.isNull())
         return;
-    db::Statement& q = Sql.get(QStringLiteral("select IsActive from %1 where Id = :Id").arg(table));
-    q.setParam(u"Id", f.value());
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const bool active = found && q.value(0).toString() != QLatin1String("F");
-    q.close();
+    const db::Row row = LookupRow(table, QStringLiteral("IsActive"), f.value());
+    const bool found = !row.isEmpty();
+    const bool active = found && row.value(u"IsActive").toString() != QLatin1String("F");
     if (!found)
         throw NotFound(table, f.value().toString());
     if (!active && !condenseMode_)
@@ -340,15 +342,12 @@ void TboGJ::validateParty(const Field& f, const QString& table) {
 void TboGJ::validateTax(const Field& f) {
     if (Loading() || f.isNull())
         return;
-    db::Statement& q =
-        Sql.get(QStringLiteral("select Kind, Perc, IsActive from ItemAcct where Id = :Id"));
-    q.setParam(u"Id", f.value());
-    q.open(dmApp->Tr());
-    const bool found = q.fetch();
-    const bool isTax =
-        found && q.value(0).toInt() == kTaxItemKind && q.value(2).toString() != QLatin1String("F");
-    const double rate = found ? q.value(1).toDouble() : 0;
-    q.close();
+    const db::Row row = LookupRow(QStringLiteral("ItemAcct"), QStringLiteral("Kind, Perc, IsActive"),
+                                  f.value());
+    const bool found = !row.isEmpty();
+    const bool isTax = found && row.value(u"Kind").toInt() == kTaxItemKind &&
+                       row.value(u"IsActive").toString() != QLatin1String("F");
+    const double rate = found ? row.value(u"Perc").toDouble() : 0;
     if (!found)
         throw NotFound(QStringLiteral("ItemAcct"), f.value().toString());
     if (!isTax)

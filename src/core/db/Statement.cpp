@@ -468,6 +468,28 @@ qint64 Statement::execute(Transaction& tr) {
     }
 }
 
+bool Statement::selectOne(Transaction& tr) {
+    prepare(tr);
+    if (profiling)
+        ++profile()[sql_].runs;
+    close();
+    bindInput(tr);
+    fb::Status st;
+    try {
+        stmt_->execute(&st, tr.handle(), inMeta_, inBuf_.data(), outMeta_, outBuf_.data());
+        hasRow_ = true;
+        cursorTr_ = &tr;
+        return true;
+    } catch (const FbException& e) {
+        hasRow_ = false;
+        const ISC_STATUS* errors = e.getStatus()->getErrors();
+        // No row: the engine says it fetched past the end of the stream.
+        if (errors[0] == isc_arg_gds && errors[1] == isc_stream_eof)
+            return false;
+        fb::rethrow(e);
+    }
+}
+
 void Statement::open(Transaction& tr) {
     prepare(tr);
     if (profiling)

@@ -49,6 +49,12 @@ public:
     // (matched rows for UPDATE and DELETE). With RETURNING its row is readable.
     qint64 execute(Transaction& tr);
 
+    // Runs a SELECT that yields one row at most (by its key, or "first 1")
+    // and makes that row readable; false when there is none. Through a
+    // server it costs one round trip, where open, fetch and close cost
+    // several. A SELECT that yields more rows fails.
+    bool selectOne(Transaction& tr);
+
     // Opens the result of a SELECT; fetch() moves to the next row.
     void open(Transaction& tr);
     bool fetch();
