@@ -9,19 +9,32 @@ StatementCache::~StatementCache() {
     clear();
 }
 
-db::Statement& StatementCache::get(const QString& sql) {
+namespace {
+template <typename Make>
+db::Statement& cached(QHash<QString, std::shared_ptr<db::Statement>>& statements,
+                      quint64& attachment, const QString& sql, Make make) {
     db::Database& db = dmApp->Db();
-    const quint64 attachment = db.serial();
-    if (attachment_ != attachment) {
-        statements_.clear();
-        attachment_ = attachment;
+    if (attachment != db.serial()) {
+        statements.clear();
+        attachment = db.serial();
     }
-    auto& s = statements_[sql];
+    auto& s = statements[sql];
     if (!s)
         s = db.takeIdle(sql);
     if (!s)
-        s = std::make_shared<db::Statement>(db, sql);
+        s = make(db);
     return *s;
+}
+} // namespace
+
+db::Statement& StatementCache::get(const QString& sql) {
+    return cached(statements_, attachment_, sql,
+                  [&](db::Database& db) { return std::make_shared<db::Statement>(db, sql); });
+}
+
+db::Statement& StatementCache::get(const db::ParsedSql& parsed) {
+    return cached(statements_, attachment_, parsed.sql,
+                  [&](db::Database& db) { return std::make_shared<db::Statement>(db, parsed); });
 }
 
 // The statements go back to the attachment they were prepared on, for the

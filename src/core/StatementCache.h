@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/NamedParams.h"
+
 #include <QHash>
 #include <QString>
 
@@ -22,6 +24,8 @@ public:
 
     // The statement for this SQL on dmApp's data file.
     db::Statement& get(const QString& sql);
+    // The same for SQL whose markers the caller has named (see db::Statement).
+    db::Statement& get(const db::ParsedSql& parsed);
     void clear();
 
 private:

@@ -16,22 +16,39 @@
 
 namespace {
 
-// The statements that change one table of totals; :Date_ is the row's month
-// (its first day) or day.
+// One table of totals: its name and the column of the row's month (its
+// first day) or day.
 struct TotalsTable {
-    QString Update;
-    QString Insert;
+    QString Name;
+    QString DateColumn;
 };
-const TotalsTable kMonths{
-    QStringLiteral("update AcctMonthTotal set Debit = Debit + :Debit, Credit = Credit + :Credit "
-                   "where AccountId = :AccountId and FromDate = :Date_"),
-    QStringLiteral("insert into AcctMonthTotal (AccountId, FromDate, Debit, Credit) "
-                   "values (:AccountId, :Date_, :Debit, :Credit)")};
-const TotalsTable kDays{
-    QStringLiteral("update AcctDayTotal set Debit = Debit + :Debit, Credit = Credit + :Credit "
-                   "where AccountId = :AccountId and Date_ = :Date_"),
-    QStringLiteral("insert into AcctDayTotal (AccountId, Date_, Debit, Credit) "
-                   "values (:AccountId, :Date_, :Debit, :Credit)")};
+const TotalsTable kMonths{QStringLiteral("AcctMonthTotal"), QStringLiteral("FromDate")};
+const TotalsTable kDays{QStringLiteral("AcctDayTotal"), QStringLiteral("Date_")};
+
+// A block that adds to `rows` rows of the table, each updated or, when it is
+// not there yet, inserted, in the order given: one execution (one round trip
+// through a server) instead of one or two statements a row. A row whose
+// account is null is passed over, so a few sizes of block serve every save.
+db::ParsedSql totalsBlock(const TotalsTable& table, int rows) {
+    QStringList inputs, body;
+    db::ParsedSql parsed;
+    for (int i = 0; i < rows; ++i) {
+        inputs << QStringLiteral("a%1 integer = ?, t%1 timestamp = ?, d%1 numeric(18,4) = ?, "
+                                 "c%1 numeric(18,4) = ?")
+                      .arg(i);
+        body << QStringLiteral("if (a%1 is not null) then begin update %2 set Debit = Debit + "
+                               ":d%1, Credit = Credit + :c%1 where AccountId = :a%1 and %3 = "
+                               ":t%1; if (row_count = 0) then insert into %2 (AccountId, %3, "
+                               "Debit, Credit) values (:a%1, :t%1, :d%1, :c%1); end")
+                    .arg(i)
+                    .arg(table.Name, table.DateColumn);
+        for (const char* name : {"a", "t", "d", "c"})
+            parsed.names << QString::fromLatin1(name) + QString::number(i);
+    }
+    parsed.sql = QStringLiteral("execute block (") + inputs.join(QStringLiteral(", ")) +
+                 QStringLiteral(") as begin ") + body.join(u' ') + QStringLiteral(" end");
+    return parsed;
+}
 
 // The lines summed per account and day, as the daily totals must hold them.
 const QString kLinesByDay =
@@ -82,35 +99,47 @@ QStringList catalogued(db::Database& db, const QStringList& names) {
 
 void writeRows(const TMonthTotals::TChanges& rows, const TotalsTable& table, StatementCache& sql,
                db::Transaction& tr) {
-    db::Statement& update = sql.get(table.Update);
-    db::Statement& insert = sql.get(table.Insert);
-    for (const auto& [key, change] : rows) {
-        if (change.IsZero())
-            continue;
-        const QDateTime date = QDate::fromJulianDay(key.second).startOfDay();
-        for (db::Statement* s : {&update, &insert}) {
-            s->setParam(u"AccountId", key.first);
-            s->setParam(u"Date_", date);
-            s->setParam(u"Debit", QVariant::fromValue(change.Debit));
-            s->setParam(u"Credit", QVariant::fromValue(change.Credit));
+    std::vector<std::pair<std::pair<int, qint64>, TMonthTotals::TChange>> changed;
+    for (const auto& [key, change] : rows)
+        if (!change.IsZero())
+            changed.emplace_back(key, change);
+    for (size_t from = 0; from < changed.size();) {
+        // Blocks of 8 rows, or of 32 for a save that moves many accounts.
+        const int size = changed.size() - from > 8 ? 32 : 8;
+        static const QHash<QString, db::ParsedSql> blocks = [] {
+            QHash<QString, db::ParsedSql> made;
+            for (const TotalsTable* t : {&kMonths, &kDays})
+                for (int n : {8, 32})
+                    made.insert(t->Name + QString::number(n), totalsBlock(*t, n));
+            return made;
+        }();
+        db::Statement& block = sql.get(blocks.value(table.Name + QString::number(size)));
+        block.clearParams();
+        for (int i = 0; i < size && from + i < changed.size(); ++i) {
+            const auto& [key, change] = changed[from + i];
+            block.setParam(QStringLiteral("a%1").arg(i), key.first);
+            block.setParam(QStringLiteral("t%1").arg(i),
+                           QDate::fromJulianDay(key.second).startOfDay());
+            block.setParam(QStringLiteral("d%1").arg(i), QVariant::fromValue(change.Debit));
+            block.setParam(QStringLiteral("c%1").arg(i), QVariant::fromValue(change.Credit));
         }
+        // A failed block is undone whole, so it is run again whole: after a
+        // lock, or after another transaction inserted one of its rows and
+        // committed while we waited for it.
         RetryWhileLocked(
             [&] {
                 for (int round = 0;; ++round) {
-                    if (update.execute(tr) == 1)
-                        return;
                     try {
-                        insert.execute(tr);
+                        block.execute(tr);
                         return;
                     } catch (const db::DbError& e) {
-                        // Inserted by another transaction that committed
-                        // while we waited for it: change that row.
                         if (!e.isDuplicateKey() || round + 1 >= kInsertRaces)
                             throw;
                     }
                 }
             },
             Settings::lockAttempts());
+        from += size;
     }
 }
 

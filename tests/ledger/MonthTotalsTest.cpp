@@ -217,6 +217,40 @@ TEST_F(MonthTotals, TwoWorkstationsCreatingTheSameMonthLeaveExactTotals) {
     EXPECT_EQ(TLedgerVerifier().CheckMonthTotals(), QStringList());
 }
 
+// The rows of a save go in blocks of 8 or 32: short, exact and over-full
+// blocks, first inserting the rows, then adding to them.
+TEST_F(MonthTotals, EveryRowOfASaveIsAddedOnceWhateverBlockItFallsIn) {
+    StatementCache sql;
+    for (const int n : {1, 8, 9, 41}) {
+        SCOPED_TRACE(n);
+        const int first = 1000 * n;
+        TMonthTotals::TChanges changes;
+        for (int i = 0; i < n; ++i) {
+            TMonthTotals::Add(changes, first + i, QDate(2026, 5, 1 + i % 3), *Money::parse(u"1.25"), Money());
+            TMonthTotals::Add(changes, first + i, QDate(2026, 6, 30), Money(), *Money::parse(u"2"));
+        }
+        for (int round = 0; round < 2; ++round) {
+            dmApp->StartTrans();
+            TMonthTotals::Write(changes, sql, dmApp->Tr());
+            dmApp->CommitTrans();
+        }
+        const auto sums = [&](const char* table) {
+            return testsupport::dumpRows(QString("select count(*), sum(Debit) as D, sum(Credit) as C "
+                                                 "from %1 where AccountId between %2 and %3")
+                                             .arg(table)
+                                             .arg(first)
+                                             .arg(first + n - 1));
+        };
+        // Each account: May 1.25 and June 2.00, twice; a row a month and a day.
+        const QString expected = QString("%1|%2|%3\n")
+                                     .arg(2 * n)
+                                     .arg(QString::number(2.5 * n, 'f', 4))
+                                     .arg(QString::number(4.0 * n, 'f', 4));
+        EXPECT_EQ(sums("AcctMonthTotal"), expected);
+        EXPECT_EQ(sums("AcctDayTotal"), expected);
+    }
+}
+
 TEST_F(MonthTotals, ADataFileWithoutThemGetsThemAtItsNextOpening) {
     post({Dr(13, "100", 1), Cr(19, "100")}, "a", {2026, 1, 31});
     post({Dr(12, "40"), Cr(19, "40")}, "b", {2026, 3, 5});

@@ -145,6 +145,10 @@ Statement::Statement(Database& db, QString sql) : db_(db) {
     setSql(sql);
 }
 
+Statement::Statement(Database& db, ParsedSql parsed)
+    : db_(db), sql_(parsed.sql), parsed_(std::move(parsed)),
+      params_(QVector<QVariant>(parsed_.names.size())) {}
+
 Statement::~Statement() {
     close();
     if (stmt_) {

@@ -28,6 +28,9 @@ class Transaction;
 class Statement {
 public:
     Statement(Database& db, QString sql);
+    // SQL whose "?" markers the caller names itself; its text is sent as it
+    // stands (a block whose body refers to its inputs as ":name").
+    Statement(Database& db, ParsedSql parsed);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
