@@ -1,5 +1,7 @@
 #include "framework/CompositeBusinessObject.h"
 
+#include "core/db/InsertBlock.h"
+
 #include "core/Exceptions.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
@@ -248,10 +250,7 @@ void TLineSet::Write(bool headerIsNew, int masterId, db::Statement& insertLine,
                      db::Statement& updateLine, db::Statement& deleteLine) {
     DataSet& c = *ctblLine;
     if (headerIsNew) {
-        ForEachLine([&](DataSet& line) {
-            if (ExecWithFieldParams(insertLine, line) != 1)
-                throw Exception(Msg::ErrorAdding);
-        });
+        insertAll(insertLine);
         return;
     }
     c.SetFiltered(false);
@@ -283,6 +282,63 @@ void TLineSet::Write(bool headerIsNew, int masterId, db::Statement& insertLine,
         throw;
     }
     c.SetFiltered(true);
+}
+
+// Through a server, the lines of a new document go in blocks of 4 or 16
+// rows, one round trip each, instead of one a line. An embedded file gains
+// nothing from a block and its engine takes longer over it (a tenth of a
+// 10-line invoice's save), so there each line is its own statement.
+void TLineSet::insertAll(db::Statement& insertLine) {
+    const auto single = [&] {
+        ForEachLine([&](DataSet& line) {
+            if (ExecWithFieldParams(insertLine, line) != 1)
+                throw Exception(Msg::ErrorAdding);
+        });
+    };
+    int count = 0;
+    ForEachLine([&](DataSet&) { ++count; });
+    if (count < 2 || !dmApp->Db().isServed()) {
+        single();
+        return;
+    }
+    QStringList params;
+    for (const QString& name : insertLine.paramNames())
+        if (!params.contains(name, Qt::CaseInsensitive))
+            params << name;
+    const auto blockOf = [&](int size) -> db::Statement* {
+        const QString key = QString::number(size) + u':' + insertLine.sql();
+        auto made = blocks_.find(key);
+        if (made == blocks_.end())
+            made = blocks_.insert(key, db::insertBlock(insertLine.sql(), size));
+        return *made ? &blockSql_.get(**made) : nullptr;
+    };
+    if (!blockOf(4)) {
+        single();
+        return;
+    }
+    db::Statement* block = nullptr;
+    int size = 0, row = 0, left = count;
+    const auto run = [&] {
+        if (block && row > 0)
+            block->execute(dmApp->Tr());
+        row = 0;
+    };
+    ForEachLine([&](DataSet& line) {
+        if (row == 0) {
+            size = left > 4 ? 16 : 4;
+            block = blockOf(size);
+            block->clearParams();
+        }
+        // Row r's markers: its flag, then the insert's parameters in order.
+        int marker = row * int(params.size() + 1);
+        block->setParamAt(marker++, 1);
+        for (const QString& name : params)
+            block->setParamAt(marker++, line.FieldByName(name).value());
+        --left;
+        if (++row == size)
+            run();
+    });
+    run();
 }
 
 void TLineSet::DeleteAll(int masterId, db::Statement& deleteLine) {

@@ -3,6 +3,7 @@
 #include "framework/BusinessObject.h"
 #include "framework/TableSql.h"
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -56,6 +57,7 @@ public:
     // Deletes every stored line (after the header was deleted).
     void DeleteAll(int masterId, db::Statement& deleteLine);
 
+
     int MaxLineNo();
     void NumberNewLines();
     void DoRenumberPositions();
@@ -82,8 +84,11 @@ private:
     void setFiltered(bool on);
     void beforePost(DataSet& cursor);
     void setOldParams(db::Statement& q, int masterId);
+    void insertAll(db::Statement& insertLine);
     TBusinessObject& owner_;
     bool markingDeleted_ = false; // DeleteCurrent runs the owner's delete rules
+    QHash<QString, std::optional<db::ParsedSql>> blocks_; // by size and insert text
+    StatementCache blockSql_;
 };
 
 // A business object with one set of lines.

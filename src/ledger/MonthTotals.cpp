@@ -117,11 +117,11 @@ void writeRows(const TMonthTotals::TChanges& rows, const TotalsTable& table, Sta
         block.clearParams();
         for (int i = 0; i < size && from + i < changed.size(); ++i) {
             const auto& [key, change] = changed[from + i];
-            block.setParam(QStringLiteral("a%1").arg(i), key.first);
-            block.setParam(QStringLiteral("t%1").arg(i),
-                           QDate::fromJulianDay(key.second).startOfDay());
-            block.setParam(QStringLiteral("d%1").arg(i), QVariant::fromValue(change.Debit));
-            block.setParam(QStringLiteral("c%1").arg(i), QVariant::fromValue(change.Credit));
+            // Row i's markers: account, date, debit, credit.
+            block.setParamAt(4 * i, key.first);
+            block.setParamAt(4 * i + 1, QDate::fromJulianDay(key.second).startOfDay());
+            block.setParamAt(4 * i + 2, QVariant::fromValue(change.Debit));
+            block.setParamAt(4 * i + 3, QVariant::fromValue(change.Credit));
         }
         // A failed block is undone whole, so it is run again whole: after a
         // lock, or after another transaction inserted one of its rows and

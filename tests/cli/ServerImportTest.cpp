@@ -152,4 +152,76 @@ TEST(ServedDataFile, FourWorkstationsImportCrossingEntriesSideBySide) {
     db.detach();
 }
 
+// Through a server the lines of a new document travel in blocks of 4 or 16:
+// entries of 2, 5 and 37 lines fill blocks partly, wholly and several times,
+// and every line arrives once, in its place, with its own values.
+TEST(ServedDataFile, EveryLineOfALongEntryArrivesOnceInItsPlace) {
+    PrivateServer server;
+    ASSERT_TRUE(server.started()) << server.log().toStdString();
+    const QString file = testsupport::copyTemplate(server.folder(), "lines.gdb");
+    const QString served = server.served(file);
+    QByteArray csv = "Entry,Date,Description,Account Type,Account,Line Description,Debit,Credit,"
+                     "Tax,Tax Type\n";
+    for (const int lines : {2, 5, 37}) {
+        // lines - 1 debits of 1.01, 1.02 ... and one credit of their sum.
+        Money sum;
+        for (int i = 1; i < lines; ++i) {
+            const Money debit = Money::fromRaw(10000 + 100 * i);
+            sum += debit;
+            csv += (i == 1 ? QString("L%1,2026-03-10,Lines %1,").arg(lines) : QString(",,,")).toLatin1() +
+                   "GL,27,line " + QByteArray::number(i) + "," + debit.toString(2).toLatin1() +
+                   ",,,\n";
+        }
+        csv += ",,,GL,11,last,," + sum.toString(2).toLatin1() + ",,\n";
+    }
+    const QString path = server.folder() + "/lines.csv";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    QProcess import;
+    import.setProcessEnvironment(server.environment());
+    import.start(testsupport::binDir() + "/quillon-cli", {"import", "gj", path, served});
+    ASSERT_TRUE(import.waitForFinished(120000));
+    EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString()
+                                    << import.readAllStandardOutput().toStdString();
+
+    db::Database db;
+    db.attach(served, "SYSDBA", server.password());
+    {
+        db::Transaction tr(db);
+        tr.start(db::Transaction::Mode::ReadOnly);
+        for (const char* table : {"GJLine", "TransLine"}) {
+            SCOPED_TRACE(table);
+            const QString master = QString(table) == "GJLine" ? "GJ" : "Trans";
+            // Per document: its lines, numbered 1..n without a gap, the
+            // debits 1.01, 1.02 ... in line order, and balanced.
+            const auto rows = db::selectRows(
+                db, tr,
+                QString("select count(*) as N, min(l.LineNo_) as Lo, max(l.LineNo_) as Hi, "
+                        "sum(l.Debit) as D, sum(l.Credit) as C, sum(iif(l.Debit = 1 + 0.01 * "
+                        "l.LineNo_, 1, 0)) as InPlace from %1 l join %2 m on m.Id = "
+                        "l.MasterId group by m.Id order by m.Id")
+                    .arg(table, master));
+            ASSERT_EQ(rows.size(), 3);
+            int i = 0;
+            for (const int lines : {2, 5, 37}) {
+                const db::Row& r = rows[i++];
+                EXPECT_EQ(r.value(u"N").toInt(), lines);
+                EXPECT_EQ(r.value(u"Lo").toInt(), 1);
+                EXPECT_EQ(r.value(u"Hi").toInt(), lines);
+                EXPECT_EQ(r.value(u"D").value<Money>(), r.value(u"C").value<Money>());
+                EXPECT_EQ(r.value(u"InPlace").toInt(), lines - 1);
+            }
+        }
+        tr.commit();
+    }
+    db.detach();
+    QProcess verify;
+    verify.setProcessEnvironment(server.environment());
+    verify.start(testsupport::binDir() + "/quillon-cli", {"verify", served});
+    ASSERT_TRUE(verify.waitForFinished(120000));
+    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardOutput().toStdString();
+}
+
 } // namespace

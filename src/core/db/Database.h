@@ -30,6 +30,9 @@ public:
     void detach();
     bool isAttached() const { return att_ != nullptr; }
     QString path() const { return path_; }
+    // True for an attachment through a server, where each statement is a
+    // round trip.
+    bool isServed() const { return isRemotePath(path_); }
 
     // True for names that go through a server ("host:/path", "host/port:path").
     static bool isRemotePath(const QString& path);

@@ -46,6 +46,9 @@ public:
     bool hasParam(QStringView name) const;
     // Sets every occurrence of the parameter; an unknown name throws.
     void setParam(QStringView name, const QVariant& value);
+    // Sets the value of the i-th marker (statements built with their
+    // markers named by the caller, where the order is known).
+    void setParamAt(int marker, const QVariant& value) { params_[marker] = value; }
     void clearParams();
 
     // Runs a statement that returns no cursor; returns the rows it affected
