@@ -99,6 +99,8 @@ struct PostingOptions {
                 seconds = a.toDouble();
         }
     }
+    // The ratio a posting benchmark must reach against its floor.
+    double goal() const { return forcedWrites ? 1.15 : 1.3; }
     // Applies the choice to the data file (before it is opened) and prints it.
     bool apply(const QString& path) const {
         if (!forcedWrites &&
@@ -174,6 +176,16 @@ struct RowCounts {
         data.CommitTrans();
         return {r.value(u"S").toDouble(), r.value(u"I").toDouble(), r.value(u"N").toDouble(),
                 r.value(u"U").toDouble(), r.value(u"D").toDouble(), r.value(u"W").toDouble()};
+    }
+    // The floor's rows beside the product's, in all and per table, over
+    // `ops` runs of each.
+    static void printBeside(TdmApp& data, const char* unit, int ops,
+                            const std::function<void()>& floor,
+                            const std::function<void()>& product) {
+        print(data, unit, "floor", ops, floor);
+        print(data, unit, "product", ops, product);
+        printTables(data, "floor", ops, floor);
+        printTables(data, "product", ops, product);
     }
     // Per operation (`unit`: "invoice", "receipt") over `ops` runs of body.
     static void print(TdmApp& data, const char* unit, const char* name, int ops,

@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
                 1000 / floor.perSecond(), 1000 / full.perSecond());
     bench::ratio(full, floor);
 
-    const double goal = options.forcedWrites ? 1.15 : 1.3;
+    const double goal = options.goal();
     const double ratio = floor.perSecond() / full.perSecond();
     std::printf("goal: %.2f, %s\n", goal, ratio <= goal ? "met" : "not met");
     if (ratio > goal) {
@@ -317,10 +317,7 @@ int main(int argc, char** argv) {
                     ms(typing), ms(saving), ms(receipt.validate), ms(receipt.prepare),
                     ms(receipt.build), ms(receipt.plan), ms(receipt.post), ms(saving - steps));
         pool.fill(data, 40);
-        bench::RowCounts::print(data, "receipt", "floor", 20, postRaw);
-        bench::RowCounts::print(data, "receipt", "product", 20, postReceipt);
-        bench::RowCounts::printTables(data, "floor", 20, postRaw);
-        bench::RowCounts::printTables(data, "product", 20, postReceipt);
+        bench::RowCounts::printBeside(data, "receipt", 20, postRaw, postReceipt);
         if (options.statements)
             bench::printStatements("product", 20, postReceipt);
     }

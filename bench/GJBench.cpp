@@ -183,13 +183,10 @@ int main(int argc, char** argv) {
     std::printf("best of two: floor %.0f entries/s, TboGJ %.0f entries/s\n", floor.perSecond(),
                 full.perSecond());
     bench::ratio(full, floor);
-    const double goal = options.forcedWrites ? 1.15 : 1.3;
+    const double goal = options.goal();
     const double ratio = floor.perSecond() / full.perSecond();
     std::printf("goal: %.2f, %s\n", goal, ratio <= goal ? "met" : "not met");
-    bench::RowCounts::print(data, "entry", "floor", 20, postRaw);
-    bench::RowCounts::print(data, "entry", "product", 20, postJournal);
-    bench::RowCounts::printTables(data, "floor", 20, postRaw);
-    bench::RowCounts::printTables(data, "product", 20, postJournal);
+    bench::RowCounts::printBeside(data, "entry", 20, postRaw, postJournal);
     if (options.statements)
         bench::printStatements("product", 20, postJournal);
 

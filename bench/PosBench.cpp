@@ -243,10 +243,7 @@ int main(int argc, char** argv) {
                     "rest (parts' write, numbering, commit) %.2f\n",
                     ms(typing), ms(saving), ms(sale.validate), ms(sale.prepare), ms(sale.build),
                     ms(sale.plan), ms(sale.post), ms(saving - steps));
-        bench::RowCounts::print(data, "sale", "floor", 50, postRaw);
-        bench::RowCounts::print(data, "sale", "product", 50, postSale);
-        bench::RowCounts::printTables(data, "floor", 50, postRaw);
-        bench::RowCounts::printTables(data, "product", 50, postSale);
+        bench::RowCounts::printBeside(data, "sale", 50, postRaw, postSale);
         if (options.statements)
             bench::printStatements("product", 50, postSale);
     }

@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
                 1000 / floor.perSecond(), 1000 / full.perSecond());
     bench::ratio(full, floor);
 
-    const double goal = options.forcedWrites ? 1.15 : 1.3;
+    const double goal = options.goal();
     const double ratio = floor.perSecond() / full.perSecond();
     std::printf("goal: %.2f, %s\n", goal, ratio <= goal ? "met" : "not met");
     if (ratio > goal) {
@@ -239,10 +239,7 @@ int main(int argc, char** argv) {
                     "write, numbering, commit) %.2f\n",
                     ms(typing), ms(saving), ms(inv.validate), ms(inv.prepare), ms(inv.build),
                     ms(inv.plan), ms(inv.post), ms(saving - steps));
-        bench::RowCounts::print(data, "invoice", "floor", 20, postRaw);
-        bench::RowCounts::print(data, "invoice", "product", 20, postInvoice);
-        bench::RowCounts::printTables(data, "floor", 20, postRaw);
-        bench::RowCounts::printTables(data, "product", 20, postInvoice);
+        bench::RowCounts::printBeside(data, "invoice", 20, postRaw, postInvoice);
         if (options.statements) {
             bench::StatementTally typed, saved;
             for (int i = 0; i < 20; ++i) {

@@ -1,8 +1,7 @@
 #include "framework/CompositeBusinessObject.h"
 
-#include "core/db/InsertBlock.h"
-
 #include "core/Exceptions.h"
+#include "core/db/InsertBlock.h"
 #include "core/db/Statement.h"
 #include "core/dmApp.h"
 #include "framework/BoRoutines.h"
@@ -301,10 +300,6 @@ void TLineSet::insertAll(db::Statement& insertLine) {
         single();
         return;
     }
-    QStringList params;
-    for (const QString& name : insertLine.paramNames())
-        if (!params.contains(name, Qt::CaseInsensitive))
-            params << name;
     const auto blockOf = [&](int size) -> db::Statement* {
         const QString key = QString::number(size) + u':' + insertLine.sql();
         auto made = blocks_.find(key);
@@ -316,6 +311,9 @@ void TLineSet::insertAll(db::Statement& insertLine) {
         single();
         return;
     }
+    // A block is made only of an insert whose parameters are its values,
+    // each named once, in the columns' order.
+    const QStringList& params = insertLine.paramNames();
     db::Statement* block = nullptr;
     int size = 0, row = 0, left = count;
     const auto run = [&] {
