@@ -158,9 +158,13 @@ bool TDocNumbers::takeable(const Hold& h, const QString& doc, db::Transaction& t
     return !found;
 }
 
-TDocNumbers::Reservation TDocNumbers::reserveOnce(const QString& doc, const InUse& inUse) {
-    db::Transaction tr(db_);
-    tr.start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockWaitMs));
+// Takes the next number of `doc` in `tr`. A number given back, or left by an
+// attachment that is gone, comes first; else the counter moves on. Held for
+// a save of its own (`inSave` false), the number gets a hold of this
+// attachment; drawn in the save's transaction, it needs none: the save's
+// rollback sets everything back.
+TDocNumbers::Reservation TDocNumbers::reserveIn(db::Transaction& tr, const QString& doc,
+                                                const InUse& inUse, bool inSave) {
     db::Statement& lock = statement(lock_, kLock);
     lock.setParam(u"Doc", doc);
     if (lock.execute(tr) != 1)
@@ -168,6 +172,7 @@ TDocNumbers::Reservation TDocNumbers::reserveOnce(const QString& doc, const InUs
     const db::Row counter(lock);
     Reservation r;
     r.doc = doc;
+    r.inSave = inSave;
     r.versionAfter = counter.value(u"Version").toLongLong();
     const qint64 last = counter.value(u"LastId").toLongLong();
     const QString prefix = counter.value(u"Prefix").toString();
@@ -189,7 +194,6 @@ TDocNumbers::Reservation TDocNumbers::reserveOnce(const QString& doc, const InUs
         drop.setParam(u"RefNo", no);
         drop.execute(tr);
     };
-    // A number given back, or left by an attachment that is gone, first.
     std::vector<qint64> held; // holds that stay (live reservations)
     bool found = false;
     for (const Hold& h : holds) {
@@ -206,11 +210,15 @@ TDocNumbers::Reservation TDocNumbers::reserveOnce(const QString& doc, const InUs
             dropHold(h.no);
             continue;
         }
-        db::Statement& claim = statement(claim_, kClaim);
-        claim.setParam(u"Doc", doc);
-        claim.setParam(u"RefNo", h.no);
-        if (claim.execute(tr) != 1)
-            throw Exception(QStringLiteral("Error in DocRef!"));
+        if (inSave) {
+            dropHold(h.no); // the save's commit takes it for good
+        } else {
+            db::Statement& claim = statement(claim_, kClaim);
+            claim.setParam(u"Doc", doc);
+            claim.setParam(u"RefNo", h.no);
+            if (claim.execute(tr) != 1)
+                throw Exception(QStringLiteral("Error in DocRef!"));
+        }
         r.no = h.no;
         r.text = text;
         found = true;
@@ -233,20 +241,37 @@ TDocNumbers::Reservation TDocNumbers::reserveOnce(const QString& doc, const InUs
         setLast.setParam(u"Doc", doc);
         setLast.setParam(u"LastId", no);
         setLast.execute(tr);
-        db::Statement& insert = statement(insertHold_, kInsertHold);
-        insert.setParam(u"Doc", doc);
-        insert.setParam(u"RefNo", no);
-        insert.execute(tr);
+        if (!inSave) {
+            db::Statement& insert = statement(insertHold_, kInsertHold);
+            insert.setParam(u"Doc", doc);
+            insert.setParam(u"RefNo", no);
+            insert.execute(tr);
+        }
     }
-    tr.commit();
     return r;
 }
 
 TDocNumbers::Reservation TDocNumbers::Reserve(const QString& doc, db::Transaction& save,
                                               const InUse& inUse) {
     identify();
+    // With no one else able to write the file, holding the counter row until
+    // the save ends keeps nobody waiting: the number is drawn in the save.
+    // So is every later number of a kind whose counter the save holds
+    // already; a transaction of its own would wait on it.
+    if (db_.isSole() || counterInSave(doc)) {
+        Reservation r = reserveIn(save, doc, inUse, true);
+        inFlight_.push_back(r);
+        return r;
+    }
     Reservation r;
-    RetryWhileLocked([&] { r = reserveOnce(doc, inUse); }, LockWaitMs);
+    RetryWhileLocked(
+        [&] {
+            db::Transaction tr(db_);
+            tr.start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockWaitMs));
+            r = reserveIn(tr, doc, inUse, false);
+            tr.commit();
+        },
+        LockWaitMs);
     inFlight_.push_back(r);
     // The save's transaction takes the hold: its commit removes it.
     try {
@@ -260,6 +285,11 @@ TDocNumbers::Reservation TDocNumbers::Reserve(const QString& doc, db::Transactio
         throw;
     }
     return r;
+}
+
+bool TDocNumbers::counterInSave(const QString& doc) const {
+    return std::any_of(inFlight_.begin(), inFlight_.end(),
+                       [&](const Reservation& r) { return r.inSave && r.doc == doc; });
 }
 
 void TDocNumbers::Confirmed(const Reservation& r) {
@@ -276,6 +306,8 @@ void TDocNumbers::Forget(const Reservation& r) {
 
 void TDocNumbers::GiveBack(const Reservation& r) {
     Forget(r);
+    if (r.inSave)
+        return; // the rollback set the counter and the holds back
     try {
         RetryWhileLocked([&] { giveBackOnce(r); }, LockWaitMs);
     } catch (const std::exception&) {

@@ -33,6 +33,12 @@ class Transaction;
 // hold over like a free one. The holds of attachments that still exist
 // (MON$ATTACHMENTS) are never taken, and neither are those of another
 // database user when this one may not see that user's attachments.
+//
+// While no one else can write the data file (an embedded file, opened by
+// this process alone: Database::isSole), nobody can wait on the counter row,
+// and the number is drawn in the save's transaction itself: no hold, no
+// transaction of its own. Its rollback, or the end of a process that dies,
+// sets the counter and any given-back number taken back with the rows.
 class TDocNumbers {
 public:
     struct Reservation {
@@ -41,6 +47,7 @@ public:
         QString text;             // prefix, the number in its picture, suffix
         bool fromCounter = false; // the counter moved on for it
         qint64 versionAfter = 0;  // the counter row's Version the reservation left
+        bool inSave = false;      // drawn in the save's transaction, without a hold
     };
     // True when a document already carries this reference (one typed by a
     // user, or numbers issued again after the counter was set back): such a
@@ -88,7 +95,9 @@ private:
         QVariant attachment;
         QString user;
     };
-    Reservation reserveOnce(const QString& doc, const InUse& inUse);
+    Reservation reserveIn(db::Transaction& tr, const QString& doc, const InUse& inUse,
+                          bool inSave);
+    bool counterInSave(const QString& doc) const;
     bool takeable(const Hold& h, const QString& doc, db::Transaction& tr);
     void giveBackOnce(const Reservation& r);
     bool inFlight(const QString& doc, qint64 no) const;

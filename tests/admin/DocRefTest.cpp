@@ -38,14 +38,19 @@ protected:
         dmApp->RollbackTrans();
         return ref;
     }
+    // Another workstation, with the data file open.
+    std::unique_ptr<TdmApp> workstation() {
+        auto other = std::make_unique<TdmApp>(testsupport::binDir());
+        other->OpenDataFile(file_);
+        return other;
+    }
     // Another workstation numbers a document of this kind.
-    void drawElsewhere(const QString& doc) {
-        TdmApp other(testsupport::binDir());
-        other.OpenDataFile(file_);
+    void drawElsewhere(const QString& doc, TdmApp* open = nullptr) {
+        std::unique_ptr<TdmApp> own = open ? nullptr : workstation();
+        TdmApp& other = open ? *open : *own;
         other.StartTrans();
         other.GetNextDocRef(doc);
         other.CommitTrans();
-        other.CloseDataFile();
     }
     // "Doc:Version:LastId:Digits:FormatStr:Prefix" of every stored row.
     QStringList stored() {
@@ -155,9 +160,11 @@ TEST_F(DocRefs, ASaveAfterANumberWasDrawnFailsAndWritesNothing) {
 // comes next; once the counter is set by hand, numbering goes on from the
 // number typed instead. Other changes of the row keep it.
 TEST_F(DocRefs, ACounterSetByHandGoesOnFromTheNumberTyped) {
+    // Number 1 given back below another workstation's number 2.
+    const std::unique_ptr<TdmApp> other = workstation();
     dmApp->StartTrans();
     EXPECT_EQ(dmApp->GetNextDocRef("GJ"), "GJ-00001");
-    drawElsewhere("GJ");
+    drawElsewhere("GJ", other.get());
     dmApp->RollbackTrans();
 
     refs_->Load(1);

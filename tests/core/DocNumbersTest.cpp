@@ -1,5 +1,6 @@
-// Document numbers reserved without holding the counter: workstations
-// numbering the same kind at once, numbers given back by rollbacks and taken
+// Document numbers reserved without holding the counter: drawn in the save
+// while the file is open here alone; workstations numbering the same kind at
+// once, numbers given back by rollbacks and taken
 // next, the hold of a workstation whose attachment died taken over once, and
 // a trial run's numbers. Workstations are attachments of their own.
 #include "DataFileFixture.h"
@@ -198,6 +199,44 @@ TEST_F(Numbers, ADeadWorkstationsNumberIsTakenOverOnce) {
     dead.reset();
     EXPECT_EQ(holds(), "");
     EXPECT_EQ(saveOne(), "GJ-00004");
+}
+
+// With the file open here alone, the number is drawn in the save: no hold
+// is written, and a rollback sets the counter back with the rest of the
+// save. A number given back earlier (while others had the file open) is
+// still taken first, and comes back with a rollback. A workstation that
+// opens the file meanwhile does not make the save wait on its own counter.
+TEST_F(Numbers, AloneTheNumberIsDrawnInTheSave) {
+    const int v = version();
+    EXPECT_EQ(reserve(), "GJ-00001");
+    EXPECT_EQ(holds(), "");
+    EXPECT_EQ(lastId(), 1);
+    dmApp->RollbackTrans();
+    EXPECT_EQ(lastId(), 0);
+    EXPECT_EQ(version(), v);
+
+    EXPECT_EQ(saveOne(), "GJ-00001");
+    EXPECT_EQ(saveOne(), "GJ-00002");
+    execSql("insert into DocRefHold (Doc, RefNo) values ('GJ', 1)"); // given back, say
+    execSql("update DocRef set LastId = 3 where Doc = 'GJ'");
+    EXPECT_EQ(reserve(), "GJ-00001");
+    dmApp->RollbackTrans();
+    EXPECT_EQ(holds(), "1|free\n");
+    EXPECT_EQ(reserve(), "GJ-00001");
+
+    // Still in that save, another workstation opens the file: the counter
+    // is the save's until it ends, also for its next number.
+    Workstation other(file_);
+    other.app.LockAttempts = 0;
+    EXPECT_EQ(testsupport::messageOf([&] { other.reserve(); }), "Record is locked by another user!");
+    other.app.RollbackTrans();
+    EXPECT_EQ(dmApp->GetNextDocRef("GJ"), "GJ-00004");
+    dmApp->CommitTrans();
+    EXPECT_EQ(holds(), "");
+    EXPECT_EQ(other.reserve(), "GJ-00005"); // held now: two have the file open
+    EXPECT_EQ(holds(), "5|held\n");
+    other.app.CommitTrans();
+    EXPECT_EQ(lastId(), 5);
 }
 
 // A trial run (import --dry-run) nests its saves in one transaction: a save

@@ -4,11 +4,15 @@
 #include "core/db/DbError.h"
 #include "core/db/FbApi.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <ibase.h>
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 using namespace Firebird;
 
@@ -32,6 +36,16 @@ IXpbBuilder* makeDpb(fb::Status& st, const QString& user, const QString& passwor
 }
 
 std::atomic<quint64> lastSerial{0};
+
+// Attachments of this process to each embedded data file.
+std::mutex embeddedMutex;
+QHash<QString, int> embeddedAttachments;
+
+void countEmbedded(const QString& key, int delta) {
+    std::lock_guard lock(embeddedMutex);
+    if ((embeddedAttachments[key] += delta) <= 0)
+        embeddedAttachments.remove(key);
+}
 
 } // namespace
 
@@ -98,6 +112,17 @@ void Database::open(const QString& path, const QString& user, const QString& pas
     }
     path_ = path;
     serial_ = ++lastSerial;
+    if (!isServed()) {
+        fileKey_ = QFileInfo(path).canonicalFilePath();
+        countEmbedded(fileKey_, 1);
+    }
+}
+
+bool Database::isSole() const {
+    if (!att_ || fileKey_.isEmpty())
+        return false;
+    std::lock_guard lock(embeddedMutex);
+    return embeddedAttachments.value(fileKey_) == 1;
 }
 
 std::shared_ptr<Statement> Database::takeIdle(const QString& sql) {
@@ -127,6 +152,8 @@ void Database::detach() {
     IAttachment* a = att_;
     att_ = nullptr;
     serial_ = 0;
+    if (!fileKey_.isEmpty())
+        countEmbedded(std::exchange(fileKey_, QString()), -1);
     fb::Status st;
     try {
         a->detach(&st);

@@ -36,6 +36,11 @@ public:
 
     // True for names that go through a server ("host:/path", "host/port:path").
     static bool isRemotePath(const QString& path);
+    // True while nothing but this attachment can write the data file: it is
+    // embedded (the engine gives the file to one process alone) and no other
+    // attachment of this process has the same file open. No one can then
+    // wait on a row it holds.
+    bool isSole() const;
     // Turns the data file's forced writes (each commit waits for the disk)
     // on or off, through an attachment of its own; the owner's setting.
     static void setForcedWrites(const QString& path, const QString& user, const QString& password,
@@ -60,6 +65,7 @@ private:
 
     Firebird::IAttachment* att_ = nullptr;
     QString path_;
+    QString fileKey_; // the embedded file's canonical path, counted while attached
     quint64 serial_ = 0;
     QMultiHash<QString, std::shared_ptr<Statement>> idle_;
 };
