@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QSettings>
 
@@ -8,6 +9,8 @@ namespace Settings {
 
 namespace {
 QSettings store() { return QSettings(QStringLiteral("Velmora"), QStringLiteral("Quillon")); }
+// Read on every save: kept once read, until this program writes a setting.
+std::atomic<int> keptLockAttempts{0};
 } // namespace
 
 QString groupForKey(const QString& key) {
@@ -33,6 +36,7 @@ void writeString(const QString& key, const QString& name, const QString& value) 
     s.setValue(name, value);
     s.endGroup();
     s.sync();
+    keptLockAttempts.store(0, std::memory_order_relaxed);
 }
 
 QString databaseUser() {
@@ -50,10 +54,14 @@ QString databasePassword() {
 }
 
 int lockAttempts() {
+    if (const int kept = keptLockAttempts.load(std::memory_order_relaxed))
+        return kept;
     bool ok = false;
-    const int n =
-        readString(kAppKey, QStringLiteral("Lock Attempts"), QStringLiteral("15001")).toInt(&ok);
-    return ok && n > 0 ? n : 15001;
+    int n = readString(kAppKey, QStringLiteral("Lock Attempts"), QStringLiteral("15001")).toInt(&ok);
+    if (!ok || n <= 0)
+        n = 15001;
+    keptLockAttempts.store(n, std::memory_order_relaxed);
+    return n;
 }
 
 int lockWaitSeconds(int milliseconds) {

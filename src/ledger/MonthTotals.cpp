@@ -119,7 +119,7 @@ void writeRows(const TMonthTotals::TChanges& rows, const TotalsTable& table, Sta
             const auto& [key, change] = changed[from + i];
             // Row i's markers: account, date, debit, credit.
             block.setParamAt(4 * i, key.first);
-            block.setParamAt(4 * i + 1, QDate::fromJulianDay(key.second).startOfDay());
+            block.setParamAt(4 * i + 1, QDate::fromJulianDay(key.second));
             block.setParamAt(4 * i + 2, QVariant::fromValue(change.Debit));
             block.setParamAt(4 * i + 3, QVariant::fromValue(change.Credit));
         }

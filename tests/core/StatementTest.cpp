@@ -9,6 +9,9 @@
 #include "util/Money.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+
+#include <ctime>
 
 namespace {
 
@@ -61,6 +64,26 @@ TEST_F(StatementTest, TypedValuesNullsAndTrimmedChars) {
     EXPECT_EQ(r.value(u"Date_").toDateTime(), when);
     EXPECT_EQ(r.value(u"Memo").toString().size(), 70000);
     EXPECT_TRUE(r.value(u"Amount").isNull());
+}
+
+// A date stored in a timestamp is its midnight, also on a night the local
+// clocks skip midnight (Santiago moved from 00:00 to 01:00 on 2024-09-08).
+TEST_F(StatementTest, ADateIsStoredAsItsMidnightWhateverTheLocalClocksDid) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/Santiago");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+    });
+    EXPECT_EQ(scalar("select extract(hour from cast(:D as timestamp)) * 100 + "
+                     "extract(day from cast(:D as timestamp)) from rdb$database",
+                     {{"D", QDate(2024, 9, 8)}})
+                  .toInt(),
+              8);
 }
 
 TEST_F(StatementTest, AffectedRowsAreExact) {

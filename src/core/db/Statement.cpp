@@ -6,6 +6,7 @@
 #include "util/Money.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <ibase.h>
 
@@ -399,11 +400,20 @@ void Statement::bindInput(Transaction& tr) {
             break;
         }
         case SQL_TIMESTAMP: {
-            QDateTime dt =
-                v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-            if (!dt.isValid())
-                throw fail(QStringLiteral("not a date"));
-            ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+            // A date is its midnight as stored, whatever the clocks of the
+            // local zone did that night, and without asking the zone.
+            ISC_TIMESTAMP ts{};
+            if (v.metaType().id() == QMetaType::QDate) {
+                const QDate d = v.toDate();
+                if (!d.isValid())
+                    throw fail(QStringLiteral("not a date"));
+                ts = {encodeDate(d), 0};
+            } else {
+                const QDateTime dt = v.toDateTime();
+                if (!dt.isValid())
+                    throw fail(QStringLiteral("not a date"));
+                ts = {encodeDate(dt.date()), encodeTime(dt.time())};
+            }
             std::memcpy(p, &ts, sizeof ts);
             break;
         }
@@ -478,20 +488,43 @@ bool Statement::selectOne(Transaction& tr) {
         ++profile()[sql_].runs;
     close();
     bindInput(tr);
-    fb::Status st;
-    try {
-        stmt_->execute(&st, tr.handle(), inMeta_, inBuf_.data(), outMeta_, outBuf_.data());
+    if (!db_.isServed()) {
+        // The embedded engine raises and catches an exception of its own in
+        // every singleton execute; a cursor read costs less there. Through
+        // a server the execute is the one round trip.
+        fb::Status st;
+        IResultSet* c = nullptr;
+        try {
+            c = stmt_->openCursor(&st, tr.handle(), inMeta_, inBuf_.data(), outMeta_, 0);
+            const bool row = c->fetchNext(&st, outBuf_.data()) == IStatus::RESULT_OK;
+            std::exchange(c, nullptr)->close(&st);
+            hasRow_ = row;
+            cursorTr_ = &tr;
+            return row;
+        } catch (const FbException& e) {
+            if (c)
+                c->release();
+            hasRow_ = false;
+            fb::rethrow(e);
+        }
+    }
+    // Checked rather than thrown: "no row" is an answer here, and an
+    // exception for it would cost more than the read.
+    Firebird::IStatus* raw = fb::master()->getStatus();
+    const auto dispose = qScopeGuard([raw] { raw->dispose(); });
+    Firebird::CheckStatusWrapper st(raw);
+    stmt_->execute(&st, tr.handle(), inMeta_, inBuf_.data(), outMeta_, outBuf_.data());
+    if (!(st.getState() & Firebird::IStatus::STATE_ERRORS)) {
         hasRow_ = true;
         cursorTr_ = &tr;
         return true;
-    } catch (const FbException& e) {
-        hasRow_ = false;
-        const ISC_STATUS* errors = e.getStatus()->getErrors();
-        // No row: the engine says it fetched past the end of the stream.
-        if (errors[0] == isc_arg_gds && errors[1] == isc_stream_eof)
-            return false;
-        fb::rethrow(e);
     }
+    hasRow_ = false;
+    const ISC_STATUS* errors = st.getErrors();
+    // No row: the engine says it fetched past the end of the stream.
+    if (errors[0] == isc_arg_gds && errors[1] == isc_stream_eof)
+        return false;
+    fb::rethrow(Firebird::FbException(raw));
 }
 
 void Statement::open(Transaction& tr) {
