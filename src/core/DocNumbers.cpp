@@ -19,6 +19,9 @@ namespace {
 // write an older counter over it.
 const char* const kLock = "update DocRef set Version = Version + 1 where Doc = :Doc "
                           "returning Version, LastId, Prefix, FormatStr, Suffix";
+// The counter row locked and moved on in one statement.
+const char* const kNext = "update DocRef set Version = Version + 1, LastId = LastId + 1 "
+                          "where Doc = :Doc returning Version, LastId, Prefix, FormatStr, Suffix";
 // The counter row locked to give a number back, as it stands.
 const char* const kLockAsIs =
     "update DocRef set Version = Version where Doc = :Doc returning Version, LastId";
@@ -165,6 +168,23 @@ bool TDocNumbers::takeable(const Hold& h, const QString& doc, db::Transaction& t
 // rollback sets everything back.
 TDocNumbers::Reservation TDocNumbers::reserveIn(db::Transaction& tr, const QString& doc,
                                                 const InUse& inUse, bool inSave) {
+    std::vector<Hold> holds;
+    auto readHolds = [&] {
+        db::Statement& list = statement(holds_, kHolds);
+        list.setParam(u"Doc", doc);
+        list.open(tr);
+        while (list.fetch())
+            holds.push_back(
+                {list.value(0).toLongLong(), list.value(1), list.value(2).toString().trimmed()});
+        list.close();
+    };
+    // In the save, nobody else changes the holds: with none, the counter
+    // moves on in the statement that locks it.
+    if (inSave) {
+        readHolds();
+        if (holds.empty())
+            return drawNext(tr, doc, inUse);
+    }
     db::Statement& lock = statement(lock_, kLock);
     lock.setParam(u"Doc", doc);
     if (lock.execute(tr) != 1)
@@ -178,15 +198,8 @@ TDocNumbers::Reservation TDocNumbers::reserveIn(db::Transaction& tr, const QStri
     const QString prefix = counter.value(u"Prefix").toString();
     const QString picture = counter.value(u"FormatStr").toString();
     const QString suffix = counter.value(u"Suffix").toString();
-
-    std::vector<Hold> holds;
-    db::Statement& list = statement(holds_, kHolds);
-    list.setParam(u"Doc", doc);
-    list.open(tr);
-    while (list.fetch())
-        holds.push_back(
-            {list.value(0).toLongLong(), list.value(1), list.value(2).toString().trimmed()});
-    list.close();
+    if (!inSave)
+        readHolds();
 
     db::Statement& drop = statement(dropHold_, kDropHold);
     auto dropHold = [&](qint64 no) {
@@ -283,6 +296,36 @@ TDocNumbers::Reservation TDocNumbers::Reserve(const QString& doc, db::Transactio
     } catch (...) {
         GiveBack(r);
         throw;
+    }
+    return r;
+}
+
+// The counter's next number, drawn in the save; passed over while in use.
+TDocNumbers::Reservation TDocNumbers::drawNext(db::Transaction& tr, const QString& doc,
+                                               const InUse& inUse) {
+    db::Statement& next = statement(next_, kNext);
+    next.setParam(u"Doc", doc);
+    if (next.execute(tr) != 1)
+        throw Exception(notFound(doc));
+    const db::Row counter(next);
+    Reservation r;
+    r.doc = doc;
+    r.inSave = true;
+    r.fromCounter = true;
+    r.versionAfter = counter.value(u"Version").toLongLong();
+    const qint64 drawn = counter.value(u"LastId").toLongLong();
+    const QString prefix = counter.value(u"Prefix").toString();
+    const QString picture = counter.value(u"FormatStr").toString();
+    const QString suffix = counter.value(u"Suffix").toString();
+    r.no = drawn;
+    r.text = Format(r.no, prefix, picture, suffix);
+    while (inUse && inUse(r.text))
+        r.text = Format(++r.no, prefix, picture, suffix);
+    if (r.no != drawn) {
+        db::Statement& setLast = statement(setLast_, kSetLast);
+        setLast.setParam(u"Doc", doc);
+        setLast.setParam(u"LastId", r.no);
+        setLast.execute(tr);
     }
     return r;
 }

@@ -97,6 +97,7 @@ private:
     };
     Reservation reserveIn(db::Transaction& tr, const QString& doc, const InUse& inUse,
                           bool inSave);
+    Reservation drawNext(db::Transaction& tr, const QString& doc, const InUse& inUse);
     bool counterInSave(const QString& doc) const;
     bool takeable(const Hold& h, const QString& doc, db::Transaction& tr);
     void giveBackOnce(const Reservation& r);
@@ -109,6 +110,6 @@ private:
     QString user_;         // CURRENT_USER
     bool seesAll_ = false; // may see every user's attachments
     std::vector<Reservation> inFlight_;
-    std::unique_ptr<db::Statement> lock_, lockAsIs_, holds_, setLast_, setBack_, insertHold_,
+    std::unique_ptr<db::Statement> lock_, next_, lockAsIs_, holds_, setLast_, setBack_, insertHold_,
         claim_, dropHold_, freeHold_, confirm_, holdOf_, attachments_;
 };
