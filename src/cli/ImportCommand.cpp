@@ -158,6 +158,8 @@ int RunImport(const QStringList& args) {
             });
     if (dryRun)
         dmApp->BeginTrial();
+    else
+        dmApp->NumberAhead(int(file.records.size()));
     int saved = 0, skipped = 0;
     bool lost = false;
     for (const ImportRecord& r : file.records) {
@@ -223,6 +225,8 @@ int RunImport(const QStringList& args) {
         try {
             if (dryRun)
                 dmApp->EndTrial();
+            else
+                dmApp->NumberAhead(0);
             dmApp->CloseDataFile();
         } catch (const std::exception&) {
         }

@@ -35,6 +35,9 @@ const char* const kInsertHold = "insert into DocRefHold (Doc, RefNo, AttachmentI
 const char* const kClaim = "update DocRefHold set AttachmentId = current_connection, "
                            "AttachmentUser = current_user where Doc = :Doc and RefNo = :RefNo";
 const char* const kDropHold = "delete from DocRefHold where Doc = :Doc and RefNo = :RefNo";
+// The save takes its hold; the number returned tells the hold was there.
+const char* const kConfirm =
+    "delete from DocRefHold where Doc = :Doc and RefNo = :RefNo returning RefNo";
 const char* const kFreeHold = "update DocRefHold set AttachmentId = null, AttachmentUser = null "
                               "where Doc = :Doc and RefNo = :RefNo";
 const char* const kHoldOf =
@@ -55,7 +58,9 @@ QString notFound(const QString& doc) {
 
 TDocNumbers::TDocNumbers(db::Database& db, int lockWaitMs) : LockWaitMs(lockWaitMs), db_(db) {}
 
-TDocNumbers::~TDocNumbers() = default;
+TDocNumbers::~TDocNumbers() {
+    Ahead(0);
+}
 
 QString TDocNumbers::Format(qint64 no, const QString& prefix, const QString& picture,
                             const QString& suffix) {
@@ -140,8 +145,11 @@ void TDocNumbers::identify() {
 }
 
 bool TDocNumbers::inFlight(const QString& doc, qint64 no) const {
-    return std::any_of(inFlight_.begin(), inFlight_.end(),
-                       [&](const Reservation& r) { return r.no == no && r.doc == doc; });
+    auto same = [&](const Reservation& r) { return r.no == no && r.doc == doc; };
+    if (std::any_of(inFlight_.begin(), inFlight_.end(), same))
+        return true;
+    const auto pool = ahead_.find(doc);
+    return pool != ahead_.end() && std::any_of(pool->second.begin(), pool->second.end(), same);
 }
 
 // A hold is free when it was given back, or is this attachment's own and in
@@ -161,13 +169,15 @@ bool TDocNumbers::takeable(const Hold& h, const QString& doc, db::Transaction& t
     return !found;
 }
 
-// Takes the next number of `doc` in `tr`. A number given back, or left by an
-// attachment that is gone, comes first; else the counter moves on. Held for
-// a save of its own (`inSave` false), the number gets a hold of this
-// attachment; drawn in the save's transaction, it needs none: the save's
-// rollback sets everything back.
-TDocNumbers::Reservation TDocNumbers::reserveIn(db::Transaction& tr, const QString& doc,
-                                                const InUse& inUse, bool inSave) {
+// Takes the next `count` numbers of `doc` in `tr`, lowest first. Numbers
+// given back, or left by an attachment that is gone, come first; then the
+// counter moves on. Held for saves of their own (`inSave` false), the
+// numbers get holds of this attachment; one drawn in the save's transaction
+// needs none: the save's rollback sets everything back.
+std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr,
+                                                             const QString& doc,
+                                                             const InUse& inUse, bool inSave,
+                                                             int count) {
     std::vector<Hold> holds;
     auto readHolds = [&] {
         db::Statement& list = statement(holds_, kHolds);
@@ -183,17 +193,17 @@ TDocNumbers::Reservation TDocNumbers::reserveIn(db::Transaction& tr, const QStri
     if (inSave) {
         readHolds();
         if (holds.empty())
-            return drawNext(tr, doc, inUse);
+            return {drawNext(tr, doc, inUse)};
     }
     db::Statement& lock = statement(lock_, kLock);
     lock.setParam(u"Doc", doc);
     if (lock.execute(tr) != 1)
         throw Exception(notFound(doc));
     const db::Row counter(lock);
-    Reservation r;
-    r.doc = doc;
-    r.inSave = inSave;
-    r.versionAfter = counter.value(u"Version").toLongLong();
+    Reservation proto;
+    proto.doc = doc;
+    proto.inSave = inSave;
+    proto.versionAfter = counter.value(u"Version").toLongLong();
     const qint64 last = counter.value(u"LastId").toLongLong();
     const QString prefix = counter.value(u"Prefix").toString();
     const QString picture = counter.value(u"FormatStr").toString();
@@ -207,10 +217,17 @@ TDocNumbers::Reservation TDocNumbers::reserveIn(db::Transaction& tr, const QStri
         drop.setParam(u"RefNo", no);
         drop.execute(tr);
     };
+    std::vector<Reservation> taken;
+    auto take = [&](qint64 no, const QString& text, bool fromCounter) {
+        Reservation r = proto;
+        r.no = no;
+        r.text = text;
+        r.fromCounter = fromCounter;
+        taken.push_back(r);
+    };
     std::vector<qint64> held; // holds that stay (live reservations)
-    bool found = false;
     for (const Hold& h : holds) {
-        if (found || !takeable(h, doc, tr)) {
+        if (int(taken.size()) == count || !takeable(h, doc, tr)) {
             held.push_back(h.no);
             continue;
         }
@@ -232,36 +249,33 @@ TDocNumbers::Reservation TDocNumbers::reserveIn(db::Transaction& tr, const QStri
             if (claim.execute(tr) != 1)
                 throw Exception(QStringLiteral("Error in DocRef!"));
         }
-        r.no = h.no;
-        r.text = text;
-        found = true;
+        take(h.no, text, false);
     }
-    if (!found) {
+    if (int(taken.size()) < count) {
         // The counter moves on, past numbers still held (the counter was set
         // back under them) and numbers in use.
         qint64 no = last;
-        for (;;) {
+        while (int(taken.size()) < count) {
             ++no;
             if (std::find(held.begin(), held.end(), no) != held.end())
                 continue;
-            r.text = Format(no, prefix, picture, suffix);
-            if (!inUse || !inUse(r.text))
-                break;
+            const QString text = Format(no, prefix, picture, suffix);
+            if (inUse && inUse(text))
+                continue;
+            take(no, text, true);
+            if (!inSave) {
+                db::Statement& insert = statement(insertHold_, kInsertHold);
+                insert.setParam(u"Doc", doc);
+                insert.setParam(u"RefNo", no);
+                insert.execute(tr);
+            }
         }
-        r.no = no;
-        r.fromCounter = true;
         db::Statement& setLast = statement(setLast_, kSetLast);
         setLast.setParam(u"Doc", doc);
         setLast.setParam(u"LastId", no);
         setLast.execute(tr);
-        if (!inSave) {
-            db::Statement& insert = statement(insertHold_, kInsertHold);
-            insert.setParam(u"Doc", doc);
-            insert.setParam(u"RefNo", no);
-            insert.execute(tr);
-        }
     }
-    return r;
+    return taken;
 }
 
 TDocNumbers::Reservation TDocNumbers::Reserve(const QString& doc, db::Transaction& save,
@@ -272,32 +286,60 @@ TDocNumbers::Reservation TDocNumbers::Reserve(const QString& doc, db::Transactio
     // So is every later number of a kind whose counter the save holds
     // already; a transaction of its own would wait on it.
     if (db_.isSole() || counterInSave(doc)) {
-        Reservation r = reserveIn(save, doc, inUse, true);
+        Reservation r = reserveIn(save, doc, inUse, true, 1).front();
         inFlight_.push_back(r);
         return r;
     }
-    Reservation r;
-    RetryWhileLocked(
-        [&] {
-            db::Transaction tr(db_);
-            tr.start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockWaitMs));
-            r = reserveIn(tr, doc, inUse, false);
-            tr.commit();
-        },
-        LockWaitMs);
+    // A batch of saves takes its numbers a few at a time; one save takes one.
+    std::deque<Reservation>& pool = ahead_[doc];
+    const bool fresh = pool.empty();
+    if (fresh) {
+        const int wanted = std::clamp(aheadSaves_ - aheadUsed_[doc], 1, kAheadBlock);
+        RetryWhileLocked(
+            [&] {
+                db::Transaction tr(db_);
+                tr.start(db::Transaction::Mode::ReadWrite,
+                         Settings::lockWaitSeconds(LockWaitMs));
+                auto taken = reserveIn(tr, doc, inUse, false, wanted);
+                tr.commit();
+                pool.insert(pool.end(), taken.begin(), taken.end());
+            },
+            LockWaitMs);
+    }
+    Reservation r = pool.front();
+    pool.pop_front();
+    ++aheadUsed_[doc];
     inFlight_.push_back(r);
     // The save's transaction takes the hold: its commit removes it.
     try {
-        db::Statement& confirm = statement(confirm_, kDropHold);
+        // A number held ahead may have been typed on a document since.
+        if (!fresh && inUse && inUse(r.text)) {
+            GiveBack(r); // the next reservation passes over it
+            return Reserve(doc, save, inUse);
+        }
+        db::Statement& confirm = statement(confirm_, kConfirm);
         confirm.setParam(u"Doc", doc);
         confirm.setParam(u"RefNo", r.no);
-        if (confirm.execute(save) != 1)
+        confirm.execute(save);
+        if (confirm.value(0).isNull())
             throw Exception(QStringLiteral("Error in DocRef!"));
     } catch (...) {
         GiveBack(r);
         throw;
     }
     return r;
+}
+
+void TDocNumbers::Ahead(int saves) {
+    aheadSaves_ = std::max(0, saves);
+    aheadUsed_.clear();
+    if (aheadSaves_ > 0)
+        return;
+    // The numbers held and not used go back, the highest first, so that the
+    // counter steps back over those at its end.
+    for (auto& [doc, pool] : std::exchange(ahead_, {}))
+        for (auto r = pool.rbegin(); r != pool.rend(); ++r)
+            GiveBack(*r);
 }
 
 // The counter's next number, drawn in the save; passed over while in use.

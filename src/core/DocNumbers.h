@@ -3,7 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,12 @@ class Transaction;
 // hold over like a free one. The holds of attachments that still exist
 // (MON$ATTACHMENTS) are never taken, and neither are those of another
 // database user when this one may not see that user's attachments.
+//
+// A batch of saves (an import) reserves its numbers a block at a time: one
+// short transaction holds the next few, and each save confirms one of them
+// as above. The batch's numbers run consecutively; another workstation's
+// saves meanwhile take the numbers after the block. The numbers the batch
+// did not use go back when it ends (or its attachment, when it dies).
 //
 // While no one else can write the data file (an embedded file, opened by
 // this process alone: Database::isSole), nobody can wait on the counter row,
@@ -72,6 +80,11 @@ public:
     // nothing when the hold is gone (the commit went through after all).
     // Failures are swallowed: a hold left behind is taken over later.
     void GiveBack(const Reservation& r);
+    // A batch of up to `saves` saves is coming (an import), each numbering a
+    // kind at most once: numbers held for saves of their own are then
+    // reserved a block at a time, one transaction for several saves. 0 ends
+    // the batch and gives back the numbers held and not used.
+    void Ahead(int saves);
     // Forgets a reservation whose hold came back in a transaction that is
     // still open (rolled back to a savepoint): this attachment takes it
     // again before anything else.
@@ -95,8 +108,8 @@ private:
         QVariant attachment;
         QString user;
     };
-    Reservation reserveIn(db::Transaction& tr, const QString& doc, const InUse& inUse,
-                          bool inSave);
+    std::vector<Reservation> reserveIn(db::Transaction& tr, const QString& doc,
+                                       const InUse& inUse, bool inSave, int count);
     Reservation drawNext(db::Transaction& tr, const QString& doc, const InUse& inUse);
     bool counterInSave(const QString& doc) const;
     bool takeable(const Hold& h, const QString& doc, db::Transaction& tr);
@@ -110,6 +123,11 @@ private:
     QString user_;         // CURRENT_USER
     bool seesAll_ = false; // may see every user's attachments
     std::vector<Reservation> inFlight_;
+    // A batch's numbers held ahead, per kind, lowest first.
+    static constexpr int kAheadBlock = 16;
+    int aheadSaves_ = 0;
+    std::map<QString, int> aheadUsed_;
+    std::map<QString, std::deque<Reservation>> ahead_;
     std::unique_ptr<db::Statement> lock_, next_, lockAsIs_, holds_, setLast_, setBack_, insertHold_,
         claim_, dropHold_, freeHold_, confirm_, holdOf_, attachments_;
 };

@@ -347,6 +347,11 @@ QString TdmApp::GetNextDocRef(const QString& doc, const TDocNumbers::InUse& inUs
     return reserved_.back().text;
 }
 
+void TdmApp::NumberAhead(int saves) {
+    if (numbering_)
+        numbering_->docs.Ahead(saves);
+}
+
 void TdmApp::forgetNumbers(std::vector<TDocNumbers::Reservation>& reserved) {
     for (const auto& r : std::exchange(reserved, {}))
         if (numbering_)

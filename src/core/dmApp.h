@@ -78,6 +78,9 @@ public:
     // open save: confirmed by its commit, given back by its rollback (see
     // TDocNumbers). Numbers `inUse` calls taken are passed over.
     QString GetNextDocRef(const QString& doc, const TDocNumbers::InUse& inUse = {});
+    // Up to `saves` saves follow one another (an import): their numbers are
+    // reserved a few at a time (TDocNumbers::Ahead); 0 ends the batch.
+    void NumberAhead(int saves);
 
     // The signed-in user answers; with nobody signed in the answer comes
     // from a pluggable function, and without one every right is granted.

@@ -239,6 +239,35 @@ TEST_F(Numbers, AloneTheNumberIsDrawnInTheSave) {
     EXPECT_EQ(lastId(), 5);
 }
 
+// A batch of saves (an import) holds a block of numbers ahead: another
+// workstation's saves take the numbers after it, a number the batch gives
+// back comes next, and at the end the batch gives back what it did not use;
+// at the counter's end that sets the counter back.
+TEST_F(Numbers, ABatchHoldsItsNumbersAheadAndGivesBackWhatItDidNotUse) {
+    Workstation batch(file_);
+    batch.app.NumberAhead(5);
+    EXPECT_EQ(batch.reserve(), "GJ-00001");
+    batch.app.CommitTrans();
+    EXPECT_EQ(holds(), "2|held\n3|held\n4|held\n5|held\n");
+    EXPECT_EQ(saveOne(), "GJ-00006");
+    EXPECT_EQ(batch.reserve(), "GJ-00002");
+    batch.app.RollbackTrans();
+    EXPECT_EQ(batch.reserve(), "GJ-00003");
+    batch.app.CommitTrans();
+    EXPECT_EQ(saveOne(), "GJ-00002");
+    batch.app.NumberAhead(0);
+    EXPECT_EQ(holds(), "4|free\n5|free\n");
+    EXPECT_EQ(saveOne(), "GJ-00004");
+    EXPECT_EQ(saveOne(), "GJ-00005");
+
+    batch.app.NumberAhead(3);
+    EXPECT_EQ(batch.reserve(), "GJ-00007");
+    batch.app.CommitTrans();
+    batch.app.NumberAhead(0);
+    EXPECT_EQ(holds(), "");
+    EXPECT_EQ(lastId(), 7);
+}
+
 // A trial run (import --dry-run) nests its saves in one transaction: a save
 // rolled back to its savepoint lets the next take its number again, and the
 // end of the trial gives every number back.
