@@ -48,7 +48,7 @@ void assignParams(db::Statement& query, DataSet& table, bool skipOld) {
 
 void AssignUpdateParams(db::Statement& query, DataSet& table) { assignParams(query, table, true); }
 
-qint64 ExecWithFieldParams(db::Statement& query, DataSet& table) {
+db::AffectedRows ExecWithFieldParams(db::Statement& query, DataSet& table) {
     assignParams(query, table, false);
     return query.execute(dmApp->Tr());
 }

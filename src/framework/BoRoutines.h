@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/Statement.h"
+
 #include <QString>
 
 class DataSet;
@@ -22,7 +24,8 @@ void AppendAllFromQuery(DataSet& table, db::Statement& query);
 // table field of the same name.
 void AssignUpdateParams(db::Statement& query, DataSet& table);
 // Every parameter takes the value of the table field of the same name; runs
-// the statement in dmApp's transaction; returns the rows affected.
-qint64 ExecWithFieldParams(db::Statement& query, DataSet& table);
+// the statement in dmApp's transaction; returns the rows affected (asked of
+// the engine only when read).
+db::AffectedRows ExecWithFieldParams(db::Statement& query, DataSet& table);
 // Sorts the rows on one field (0-based field number); returns the row count.
 int SortTempTable(DataSet& table, int fieldNumber);

@@ -672,8 +672,7 @@ void TBusinessObject::postWith(db::Statement& insert, db::Statement& update) {
             throw Exception(Msg::ChangedByAnother);
         break;
     case DataSetState::Insert:
-        if (ExecWithFieldParams(insert, Table) != 1)
-            throw Exception(Msg::ErrorAdding);
+        ExecWithFieldParams(insert, Table); // an insert adds its row or fails
         break;
     default:
         throw Exception(kErrorInDoPost);

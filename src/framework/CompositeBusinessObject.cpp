@@ -271,8 +271,7 @@ void TLineSet::Write(bool headerIsNew, int masterId, db::Statement& insertLine,
                         throw Exception(Msg::ChangedByAnother);
                     break;
                 default:
-                    if (ExecWithFieldParams(insertLine, c) != 1)
-                        throw Exception(Msg::ErrorAdding);
+                    ExecWithFieldParams(insertLine, c); // adds its row or fails
                     break;
                 }
             }
@@ -289,10 +288,7 @@ void TLineSet::Write(bool headerIsNew, int masterId, db::Statement& insertLine,
 // 10-line invoice's save), so there each line is its own statement.
 void TLineSet::insertAll(db::Statement& insertLine) {
     const auto single = [&] {
-        ForEachLine([&](DataSet& line) {
-            if (ExecWithFieldParams(insertLine, line) != 1)
-                throw Exception(Msg::ErrorAdding);
-        });
+        ForEachLine([&](DataSet& line) { ExecWithFieldParams(insertLine, line); });
     };
     int count = 0;
     ForEachLine([&](DataSet&) { ++count; });

@@ -18,9 +18,10 @@ const QString kUpdateGL = QStringLiteral(
     "update GLAcct set Balance = coalesce(Balance, 0) + :Delta, Version = Version + 1 "
     "where Id = :Id returning Kind, ParentId, IsGroup");
 
+// Each returns a column that is never null, which tells a row was found.
 QString subLedgerUpdate(const char* table) {
     return QStringLiteral("update %1 set Balance = coalesce(Balance, 0) + :Delta, "
-                          "Version = Version + 1 where Id = :Id")
+                          "Version = Version + 1 where Id = :Id returning Id")
         .arg(QLatin1String(table));
 }
 
@@ -170,7 +171,8 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
     update.setParam(u"Id", id);
     RetryWhileLocked(
         [&] {
-            if (update.execute(dmApp->Tr()) != 1)
+            update.execute(dmApp->Tr());
+            if (update.value(0).isNull())
                 throw NotFound(gl                      ? QStringLiteral("GLAcct")
                                : rank == CustomerRank ? QStringLiteral("CustAcct")
                                : rank == VendorRank   ? QStringLiteral("VendAcct")

@@ -355,8 +355,7 @@ void TboTrans::writeReplacementLines(int id) {
     forAllLines([&](DataSet& c) {
         switch (statusOf(c)) {
         case TLineSet::New:
-            if (ExecWithFieldParams(insert, c) != 1)
-                throw Exception(Msg::ErrorAdding);
+            ExecWithFieldParams(insert, c); // adds its row or fails
             break;
         case TLineSet::Deleted:
             remove.setParam(u"OLD_MasterId", id);

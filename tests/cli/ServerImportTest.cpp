@@ -141,6 +141,8 @@ TEST(ServedDataFile, FourWorkstationsImportCrossingEntriesSideBySide) {
                   kProcesses * kEntries);
         EXPECT_EQ(scalar("select max(Ref) as V from GJ").toString(),
                   QString("GJ-%1").arg(kProcesses * kEntries, 5, 10, QChar('0')));
+        // Each import held its numbers a block at a time; none is left held.
+        EXPECT_EQ(scalar("select count(*) as V from DocRefHold").toInt(), 0);
         for (const auto& [account, balance] : expected)
             EXPECT_EQ(scalar(QString("select Balance as V from GLAcct where Id = %1").arg(account))
                           .value<Money>(),
@@ -148,6 +150,20 @@ TEST(ServedDataFile, FourWorkstationsImportCrossingEntriesSideBySide) {
                 << "account " << account;
         EXPECT_EQ(scalar("select Balance as V from GLAcct where Id = 19").value<Money>(), sales);
         tr.commit();
+    }
+    {
+        // Through the server too, a RETURNING that matched no row reads null
+        // (the balance updates tell a missing account by it).
+        db::Transaction tr(db);
+        tr.start(db::Transaction::Mode::ReadWrite);
+        db::Statement ret(db, "update GLAcct set Version = Version where Id = :Id returning Kind");
+        ret.setParam(u"Id", 19);
+        ret.execute(tr);
+        EXPECT_FALSE(ret.value(0).isNull());
+        ret.setParam(u"Id", -1);
+        ret.execute(tr);
+        EXPECT_TRUE(ret.value(0).isNull());
+        tr.rollback();
     }
     db.detach();
 }

@@ -99,6 +99,19 @@ TEST_F(StatementTest, AffectedRowsAreExact) {
     // An update that changes nothing still counts the row it matched.
     upd.setParam(u"From", 3);
     EXPECT_EQ(upd.execute(dmApp->Tr()), 1);
+    // The count is asked when read; a count kept past the next run is refused.
+    const db::AffectedRows kept = upd.execute(dmApp->Tr());
+    upd.execute(dmApp->Tr());
+    EXPECT_THROW((void)qint64(kept), db::DbError);
+    // A RETURNING that matched no row leaves its columns null, also after a
+    // run that matched one.
+    db::Statement ret(dmApp->Db(), "update Probe set Name = 'c' where Id = :Id returning Id");
+    ret.setParam(u"Id", 2);
+    ret.execute(dmApp->Tr());
+    EXPECT_EQ(ret.value(0).toInt(), 2);
+    ret.setParam(u"Id", 9);
+    ret.execute(dmApp->Tr());
+    EXPECT_TRUE(ret.value(0).isNull());
     dmApp->RollbackTrans();
 }
 

@@ -111,8 +111,9 @@ void Database::open(const QString& path, const QString& user, const QString& pas
         fb::rethrow(e);
     }
     path_ = path;
+    served_ = isRemotePath(path);
     serial_ = ++lastSerial;
-    if (!isServed()) {
+    if (!served_) {
         fileKey_ = QFileInfo(path).canonicalFilePath();
         countEmbedded(fileKey_, 1);
     }

@@ -32,7 +32,7 @@ public:
     QString path() const { return path_; }
     // True for an attachment through a server, where each statement is a
     // round trip.
-    bool isServed() const { return isRemotePath(path_); }
+    bool isServed() const { return served_; }
 
     // True for names that go through a server ("host:/path", "host/port:path").
     static bool isRemotePath(const QString& path);
@@ -66,6 +66,7 @@ private:
     Firebird::IAttachment* att_ = nullptr;
     QString path_;
     QString fileKey_; // the embedded file's canonical path, counted while attached
+    bool served_ = false;
     quint64 serial_ = 0;
     QMultiHash<QString, std::shared_ptr<Statement>> idle_;
 };

@@ -462,7 +462,7 @@ void Statement::bindInput(Transaction& tr) {
     }
 }
 
-qint64 Statement::execute(Transaction& tr) {
+AffectedRows Statement::execute(Transaction& tr) {
     prepare(tr);
     if (profiling)
         ++profile()[sql_].runs;
@@ -470,16 +470,36 @@ qint64 Statement::execute(Transaction& tr) {
     bindInput(tr);
     fb::Status st;
     try {
-        const bool returnsRow = outMeta_->getCount(&st) > 0;
+        const bool returnsRow = !columns_.empty();
+        // A RETURNING that matched no row leaves its columns null.
+        for (const Column& c : columns_) {
+            const short null = -1;
+            std::memcpy(outBuf_.data() + c.nullOffset, &null, sizeof null);
+        }
         stmt_->execute(&st, tr.handle(), inMeta_, inBuf_.data(), returnsRow ? outMeta_ : nullptr,
                        returnsRow ? outBuf_.data() : nullptr);
         hasRow_ = returnsRow;
         cursorTr_ = &tr;
-        return static_cast<qint64>(stmt_->getAffectedRecords(&st));
+        return AffectedRows(*this, ++runs_);
     } catch (const FbException& e) {
         hasRow_ = false;
         fb::rethrow(e);
     }
+}
+
+qint64 Statement::affectedRows(quint64 run) const {
+    if (run != runs_ || !stmt_)
+        throw DbError(QStringLiteral("The affected rows of an earlier run of: %1").arg(sql_));
+    fb::Status st;
+    try {
+        return static_cast<qint64>(stmt_->getAffectedRecords(&st));
+    } catch (const FbException& e) {
+        fb::rethrow(e);
+    }
+}
+
+AffectedRows::operator qint64() const {
+    return s_->affectedRows(run_);
 }
 
 bool Statement::selectOne(Transaction& tr) {

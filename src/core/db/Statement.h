@@ -25,6 +25,23 @@ class Transaction;
 // Values travel as QVariant: a null QVariant is SQL NULL; NUMERIC(18,4) reads
 // and writes as Money, exactly; TIMESTAMP as QDateTime; DATE as QDate;
 // CHAR columns come back without their trailing blanks.
+class Statement;
+
+// The rows a statement's run affected, asked of the engine only when read:
+// through a server the question is a round trip of its own, which a caller
+// that does not look at the count never pays. Read it before the statement
+// runs again.
+class AffectedRows {
+public:
+    operator qint64() const;
+
+private:
+    friend class Statement;
+    AffectedRows(const Statement& s, quint64 run) : s_(&s), run_(run) {}
+    const Statement* s_;
+    quint64 run_;
+};
+
 class Statement {
 public:
     Statement(Database& db, QString sql);
@@ -52,8 +69,10 @@ public:
     void clearParams();
 
     // Runs a statement that returns no cursor; returns the rows it affected
-    // (matched rows for UPDATE and DELETE). With RETURNING its row is readable.
-    qint64 execute(Transaction& tr);
+    // (matched rows for UPDATE and DELETE). With RETURNING its row is
+    // readable, every column null when no row matched: a column that is
+    // never null tells that without asking for the count.
+    AffectedRows execute(Transaction& tr);
 
     // Runs a SELECT that yields one row at most (by its key, or "first 1")
     // and makes that row readable; false when there is none. Through a
@@ -95,8 +114,10 @@ public:
     static int OpenBlobs();
 
 private:
+    friend class AffectedRows;
     struct Column;
     void bindInput(Transaction& tr);
+    qint64 affectedRows(quint64 run) const;
     QVariant readColumn(int i, Transaction* tr) const;
 
     Database& db_;
@@ -113,6 +134,7 @@ private:
     Transaction* cursorTr_ = nullptr; // for reading blobs of the current row
     bool hasRow_ = false;
     unsigned type_ = 0;
+    quint64 runs_ = 0; // executes so far, to tell a count asked too late
 };
 
 // Counts, per SQL text, how often statements were prepared and run, for the
