@@ -54,6 +54,25 @@ QString notFound(const QString& doc) {
     return doc + QStringLiteral(" not found in DocRef!");
 }
 
+// The counter row as the update that locked it returned it.
+struct Counter {
+    qint64 version = 0;
+    qint64 last = 0;
+    QString prefix, picture, suffix;
+    QString text(qint64 no) const { return TDocNumbers::Format(no, prefix, picture, suffix); }
+};
+
+// Runs one of the updates that lock the counter row, returning it.
+Counter lockCounter(db::Statement& update, db::Transaction& tr, const QString& doc) {
+    update.setParam(u"Doc", doc);
+    update.execute(tr);
+    if (update.value(u"Version").isNull())
+        throw Exception(notFound(doc));
+    return {update.value(u"Version").toLongLong(), update.value(u"LastId").toLongLong(),
+            update.value(u"Prefix").toString(), update.value(u"FormatStr").toString(),
+            update.value(u"Suffix").toString()};
+}
+
 } // namespace
 
 TDocNumbers::TDocNumbers(db::Database& db, int lockWaitMs) : LockWaitMs(lockWaitMs), db_(db) {}
@@ -195,19 +214,12 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
         if (holds.empty())
             return {drawNext(tr, doc, inUse)};
     }
-    db::Statement& lock = statement(lock_, kLock);
-    lock.setParam(u"Doc", doc);
-    if (lock.execute(tr) != 1)
-        throw Exception(notFound(doc));
-    const db::Row counter(lock);
+    const Counter counter = lockCounter(statement(lock_, kLock), tr, doc);
+    const qint64 last = counter.last;
     Reservation proto;
     proto.doc = doc;
     proto.inSave = inSave;
-    proto.versionAfter = counter.value(u"Version").toLongLong();
-    const qint64 last = counter.value(u"LastId").toLongLong();
-    const QString prefix = counter.value(u"Prefix").toString();
-    const QString picture = counter.value(u"FormatStr").toString();
-    const QString suffix = counter.value(u"Suffix").toString();
+    proto.versionAfter = counter.version;
     if (!inSave)
         readHolds();
 
@@ -235,7 +247,7 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
             dropHold(h.no);
             continue;
         }
-        const QString text = Format(h.no, prefix, picture, suffix);
+        const QString text = counter.text(h.no);
         if (inUse && inUse(text)) {
             dropHold(h.no);
             continue;
@@ -259,7 +271,7 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
             ++no;
             if (std::find(held.begin(), held.end(), no) != held.end())
                 continue;
-            const QString text = Format(no, prefix, picture, suffix);
+            const QString text = counter.text(no);
             if (inUse && inUse(text))
                 continue;
             take(no, text, true);
@@ -345,24 +357,17 @@ void TDocNumbers::Ahead(int saves) {
 // The counter's next number, drawn in the save; passed over while in use.
 TDocNumbers::Reservation TDocNumbers::drawNext(db::Transaction& tr, const QString& doc,
                                                const InUse& inUse) {
-    db::Statement& next = statement(next_, kNext);
-    next.setParam(u"Doc", doc);
-    if (next.execute(tr) != 1)
-        throw Exception(notFound(doc));
-    const db::Row counter(next);
+    const Counter counter = lockCounter(statement(next_, kNext), tr, doc);
     Reservation r;
     r.doc = doc;
     r.inSave = true;
     r.fromCounter = true;
-    r.versionAfter = counter.value(u"Version").toLongLong();
-    const qint64 drawn = counter.value(u"LastId").toLongLong();
-    const QString prefix = counter.value(u"Prefix").toString();
-    const QString picture = counter.value(u"FormatStr").toString();
-    const QString suffix = counter.value(u"Suffix").toString();
+    r.versionAfter = counter.version;
+    const qint64 drawn = counter.last;
     r.no = drawn;
-    r.text = Format(r.no, prefix, picture, suffix);
+    r.text = counter.text(r.no);
     while (inUse && inUse(r.text))
-        r.text = Format(++r.no, prefix, picture, suffix);
+        r.text = counter.text(++r.no);
     if (r.no != drawn) {
         db::Statement& setLast = statement(setLast_, kSetLast);
         setLast.setParam(u"Doc", doc);

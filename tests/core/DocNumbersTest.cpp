@@ -237,6 +237,14 @@ TEST_F(Numbers, AloneTheNumberIsDrawnInTheSave) {
     EXPECT_EQ(holds(), "5|held\n");
     other.app.CommitTrans();
     EXPECT_EQ(lastId(), 5);
+
+    // An unknown kind is named, drawn in the save or held.
+    for (TdmApp* app : {dmApp, &other.app}) {
+        app->StartTrans();
+        EXPECT_EQ(testsupport::messageOf([&] { app->GetNextDocRef("Nothing"); }),
+                  "Nothing not found in DocRef!");
+        app->RollbackTrans();
+    }
 }
 
 // A batch of saves (an import) holds a block of numbers ahead: another
