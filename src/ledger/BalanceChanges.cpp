@@ -14,9 +14,37 @@ constexpr int kMaxDepth = 1000;
 // Rounds of correcting for accounts moved by another workstation meanwhile.
 constexpr int kMaxRounds = 4;
 
-const QString kUpdateGL = QStringLiteral(
-    "update GLAcct set Balance = coalesce(Balance, 0) + :Delta, Version = Version + 1 "
-    "where Id = :Id returning Kind, ParentId, IsGroup");
+// The balances of up to `rows` ledger accounts changed in one statement, in
+// the order given. Each row's account comes back with the shape the change
+// was computed from (kind, parent, group flag): the block returns the first
+// account not found and how many were not of that shape. Unused rows are
+// null. A failed block is undone whole.
+db::ParsedSql glBlock(int rows) {
+    QStringList inputs, body;
+    db::ParsedSql parsed;
+    for (int i = 0; i < rows; ++i) {
+        inputs << QStringLiteral("i%1 integer = ?, d%1 numeric(18,4) = ?, k%1 smallint = ?, "
+                                 "p%1 integer = ?, g%1 char(1) = ?")
+                      .arg(i);
+        body << QStringLiteral(
+                    "if (i%1 is not null) then begin k = null; update GLAcct set Balance = "
+                    "coalesce(Balance, 0) + :d%1, Version = Version + 1 where Id = :i%1 "
+                    "returning Kind, ParentId, IsGroup into :k, :p, :g; if (k is null) then "
+                    "Missing = coalesce(Missing, i%1); else if (k is distinct from k%1 or "
+                    "coalesce(p, 0) is distinct from p%1 or iif(g = 'T', 1, 0) <> iif(g%1 = 'T', 1, 0)) "
+                    "then "
+                    "Changed = Changed + 1; end")
+                    .arg(i);
+        for (const char* name : {"i", "d", "k", "p", "g"})
+            parsed.names << QString::fromLatin1(name) + QString::number(i);
+    }
+    parsed.sql = QStringLiteral("execute block (") + inputs.join(QStringLiteral(", ")) +
+                 QStringLiteral(") returns (Missing integer, Changed integer) as declare k "
+                                "smallint; declare p integer; declare g char(1); begin "
+                                "Changed = 0; ") +
+                 body.join(u' ') + QStringLiteral(" suspend; end");
+    return parsed;
+}
 
 // Each returns a column that is never null, which tells a row was found.
 QString subLedgerUpdate(const char* table) {
@@ -139,15 +167,12 @@ std::map<TBalanceChanges::Key, Money> TBalanceChanges::targets() {
     return t;
 }
 
-// Changes one record; false when a GL row's stored shape is not the one the
-// change was computed from.
-bool TBalanceChanges::write(const Key& key, Money delta) {
+// Changes one customer's, vendor's or item's balance.
+void TBalanceChanges::write(const Key& key, Money delta) {
     const auto [rank, id] = key;
-    const bool gl = rank == PostingRank || rank == GroupRank;
-    db::Statement& update = sql_.get(gl                      ? kUpdateGL
-                                     : rank == CustomerRank ? subLedgerUpdate("CustAcct")
-                                     : rank == VendorRank   ? subLedgerUpdate("VendAcct")
-                                                            : subLedgerUpdate("ItemAcct"));
+    db::Statement& update = sql_.get(rank == CustomerRank ? subLedgerUpdate("CustAcct")
+                                     : rank == VendorRank ? subLedgerUpdate("VendAcct")
+                                                          : subLedgerUpdate("ItemAcct"));
     const bool checkCredit = rank == CustomerRank && id == creditCheck_ && delta > Money();
     if (checkCredit) {
         db::Statement& checked = sql_.get(QStringLiteral(
@@ -165,7 +190,7 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
         const Money limit = MoneyOf(checked.value(1));
         if (balance > limit)
             throw ECreditLimitExceeded(limit, balance - delta, delta);
-        return true;
+        return;
     }
     update.setParam(u"Delta", QVariant::fromValue(delta));
     update.setParam(u"Id", id);
@@ -173,19 +198,41 @@ bool TBalanceChanges::write(const Key& key, Money delta) {
         [&] {
             update.execute(dmApp->Tr());
             if (update.value(0).isNull())
-                throw NotFound(gl                      ? QStringLiteral("GLAcct")
-                               : rank == CustomerRank ? QStringLiteral("CustAcct")
-                               : rank == VendorRank   ? QStringLiteral("VendAcct")
-                                                      : QStringLiteral("ItemAcct"),
+                throw NotFound(rank == CustomerRank ? QStringLiteral("CustAcct")
+                               : rank == VendorRank ? QStringLiteral("VendAcct")
+                                                    : QStringLiteral("ItemAcct"),
                                QString::number(id));
         },
         dmApp->LockAttempts);
-    if (!gl)
-        return true;
-    const TChartShape::Node* known = chart_.Find(id);
-    return known && known->Kind == update.value(0).toInt() &&
-           known->ParentId == update.value(1).toInt() &&
-           known->IsGroup == (update.value(2).toString() == QLatin1String("T"));
+}
+
+// Changes ledger accounts' balances, in the order given, by blocks of 8 or 32;
+// false when an account's stored shape is not the one its change was
+// computed from.
+bool TBalanceChanges::writeLedger(const std::vector<std::pair<int, Money>>& rows) {
+    static const db::ParsedSql blocks[] = {glBlock(8), glBlock(32)};
+    bool same = true;
+    for (size_t from = 0; from < rows.size();) {
+        const int size = rows.size() - from > 8 ? 32 : 8;
+        db::Statement& block = sql_.get(blocks[size == 32]);
+        block.clearParams();
+        for (int i = 0; i < size && from + i < rows.size(); ++i) {
+            const auto& [id, delta] = rows[from + i];
+            block.setParamAt(5 * i, id);
+            block.setParamAt(5 * i + 1, QVariant::fromValue(delta));
+            if (const TChartShape::Node* known = chart_.Find(id)) {
+                block.setParamAt(5 * i + 2, known->Kind);
+                block.setParamAt(5 * i + 3, known->ParentId);
+                block.setParamAt(5 * i + 4, known->IsGroup ? QStringLiteral("T") : QStringLiteral("F"));
+            } // else null: counted as changed
+        }
+        RetryWhileLocked([&] { block.execute(dmApp->Tr()); }, dmApp->LockAttempts);
+        if (!block.value(0).isNull())
+            throw NotFound(QStringLiteral("GLAcct"), block.value(0).toString());
+        same &= block.value(1).toInt() == 0;
+        from += size;
+    }
+    return same;
 }
 
 void TBalanceChanges::Apply() {
@@ -201,16 +248,21 @@ void TBalanceChanges::Apply() {
         for (const auto& [key, delta] : applied)
             wanted[key] -= delta;
         bool shapeChanged = false;
-        for (const auto& [key, delta] : wanted) { // in lock order
+        // In lock order: the sub-ledgers' rows one by one, then the posting
+        // accounts, the totals and the groups in blocks.
+        std::vector<std::pair<int, Money>> posting, groups;
+        for (const auto& [key, delta] : wanted) {
             if (delta.isZero())
                 continue;
-            if (key.first == GroupRank)
-                writeMonths();
-            if (!write(key, delta))
-                shapeChanged = true;
+            if (key.first == PostingRank || key.first == GroupRank)
+                (key.first == PostingRank ? posting : groups).emplace_back(key.second, delta);
+            else
+                write(key, delta);
             applied[key] += delta;
         }
+        shapeChanged |= !writeLedger(posting);
         writeMonths();
+        shapeChanged |= !writeLedger(groups);
         if (!shapeChanged)
             return;
         chart_.Reload();

@@ -103,7 +103,8 @@ private:
     bool itemsElsewhere_ = false;
     std::map<Key, Money> targets();
     const TChartShape::Node& node(int accountId);
-    bool write(const Key& key, Money delta);
+    void write(const Key& key, Money delta);
+    bool writeLedger(const std::vector<std::pair<int, Money>>& rows);
 
     std::vector<Entry> entries_;
     TMonthTotals::TChanges months_;
