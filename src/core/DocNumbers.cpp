@@ -314,6 +314,11 @@ TDocNumbers::Reservation TDocNumbers::Reserve(const QString& doc, db::Transactio
                          Settings::lockWaitSeconds(LockWaitMs));
                 auto taken = reserveIn(tr, doc, inUse, false, wanted);
                 tr.commit();
+                // A block's numbers are not the counter's last move each:
+                // giving one back never restores the counter row's Version.
+                if (taken.size() > 1)
+                    for (Reservation& t : taken)
+                        t.versionAfter = 0;
                 pool.insert(pool.end(), taken.begin(), taken.end());
             },
             LockWaitMs);

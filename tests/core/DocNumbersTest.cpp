@@ -268,12 +268,16 @@ TEST_F(Numbers, ABatchHoldsItsNumbersAheadAndGivesBackWhatItDidNotUse) {
     EXPECT_EQ(saveOne(), "GJ-00004");
     EXPECT_EQ(saveOne(), "GJ-00005");
 
+    // Each number given back moves the counter row's version on: a
+    // numbering window loaded while the block was held cannot write it back.
+    const int v = version();
     batch.app.NumberAhead(3);
     EXPECT_EQ(batch.reserve(), "GJ-00007");
     batch.app.CommitTrans();
     batch.app.NumberAhead(0);
     EXPECT_EQ(holds(), "");
     EXPECT_EQ(lastId(), 7);
+    EXPECT_EQ(version(), v + 3);
 }
 
 // A trial run (import --dry-run) nests its saves in one transaction: a save
