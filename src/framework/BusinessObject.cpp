@@ -570,6 +570,7 @@ void TBusinessObject::ReadOnce(const QString& table, const QStringList& columns)
         if (!known.contains(c, Qt::CaseInsensitive))
             known << c;
     keptRows_.clear();
+    covered_.clear();
 }
 
 const db::Row* TBusinessObject::KeptRow(const QString& table, const QVariant& id) const {
@@ -581,16 +582,20 @@ const db::Row* TBusinessObject::KeptRow(const QString& table, const QVariant& id
 
 db::Row TBusinessObject::LookupRow(const QString& table, const QString& columns,
                                    const QVariant& id) {
-    if (const auto once = readOnce_.constFind(table.toUpper());
+    const QString upper = table.toUpper();
+    if (const auto once = readOnce_.constFind(upper);
         once != readOnce_.constEnd() && !id.isNull()) {
-        const bool covered = [&] {
-            for (const QString& c : columns.split(u','))
-                if (!once->contains(c.trimmed(), Qt::CaseInsensitive))
-                    return false;
-            return true;
-        }();
-        if (covered) {
-            const QString key = table.toUpper() + u':' + id.toString();
+        const QString spelling = upper + u'|' + columns;
+        auto covered = covered_.constFind(spelling);
+        if (covered == covered_.constEnd())
+            covered = covered_.insert(spelling, [&] {
+                for (const QString& c : columns.split(u','))
+                    if (!once->contains(c.trimmed(), Qt::CaseInsensitive))
+                        return false;
+                return true;
+            }());
+        if (*covered) {
+            const QString key = upper + u':' + id.toString();
             if (const auto kept = keptRows_.constFind(key); kept != keptRows_.constEnd())
                 return *kept;
             db::Statement& q = Sql.get(QStringLiteral("select %1 from %2 where Id = :Id")

@@ -222,6 +222,9 @@ private:
     QHash<QString, QString> names_; // NameOf
     QHash<QString, QStringList> readOnce_;  // table: its reference columns
     QHash<QString, db::Row> keptRows_;      // "table:id": the row read once
+    // "TABLE|columns": whether a lookup's columns are all declared ones,
+    // decided once per spelling (lookups run for every field a line sets).
+    QHash<QString, bool> covered_;
 
     void postSteps();
     void addContext(Exception& e);
