@@ -31,9 +31,8 @@ db::ParsedSql glBlock(int rows) {
                     "coalesce(Balance, 0) + :d%1, Version = Version + 1 where Id = :i%1 "
                     "returning Kind, ParentId, IsGroup into :k, :p, :g; if (k is null) then "
                     "Missing = coalesce(Missing, i%1); else if (k is distinct from k%1 or "
-                    "coalesce(p, 0) is distinct from p%1 or iif(g = 'T', 1, 0) <> iif(g%1 = 'T', 1, 0)) "
-                    "then "
-                    "Changed = Changed + 1; end")
+                    "coalesce(p, 0) is distinct from p%1 or "
+                    "iif(g = 'T', 1, 0) <> iif(g%1 = 'T', 1, 0)) then Changed = Changed + 1; end")
                     .arg(i);
         for (const char* name : {"i", "d", "k", "p", "g"})
             parsed.names << QString::fromLatin1(name) + QString::number(i);
@@ -223,7 +222,8 @@ bool TBalanceChanges::writeLedger(const std::vector<std::pair<int, Money>>& rows
             if (const TChartShape::Node* known = chart_.Find(id)) {
                 block.setParamAt(5 * i + 2, known->Kind);
                 block.setParamAt(5 * i + 3, known->ParentId);
-                block.setParamAt(5 * i + 4, known->IsGroup ? QStringLiteral("T") : QStringLiteral("F"));
+                block.setParamAt(5 * i + 4,
+                                 known->IsGroup ? QStringLiteral("T") : QStringLiteral("F"));
             } // else null: counted as changed
         }
         RetryWhileLocked([&] { block.execute(dmApp->Tr()); }, dmApp->LockAttempts);

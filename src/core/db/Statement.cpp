@@ -462,12 +462,18 @@ void Statement::bindInput(Transaction& tr) {
     }
 }
 
-AffectedRows Statement::execute(Transaction& tr) {
+// Every run: prepared once, counted when profiling, the last cursor closed,
+// the parameters bound.
+void Statement::startRun(Transaction& tr) {
     prepare(tr);
     if (profiling)
         ++profile()[sql_].runs;
     close();
     bindInput(tr);
+}
+
+AffectedRows Statement::execute(Transaction& tr) {
+    startRun(tr);
     fb::Status st;
     try {
         const bool returnsRow = !columns_.empty();
@@ -503,11 +509,7 @@ AffectedRows::operator qint64() const {
 }
 
 bool Statement::selectOne(Transaction& tr) {
-    prepare(tr);
-    if (profiling)
-        ++profile()[sql_].runs;
-    close();
-    bindInput(tr);
+    startRun(tr);
     if (!db_.isServed()) {
         // The embedded engine raises and catches an exception of its own in
         // every singleton execute; a cursor read costs less there. Through
@@ -548,11 +550,7 @@ bool Statement::selectOne(Transaction& tr) {
 }
 
 void Statement::open(Transaction& tr) {
-    prepare(tr);
-    if (profiling)
-        ++profile()[sql_].runs;
-    close();
-    bindInput(tr);
+    startRun(tr);
     fb::Status st;
     try {
         cursor_ = stmt_->openCursor(&st, tr.handle(), inMeta_, inBuf_.data(), outMeta_, 0);

@@ -117,6 +117,7 @@ private:
     friend class AffectedRows;
     struct Column;
     void bindInput(Transaction& tr);
+    void startRun(Transaction& tr);
     qint64 affectedRows(quint64 run) const;
     QVariant readColumn(int i, Transaction* tr) const;
 
