@@ -212,6 +212,8 @@ void TdmApp::CloseDataFile() {
 }
 
 void TdmApp::StartTrans() {
+    moment_ = QDateTime();
+    saving_ = true;
     endTransactionEvents_.clear();
     changedItems_.clear();
     commitUnanswered_ = false;
@@ -263,6 +265,14 @@ void TdmApp::RollbackTrans() {
     endTransaction(false);
 }
 
+QDateTime TdmApp::Now() {
+    if (!saving_)
+        return QDateTime::currentDateTime();
+    if (!moment_.isValid())
+        moment_ = QDateTime::currentDateTime();
+    return moment_;
+}
+
 void TdmApp::savepoint(const char* verb) {
     db::exec(db_, *writeTr_, QStringLiteral("%1 TrialSave").arg(QLatin1String(verb)));
 }
@@ -288,6 +298,8 @@ void TdmApp::EndTrial() {
 }
 
 void TdmApp::endTransaction(bool committed) {
+    saving_ = false;
+    moment_ = QDateTime();
     auto events = std::move(endTransactionEvents_);
     endTransactionEvents_.clear();
     for (auto& e : events)

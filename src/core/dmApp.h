@@ -43,6 +43,10 @@ public:
     void StartTrans();
     void CommitTrans();
     void RollbackTrans();
+    // The moment a save stamps on what it writes, read from the clock once
+    // per transaction so that every row of one save carries the same one;
+    // outside a save, the clock.
+    QDateTime Now();
     // The last CommitTrans sent its commit but did not come back: when the
     // connection was lost there, the data file may hold what was saved.
     bool CommitUnanswered() const { return commitUnanswered_; }
@@ -157,6 +161,8 @@ private:
     int commitCount_ = 0;
     bool commitUnanswered_ = false;
     bool trial_ = false;
+    bool saving_ = false; // between StartTrans and its commit or rollback
+    QDateTime moment_;    // Now() of the open save, once read
     void tellCommitListeners(bool committed);
 
     bool isOpen_ = false;

@@ -104,7 +104,7 @@ void TBusinessObject::CaptureInput() {
 void TBusinessObject::StampForSave() {
     EnsureEditing();
     if (isDated_) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = dmApp->Now();
         if (Table.State() == DataSetState::Insert)
             Table.FieldByName(QStringLiteral("CreationDate")).setValueForce(now);
         Table.FieldByName(QStringLiteral("LastModifiedDate")).setValueForce(now);

@@ -149,7 +149,7 @@ void TboPartyOpenDocs::ValidateRules() {
 }
 
 void TboPartyOpenDocs::stampLines(TLineSet& set, const QString& table) {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = dmApp->Now();
     set.ForEachLine([&](DataSet& c) {
         const int status = c.FieldByName(kUpdateStatus).asInteger();
         if (status != TLineSet::New && status != TLineSet::Changed)

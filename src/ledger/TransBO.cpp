@@ -240,7 +240,7 @@ void TboTrans::ValidateForSave() {
 
 void TboTrans::StampForSave() {
     TCompositeBusinessObject::StampForSave();
-    Table.FieldByName(QStringLiteral("LastModified")).setValueForce(QDateTime::currentDateTime());
+    Table.FieldByName(QStringLiteral("LastModified")).setValueForce(dmApp->Now());
     Table.FieldByName(QStringLiteral("UserId")).setValueForce(dmApp->CurrentUserId());
 }
 
@@ -332,7 +332,7 @@ bool TboTrans::copyToHistory(int id, int version, bool asDeletionMarker) {
     }
     if (asDeletionMarker) {
         db::Statement& stamp = Sql.get(kStampMarker);
-        stamp.setParam(u"LastModified", QDateTime::currentDateTime());
+        stamp.setParam(u"LastModified", dmApp->Now());
         stamp.setParam(u"UserId", dmApp->CurrentUserId());
         stamp.setParam(u"Id", id);
         stamp.setParam(u"Version", version + 1);
