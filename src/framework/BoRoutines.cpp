@@ -33,15 +33,17 @@ void AppendAllFromQuery(DataSet& table, db::Statement& query) {
 }
 
 namespace {
+// Each marker takes the field of its own name, looked up once; a name used
+// twice is simply set twice.
 void assignParams(db::Statement& query, DataSet& table, bool skipOld) {
-    QStringList done;
-    for (const QString& name : query.paramNames()) {
-        if (done.contains(name, Qt::CaseInsensitive))
-            continue;
-        done << name;
+    const QStringList& names = query.paramNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
         if (skipOld && name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
             continue;
-        query.setParam(name, table.FieldByName(name).value());
+        const int field = table.FieldIndex(name);
+        // FieldByName says which field is missing.
+        query.setParamAt(i, (field >= 0 ? table.FieldAt(field) : table.FieldByName(name)).value());
     }
 }
 } // namespace
