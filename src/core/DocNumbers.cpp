@@ -209,10 +209,22 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
     };
     // In the save, nobody else changes the holds: with none, the counter
     // moves on in the statement that locks it.
+    // While the file stays ours alone, only this object writes holds, so a
+    // kind found without any stays so until it writes one.
     if (inSave) {
-        readHolds();
-        if (holds.empty())
+        const quint64 spell = db_.soleSpell();
+        if (spell != holdsSpell_) {
+            noHolds_.clear();
+            holdsSpell_ = spell;
+        }
+        if (spell != 0 && noHolds_.count(doc))
             return {drawNext(tr, doc, inUse)};
+        readHolds();
+        if (holds.empty()) {
+            if (spell != 0)
+                noHolds_.insert(doc);
+            return {drawNext(tr, doc, inUse)};
+        }
     }
     const Counter counter = lockCounter(statement(lock_, kLock), tr, doc);
     const qint64 last = counter.last;
@@ -276,6 +288,7 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
                 continue;
             take(no, text, true);
             if (!inSave) {
+                noHolds_.clear();
                 db::Statement& insert = statement(insertHold_, kInsertHold);
                 insert.setParam(u"Doc", doc);
                 insert.setParam(u"RefNo", no);
@@ -447,6 +460,7 @@ void TDocNumbers::giveBackOnce(const Reservation& r) {
             setBack.execute(tr);
         }
     } else {
+        noHolds_.clear();
         db::Statement& free = statement(freeHold_, kFreeHold);
         free.setParam(u"Doc", r.doc);
         free.setParam(u"RefNo", r.no);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace db {
@@ -128,6 +129,10 @@ private:
     int aheadSaves_ = 0;
     std::map<QString, int> aheadUsed_;
     std::map<QString, std::deque<Reservation>> ahead_;
+    // The kinds known to have no holds, while the file is ours alone
+    // (Database::soleSpell, as of holdsSpell_).
+    std::set<QString> noHolds_;
+    quint64 holdsSpell_ = 0;
     std::unique_ptr<db::Statement> lock_, next_, lockAsIs_, holds_, setLast_, setBack_, insertHold_,
         claim_, dropHold_, freeHold_, confirm_, holdOf_, attachments_;
 };

@@ -217,8 +217,12 @@ TEST_F(Numbers, AloneTheNumberIsDrawnInTheSave) {
 
     EXPECT_EQ(saveOne(), "GJ-00001");
     EXPECT_EQ(saveOne(), "GJ-00002");
-    execSql("insert into DocRefHold (Doc, RefNo) values ('GJ', 1)"); // given back, say
-    execSql("update DocRef set LastId = 3 where Doc = 'GJ'");
+    {
+        // Given back, say, while another workstation had the file open.
+        Workstation other(file_);
+        execSql("insert into DocRefHold (Doc, RefNo) values ('GJ', 1)");
+        execSql("update DocRef set LastId = 3 where Doc = 'GJ'");
+    }
     EXPECT_EQ(reserve(), "GJ-00001");
     dmApp->RollbackTrans();
     EXPECT_EQ(holds(), "1|free\n");

@@ -40,9 +40,12 @@ std::atomic<quint64> lastSerial{0};
 // Attachments of this process to each embedded data file.
 std::mutex embeddedMutex;
 QHash<QString, int> embeddedAttachments;
+QHash<QString, quint64> embeddedOpens; // attachments ever opened, per file
 
 void countEmbedded(const QString& key, int delta) {
     std::lock_guard lock(embeddedMutex);
+    if (delta > 0)
+        ++embeddedOpens[key];
     if ((embeddedAttachments[key] += delta) <= 0)
         embeddedAttachments.remove(key);
 }
@@ -124,6 +127,13 @@ bool Database::isSole() const {
         return false;
     std::lock_guard lock(embeddedMutex);
     return embeddedAttachments.value(fileKey_) == 1;
+}
+
+quint64 Database::soleSpell() const {
+    if (!att_ || fileKey_.isEmpty())
+        return 0;
+    std::lock_guard lock(embeddedMutex);
+    return embeddedAttachments.value(fileKey_) == 1 ? embeddedOpens.value(fileKey_) : 0;
 }
 
 std::shared_ptr<Statement> Database::takeIdle(const QString& sql) {

@@ -41,6 +41,10 @@ public:
     // attachment of this process has the same file open. No one can then
     // wait on a row it holds.
     bool isSole() const;
+    // While isSole, a number that stays the same as long as no other
+    // attachment of the file has opened in between; 0 when not sole. What
+    // this attachment learnt of rows only it writes holds while it stays.
+    quint64 soleSpell() const;
     // Turns the data file's forced writes (each commit waits for the disk)
     // on or off, through an attachment of its own; the owner's setting.
     static void setForcedWrites(const QString& path, const QString& user, const QString& password,
