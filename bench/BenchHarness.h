@@ -159,7 +159,8 @@ struct OpenBooks {
 // The rows this connection has read and written so far (the engine's own
 // counters).
 struct RowCounts {
-    double seqReads = 0, idxReads = 0, inserts = 0, updates = 0, deletes = 0, pageWrites = 0;
+    double seqReads = 0, idxReads = 0, inserts = 0, updates = 0, deletes = 0, pageWrites = 0,
+           transactions = 0;
 
     static RowCounts now(TdmApp& data) {
         data.StartTrans();
@@ -168,14 +169,16 @@ struct RowCounts {
                 data.Db(), data.Tr(),
                 QStringLiteral("select r.MON$RECORD_SEQ_READS as S, r.MON$RECORD_IDX_READS as I, "
                                "r.MON$RECORD_INSERTS as N, r.MON$RECORD_UPDATES as U, "
-                               "r.MON$RECORD_DELETES as D, io.MON$PAGE_WRITES as W from "
+                               "r.MON$RECORD_DELETES as D, io.MON$PAGE_WRITES as W, "
+                               "(select MON$NEXT_TRANSACTION from MON$DATABASE) as X from "
                                "MON$ATTACHMENTS a join MON$RECORD_STATS r on r.MON$STAT_ID = "
                                "a.MON$STAT_ID join MON$IO_STATS io on io.MON$STAT_ID = "
                                "a.MON$STAT_ID where a.MON$ATTACHMENT_ID = current_connection"))
                 .value(0);
         data.CommitTrans();
         return {r.value(u"S").toDouble(), r.value(u"I").toDouble(), r.value(u"N").toDouble(),
-                r.value(u"U").toDouble(), r.value(u"D").toDouble(), r.value(u"W").toDouble()};
+                r.value(u"U").toDouble(), r.value(u"D").toDouble(), r.value(u"W").toDouble(),
+                r.value(u"X").toDouble()};
     }
     // The floor's rows beside the product's, in all and per table, over
     // `ops` runs of each.
@@ -195,10 +198,12 @@ struct RowCounts {
             body();
         const RowCounts b = now(data);
         std::printf("  rows per %s, %-8s read %5.1f by key + %5.1f in sequence, inserted "
-                    "%5.1f, updated %5.1f, deleted %4.1f; pages written %5.1f\n",
+                    "%5.1f, updated %5.1f, deleted %4.1f; pages written %5.1f; transactions %4.1f\n",
                     unit, name, (b.idxReads - a.idxReads) / ops, (b.seqReads - a.seqReads) / ops,
                     (b.inserts - a.inserts) / ops, (b.updates - a.updates) / ops,
-                    (b.deletes - a.deletes) / ops, (b.pageWrites - a.pageWrites) / ops);
+                    (b.deletes - a.deletes) / ops, (b.pageWrites - a.pageWrites) / ops,
+                    // less the one this count reads in
+                    (b.transactions - a.transactions - 1) / ops);
     }
 
     // The rows this connection has read and written so far, per table (the
