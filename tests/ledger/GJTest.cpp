@@ -300,6 +300,13 @@ TEST_F(GeneralJournal, PostingEditingAndDeletingKeepTheLedgerInStep) {
     EXPECT_EQ(scalar("select SourceRef from Trans where Id = :Id", {{"Id", trans}}).toString(),
               "GJ-00001");
     EXPECT_EQ(scalar("select SourceId from Trans where Id = :Id", {{"Id", trans}}).toInt(), id);
+    // One save, one moment: the entry and its ledger transaction are stamped alike.
+    EXPECT_EQ(scalar("select count(*) from GJ g join Trans t on t.Id = g.TransId where g.Id = :Id "
+                     "and g.CreationDate = g.LastModifiedDate and t.LastModified = "
+                     "g.LastModifiedDate",
+                     {{"Id", id}})
+                  .toInt(),
+              1);
 
     // Edit a stored line, then delete it before saving: it goes from GJLine.
     // New lines continue the numbering; positions close up.
