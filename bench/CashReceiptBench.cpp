@@ -316,7 +316,9 @@ int main(int argc, char** argv) {
                     "numbering, commit) %.2f\n",
                     ms(typing), ms(saving), ms(receipt.validate), ms(receipt.prepare),
                     ms(receipt.build), ms(receipt.plan), ms(receipt.post), ms(saving - steps));
-        pool.fill(data, 40);
+        // Each of the four counted passes below, and the statements' one,
+        // settles invoices of its own.
+        pool.fill(data, 20 * (options.statements ? 5 : 4));
         bench::RowCounts::printBeside(data, "receipt", 20, postRaw, postReceipt);
         if (options.statements)
             bench::printStatements("product", 20, postReceipt);

@@ -683,6 +683,16 @@ void TboCashDoc::checkApplication(DataSet& l, Money oldDiscount, Money oldPaymen
             throw Exception(document + QStringLiteral(": ") + f.label() +
                             QStringLiteral(" must be a negative value!"));
     }
+    // As typed, the line takes no more than its document had open when the
+    // line read it (the rules keep it so): the document is not read again
+    // here, the save's own change of it refuses under its lock whatever was
+    // applied to it since. Only a line that takes more is checked on what
+    // the document holds now, so what was freed since is counted.
+    const Money excess = RoundMoney(l.FieldByName(kPayment).asMoney() +
+                                    l.FieldByName(kDiscount).asMoney() -
+                                    l.FieldByName(kAmountDue).asMoney());
+    if (memo ? excess >= Money() : excess <= Money())
+        return;
     // What the document would hold with this line in place of what this
     // document had applied to it when loaded.
     const db::Row row =

@@ -152,6 +152,30 @@ TEST_F(CashDocTest, MemoCreditSettlesPartOfAnInvoice) {
     allVerifiersClean();
 }
 
+// A line is checked against what its invoice has open when the receipt is
+// saved, not when the line was typed: a payment made elsewhere meanwhile
+// (written here straight to the invoice) refuses a line that took all that
+// was open, and one freed meanwhile lets a line that took more than was
+// open save.
+TEST_F(CashDocTest, ALineIsCheckedOnWhatItsInvoiceHoldsAtTheSave) {
+    const int inv = post(*sales_, {{Service, 1}}); // 55.00
+    newReceipt(55, QDate(2026, 3, 30));
+    receipt_->ApplyInFull(SourceKind::SalesInvoice, inv);
+    execSql(qPrintable(QString("update SalesInv set AmountPaid = 10 where Id = %1").arg(inv)));
+    const QString before = everything() + invoice(inv);
+    EXPECT_EQ(messageOf([&] { receipt_->Save(); }),
+              "new Cash Receipt: Sales invoice INV-00001, amount paid (65.00) + discount (0.00) is "
+              "greater than total (55.00) !");
+    EXPECT_EQ(everything() + invoice(inv), before);
+
+    execSql(qPrintable(QString("update SalesInv set AmountPaid = 20 where Id = %1").arg(inv)));
+    newReceipt(45, QDate(2026, 3, 30));
+    receipt_->AddApplicationLine(SourceKind::SalesInvoice, inv, Money(), Money::fromDouble(45));
+    execSql(qPrintable(QString("update SalesInv set AmountPaid = 0 where Id = %1").arg(inv)));
+    receipt_->Save();
+    EXPECT_EQ(invoice(inv), "45.0000|0.0000|F\n");
+}
+
 // A new payment of nothing that applies nothing is refused; an application
 // line's refusals name the document and the field; one document is on a
 // receipt once. Nothing is written by any of them.
