@@ -155,6 +155,13 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     Lines2.RenumberPositions = true;
     SetDated(true);
     SetAutoRef(true);
+    // The party's row as typing and the save read it.
+    ReadOnce(QStringLiteral("CustAcct"),
+             {QStringLiteral("Name"), QStringLiteral("PrintedName"), QStringLiteral("BillToAddress"),
+              QStringLiteral("ControlAccountId")});
+    ReadOnce(QStringLiteral("VendAcct"),
+             {QStringLiteral("Name"), QStringLiteral("PrintedName"), QStringLiteral("Address"),
+              QStringLiteral("ControlAccountId")});
 
     for (DataSet* q : {&qryOpenInvoices, &qryOpenMemos}) {
         q->AddField(FieldDef(QStringLiteral("Id"), FieldType::Integer));
