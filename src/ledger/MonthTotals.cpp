@@ -13,6 +13,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -25,24 +26,31 @@ struct TotalsTable {
 const TotalsTable kMonths{QStringLiteral("AcctMonthTotal"), QStringLiteral("FromDate")};
 const TotalsTable kDays{QStringLiteral("AcctDayTotal"), QStringLiteral("Date_")};
 
-// A block that adds to `rows` rows of the table, each updated or, when it is
-// not there yet, inserted, in the order given: one execution (one round trip
-// through a server) instead of one or two statements a row. A row whose
-// account is null is passed over, so a few sizes of block serve every save.
-db::ParsedSql totalsBlock(const TotalsTable& table, int rows) {
+// A block that adds to `rows` rows of the monthly and the daily totals, each
+// updated or, when it is not there yet, inserted, in the order given: one
+// execution (one round trip through a server) instead of one or two
+// statements a row. A row's marker w says its table (0 the months, 1 the
+// days); a row whose account is null is passed over, so a few sizes of block
+// serve every save.
+db::ParsedSql totalsBlock(int rows) {
     QStringList inputs, body;
     db::ParsedSql parsed;
+    const auto upsert = [](const TotalsTable& table, int i) {
+        return QStringLiteral("begin update %2 set Debit = Debit + :d%1, Credit = Credit + "
+                              ":c%1 where AccountId = :a%1 and %3 = :t%1; if (row_count = 0) "
+                              "then insert into %2 (AccountId, %3, Debit, Credit) values (:a%1, "
+                              ":t%1, :d%1, :c%1); end")
+            .arg(i)
+            .arg(table.Name, table.DateColumn);
+    };
     for (int i = 0; i < rows; ++i) {
-        inputs << QStringLiteral("a%1 integer = ?, t%1 timestamp = ?, d%1 numeric(18,4) = ?, "
-                                 "c%1 numeric(18,4) = ?")
+        inputs << QStringLiteral("w%1 smallint = ?, a%1 integer = ?, t%1 timestamp = ?, "
+                                 "d%1 numeric(18,4) = ?, c%1 numeric(18,4) = ?")
                       .arg(i);
-        body << QStringLiteral("if (a%1 is not null) then begin update %2 set Debit = Debit + "
-                               ":d%1, Credit = Credit + :c%1 where AccountId = :a%1 and %3 = "
-                               ":t%1; if (row_count = 0) then insert into %2 (AccountId, %3, "
-                               "Debit, Credit) values (:a%1, :t%1, :d%1, :c%1); end")
+        body << QStringLiteral("if (a%1 is not null) then if (w%1 = 0) then %2 else %3")
                     .arg(i)
-                    .arg(table.Name, table.DateColumn);
-        for (const char* name : {"a", "t", "d", "c"})
+                    .arg(upsert(kMonths, i), upsert(kDays, i));
+        for (const char* name : {"w", "a", "t", "d", "c"})
             parsed.names << QString::fromLatin1(name) + QString::number(i);
     }
     parsed.sql = QStringLiteral("execute block (") + inputs.join(QStringLiteral(", ")) +
@@ -97,31 +105,31 @@ QStringList catalogued(db::Database& db, const QStringList& names) {
     return found;
 }
 
-void writeRows(const TMonthTotals::TChanges& rows, const TotalsTable& table, StatementCache& sql,
-               db::Transaction& tr) {
-    std::vector<std::pair<std::pair<int, qint64>, TMonthTotals::TChange>> changed;
-    for (const auto& [key, change] : rows)
-        if (!change.IsZero())
-            changed.emplace_back(key, change);
+// One row of totals to change: its table (0 the months, 1 the days), account
+// and date (a Julian day), and the change.
+struct TotalsRow {
+    int table;
+    std::pair<int, qint64> key;
+    TMonthTotals::TChange change;
+};
+
+void writeRows(const std::vector<TotalsRow>& changed, StatementCache& sql, db::Transaction& tr) {
+    // Blocks of 16 rows (8 accounts, a month and a day each), or of 32 for
+    // a save that moves more: a row names its tables four times, and a
+    // statement may name at most 256.
+    static const db::ParsedSql blocks[] = {totalsBlock(16), totalsBlock(32)};
     for (size_t from = 0; from < changed.size();) {
-        // Blocks of 8 rows, or of 32 for a save that moves many accounts.
-        const int size = changed.size() - from > 8 ? 32 : 8;
-        static const QHash<QString, db::ParsedSql> blocks = [] {
-            QHash<QString, db::ParsedSql> made;
-            for (const TotalsTable* t : {&kMonths, &kDays})
-                for (int n : {8, 32})
-                    made.insert(t->Name + QString::number(n), totalsBlock(*t, n));
-            return made;
-        }();
-        db::Statement& block = sql.get(blocks.value(table.Name + QString::number(size)));
+        const int size = changed.size() - from > 16 ? 32 : 16;
+        db::Statement& block = sql.get(blocks[size == 32]);
         block.clearParams();
         for (int i = 0; i < size && from + i < changed.size(); ++i) {
-            const auto& [key, change] = changed[from + i];
-            // Row i's markers: account, date, debit, credit.
-            block.setParamAt(4 * i, key.first);
-            block.setParamAt(4 * i + 1, QDate::fromJulianDay(key.second));
-            block.setParamAt(4 * i + 2, QVariant::fromValue(change.Debit));
-            block.setParamAt(4 * i + 3, QVariant::fromValue(change.Credit));
+            const TotalsRow& row = changed[from + i];
+            // Row i's markers: table, account, date, debit, credit.
+            block.setParamAt(5 * i, row.table);
+            block.setParamAt(5 * i + 1, row.key.first);
+            block.setParamAt(5 * i + 2, QDate::fromJulianDay(row.key.second));
+            block.setParamAt(5 * i + 3, QVariant::fromValue(row.change.Debit));
+            block.setParamAt(5 * i + 4, QVariant::fromValue(row.change.Credit));
         }
         // A failed block is undone whole, so it is run again whole: after a
         // lock, or after another transaction inserted one of its rows and
@@ -166,8 +174,15 @@ void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Trans
     TChanges months;
     for (const auto& [key, change] : changes)
         months[{key.first, MonthOf(QDate::fromJulianDay(key.second)).toJulianDay()}] += change;
-    writeRows(months, kMonths, sql, tr);
-    writeRows(changes, kDays, sql, tr);
+    // The months before the days, as every save takes them.
+    std::vector<TotalsRow> rows;
+    for (const auto& [key, change] : months)
+        if (!change.IsZero())
+            rows.push_back({0, key, change});
+    for (const auto& [key, change] : changes)
+        if (!change.IsZero())
+            rows.push_back({1, key, change});
+    writeRows(rows, sql, tr);
 }
 
 QString TMonthTotals::SumsSql(TPeriod period, bool fromTheBeginning, bool oneAccount) {
