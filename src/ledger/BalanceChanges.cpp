@@ -18,24 +18,37 @@ constexpr int kMaxRounds = 4;
 // the order given. Each row's account comes back with the shape the change
 // was computed from (kind, parent, group flag): the block returns the first
 // account not found and how many were not of that shape. Unused rows are
-// null. A failed block is undone whole.
-db::ParsedSql glBlock(int rows) {
-    QStringList inputs, body;
-    db::ParsedSql parsed;
+// null. A failed block is undone whole. The block declares k, p and g and
+// sets Missing and Changed (starting at 0).
+TMonthTotals::TBlockPart glPart(int rows, const QString& prefix) {
+    TMonthTotals::TBlockPart part;
     for (int i = 0; i < rows; ++i) {
-        inputs << QStringLiteral("i%1 integer = ?, d%1 numeric(18,4) = ?, k%1 smallint = ?, "
-                                 "p%1 integer = ?, g%1 char(1) = ?")
-                      .arg(i);
-        body << QStringLiteral(
-                    "if (i%1 is not null) then begin k = null; update GLAcct set Balance = "
-                    "coalesce(Balance, 0) + :d%1, Version = Version + 1 where Id = :i%1 "
-                    "returning Kind, ParentId, IsGroup into :k, :p, :g; if (k is null) then "
-                    "Missing = coalesce(Missing, i%1); else if (k is distinct from k%1 or "
-                    "coalesce(p, 0) is distinct from p%1 or "
-                    "iif(g = 'T', 1, 0) <> iif(g%1 = 'T', 1, 0)) then Changed = Changed + 1; end")
-                    .arg(i);
+        part.Inputs << QStringLiteral("%2i%1 integer = ?, %2d%1 numeric(18,4) = ?, %2k%1 "
+                                      "smallint = ?, %2p%1 integer = ?, %2g%1 char(1) = ?")
+                           .arg(i)
+                           .arg(prefix);
+        part.Body << QStringLiteral(
+                         "if (%2i%1 is not null) then begin k = null; update GLAcct set Balance "
+                         "= coalesce(Balance, 0) + :%2d%1, Version = Version + 1 where Id = "
+                         ":%2i%1 returning Kind, ParentId, IsGroup into :k, :p, :g; if (k is "
+                         "null) then Missing = coalesce(Missing, %2i%1); else if (k is distinct "
+                         "from %2k%1 or coalesce(p, 0) is distinct from %2p%1 or iif(g = 'T', 1, "
+                         "0) <> iif(%2g%1 = 'T', 1, 0)) then Changed = Changed + 1; end")
+                         .arg(i)
+                         .arg(prefix);
         for (const char* name : {"i", "d", "k", "p", "g"})
-            parsed.names << QString::fromLatin1(name) + QString::number(i);
+            part.Names << prefix + QString::fromLatin1(name) + QString::number(i);
+    }
+    return part;
+}
+
+db::ParsedSql ledgerBlock(const std::vector<TMonthTotals::TBlockPart>& parts) {
+    db::ParsedSql parsed;
+    QStringList inputs, body;
+    for (const TMonthTotals::TBlockPart& part : parts) {
+        inputs += part.Inputs;
+        body += part.Body;
+        parsed.names += part.Names;
     }
     parsed.sql = QStringLiteral("execute block (") + inputs.join(QStringLiteral(", ")) +
                  QStringLiteral(") returns (Missing integer, Changed integer) as declare k "
@@ -43,6 +56,20 @@ db::ParsedSql glBlock(int rows) {
                                 "Changed = 0; ") +
                  body.join(u' ') + QStringLiteral(" suspend; end");
     return parsed;
+}
+
+db::ParsedSql glBlock(int rows) { return ledgerBlock({glPart(rows, QString())}); }
+
+// The posting accounts', the totals' and the groups' rows of a usual save in
+// one block, in that order: one statement (one round trip through a server)
+// where each had its own.
+constexpr int kOneBlockAccounts = 8, kOneBlockTotals = 16;
+const db::ParsedSql& oneBlock() {
+    static const db::ParsedSql block =
+        ledgerBlock({glPart(kOneBlockAccounts, QStringLiteral("a")),
+                     TMonthTotals::BlockPart(kOneBlockTotals, QStringLiteral("t")),
+                     glPart(kOneBlockAccounts, QStringLiteral("g"))});
+    return block;
 }
 
 // Each returns a column that is never null, which tells a row was found.
@@ -208,6 +235,35 @@ void TBalanceChanges::write(const Key& key, Money delta) {
 // Changes ledger accounts' balances, in the order given, by blocks of 8 or 32;
 // false when an account's stored shape is not the one its change was
 // computed from.
+// Binds up to `count` ledger accounts' changes from rows[from] on to a
+// block's markers from firstMarker on (five a row).
+void TBalanceChanges::bindLedger(db::Statement& block, int firstMarker,
+                                 const std::vector<std::pair<int, Money>>& rows, size_t from,
+                                 int count) {
+    for (int i = 0; i < count && from + i < rows.size(); ++i) {
+        const auto& [id, delta] = rows[from + i];
+        const int m = firstMarker + 5 * i;
+        block.setParamAt(m, id);
+        block.setParamAt(m + 1, QVariant::fromValue(delta));
+        if (const TChartShape::Node* known = chart_.Find(id)) {
+            block.setParamAt(m + 2, known->Kind);
+            block.setParamAt(m + 3, known->ParentId);
+            block.setParamAt(m + 4, known->IsGroup ? QStringLiteral("T") : QStringLiteral("F"));
+        } // else null: counted as changed
+    }
+}
+
+// What a block of ledger accounts returned: false when an account's stored
+// shape is not the one its change was computed from.
+bool TBalanceChanges::sameShape(const db::Statement& block) {
+    if (!block.value(0).isNull())
+        throw NotFound(QStringLiteral("GLAcct"), block.value(0).toString());
+    return block.value(1).toInt() == 0;
+}
+
+// Changes ledger accounts' balances, in the order given, by blocks of 8 or 32;
+// false when an account's stored shape is not the one its change was
+// computed from.
 bool TBalanceChanges::writeLedger(const std::vector<std::pair<int, Money>>& rows) {
     static const db::ParsedSql blocks[] = {glBlock(8), glBlock(32)};
     bool same = true;
@@ -215,21 +271,9 @@ bool TBalanceChanges::writeLedger(const std::vector<std::pair<int, Money>>& rows
         const int size = rows.size() - from > 8 ? 32 : 8;
         db::Statement& block = sql_.get(blocks[size == 32]);
         block.clearParams();
-        for (int i = 0; i < size && from + i < rows.size(); ++i) {
-            const auto& [id, delta] = rows[from + i];
-            block.setParamAt(5 * i, id);
-            block.setParamAt(5 * i + 1, QVariant::fromValue(delta));
-            if (const TChartShape::Node* known = chart_.Find(id)) {
-                block.setParamAt(5 * i + 2, known->Kind);
-                block.setParamAt(5 * i + 3, known->ParentId);
-                block.setParamAt(5 * i + 4,
-                                 known->IsGroup ? QStringLiteral("T") : QStringLiteral("F"));
-            } // else null: counted as changed
-        }
+        bindLedger(block, 0, rows, from, size);
         RetryWhileLocked([&] { block.execute(dmApp->Tr()); }, dmApp->LockAttempts);
-        if (!block.value(0).isNull())
-            throw NotFound(QStringLiteral("GLAcct"), block.value(0).toString());
-        same &= block.value(1).toInt() == 0;
+        same &= sameShape(block);
         from += size;
     }
     return same;
@@ -260,9 +304,27 @@ void TBalanceChanges::Apply() {
                 write(key, delta);
             applied[key] += delta;
         }
-        shapeChanged |= !writeLedger(posting);
-        writeMonths();
-        shapeChanged |= !writeLedger(groups);
+        const std::vector<TMonthTotals::TRow> totals =
+            monthsWritten ? std::vector<TMonthTotals::TRow>() : TMonthTotals::Rows(months_);
+        if (posting.empty() && groups.empty() && totals.empty())
+            return;
+        if (posting.size() <= size_t(kOneBlockAccounts) &&
+            groups.size() <= size_t(kOneBlockAccounts) && totals.size() <= size_t(kOneBlockTotals)) {
+            // The usual save: all of it in one statement.
+            db::Statement& block = sql_.get(oneBlock());
+            block.clearParams();
+            bindLedger(block, 0, posting, 0, kOneBlockAccounts);
+            TMonthTotals::Bind(block, 5 * kOneBlockAccounts, totals, 0, kOneBlockTotals);
+            bindLedger(block, 5 * (kOneBlockAccounts + kOneBlockTotals), groups, 0,
+                       kOneBlockAccounts);
+            TMonthTotals::Run(block, dmApp->Tr(), dmApp->LockAttempts);
+            monthsWritten = true;
+            shapeChanged |= !sameShape(block);
+        } else {
+            shapeChanged |= !writeLedger(posting);
+            writeMonths();
+            shapeChanged |= !writeLedger(groups);
+        }
         if (!shapeChanged)
             return;
         chart_.Reload();

@@ -105,6 +105,9 @@ private:
     const TChartShape::Node& node(int accountId);
     void write(const Key& key, Money delta);
     bool writeLedger(const std::vector<std::pair<int, Money>>& rows);
+    void bindLedger(db::Statement& block, int firstMarker,
+                    const std::vector<std::pair<int, Money>>& rows, size_t from, int count);
+    static bool sameShape(const db::Statement& block);
 
     std::vector<Entry> entries_;
     TMonthTotals::TChanges months_;

@@ -26,35 +26,42 @@ struct TotalsTable {
 const TotalsTable kMonths{QStringLiteral("AcctMonthTotal"), QStringLiteral("FromDate")};
 const TotalsTable kDays{QStringLiteral("AcctDayTotal"), QStringLiteral("Date_")};
 
-// A block that adds to `rows` rows of the monthly and the daily totals, each
-// updated or, when it is not there yet, inserted, in the order given: one
-// execution (one round trip through a server) instead of one or two
-// statements a row. A row's marker w says its table (0 the months, 1 the
-// days); a row whose account is null is passed over, so a few sizes of block
-// serve every save.
-db::ParsedSql totalsBlock(int rows) {
-    QStringList inputs, body;
-    db::ParsedSql parsed;
-    const auto upsert = [](const TotalsTable& table, int i) {
-        return QStringLiteral("begin update %2 set Debit = Debit + :d%1, Credit = Credit + "
-                              ":c%1 where AccountId = :a%1 and %3 = :t%1; if (row_count = 0) "
-                              "then insert into %2 (AccountId, %3, Debit, Credit) values (:a%1, "
-                              ":t%1, :d%1, :c%1); end")
+// The rows of totals a block adds to, each updated or, when it is not there
+// yet, inserted, in the order given. A row's marker w says its table (0 the
+// months, 1 the days); a row whose account is null is passed over, so a few
+// sizes of block serve every save.
+TMonthTotals::TBlockPart blockPart(int rows, const QString& prefix) {
+    TMonthTotals::TBlockPart part;
+    const auto upsert = [&](const TotalsTable& table, int i) {
+        return QStringLiteral("begin update %2 set Debit = Debit + :%4d%1, Credit = Credit + "
+                              ":%4c%1 where AccountId = :%4a%1 and %3 = :%4t%1; if (row_count = "
+                              "0) then insert into %2 (AccountId, %3, Debit, Credit) values "
+                              "(:%4a%1, :%4t%1, :%4d%1, :%4c%1); end")
             .arg(i)
-            .arg(table.Name, table.DateColumn);
+            .arg(table.Name, table.DateColumn, prefix);
     };
     for (int i = 0; i < rows; ++i) {
-        inputs << QStringLiteral("w%1 smallint = ?, a%1 integer = ?, t%1 timestamp = ?, "
-                                 "d%1 numeric(18,4) = ?, c%1 numeric(18,4) = ?")
-                      .arg(i);
-        body << QStringLiteral("if (a%1 is not null) then if (w%1 = 0) then %2 else %3")
-                    .arg(i)
-                    .arg(upsert(kMonths, i), upsert(kDays, i));
+        part.Inputs << QStringLiteral("%2w%1 smallint = ?, %2a%1 integer = ?, %2t%1 timestamp = "
+                                      "?, %2d%1 numeric(18,4) = ?, %2c%1 numeric(18,4) = ?")
+                           .arg(i)
+                           .arg(prefix);
+        part.Body << QStringLiteral("if (%4a%1 is not null) then if (%4w%1 = 0) then %2 else %3")
+                         .arg(i)
+                         .arg(upsert(kMonths, i), upsert(kDays, i), prefix);
         for (const char* name : {"w", "a", "t", "d", "c"})
-            parsed.names << QString::fromLatin1(name) + QString::number(i);
+            part.Names << prefix + QString::fromLatin1(name) + QString::number(i);
     }
-    parsed.sql = QStringLiteral("execute block (") + inputs.join(QStringLiteral(", ")) +
-                 QStringLiteral(") as begin ") + body.join(u' ') + QStringLiteral(" end");
+    return part;
+}
+
+// A block of `rows` rows of totals alone: one execution (one round trip
+// through a server) instead of one or two statements a row.
+db::ParsedSql totalsBlock(int rows) {
+    const TMonthTotals::TBlockPart part = blockPart(rows, QString());
+    db::ParsedSql parsed;
+    parsed.names = part.Names;
+    parsed.sql = QStringLiteral("execute block (") + part.Inputs.join(QStringLiteral(", ")) +
+                 QStringLiteral(") as begin ") + part.Body.join(u' ') + QStringLiteral(" end");
     return parsed;
 }
 
@@ -105,15 +112,8 @@ QStringList catalogued(db::Database& db, const QStringList& names) {
     return found;
 }
 
-// One row of totals to change: its table (0 the months, 1 the days), account
-// and date (a Julian day), and the change.
-struct TotalsRow {
-    int table;
-    std::pair<int, qint64> key;
-    TMonthTotals::TChange change;
-};
-
-void writeRows(const std::vector<TotalsRow>& changed, StatementCache& sql, db::Transaction& tr) {
+void writeRows(const std::vector<TMonthTotals::TRow>& changed, StatementCache& sql,
+               db::Transaction& tr) {
     // Blocks of 16 rows (8 accounts, a month and a day each), or of 32 for
     // a save that moves more: a row names its tables four times, and a
     // statement may name at most 256.
@@ -122,31 +122,8 @@ void writeRows(const std::vector<TotalsRow>& changed, StatementCache& sql, db::T
         const int size = changed.size() - from > 16 ? 32 : 16;
         db::Statement& block = sql.get(blocks[size == 32]);
         block.clearParams();
-        for (int i = 0; i < size && from + i < changed.size(); ++i) {
-            const TotalsRow& row = changed[from + i];
-            // Row i's markers: table, account, date, debit, credit.
-            block.setParamAt(5 * i, row.table);
-            block.setParamAt(5 * i + 1, row.key.first);
-            block.setParamAt(5 * i + 2, QDate::fromJulianDay(row.key.second));
-            block.setParamAt(5 * i + 3, QVariant::fromValue(row.change.Debit));
-            block.setParamAt(5 * i + 4, QVariant::fromValue(row.change.Credit));
-        }
-        // A failed block is undone whole, so it is run again whole: after a
-        // lock, or after another transaction inserted one of its rows and
-        // committed while we waited for it.
-        RetryWhileLocked(
-            [&] {
-                for (int round = 0;; ++round) {
-                    try {
-                        block.execute(tr);
-                        return;
-                    } catch (const db::DbError& e) {
-                        if (!e.isDuplicateKey() || round + 1 >= kInsertRaces)
-                            throw;
-                    }
-                }
-            },
-            Settings::lockAttempts());
+        TMonthTotals::Bind(block, 0, changed, from, size);
+        TMonthTotals::Run(block, tr, Settings::lockAttempts());
         from += size;
     }
 }
@@ -170,19 +147,59 @@ void TMonthTotals::Add(TChanges& changes, int accountId, QDate date, Money debit
     changes[{accountId, date.toJulianDay()}] += TChange{debit, credit};
 }
 
-void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Transaction& tr) {
+std::vector<TMonthTotals::TRow> TMonthTotals::Rows(const TChanges& changes) {
     TChanges months;
     for (const auto& [key, change] : changes)
         months[{key.first, MonthOf(QDate::fromJulianDay(key.second)).toJulianDay()}] += change;
-    // The months before the days, as every save takes them.
-    std::vector<TotalsRow> rows;
+    std::vector<TRow> rows;
     for (const auto& [key, change] : months)
         if (!change.IsZero())
-            rows.push_back({0, key, change});
+            rows.push_back({0, key.first, key.second, change});
     for (const auto& [key, change] : changes)
         if (!change.IsZero())
-            rows.push_back({1, key, change});
-    writeRows(rows, sql, tr);
+            rows.push_back({1, key.first, key.second, change});
+    return rows;
+}
+
+TMonthTotals::TBlockPart TMonthTotals::BlockPart(int rows, const QString& prefix) {
+    return blockPart(rows, prefix);
+}
+
+void TMonthTotals::Bind(db::Statement& block, int firstMarker, const std::vector<TRow>& rows,
+                        size_t from, int count) {
+    for (int i = 0; i < count && from + i < rows.size(); ++i) {
+        const TRow& row = rows[from + i];
+        // Row i's markers: table, account, date, debit, credit.
+        const int m = firstMarker + 5 * i;
+        block.setParamAt(m, row.Table);
+        block.setParamAt(m + 1, row.AccountId);
+        block.setParamAt(m + 2, QDate::fromJulianDay(row.Day));
+        block.setParamAt(m + 3, QVariant::fromValue(row.Change.Debit));
+        block.setParamAt(m + 4, QVariant::fromValue(row.Change.Credit));
+    }
+}
+
+void TMonthTotals::Run(db::Statement& block, db::Transaction& tr, int waitMs) {
+    // A failed block is undone whole, so it is run again whole: after a
+    // lock, or after another transaction inserted one of its rows and
+    // committed while we waited for it.
+    RetryWhileLocked(
+        [&] {
+            for (int round = 0;; ++round) {
+                try {
+                    block.execute(tr);
+                    return;
+                } catch (const db::DbError& e) {
+                    if (!e.isDuplicateKey() || round + 1 >= kInsertRaces)
+                        throw;
+                }
+            }
+        },
+        waitMs);
+}
+
+void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Transaction& tr) {
+    writeRows(Rows(changes), sql, tr);
 }
 
 QString TMonthTotals::SumsSql(TPeriod period, bool fromTheBeginning, bool oneAccount) {

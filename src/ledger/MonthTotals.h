@@ -8,9 +8,11 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace db {
 class Database;
+class Statement;
 class Transaction;
 } // namespace db
 class StatementCache;
@@ -55,6 +57,31 @@ public:
     // (RetryWhileLocked); a row another transaction inserted first is
     // updated instead.
     static void Write(const TChanges& changes, StatementCache& sql, db::Transaction& tr);
+
+    // The same rows for a block that also does other work (the ledger's
+    // balances): the months' rows (summed from the days) before the days',
+    // those that net to zero left out; a table is 0 for the months, 1 for
+    // the days.
+    struct TRow {
+        int Table;
+        int AccountId;
+        qint64 Day; // Julian day: the month's first for a month
+        TChange Change;
+    };
+    static std::vector<TRow> Rows(const TChanges& changes);
+    // The declarations, statements and marker names, in order, of `rows` rows
+    // of an execute block, every marker's name starting with `prefix`; a
+    // row's markers are five.
+    struct TBlockPart {
+        QStringList Inputs, Body, Names;
+    };
+    static TBlockPart BlockPart(int rows, const QString& prefix);
+    // Binds rows [from, from + count) to the markers from firstMarker on.
+    static void Bind(db::Statement& block, int firstMarker, const std::vector<TRow>& rows,
+                     size_t from, int count);
+    // Runs a block that writes totals: again whole after a lock (for up to
+    // waitMs), or after losing the insert of a row to another transaction.
+    static void Run(db::Statement& block, db::Transaction& tr, int waitMs);
 
     // Which totals a range of dates is read from.
     enum class TPeriod { Months, Days };

@@ -343,6 +343,22 @@ TEST_F(GeneralJournal, PostingEditingAndDeletingKeepTheLedgerInStep) {
     EXPECT_TRUE(TLedgerVerifier().Run().isEmpty());
 }
 
+// An account moved to another group after this workstation read the chart
+// (here straight in the data file, as another workstation's save would
+// leave it): the save finds the account's stored shape differs, reads the
+// chart again and moves the groups the account now belongs to.
+TEST_F(GeneralJournal, AnAccountMovedElsewhereMovesItsNewGroups) {
+    postEntry({GLDr(27, "10"), GLCr(12, "10")});
+    execSql("update GLAcct set ParentId = 8, Kind = 10 where Id = 27");
+    execSql("update GLAcct set Balance = Balance - 10 where Id = 6");
+    execSql("update GLAcct set Balance = coalesce(Balance, 0) + 10 where Id = 8");
+    postEntry({GLDr(27, "5"), GLCr(12, "5")});
+    EXPECT_EQ(gl(27), M("15"));
+    EXPECT_EQ(gl(8), M("15"));
+    EXPECT_EQ(gl(6), M("0"));
+    EXPECT_TRUE(TLedgerVerifier().Run().isEmpty());
+}
+
 TEST_F(GeneralJournal, AClosingEntryPostsAClosingTransaction) {
     const int closing = postEntry({GLDr(19, "40"), GLCr(17, "40")}, 1);
     const int ordinary = postEntry({GLDr(27, "40"), GLCr(12, "40")}, 0);
