@@ -197,13 +197,14 @@ struct RowCounts {
         for (int i = 0; i < ops; ++i)
             body();
         const RowCounts b = now(data);
-        std::printf("  rows per %s, %-8s read %5.1f by key + %5.1f in sequence, inserted "
-                    "%5.1f, updated %5.1f, deleted %4.1f; pages written %5.1f; transactions %4.1f\n",
-                    unit, name, (b.idxReads - a.idxReads) / ops, (b.seqReads - a.seqReads) / ops,
-                    (b.inserts - a.inserts) / ops, (b.updates - a.updates) / ops,
-                    (b.deletes - a.deletes) / ops, (b.pageWrites - a.pageWrites) / ops,
-                    // less the one this count reads in
-                    (b.transactions - a.transactions - 1) / ops);
+        std::printf(
+            "  rows per %s, %-8s read %5.1f by key + %5.1f in sequence, inserted "
+            "%5.1f, updated %5.1f, deleted %4.1f; pages written %5.1f; transactions %4.1f\n",
+            unit, name, (b.idxReads - a.idxReads) / ops, (b.seqReads - a.seqReads) / ops,
+            (b.inserts - a.inserts) / ops, (b.updates - a.updates) / ops,
+            (b.deletes - a.deletes) / ops, (b.pageWrites - a.pageWrites) / ops,
+            // less the one this count reads in
+            (b.transactions - a.transactions - 1) / ops);
     }
 
     // The rows this connection has read and written so far, per table (the

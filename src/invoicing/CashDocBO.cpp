@@ -157,8 +157,8 @@ TboCashDoc::TboCashDoc(const QString& className, const CashSide& side)
     SetAutoRef(true);
     // The party's row as typing and the save read it.
     ReadOnce(QStringLiteral("CustAcct"),
-             {QStringLiteral("Name"), QStringLiteral("PrintedName"), QStringLiteral("BillToAddress"),
-              QStringLiteral("ControlAccountId")});
+             {QStringLiteral("Name"), QStringLiteral("PrintedName"),
+              QStringLiteral("BillToAddress"), QStringLiteral("ControlAccountId")});
     ReadOnce(QStringLiteral("VendAcct"),
              {QStringLiteral("Name"), QStringLiteral("PrintedName"), QStringLiteral("Address"),
               QStringLiteral("ControlAccountId")});
@@ -695,9 +695,9 @@ void TboCashDoc::checkApplication(DataSet& l, Money oldDiscount, Money oldPaymen
     // here, the save's own change of it refuses under its lock whatever was
     // applied to it since. Only a line that takes more is checked on what
     // the document holds now, so what was freed since is counted.
-    const Money excess = RoundMoney(l.FieldByName(kPayment).asMoney() +
-                                    l.FieldByName(kDiscount).asMoney() -
-                                    l.FieldByName(kAmountDue).asMoney());
+    const Money excess =
+        RoundMoney(l.FieldByName(kPayment).asMoney() + l.FieldByName(kDiscount).asMoney() -
+                   l.FieldByName(kAmountDue).asMoney());
     if (memo ? excess >= Money() : excess <= Money())
         return;
     // What the document would hold with this line in place of what this

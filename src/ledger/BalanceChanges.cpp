@@ -58,7 +58,9 @@ db::ParsedSql ledgerBlock(const std::vector<TMonthTotals::TBlockPart>& parts) {
     return parsed;
 }
 
-db::ParsedSql glBlock(int rows) { return ledgerBlock({glPart(rows, QString())}); }
+db::ParsedSql glBlock(int rows) {
+    return ledgerBlock({glPart(rows, QString())});
+}
 
 // The posting accounts', the totals' and the groups' rows of a usual save in
 // one block, in that order: one statement (one round trip through a server)
@@ -309,7 +311,8 @@ void TBalanceChanges::Apply() {
         if (posting.empty() && groups.empty() && totals.empty())
             return;
         if (posting.size() <= size_t(kOneBlockAccounts) &&
-            groups.size() <= size_t(kOneBlockAccounts) && totals.size() <= size_t(kOneBlockTotals)) {
+            groups.size() <= size_t(kOneBlockAccounts) &&
+            totals.size() <= size_t(kOneBlockTotals)) {
             // The usual save: all of it in one statement.
             db::Statement& block = sql_.get(oneBlock());
             block.clearParams();
