@@ -213,7 +213,6 @@ void TdmApp::CloseDataFile() {
 
 void TdmApp::StartTrans() {
     moment_ = QDateTime();
-    saving_ = true;
     endTransactionEvents_.clear();
     changedItems_.clear();
     commitUnanswered_ = false;
@@ -221,11 +220,12 @@ void TdmApp::StartTrans() {
         throw Exception(Msg::NoDataFileOpen);
     if (trial_) {
         savepoint("savepoint");
-        return;
+    } else {
+        if (!writeTr_)
+            writeTr_ = std::make_unique<db::Transaction>(db_);
+        writeTr_->start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockAttempts));
     }
-    if (!writeTr_)
-        writeTr_ = std::make_unique<db::Transaction>(db_);
-    writeTr_->start(db::Transaction::Mode::ReadWrite, Settings::lockWaitSeconds(LockAttempts));
+    saving_ = true; // only once the save's transaction is open
 }
 
 void TdmApp::CommitTrans() {
