@@ -22,6 +22,8 @@ const QString kQty = QStringLiteral("Qty");
 
 TboBuild::TboBuild()
     : TBusinessObject(QStringLiteral("TboBuild")), stock_(*this), posting_(*this) {
+    // Each item row is written once a save, its quantity with its balance.
+    stock_.TakeItemBalancesFrom(posting_);
     Table.AddField(
         FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel("Build No"));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));

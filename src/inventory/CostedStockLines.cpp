@@ -56,8 +56,7 @@ TCostedStockLines::TCostedStockLines(TBusinessObject& document, TLineSet& lines,
                                      TStockPosting& stock, TLedgerPosting& ledger, Columns columns)
     : document_(document), lines_(lines), stock_(stock), ledger_(ledger), c_(std::move(columns)) {
     // Each item row is written once a save, its quantity with its balance.
-    ledger_.HandItemBalancesTo(
-        [this](const std::map<int, Money>& changes) { stock_.TakeItemBalances(changes); });
+    stock_.TakeItemBalancesFrom(ledger_);
 }
 
 bool TCostedStockLines::Costed() const {

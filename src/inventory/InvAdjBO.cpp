@@ -38,6 +38,8 @@ struct Counter {
 
 TboInvAdj::TboInvAdj()
     : TCompositeBusinessObject(QStringLiteral("TboInvAdj")), stock_(*this), posting_(*this) {
+    // Each item row is written once a save, its quantity with its balance.
+    stock_.TakeItemBalancesFrom(posting_);
     Table.AddField(
         FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel("Adjustment No"));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));

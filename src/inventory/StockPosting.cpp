@@ -5,6 +5,7 @@
 #include "inventory/ItemKinds.h"
 #include "inventory/ItemTransBO.h"
 #include "inventory/dmItemAcct.h"
+#include "ledger/LedgerPosting.h"
 #include "util/Rounding.h"
 
 TStockPosting::TStockPosting(TBusinessObject& document, QString itemTransIdField)
@@ -13,6 +14,10 @@ TStockPosting::TStockPosting(TBusinessObject& document, QString itemTransIdField
 }
 
 TStockPosting::~TStockPosting() = default;
+
+void TStockPosting::TakeItemBalancesFrom(TLedgerPosting& ledger) {
+    ledger.HandItemBalancesTo([this](const std::map<int, Money>& changes) { TakeItemBalances(changes); });
+}
 
 TboItemTrans& TStockPosting::ItemTrans() {
     if (!trans_)

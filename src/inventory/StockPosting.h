@@ -15,6 +15,7 @@
 
 class TBusinessObject;
 class TboItemTrans;
+class TLedgerPosting;
 class TdmItemAcct;
 
 // The stock part of a document that moves goods: its stock-movement record
@@ -78,6 +79,8 @@ public:
     // with the items' quantities: one write per item row (see
     // TLedgerPosting::HandItemBalancesTo).
     void TakeItemBalances(const std::map<int, Money>& changes) { itemBalances_ = changes; }
+    // Takes them from the document's ledger part, every save.
+    void TakeItemBalancesFrom(TLedgerPosting& ledger);
 
     void Start() override;
     void Plan() override;

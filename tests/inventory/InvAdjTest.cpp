@@ -65,7 +65,10 @@ TEST_F(InvAdjTest, FoundAndLostStockPostAtCost) {
     TboTestStock purchases;
     post(purchases, {{MoveKind::StockIn, 2, 4, M("120.00")}});
     TboInvAdj a;
+    const auto version = [&] { return scalar("select Version from ItemAcct where Id = 2").toInt(); };
+    const int v = version();
     adjust(a, {{1, 5, "100.00"}, {2, -2}});
+    EXPECT_EQ(version(), v + 1); // the item's row is written once: quantity and balance
     EXPECT_EQ(transLines(a), QString("0|%1|||40.0000\n"
                                      "3|%2|1|100.0000|\n"
                                      "3|%2|2||60.0000\n")
