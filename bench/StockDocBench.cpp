@@ -274,8 +274,7 @@ int main(int argc, char** argv) {
     RawStockDoc raw(data.Db());
     const auto rawAdjustment = [&] { raw.adjustment(data); };
     const auto rawBuild = [&] { raw.build(data); };
-    const double goal = 1.3;
-    bool met = true;
+    const double goal = options.goal();
     const auto compare = [&](const char* what, const std::function<void()>& floorBody,
                              const std::function<void()>& productBody) {
         bench::Figure floor, full;
@@ -291,13 +290,10 @@ int main(int argc, char** argv) {
                     1000 / floor.perSecond(), 1000 / full.perSecond());
         bench::ratio(full, floor);
         const double ratio = floor.perSecond() / full.perSecond();
-        std::printf("goal (forced writes off): %.2f, %s\n", goal,
-                    options.forcedWrites ? "not compared with forced writes on"
-                    : ratio <= goal      ? "met"
-                                         : "not met");
-        met &= options.forcedWrites || ratio <= goal;
-        bench::RowCounts::print(data, "document", "floor", 20, floorBody);
-        bench::RowCounts::print(data, "document", "product", 20, productBody);
+        std::printf("goal: %.2f, %s\n", goal, ratio <= goal ? "met" : "not met");
+        bench::RowCounts::printBeside(data, "document", 20, floorBody, productBody);
+        if (options.statements)
+            bench::printStatements("product", 20, productBody);
     };
     compare("10-line adjustment", rawAdjustment, saveAdjustment);
     steps(adjustment, adjustments);
