@@ -40,6 +40,8 @@ TboInvAdj::TboInvAdj()
     : TCompositeBusinessObject(QStringLiteral("TboInvAdj")), stock_(*this), posting_(*this) {
     // Each item row is written once a save, its quantity with its balance.
     stock_.TakeItemBalancesFrom(posting_);
+    // The items' rows as typing and the save check them.
+    ReadOnce(QStringLiteral("ItemAcct"), {QStringLiteral("Kind"), QStringLiteral("Name")});
     Table.AddField(
         FieldDef(QStringLiteral("Ref"), FieldType::String, 20).setDisplayLabel("Adjustment No"));
     Table.AddField(FieldDef(QStringLiteral("CreationDate"), FieldType::DateTime));
