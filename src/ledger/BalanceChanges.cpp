@@ -234,9 +234,6 @@ void TBalanceChanges::write(const Key& key, Money delta) {
         dmApp->LockAttempts);
 }
 
-// Changes ledger accounts' balances, in the order given, by blocks of 8 or 32;
-// false when an account's stored shape is not the one its change was
-// computed from.
 // Binds up to `count` ledger accounts' changes from rows[from] on to a
 // block's markers from firstMarker on (five a row).
 void TBalanceChanges::bindLedger(db::Statement& block, int firstMarker,

@@ -26,12 +26,14 @@ struct TotalsTable {
 const TotalsTable kMonths{QStringLiteral("AcctMonthTotal"), QStringLiteral("FromDate")};
 const TotalsTable kDays{QStringLiteral("AcctDayTotal"), QStringLiteral("Date_")};
 
+} // namespace
+
 // The rows of totals a block adds to, each updated or, when it is not there
 // yet, inserted, in the order given. A row's marker w says its table (0 the
 // months, 1 the days); a row whose account is null is passed over, so a few
 // sizes of block serve every save.
-TMonthTotals::TBlockPart blockPart(int rows, const QString& prefix) {
-    TMonthTotals::TBlockPart part;
+TMonthTotals::TBlockPart TMonthTotals::BlockPart(int rows, const QString& prefix) {
+    TBlockPart part;
     const auto upsert = [&](const TotalsTable& table, int i) {
         return QStringLiteral("begin update %2 set Debit = Debit + :%4d%1, Credit = Credit + "
                               ":%4c%1 where AccountId = :%4a%1 and %3 = :%4t%1; if (row_count = "
@@ -54,10 +56,12 @@ TMonthTotals::TBlockPart blockPart(int rows, const QString& prefix) {
     return part;
 }
 
+namespace {
+
 // A block of `rows` rows of totals alone: one execution (one round trip
 // through a server) instead of one or two statements a row.
 db::ParsedSql totalsBlock(int rows) {
-    const TMonthTotals::TBlockPart part = blockPart(rows, QString());
+    const TMonthTotals::TBlockPart part = TMonthTotals::BlockPart(rows, QString());
     db::ParsedSql parsed;
     parsed.names = part.Names;
     parsed.sql = QStringLiteral("execute block (") + part.Inputs.join(QStringLiteral(", ")) +
@@ -159,10 +163,6 @@ std::vector<TMonthTotals::TRow> TMonthTotals::Rows(const TChanges& changes) {
         if (!change.IsZero())
             rows.push_back({1, key.first, key.second, change});
     return rows;
-}
-
-TMonthTotals::TBlockPart TMonthTotals::BlockPart(int rows, const QString& prefix) {
-    return blockPart(rows, prefix);
 }
 
 void TMonthTotals::Bind(db::Statement& block, int firstMarker, const std::vector<TRow>& rows,

@@ -71,7 +71,8 @@ public:
     static std::vector<TRow> Rows(const TChanges& changes);
     // The declarations, statements and marker names, in order, of `rows` rows
     // of an execute block, every marker's name starting with `prefix`; a
-    // row's markers are five.
+    // row's markers are five. (The ledger's balances build their part of a
+    // block in the same shape.)
     struct TBlockPart {
         QStringList Inputs, Body, Names;
     };
