@@ -208,18 +208,17 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
         list.close();
     };
     // In the save, nobody else changes the holds: with none, the counter
-    // moves on in the statement that locks it.
-    // While the file stays ours alone, only this object writes holds, so a
-    // kind found without any stays so until it writes one.
+    // moves on in the statement that locks it. While the file stays ours
+    // alone, only this object writes holds, so a kind found without any is
+    // not looked at again until it writes one.
     if (inSave) {
         const quint64 spell = db_.soleSpell();
         if (spell != holdsSpell_) {
             noHolds_.clear();
             holdsSpell_ = spell;
         }
-        if (spell != 0 && noHolds_.count(doc))
-            return {drawNext(tr, doc, inUse)};
-        readHolds();
+        if (spell == 0 || !noHolds_.count(doc))
+            readHolds();
         if (holds.empty()) {
             if (spell != 0)
                 noHolds_.insert(doc);
@@ -232,8 +231,10 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
     proto.doc = doc;
     proto.inSave = inSave;
     proto.versionAfter = counter.version;
-    if (!inSave)
+    if (!inSave) {
         readHolds();
+        noHolds_.clear(); // holds are claimed or written below
+    }
 
     db::Statement& drop = statement(dropHold_, kDropHold);
     auto dropHold = [&](qint64 no) {
@@ -288,7 +289,6 @@ std::vector<TDocNumbers::Reservation> TDocNumbers::reserveIn(db::Transaction& tr
                 continue;
             take(no, text, true);
             if (!inSave) {
-                noHolds_.clear();
                 db::Statement& insert = statement(insertHold_, kInsertHold);
                 insert.setParam(u"Doc", doc);
                 insert.setParam(u"RefNo", no);

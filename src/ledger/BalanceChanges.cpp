@@ -281,11 +281,6 @@ bool TBalanceChanges::writeLedger(const std::vector<std::pair<int, Money>>& rows
 void TBalanceChanges::Apply() {
     std::map<Key, Money> applied;
     bool monthsWritten = false; // they do not depend on the chart's shape
-    auto writeMonths = [&] {
-        if (!monthsWritten)
-            TMonthTotals::Write(months_, sql_, dmApp->Tr());
-        monthsWritten = true;
-    };
     for (int round = 0; round < kMaxRounds; ++round) {
         std::map<Key, Money> wanted = targets();
         for (const auto& [key, delta] : applied)
@@ -318,13 +313,13 @@ void TBalanceChanges::Apply() {
             bindLedger(block, 5 * (kOneBlockAccounts + kOneBlockTotals), groups, 0,
                        kOneBlockAccounts);
             TMonthTotals::Run(block, dmApp->Tr(), dmApp->LockAttempts);
-            monthsWritten = true;
             shapeChanged |= !sameShape(block);
         } else {
             shapeChanged |= !writeLedger(posting);
-            writeMonths();
+            TMonthTotals::Write(totals, sql_, dmApp->Tr());
             shapeChanged |= !writeLedger(groups);
         }
+        monthsWritten = true;
         if (!shapeChanged)
             return;
         chart_.Reload();

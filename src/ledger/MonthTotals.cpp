@@ -116,21 +116,6 @@ QStringList catalogued(db::Database& db, const QStringList& names) {
     return found;
 }
 
-void writeRows(const std::vector<TMonthTotals::TRow>& changed, StatementCache& sql,
-               db::Transaction& tr) {
-    // Blocks of 16 rows (8 accounts, a month and a day each), or of 32 for
-    // a save that moves more: a row names its tables four times, and a
-    // statement may name at most 256.
-    static const db::ParsedSql blocks[] = {totalsBlock(16), totalsBlock(32)};
-    for (size_t from = 0; from < changed.size();) {
-        const int size = changed.size() - from > 16 ? 32 : 16;
-        db::Statement& block = sql.get(blocks[size == 32]);
-        block.clearParams();
-        TMonthTotals::Bind(block, 0, changed, from, size);
-        TMonthTotals::Run(block, tr, Settings::lockAttempts());
-        from += size;
-    }
-}
 
 void rebuildDays(db::Database& db, db::Transaction& tr) {
     db::exec(db, tr, QStringLiteral("delete from AcctDayTotal"));
@@ -198,8 +183,24 @@ void TMonthTotals::Run(db::Statement& block, db::Transaction& tr, int waitMs) {
         waitMs);
 }
 
+void TMonthTotals::Write(const std::vector<TRow>& changed, StatementCache& sql,
+                        db::Transaction& tr) {
+    // Blocks of 16 rows (8 accounts, a month and a day each), or of 32 for
+    // a save that moves more: a row names its tables four times, and a
+    // statement may name at most 256.
+    static const db::ParsedSql blocks[] = {totalsBlock(16), totalsBlock(32)};
+    for (size_t from = 0; from < changed.size();) {
+        const int size = changed.size() - from > 16 ? 32 : 16;
+        db::Statement& block = sql.get(blocks[size == 32]);
+        block.clearParams();
+        Bind(block, 0, changed, from, size);
+        Run(block, tr, Settings::lockAttempts());
+        from += size;
+    }
+}
+
 void TMonthTotals::Write(const TChanges& changes, StatementCache& sql, db::Transaction& tr) {
-    writeRows(Rows(changes), sql, tr);
+    Write(Rows(changes), sql, tr);
 }
 
 QString TMonthTotals::SumsSql(TPeriod period, bool fromTheBeginning, bool oneAccount) {

@@ -69,6 +69,8 @@ public:
         TChange Change;
     };
     static std::vector<TRow> Rows(const TChanges& changes);
+    // Writes such rows as Write(changes) does, in blocks of their own.
+    static void Write(const std::vector<TRow>& rows, StatementCache& sql, db::Transaction& tr);
     // The declarations, statements and marker names, in order, of `rows` rows
     // of an execute block, every marker's name starting with `prefix`; a
     // row's markers are five. (The ledger's balances build their part of a

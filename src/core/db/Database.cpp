@@ -123,10 +123,7 @@ void Database::open(const QString& path, const QString& user, const QString& pas
 }
 
 bool Database::isSole() const {
-    if (!att_ || fileKey_.isEmpty())
-        return false;
-    std::lock_guard lock(embeddedMutex);
-    return embeddedAttachments.value(fileKey_) == 1;
+    return soleSpell() != 0;
 }
 
 quint64 Database::soleSpell() const {
