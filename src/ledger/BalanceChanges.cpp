@@ -7,6 +7,8 @@
 #include "core/dmCommon.h"
 #include "ledger/LedgerKinds.h"
 
+#include <map>
+
 namespace {
 
 // A chart deeper than this can only be a parent chain that loops.
@@ -64,14 +66,33 @@ db::ParsedSql glBlock(int rows) {
 
 // The posting accounts', the totals' and the groups' rows of a usual save in
 // one block, in that order: one statement (one round trip through a server)
-// where each had its own.
+// where each had its own. Each part has the fewest slots of a short ladder
+// (up to 8 accounts and 16 totals) that hold its rows: a slot declared, used
+// or not, costs the engine about a quarter of a row's update (its markers are
+// copied in one by one), so a small save does not carry a large save's empty
+// slots.
 constexpr int kOneBlockAccounts = 8, kOneBlockTotals = 16;
-const db::ParsedSql& oneBlock() {
-    static const db::ParsedSql block =
-        ledgerBlock({glPart(kOneBlockAccounts, QStringLiteral("a")),
-                     TMonthTotals::BlockPart(kOneBlockTotals, QStringLiteral("t")),
-                     glPart(kOneBlockAccounts, QStringLiteral("g"))});
-    return block;
+int slotsFor(size_t rows, int least) {
+    int size = rows ? least : 0;
+    while (size_t(size) < rows)
+        size *= 2;
+    return size;
+}
+struct TBlockSize {
+    int accounts, totals, groups;
+    auto operator<=>(const TBlockSize&) const = default;
+};
+const db::ParsedSql& oneBlock(const TBlockSize& size) {
+    thread_local std::map<TBlockSize, db::ParsedSql> blocks;
+    auto it = blocks.find(size);
+    if (it == blocks.end())
+        it = blocks
+                 .emplace(size,
+                          ledgerBlock({glPart(size.accounts, QStringLiteral("a")),
+                                       TMonthTotals::BlockPart(size.totals, QStringLiteral("t")),
+                                       glPart(size.groups, QStringLiteral("g"))}))
+                 .first;
+    return it->second;
 }
 
 // Each returns a column that is never null, which tells a row was found.
@@ -306,12 +327,13 @@ void TBalanceChanges::Apply() {
             groups.size() <= size_t(kOneBlockAccounts) &&
             totals.size() <= size_t(kOneBlockTotals)) {
             // The usual save: all of it in one statement.
-            db::Statement& block = sql_.get(oneBlock());
+            const TBlockSize size{slotsFor(posting.size(), 2), slotsFor(totals.size(), 4),
+                                  slotsFor(groups.size(), 2)};
+            db::Statement& block = sql_.get(oneBlock(size));
             block.clearParams();
-            bindLedger(block, 0, posting, 0, kOneBlockAccounts);
-            TMonthTotals::Bind(block, 5 * kOneBlockAccounts, totals, 0, kOneBlockTotals);
-            bindLedger(block, 5 * (kOneBlockAccounts + kOneBlockTotals), groups, 0,
-                       kOneBlockAccounts);
+            bindLedger(block, 0, posting, 0, size.accounts);
+            TMonthTotals::Bind(block, 5 * size.accounts, totals, 0, size.totals);
+            bindLedger(block, 5 * (size.accounts + size.totals), groups, 0, size.groups);
             TMonthTotals::Run(block, dmApp->Tr(), dmApp->LockAttempts);
             shapeChanged |= !sameShape(block);
         } else {
