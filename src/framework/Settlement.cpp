@@ -138,14 +138,25 @@ void TSettlement::writeAll() {
     deltas_.clear();
 }
 
+const TSettlement::TChangeSql& TSettlement::changeSqlOf(int kind, const TSettledRows& rows) {
+    auto it = changeSql_.find(kind);
+    if (it == changeSql_.end()) {
+        TChangeSql made{changeSql(rows), {}};
+        for (int i = 0; i < rows.columns.size(); ++i)
+            made.deltas << QStringLiteral("D%1").arg(i);
+        it = changeSql_.emplace(kind, std::move(made)).first;
+    }
+    return it->second;
+}
+
 void TSettlement::change(const Key& key, const std::vector<Money>& deltas) {
     const auto [kind, key1, key2] = key;
     const TSettledRows& rows = rowsOf_(kind);
-    db::Statement& q = sql_.get(changeSql(rows));
+    const TChangeSql& made = changeSqlOf(kind, rows);
+    db::Statement& q = sql_.get(made.sql);
     for (int i = 0; i < rows.columns.size(); ++i) {
         const Money d = size_t(i) < deltas.size() ? deltas[size_t(i)] : Money();
-        q.setParam(QStringLiteral("D%1").arg(i),
-                   rows.money ? QVariant::fromValue(d) : QVariant(d.toDouble()));
+        q.setParam(made.deltas[i], rows.money ? QVariant::fromValue(d) : QVariant(d.toDouble()));
     }
     q.setParam(u"K0", key1);
     if (rows.keys.size() > 1)

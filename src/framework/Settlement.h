@@ -111,8 +111,17 @@ private:
     void closeMaster(const TSettledRows& rows, int masterId);
     void writeAll();
 
+    // A kind's change statement and its deltas' marker names, built on the
+    // kind's first change (its rows are the same for the document's life).
+    struct TChangeSql {
+        QString sql;
+        QStringList deltas;
+    };
+    const TChangeSql& changeSqlOf(int kind, const TSettledRows& rows);
+
     TBusinessObject& document_;
     RowsOf rowsOf_;
+    std::map<int, TChangeSql> changeSql_;
     std::map<Key, std::vector<Money>> deltas_;
     bool active_ = false;
     QString masterRef_; // of the master whose lines are being changed
