@@ -1,5 +1,6 @@
 #include "core/db/Row.h"
 
+#include "core/db/Names.h"
 #include "core/db/Statement.h"
 
 namespace db {
@@ -16,7 +17,7 @@ Row::Row(const Statement& s) {
 
 int Row::indexOf(QStringView name) const {
     for (qsizetype i = 0; i < names_.size(); ++i)
-        if (name.compare(names_[i], Qt::CaseInsensitive) == 0)
+        if (sameName(name, names_[i]))
             return static_cast<int>(i);
     return -1;
 }

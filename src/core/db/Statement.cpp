@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/FbApi.h"
+#include "core/db/Names.h"
 #include "util/Money.h"
 
 #include <QDateTime>
@@ -181,7 +182,7 @@ void Statement::setSql(const QString& sql) {
 
 bool Statement::hasParam(QStringView name) const {
     for (const QString& n : parsed_.names)
-        if (name.compare(n, Qt::CaseInsensitive) == 0)
+        if (sameName(name, n))
             return true;
     return false;
 }
@@ -190,8 +191,7 @@ void Statement::setParam(QStringView name, const QVariant& value) {
     bool found = false;
     for (qsizetype i = 0; i < parsed_.names.size(); ++i) {
         const QString& marker = parsed_.names[i];
-        if (marker.size() == name.size() &&
-            (name == marker || name.compare(marker, Qt::CaseInsensitive) == 0)) {
+        if (sameName(name, marker)) {
             params_[i] = value;
             found = true;
         }
@@ -632,7 +632,7 @@ int Statement::columnChars(int i) const {
 
 int Statement::columnIndex(QStringView name) const {
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (name.compare(columns_[i].name, Qt::CaseInsensitive) == 0)
+        if (sameName(name, columns_[i].name))
             return static_cast<int>(i);
     return -1;
 }
