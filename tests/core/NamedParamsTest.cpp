@@ -41,18 +41,19 @@ TEST(NamedParams, NamesAreTheSameWhateverTheCaseOfTheirLetters) {
     } cases[] = {
         {u"AmountPaid", u"AMOUNTPAID", true},
         {u"LineNo_", u"lineno_", true},
-        {u"Kind", u"NAME", false},   // the same length
+        {u"Kind", u"NAME", false}, // the same length
         {u"Id", u"Ids", false},
         {u"A_1", u"A\x7f1", false}, // '_' and DEL differ by the case bit, and are no letters
-        {u"X@", u"x`", false},       // nor are '@' and '`'
+        {u"X@", u"x`", false},      // nor are '@' and '`'
         {u"Straße", u"STRASSE", false},
-        {u"Größe", u"GRÖßE", true},  // beyond ASCII: the general folding
+        {u"Größe", u"GRÖßE", true}, // beyond ASCII: the general folding
         {u"Émis", u"ÉMIS", true},
         {u"Émis", u"Èmis", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db::sameName(QStringView(c.a), QStringView(c.b)), c.same)
-            << QString::fromUtf16(c.a).toStdString() << " / " << QString::fromUtf16(c.b).toStdString();
+            << QString::fromUtf16(c.a).toStdString() << " / "
+            << QString::fromUtf16(c.b).toStdString();
 }
 
 } // namespace
