@@ -66,18 +66,12 @@ db::ParsedSql glBlock(int rows) {
 
 // The posting accounts', the totals' and the groups' rows of a usual save in
 // one block, in that order: one statement (one round trip through a server)
-// where each had its own. Each part has the fewest slots of a short ladder
-// (up to 8 accounts and 16 totals) that hold its rows: a slot declared, used
-// or not, costs the engine about a quarter of a row's update (its markers are
-// copied in one by one), so a small save does not carry a large save's empty
-// slots.
+// where each had its own. Each part has exactly as many slots as the save
+// has rows for it (up to 8 accounts and 16 totals): a slot declared, used or
+// not, costs the engine about a quarter of a row's update (its markers are
+// copied in one by one), so no save carries empty slots. Each size is built
+// and prepared on its first use; saves come in few sizes.
 constexpr int kOneBlockAccounts = 8, kOneBlockTotals = 16;
-int slotsFor(size_t rows, int least) {
-    int size = rows ? least : 0;
-    while (size_t(size) < rows)
-        size *= 2;
-    return size;
-}
 struct TBlockSize {
     int accounts, totals, groups;
     auto operator<=>(const TBlockSize&) const = default;
@@ -327,8 +321,7 @@ void TBalanceChanges::Apply() {
             groups.size() <= size_t(kOneBlockAccounts) &&
             totals.size() <= size_t(kOneBlockTotals)) {
             // The usual save: all of it in one statement.
-            const TBlockSize size{slotsFor(posting.size(), 2), slotsFor(totals.size(), 4),
-                                  slotsFor(groups.size(), 2)};
+            const TBlockSize size{int(posting.size()), int(totals.size()), int(groups.size())};
             db::Statement& block = sql_.get(oneBlock(size));
             block.clearParams();
             bindLedger(block, 0, posting, 0, size.accounts);
