@@ -8,7 +8,13 @@
 //   bench_server_scaling [entries per process] [--no-forced-writes]
 //
 // The server is a private instance (its own folder, port and password) that
-// the benchmark starts and stops itself.
+// the benchmark starts and stops itself. As an office's server has the
+// company's file open all day, the benchmark holds a connection on each
+// round's file while its workstations run, so that none of them is the one
+// that opens it.
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -128,6 +134,17 @@ int main(int argc, char** argv) {
             f.write(entries(p, perProcess));
             inputs << path;
         }
+        // Two first attachments racing to open a file that is not open yet
+        // make Firebird 3 hold the second back for about a second: a cost
+        // of opening the file, not of posting.
+        db::Database holder;
+        try {
+            holder.attach(served, QStringLiteral("SYSDBA"), password);
+        } catch (const db::DbError& e) {
+            std::fprintf(stderr, "cannot open %s: %s\n", qUtf8Printable(served),
+                         qUtf8Printable(e.message()));
+            return 1;
+        }
         const double clientBefore = childCpuSeconds();
         const double serverBefore = processCpuSeconds(serverPid);
         const auto start = std::chrono::steady_clock::now();
@@ -157,6 +174,7 @@ int main(int argc, char** argv) {
                     1000 * (processCpuSeconds(serverPid) - serverBefore) / total,
                     ok ? "" : "  (an import failed)");
         std::fflush(stdout);
+        holder.detach();
         if (!ok || !run(binDir + "/quillon-cli", {"verify", served}, env))
             status = 1;
     }
